@@ -341,7 +341,7 @@ void BM_Wamit(benchmark::State &state) {
       arrays = true;
     }
     state.ResumeTiming();
-    if (WAMIT2(in, sc, st.s) < 0 || st.s.kstat(kWaveStatus + 3) != 1) {
+    if (WAMIT2(in, sc, st.s) < 0 || st.s.kstat(kWaveForceStatus + 3) != 1) {
       state.SkipWithError("FAILED: the WAMIT read pass");
       break;
     }
@@ -420,7 +420,7 @@ void BM_Sif(benchmark::State &state) {
     return state.SkipWithError("FAILED: the work space");
   }
   for (auto _ : state) {
-    if (SIF2(kUnit, sc, a, st.s) < 0 || st.s.kstat(kWaveStatus + 1) != 1) {
+    if (SIF2(kUnit, sc, a, st.s) < 0 || st.s.kstat(kWaveForceStatus + 1) != 1) {
       state.SkipWithError("FAILED: the SIF read pass");
       break;
     }

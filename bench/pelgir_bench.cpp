@@ -186,28 +186,28 @@ void fill(Session& s) {
   s.define(kKretf, 4, "BENCH", 1, ierr);
   s.ints(kKretf)[0] = 3, s.ints(kKretf)[1] = 3, s.ints(kKretf)[2] = 200, s.ints(kKretf)[3] = 2;
   reals(kRretf, 201);
-  s.kbody(kRetardationCount) = 1;
+  s.kbody(kRetardationElements) = 1;
   const int32_t nd = 5, nf = 30;
   reals(kRwftrf, nd + nf + 12 * nd * nf);
   reals(kRmotrf, nd + nf + 12 * nd * nf);
   for (int32_t m = 0; m < 6; ++m) {
-    s.kbody(kWaveStart + m) = nd + nf + 1 + m * 2 * nd * nf;
-    s.kbody(pelgir::kMotionStart + m) = nd + nf + 1 + m * 2 * nd * nf;
+    s.kbody(kWaveForcePointers + m) = nd + nf + 1 + m * 2 * nd * nf;
+    s.kbody(kMotionPointers + m) = nd + nf + 1 + m * 2 * nd * nf;
   }
-  s.kbody(kWaveNdir) = s.kbody(kMotionNdir) = nd;
-  s.kbody(kWaveNfreq) = s.kbody(kMotionNfreq) = nf;
+  s.kbody(kWaveForceDirs) = s.kbody(kMotionDirs) = nd;
+  s.kbody(kWaveForceFreqs) = s.kbody(kMotionFreqs) = nf;
   reals(kRwadrf, nd + nf + 6 * nd * nf);
-  for (int32_t m = 0; m < 6; ++m) s.kbody(kDriftStart + m) = nd + nf + 1 + m * nd * nf;
-  s.kbody(kDriftNdir) = nd, s.kbody(kDriftNfreq) = nf;
-  s.kstat(kDriftStatus) = 6;
-  for (int32_t m = 1; m <= 6; ++m) s.kstat(kDriftStatus + m) = 1;
+  for (int32_t m = 0; m < 6; ++m) s.kbody(kDriftForcePointers + m) = nd + nf + 1 + m * nd * nf;
+  s.kbody(kDriftForceDirs) = nd, s.kbody(kDriftForceFreqs) = nf;
+  s.kstat(kDriftForceStatus) = 6;
+  for (int32_t m = 1; m <= 6; ++m) s.kstat(kDriftForceStatus + m) = 1;
   reals(kRwindc, 7 * 7 + 2);
-  s.kbody(kWindRows) = 7;
+  s.kbody(kWindDirs) = 7;
   for (const int32_t w : {kLocationStatus, kMassStatus, kAddedMassStatus, kRetardationStatus,
                           kStiffnessStatus, kLinearDampingStatus, kQuadDampingStatus,
                           kWindStatus})
     s.kstat(w) = 1;
-  s.kstat(kWaveStatus) = s.kstat(pelgir::kMotionStatus) = 6;
+  s.kstat(kWaveForceStatus) = s.kstat(kMotionStatus) = 6;
 }
 
 // The file a timed step starts from, written while the timing is paused; the lines it holds

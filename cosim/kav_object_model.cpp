@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "forces/force_elongation.h"
+#include "frame/positioning_element_types.h"
+#include "frame/system_records.h"
 #include "platform/fio/format.h"
 
 namespace vork {
@@ -130,47 +133,51 @@ std::string kav_pipe_route_name(const std::string& federate_name) {
 SlenderCounts positioning_slender_counts(int32_t type, int32_t variant,
                                          const std::vector<CatenaryLineCounts>& lines) {
   SlenderCounts c;
-  if (type == 1) {
-    c.lines = variant == 4 ? 2 : 1;
-    c.segments = c.elements = c.lines;
-    c.nodes = 2 * c.lines;
-  } else if (type == 2 || type == 7) {
-    c = {2, 2, 2, 4};
-  } else if (type >= 3 && type <= 6) {
-    c.lines = static_cast<int32_t>(lines.size());
-    for (const CatenaryLineCounts& l : lines) {
-      const bool discretised = l.kind != 3 && l.segments > 0;
-      c.segments += discretised ? l.segments : 1;
-      c.elements += discretised ? l.profile_elements : 1;
-    }
-    c.nodes = c.elements + c.lines;
+  switch (static_cast<PositioningElementType>(type)) {  // no default: a new type is counted too
+    case kForceElongation:
+      c.lines = variant == kDockingCone ? 2 : 1;  // a docking cone: its pin and its cone
+      c.segments = c.elements = c.lines;
+      c.nodes = 2 * c.lines;
+      break;
+    case kFender:
+    case kBumper:
+      c = {2, 2, 2, 4};
+      break;
+    case kSpecifiedCharacteristics:
+    case kCatenaryLine:
+    case kCatenaryLineDynamics:
+    case kFiniteElementLine:
+      c.lines = static_cast<int32_t>(lines.size());
+      for (const CatenaryLineCounts& l : lines) {
+        const bool discretised = l.kind != kSpecifiedCharacteristics && l.segments > 0;
+        c.segments += discretised ? l.segments : 1;
+        c.elements += discretised ? l.profile_elements : 1;
+      }
+      c.nodes = c.elements + c.lines;
+      break;
   }
   return c;
 }
 
 SlenderCounts coupling_slender_counts(int32_t type, int32_t wire_elements) {
-  SlenderCounts c;
-  c.lines = (type == 5 || type == 6) ? 2 : 1;
-  if (type == 8) c.lines = 2;
-  if (type == 9 || type == 10) c.lines = 1;
-  c.segments = c.lines;
-  if (type == 2) {
-    c.elements = wire_elements + 1;
-    c.nodes = c.elements + 1;
-  } else if (type == 4 || type == 7) {
-    c.elements = 2 * c.lines;
-    c.nodes = c.elements + 1;
-  } else if (type == 8) {
-    c.elements = 2;
-    c.nodes = 4;
-  } else if (type == 9 || type == 10) {
-    c.elements = 1;
-    c.nodes = 2;
-  } else {
-    c.elements = c.lines;
-    c.nodes = 2 * c.lines;
+  // Lines, segments, elements, nodes; no default: a new kind is counted here too.
+  switch (static_cast<CouplingType>(type)) {
+    case kSimpleWireCoupling:
+      return {1, 1, wire_elements + 1, wire_elements + 2};
+    case kExternalCoupling:
+    case kLiftLineCoupling:
+      return {1, 1, 2, 3};
+    case kFenderCoupling:  // the two sides of a contact
+    case kBumperCoupling:
+    case kDockingConeCoupling:
+      return {2, 2, 2, 4};
+    case kFixedElongationCoupling:
+    case kMultipleWireCoupling:
+    case kRatchetCoupling:
+    case kMomentCoupling:
+      return {1, 1, 1, 2};
   }
-  return c;
+  return {1, 1, 1, 2};  // a word that names no kind
 }
 
 SlenderCounts distributed_slender_counts(const std::vector<int32_t>& divisions) {

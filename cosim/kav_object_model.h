@@ -130,7 +130,8 @@ struct SlenderCounts {
 
 // One catenary line of a body's catenary system, as the counts see it.
 struct CatenaryLineCounts {
-  int32_t kind = 0;             // line kind; kind 3 never counts its discretisation
+  int32_t kind = 0;             // element type; a given table (kSpecifiedCharacteristics) never
+                                // counts its discretisation
   int32_t segments = 0;         // segment count of a discretised line, 0 otherwise
   int32_t profile_elements = 0; // element count of a discretised line
 };

@@ -7,6 +7,7 @@
 
 #include "cosim/java_bridge.h"
 #include "cosim/kav_object_model.h"
+#include "forces/external_forces.h"
 #include "forces/module/force_module.h"
 #include "frame/core/dates.h"
 #include "frame/core/geometry.h"
@@ -21,6 +22,9 @@
 namespace vork {
 
 namespace {
+
+// The external forces the federate shows: those of a user library and those of a force series.
+bool shown_external(int32_t kind) { return kind == kUserLibraryForce || kind == kForceSeries; }
 
 // The published classes and their attributes in publication order: name, type code (1 integer,
 // 2 single, 3 double, 4 characters) and the fixed size (0: set per object).
@@ -175,7 +179,7 @@ class Federate {
       entry(h_.thrusters, h_.width_thrusters, f.body, f.j) = register_object(
           "Thruster_" + std::to_string(f.j) + "_" + body_id(f.body), kVisForce, force_sizes);
     for (const auto& f : m_.external) {
-      if (f.kind != 1 && f.kind != 2) continue;
+      if (!shown_external(f.kind)) continue;
       entry(h_.external, h_.width_external, f.body, f.j) = register_object(
           "ExtFor_" + std::to_string(f.j) + "_" + body_id(f.body), kVisForce, force_sizes);
     }
@@ -461,9 +465,9 @@ class Federate {
   void external_values() {
     const float ff = h_.force_factor;
     for (const auto& s : m_.external) {
-      if (s.kind != 1 && s.kind != 2) continue;
+      if (!shown_external(s.kind)) continue;
       float g[6];
-      if (s.axes == 1) {
+      if (s.axes == kBodyFrame) {
         rotate(m_.bodies[s.body - 1].rot, s.force, g);
         rotate(m_.bodies[s.body - 1].rot, s.force + 3, g + 3);
       } else {
@@ -480,7 +484,7 @@ class Federate {
   void user_stage(int32_t stage) {
     if (!m_.user_call) return;
     for (const auto& s : m_.external) {
-      if (s.kind != 1 || !s.hlainit) continue;
+      if (s.kind != kUserLibraryForce || !s.hlainit) continue;
       SET_STOR_MODE(stage);
       SET_STOR_BODY(s.body);
       int32_t user_ierr = 0;

@@ -15,6 +15,7 @@
 #include "forces/user_libraries.h"
 #include "frame/core/geometry.h"
 #include "frame/core/packing.h"
+#include "frame/coupling_kinds.h"
 #include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
@@ -275,14 +276,13 @@ struct Builder {
       auto v = [&](int32_t w) { return r[w - 1]; };
       const int32_t type = rec[kCouplingType], b1 = rec[kCouplingEnd1Body],
                     b2 = rec[kCouplingEnd2Body];
-      static const char* const kWords[] = {"FixedElong", "SimpleWire", "MultipleWire", "External",
-                                           "Fender",     "Bumper",     "LiftLine",     "DockingCone",
-                                           "Ratchet",    "Moment"};
-      if (type < 1 || type > 10) continue;
-      const std::string name = "Coupling_" + std::to_string(c) + "_" + kWords[type - 1] + "_" +
+      const CouplingKindRow* row = coupling_kind_row(type);
+      if (!row) continue;
+      const std::string name = "Coupling_" + std::to_string(c) + "_" +
+                               std::string(row->object_word) + "_" +
                                trimmed_id(c, kCouplingIdentifiers);
       std::vector<SlenderPiece> p;
-      switch (type) {
+      switch (static_cast<CouplingType>(type)) {  // no default: a new kind is drawn here too
         case kFixedElongationCoupling: {
           const SegmentLook look = bar_rule(0.0f, e_ref);
           p.push_back(single_segment(nodes({on_body(b1, r + kFixedEnd1 - 1), on_body(b2, r + kFixedEnd2 - 1)}),
@@ -383,7 +383,6 @@ struct Builder {
           p.push_back(single_segment(nodes({on_body(b1, zero), on_body(b2, zero)}), v(kMomentValue), 0.1, stiffness));
           break;
         }
-        default: break;
       }
       m.slender.push_back(build_slender(kVisCoupling, c, 1, name, p, factor));
     }
@@ -436,7 +435,7 @@ struct Builder {
     w.generation = si[kIrndwa - 1];
     w.w0 = 0.0f;
     const int32_t metwav = si[kMetwav - 1];
-    if (metwav >= 1 && metwav <= 3) return long_crested(si);
+    if (metwav >= kFftWaves && metwav <= kCosineWaves) return long_crested(si);
     if (metwav != kVisualisationWaveMethod || !a.present(kPatchGridAmplitudesArray)) return;
     const float* sr = a.reals(kSimRealArray);
     w.method = 4;
@@ -475,7 +474,7 @@ struct Builder {
     const int32_t cond = key[kIirw];
     const int32_t metwav = si[kMetwav - 1];
     const bool regular = cond < 1 && key[kIrew] >= 1;
-    if (regular && metwav != 1) return regular_long_crested(si);
+    if (regular && metwav != kFftWaves) return regular_long_crested(si);
     int32_t dirs1 = 0, dirs2 = 0;
     if (regular) {
       if (!a.present(kIrewav)) return;
@@ -487,7 +486,7 @@ struct Builder {
       dirs1 = rec[kWindSeaDirections - 1];
       dirs2 = rec[kSwellDirections - 1];
     }
-    const bool fft = metwav != 3;
+    const bool fft = metwav != kCosineWaves;
     const int32_t n1 = si[(fft ? kNwasp1 : kNwstd1) - 1];
     const int32_t n2 = regular ? 0 : std::max(si[(fft ? kNwasp2 : kNwstd2) - 1], 0);
     if (n1 < 1 || dirs1 > 1 || (n2 > 0 && dirs2 > 1)) return;
@@ -541,8 +540,8 @@ struct Builder {
   // Components of several directions are no long-crested sea and give no wave.
   void regular_long_crested(const int32_t* si) {
     const int32_t metwav = si[kMetwav - 1];
-    if ((metwav != 2 && metwav != 3) || !a.present(kIrewav) || !a.present(kRrewav) ||
-        !a.present(kWindSeaCosineArray) || !a.present(kWindSeaDirArray))
+    if ((metwav != kFftAndCosineWaves && metwav != kCosineWaves) || !a.present(kIrewav) ||
+        !a.present(kRrewav) || !a.present(kWindSeaCosineArray) || !a.present(kWindSeaDirArray))
       return;
     const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1);
     const int32_t n = rec[kRegularComponents - 1];

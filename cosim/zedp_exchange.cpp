@@ -248,7 +248,7 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
         return;
       const float demand = thrust / f;
       t.reals[kThrDemandThrust - 1] = demand;
-      t.reals[kThrDemandDirection - 1] = t.type == 4 || t.type == 5
+      t.reals[kThrDemandDirection - 1] = rotatable_thruster(t.type)
                                              ? direction / d
                                              : t.reals[kThrDirection - 1];
       // The thruster dynamics hold the thrust to its limits; the controller is told once.

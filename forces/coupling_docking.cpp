@@ -71,7 +71,9 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const double amy = cr(cr.tail(kConeFriction)), radmax = cr(cr.tail(kConeRadius));
   const double ftime = cr(kFailTime), limit = cr(kFailForce);
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < ftime)) return;
+  if ((mode == kFailureMode && rec[kCouplingActive - 1] == 0) ||
+      (mode == kActivationMode && c.time < ftime))
+    return;
   const double* r1 = cpl::body_gamma(c, b1);
   const double* r2 = cpl::body_gamma(c, b2);
   double p1[3], p2[3];
@@ -172,13 +174,13 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   }
   out[kOutTension] = cpl::norm(f);
   cpl::copy3(f, out + kOutGlobalForce);
-  if (mode == 1 && c.time >= ftime && out[kOutTension] > limit) {
+  if (mode == kFailureMode && c.time >= ftime && out[kOutTension] > limit) {
     rec[kCouplingActive - 1] = 0;
     cpl::zero(out, kOutLawWords);
     cpl::zero(stored, 4);
     return;
   }
-  if (mode == 2 && rec[kCouplingActive - 1] == 0) {
+  if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {
     if (out[kOutTension] > limit) {
       cpl::zero(out, kOutLawWords);
       cpl::zero(stored, 4);

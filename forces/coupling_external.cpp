@@ -94,13 +94,13 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::resolve_end(c, rec, real, 1, kLineEnd1, e1);
   cpl::resolve_end(c, rec, real, 2, kLineEnd1, e2);
   if (traced_error_exit(e1.body == e2.body, "FOCPL4", 110, c.lpu, ierr)) return;
-  if (mode == 1 && rec[kCouplingActive - 1] == 0) return;
+  if (mode == kFailureMode && rec[kCouplingActive - 1] == 0) return;
   const bool first_lower = e1.body < e2.body;
   const int32_t lower = std::min(e1.body, e2.body);
   if (c.ib == lower) {
     double l0 = rlen + cpl::run_lengths(e1) + cpl::run_lengths(e2);
     if (l0 / rlen < 0.01) l0 = 0.01 * rlen;
-    if (mode == 2 && c.time < ftime) return;
+    if (mode == kActivationMode && c.time < ftime) return;
     const bool accelerations = rec[kLineAccelerations - 1] == 1 && c.module == 3;
     for (cpl::LineEnd* e : {&e1, &e2}) {
       cpl::line_end_velocity(c, c.velloc, *e, e->va);
@@ -169,13 +169,13 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     // The user routine may rewrite the record: its limits are read after the call.
     const double limit = w(kFailForce);
     const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
-    if ((mode == 1 && c.time >= w(kFailTime) && over) ||
-        (mode == 2 && rec[kCouplingActive - 1] == 0 && over)) {
-      if (mode == 1) rec[kCouplingActive - 1] = 0;
+    if ((mode == kFailureMode && c.time >= w(kFailTime) && over) ||
+        (mode == kActivationMode && rec[kCouplingActive - 1] == 0 && over)) {
+      if (mode == kFailureMode) rec[kCouplingActive - 1] = 0;
       std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
       return;
     }
-    if (mode == 2) rec[kCouplingActive - 1] = 1;
+    if (mode == kActivationMode) rec[kCouplingActive - 1] = 1;
   }
   const bool ib_first = c.ib == e1.body;
   for (int i = 0; i < 4; ++i) out[i] = ib_first ? w(kLineEnd1Force + i) : w(kLineEnd2Force + i);

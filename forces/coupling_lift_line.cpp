@@ -257,7 +257,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (!free_end && traced_error_exit(e1.body == e2.body, "FOCPL7", 110, c.lpu, ierr)) return;
   const int32_t worker = cpl::computing_body(e1, e2, s1, s2);
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if (mode == 1 && rec[kCouplingActive - 1] == 0) return;
+  if (mode == kFailureMode && rec[kCouplingActive - 1] == 0) return;
   const cpl::LineEnd* comp = nullptr;
   if (s1 != 0 && s2 != 0) {
     const bool c1 = cpl::has_generic_compensator(e1), c2 = cpl::has_generic_compensator(e2);
@@ -286,7 +286,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       double l0 = rlen + cpl::run_lengths(e1) + cpl::run_lengths(e2);
       if (comp) l0 += cpl::compensator_block(*comp)[kHcAddedLength];
       if (l0 / rlen < 0.01) l0 = 0.01 * rlen;
-      if (mode == 2 && c.time < ftime) return;
+      if (mode == kActivationMode && c.time < ftime) return;
       if (s1 == 1 || s2 == 1) {
         if (dist <= l0) {
           if (s1 == 1) s1 = 2;
@@ -326,12 +326,12 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
           w(kLineEnd2Force + i) = f_end2[i];
         }
         const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
-        if (mode == 1 && c.time >= ftime && over) {
+        if (mode == kFailureMode && c.time >= ftime && over) {
           rec[kCouplingActive - 1] = 0;
           std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
           return;
         }
-        if (mode == 2 && rec[kCouplingActive - 1] == 0) {
+        if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {
           if (over) {
             std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
             return;

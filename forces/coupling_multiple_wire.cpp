@@ -525,7 +525,8 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       s.k[i] = static_cast<float>(ea / (ea * flexc + l0));
       scratch.l0_d[i] = l0;
       scratch.k_d[i] = ea / (ea * flexc + l0);
-      s.inactive[i] = brec[kCouplingFailureMode - 1] == 1 && brec[kCouplingActive - 1] == 0;
+      s.inactive[i] =
+          brec[kCouplingFailureMode - 1] == kFailureMode && brec[kCouplingActive - 1] == 0;
       for (int k = 0; k < 3; ++k) s.ends[3 * i + k] = static_cast<float>(e.global[k]);
     }
     // Start where the point is, or at the mean of the active ends.

@@ -26,7 +26,7 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (traced_error_exit(rec[kCouplingType - 1] != kRatchetCoupling, "FOCPL9", 90, c.lpu, ierr))
     return;
   if (traced_error_exit(b1 == b2, "FOCPL9", 110, c.lpu, ierr)) return;
-  if (rec[kCouplingFailureMode - 1] == 1 && rec[kCouplingActive - 1] == 0) return;
+  if (rec[kCouplingFailureMode - 1] == kFailureMode && rec[kCouplingActive - 1] == 0) return;
   cpl::End e1, e2;
   cpl::resolve_end(c, rec, real, 1, kRatchetEnd1, e1);
   cpl::resolve_end(c, rec, real, 2, kRatchetEnd1, e2);
@@ -80,7 +80,7 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         f += (v >= 0.0 ? 1.0 : -1.0) * cd * std::pow(std::max(std::fabs(v), 1e-8), ex);
       }
     }
-    if (rec[kCouplingFailureMode - 1] == 1 && t >= w(kFailTime) &&
+    if (rec[kCouplingFailureMode - 1] == kFailureMode && t >= w(kFailTime) &&
         std::fabs(f) > w(kFailForce)) {
       commit.set(rec[kCouplingActive - 1], 0);
       std::fill_n(w.at(kRatchetTension), 4, 0.0);

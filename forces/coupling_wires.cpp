@@ -98,7 +98,9 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::resolve_end(c, rec, real, 2, kFixedEnd1, e2);
   if (traced_error_exit(e1.body == e2.body, "FOCPL1", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < ftime)) return;
+  if ((mode == kFailureMode && rec[kCouplingActive - 1] == 0) ||
+      (mode == kActivationMode && c.time < ftime))
+    return;
   const bool first_lower = e1.body < e2.body;
   const cpl::End& a = first_lower ? e1 : e2;
   const cpl::End& b = first_lower ? e2 : e1;
@@ -169,12 +171,12 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     ex = 1.0;
   }
   const double t = force + (v >= 0.0 ? 1.0 : -1.0) * cd * std::pow(std::max(std::fabs(v), 1e-8), ex);
-  if (mode == 1 && c.time >= ftime && std::fabs(t) > limit) {
+  if (mode == kFailureMode && c.time >= ftime && std::fabs(t) > limit) {
     rec[kCouplingActive - 1] = 0;
     std::fill_n(w.at(kFixedTension), 4, 0.0);
     return;
   }
-  if (mode == 2 && rec[kCouplingActive - 1] == 0) {
+  if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {
     if (std::fabs(t) > limit) {
       std::fill_n(w.at(kFixedTension), 4, 0.0);
       return;
@@ -374,7 +376,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const bool unconnected = end1 == 0 || end2 == 0;
   if (!unconnected && traced_error_exit(e1.body == e2.body, "FOCPL2", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if (!unconnected && mode == 1 && rec[kCouplingActive - 1] == 0) return;
+  if (!unconnected && mode == kFailureMode && rec[kCouplingActive - 1] == 0) return;
   // A wire with a free end pulls nothing, also on the body that reads the stored tension.
   if (unconnected) std::fill_n(w.at(kWireTension), 4, 0.0);
   const bool first_lower = e1.body < e2.body;
@@ -432,7 +434,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       if (gs.status(k) == kGuideActive) add(gs.g[k].contact);
     add(e2.global);
   }
-  if (force && mode == 2 && rec[kCouplingActive - 1] == 0 && c.time < ftime) return;
+  if (force && mode == kActivationMode && rec[kCouplingActive - 1] == 0 && c.time < ftime) return;
   double e = 0.0, l0 = 0.0;
   if (force) {
     l0 = std::max(0.0, rlen + equipment_lengths(e1, e2));
@@ -452,7 +454,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     t = std::max(0.0, k * e);
     if (has_tensioner(e1)) t = tensioner_tension(e1, k, e, t);
     if (has_tensioner(e2)) t = tensioner_tension(e2, k, e, t);
-    if (mode == 1 && c.time >= ftime && t > limit) {
+    if (mode == kFailureMode && c.time >= ftime && t > limit) {
       rec[kCouplingActive - 1] = 0;
       std::fill_n(w.at(kWireTension), 4, 0.0);
       return;
@@ -474,7 +476,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
     if (t > 0.0 && w(kWireTension) > 0.0) t += w(kWireDampingForce);
     t = std::max(0.0, t);
-    if (mode == 2 && rec[kCouplingActive - 1] == 0) {
+    if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {
       if (t > limit) {
         std::fill_n(w.at(kWireTension), 4, 0.0);
         return;

@@ -18,6 +18,7 @@
 #include "frame/core/lowpass.h"
 #include "frame/core/random.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
@@ -259,10 +260,10 @@ void DP_MEASUREMENT_NOISE(const int32_t* ikey, const float* state, int32_t* kdyn
     h[0] = seed;
     const float sigma = hr[0], e = static_cast<float>(h[2]);
     int32_t first = 0;
-    if (type == 1) {
-      first = p + 10;
-    } else if (type == 2) {
-      first = p + 9;
+    if (type == kFixedElongationCoupling) {  // the hawser's stored global force
+      first = p + kFixedForce - 1;
+    } else if (type == kSimpleWireCoupling) {
+      first = p + kWireForce - 1;
     } else {
       continue;
     }

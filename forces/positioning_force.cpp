@@ -76,7 +76,7 @@ bool thruster_surface(const PositioningCall& c, const int32_t* ki, const float* 
   for (int32_t j = 0; j < 6; ++j) f[j] += fl[j];
   td[0] = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
   const int32_t type = ki[kThrType - 1];
-  if (type == 4 || type == 5)
+  if (rotatable_thruster(type))
     td[1] = SAFE_ATAN2(static_cast<float>(f[1]), static_cast<float>(f[0]));
   return true;
 }

@@ -25,6 +25,7 @@
 #include "frame/core/trace.h"
 #include "frame/coupling_kinds.h"
 #include "frame/motion_records.h"
+#include "frame/positioning_element_types.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -87,13 +88,16 @@ struct ElementRoutine {
   int32_t label;
 };
 ElementRoutine element_routine(int32_t type) {
-  switch (type) {
-    case 1: return {"FOELM1", 2010};
-    case 2: return {"FOELM2", 2020};
-    case 3: case 4: case 5: case 6: return {"FOCAT", 2040};
-    case 7: return {"FOELM3", 2030};
-    default: return {nullptr, 1050};
+  switch (static_cast<PositioningElementType>(type)) {  // no default: a new type is named here
+    case kForceElongation: return {"FOELM1", 2010};
+    case kFender: return {"FOELM2", 2020};
+    case kSpecifiedCharacteristics:
+    case kCatenaryLine:
+    case kCatenaryLineDynamics:
+    case kFiniteElementLine: return {"FOCAT", 2040};
+    case kBumper: return {"FOELM3", 2030};
   }
+  return {nullptr, 1050};  // a word that names no type
 }
 
 struct StaticSumState {

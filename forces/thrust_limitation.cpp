@@ -19,7 +19,6 @@ constexpr int32_t kRudderCoefficient = 31;
 constexpr float kFullDemand = 1.0f - 1e-5f;
 
 bool two_components(int32_t type) { return type >= kFirstRotatableThruster; }
-bool rudder(int32_t type) { return type == 6 || type == 7; }
 
 const int32_t* ints_of(const int32_t* kthr, const int32_t* kthr_ptr, int32_t j) {
   return kthr + (kthr_ptr[j] - 1);
@@ -67,7 +66,7 @@ void THRUST_COMPONENTS(const int32_t* kthr, const float* rthr, const int32_t* kt
 }
 
 int32_t RUDDER_SECTOR_TEST(const int32_t* kthr, const float* rthr, float dir) {
-  if (!rudder(kthr[kThrType - 1])) return 0;
+  if (!rudder_thruster(kthr[kThrType - 1])) return 0;
   return inside_a_sector(kthr, rthr, rudder_angle(rthr, dir)) ? -1 : 0;
 }
 
@@ -174,7 +173,7 @@ void LIMIT_DIR(int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_
   if (js < 0) return;
   int32_t* ks = kthr + (kthr_ptr[js] - 1);
   float* rs = rthr + (rthr_ptr[js] - 1);
-  const bool is_rudder = rudder(ks[kThrType - 1]);
+  const bool is_rudder = rudder_thruster(ks[kThrType - 1]);
   const float angle = is_rudder ? rudder_angle(rs, dir[js]) : dir[js];
   if (!inside_a_sector(ks, rs, angle)) return;
   // The sector holding the direction and its two edges.

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "frame/thruster_types.h"
+
 namespace vork {
 
 enum ThrusterWord : int32_t {
@@ -45,15 +47,13 @@ enum ThrusterReal : int32_t {
 // The thrust capacity that the federation and the visualisation log show for a thruster: its
 // largest thrust FMAX [F], the upper limit the thruster dynamics hold the thrust to.
 inline float thruster_capacity(const float* reals) { return reals[kThrMaximum - 1]; }
-inline constexpr int32_t kFirstRotatableThruster = 4;
-inline constexpr int32_t kLastFixedThruster = 3;
 
 // One thruster: with `dynamics` 1 the dynamics advance over dt first; then its body-axis force
-// and moment about the body origin (f, 6 values) and (thrust, direction) from its thrust and
-// direction words (real words 6 and 5). A failed thruster gives zeros. Module 3 with the HLA switches (all objects, or the selected
-// ones and the thruster's flag) exports the force and moment in global axes times the run's
-// federation force factor as attribute kHlaThrusterForce of the object (kHlaThruster, ib, k); a
-// failed export: ierr = -1 and the trace "FOTHR".
+// and moment about the body origin (f, 6 values) and (thrust, direction) from its kThrThrust and
+// kThrDirection words. A failed thruster gives zeros. Module 3 with the HLA switches (all
+// objects, or the selected ones and the thruster's flag) exports the force and moment in global
+// axes times the run's federation force factor as attribute kHlaThrusterForce of the object
+// (kHlaThruster, ib, k); a failed export: ierr = -1 and the trace "FOTHR".
 void FOTHR(const int32_t* kthr, float* rthr, double* f, double* thrust_direction, float dt,
            const double* gamma, int32_t module, int32_t dynamics, int32_t ib, int32_t k,
            int32_t hla_selected, int32_t hla_all, int32_t lpu, int32_t& ierr);

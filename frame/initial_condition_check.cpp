@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frame/positioning_element_types.h"
 #include "frame/system_records.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
@@ -125,9 +126,9 @@ class OffsetCheck {
       if (std::max(ka, kb) > nik_) return;
       if (!offset(ka, kKelm, 1) || !offset(kb, kRelm, 1)) return;
       const int32_t* rec = iwa_ + (ipdms_[kKelm - 1] - 1) + (w(ka) - 1);
-      // Types 3 to 6 are the catenary lines; the other elements carry no table.
+      // Only the catenary lines carry a table.
       const int32_t type = rec[kLineType - 1];
-      if (type < kDirectInputLine || type > 6) continue;
+      if (type < kFirstCatenaryType || type > kLastCatenaryType) continue;
       if (!offset(ka, kKelm, kLineBuoyCount)) return;
       CatenaryLineLayout l{type, rec[kLineHorizontalPoints - 1], rec[kLineVerticalPoints - 1],
                            type == kDirectInputLine ? 0 : rec[kLineSegments - 1],

@@ -484,10 +484,12 @@ enum BodyWord : int32_t {
   kQuadDampingStart = 33,     // array 31
   kWaveForceDirs = 34,
   kWaveForceFreqs = 35,
-  kWaveForceStart = 36,       // array 32, pointer list in words 37-42
+  kWaveForceStart = 36,       // array 32
+  kWaveForcePointers = 37,    // words 37-42: the first element of each DOF's block, 0 for none
   kMotionDirs = 43,
   kMotionFreqs = 44,
-  kMotionStart = 45,          // array 33, pointer list in words 46-51
+  kMotionStart = 45,          // array 33
+  kMotionPointers = 46,       // words 46-51, as kWaveForcePointers
   kWindDirs = 52,
   kWindStart = 53,            // array 34
   kLinCurrentDirs = 54,
@@ -497,7 +499,8 @@ enum BodyWord : int32_t {
   kDriftDampingSymmetry = 58,
   kDriftForceDirs = 59,
   kDriftForceFreqs = 60,
-  kDriftForceStart = 61,      // array 38, pointer list in words 62-67
+  kDriftForceStart = 61,      // array 38
+  kDriftForcePointers = 62,   // words 62-67, as kWaveForcePointers
   kSparePointer = 68,         // reset to 1 with the pointers; written by no reader
   kSmallBodyDepths = 69,      // NDEPTH
   kSmallBodyStart = 70,       // array 40
@@ -516,6 +519,13 @@ enum BodyWord : int32_t {
   kDistRealStart = 84,        // array 52
   kDriftDampingPeriods = 85,  // NWADD
   kDriftDampingStart = 86,    // array 57
+  // The frequency-dependent added mass and damping of the input program's body (its arrays 73
+  // and 74, KAMDA and RAMDA): NFREQ and NPAIR, and 1 in the two start words while it holds the
+  // table. The second start word is the small body's kSoilModel of a system that was read.
+  kAmdaFreqs = 87,
+  kAmdaPairs = 88,
+  kAmdaIndexStart = 89,
+  kAmdaStart = 90,
   kSoilModel = 90,            // ISOIL, then NDFRIC, NDCAP, IDREF
   kWaveForceSymmetry = 95,
   kMotionSymmetry = 96,
@@ -524,7 +534,8 @@ enum BodyWord : int32_t {
   kQuadCurrentSymmetry = 99,
   kWindSymmetry = 100,
   kStripModel = 101,
-  kQtfStart = 102,            // array 87, pointer list in words 103-108
+  kQtfStart = 102,            // array 87
+  kQtfPointers = 103,         // words 103-108, as kWaveForcePointers
   kQtfFreqs = 109,            // NFRE, then NFRE2, NDIRX, NDR2X, MODQTF, ISYM
   kQtfFreqs2 = 110,           // NFRE2
   kQtfDirections = 111,       // NDIRX
@@ -533,7 +544,9 @@ enum BodyWord : int32_t {
   kQtfSymmetryCode = 114,     // ISYM
   kDriftDamping2Dirs = 117,
   kDriftDamping2Freqs = 118,
-  kDriftDamping2Start = 119,  // array 58, pointer list in words 120-125
+  kDriftDamping2Start = 119,  // array 58
+  kDriftDamping2Pointers = 120,  // words 120-128: the first element of each of the nine tables
+                                 // B11, B21, B61, B12, B22, B62, B16, B26, B66; 0 for none
   kDiffEntryCount = 130,
   kDiffEntryStart = 131,      // array 88
   kTimeMassRecord = 132,      // array 90
@@ -612,6 +625,7 @@ class BodyKeyRecord : public WordRecord<W, BodyWord> {
 // number of tables) when read.
 enum StatusWord : int32_t {
   kLocationStatus = 1,
+  kGeometryStatus = 2,
   kMassStatus = 3,
   kAddedMassStatus = 4,
   kRetardationStatus = 5,
@@ -625,6 +639,7 @@ enum StatusWord : int32_t {
   kQuadCurrentStatus = 25,
   kCouplingPointStatus = 26,
   kDriftForceStatus = 27,     // then 28-33
+  kRollTankStatus = 34,
   kSmallBodyStatus = 35,
   kPositioningStatus = 36,
   kDpStatus = 37,
@@ -634,6 +649,8 @@ enum StatusWord : int32_t {
   kThrusterStatus = 42,      // 1 when the body has thrusters
   kDistElementStatus = 43,
   kDriftDampingStatus = 44,   // 2 after a method-2 group
+  kExtForce2Status = 45,      // a further group the status list also shows as external forces
+  kAmdaStatus = 46,           // the input program's frequency-dependent added mass and damping
   kQtfStatus = 47,            // then 48-53
   kTurbineStatus = 54,
   kDiffWaveStatus = 56,
@@ -1061,6 +1078,11 @@ constexpr bool one_row_per_coupling_type(const Row (&rows)[N]) {
     if (rows[k].type != static_cast<int32_t>(k) + 1) return false;
   return true;
 }
+
+// The failure mode of a line coupling (IFMOCO, word kCouplingFailureMode): with kFailureMode it
+// breaks (goes inactive) once its force passes the limit after the failure time, with
+// kActivationMode it is inactive until then.
+enum CouplingFailureMode : int32_t { kNoFailureMode = 0, kFailureMode = 1, kActivationMode = 2 };
 
 inline constexpr int32_t kCouplingRecordWords = 40;  // IKEY 59
 inline constexpr int32_t kCouplingPointRecordWords = 27;  // IKEY 153

@@ -12,6 +12,7 @@
 #include "frame/curve_plot.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"
+#include "frame/positioning_element_types.h"
 #include "frame/system_records.h"
 #include "lines/element_adjustment.h"
 #include "platform/fio/format.h"
@@ -105,11 +106,16 @@ int32_t ask_about_body(int32_t ib, std::string_view question_start, FStr name, F
 }
 
 FCStr element_type_text(int32_t type) {
-  static constexpr const char* kTexts[] = {
-      " (Force-elong.) ", " (Fender)       ", " (Spes. charc.) ", " (Catenary line)",
-      " (Caten. l-dyn.)", " (FEM model)    ", " (Bumper)       "};
-  if (type < 1 || type > 7) return FCStr("                ");
-  return FCStr(kTexts[type - 1], 16);
+  switch (static_cast<PositioningElementType>(type)) {  // no default: a new type is named here
+    case kForceElongation: return FCStr(" (Force-elong.) ");
+    case kFender: return FCStr(" (Fender)       ");
+    case kSpecifiedCharacteristics: return FCStr(" (Spes. charc.) ");
+    case kCatenaryLine: return FCStr(" (Catenary line)");
+    case kCatenaryLineDynamics: return FCStr(" (Caten. l-dyn.)");
+    case kFiniteElementLine: return FCStr(" (FEM model)    ");
+    case kBumper: return FCStr(" (Bumper)       ");
+  }
+  return FCStr("                ");  // a word that names no type
 }
 
 void CHAPLT_CURVES(int32_t npth, int32_t points, int32_t nptv, int32_t type, int32_t ncurves,

@@ -449,7 +449,8 @@ struct BodyGroup {
   Step sub_group(int32_t code, FCStr ident) {
     const SubGroupRule& rule = kSubGroupRules[code - 1];
     const int32_t ibdtyp = memory.ibdtyp;
-    if (pass == 2 && ibdtyp >= 1 && ibdtyp <= 4 && (rule.refused_types & (1u << ibdtyp)) != 0) {
+    if (pass == 2 && ibdtyp >= kLargeVolumeBody && ibdtyp <= kMotionInputBody &&
+        (rule.refused_types & (1u << ibdtyp)) != 0) {
       not_allowed(ident);
       return Step::kGoOn;
     }

@@ -703,13 +703,14 @@ void RECOP9(const CouplingElement& e) {
     --e.ierr;
     return abandon_element();
   }
-  const bool bad_fail = ifail != 0 && ifail != 1;
+  const bool bad_fail = ifail != kNoFailureMode && ifail != kFailureMode;
   if (bad_fail) --e.ierr;
   static constexpr std::string_view kFailText[2] = {"NO FAILURE", "ENABLED"};
   echo_int(echo, "Failure mode flag", "IFAIL", ifail, bad_fail, option_text(kFailText, 2, ifail),
            e.lpu);
-  echo_real(echo && ifail == 1, "Earliest time for failure", "FTIME", ftime, false, "(T)", e.lpu);
-  echo_real(echo && ifail == 1, "Limit for failure", "F_FAIL", ffail, false, "(F)", e.lpu);
+  const bool fails = ifail == kFailureMode;
+  echo_real(echo && fails, "Earliest time for failure", "FTIME", ftime, false, "(T)", e.lpu);
+  echo_real(echo && fails, "Limit for failure", "F_FAIL", ffail, false, "(F)", e.lpu);
   r[kCouplingEnd1Body] = r[kCouplingEnd2Body] = 0;
   r[kRatchetKind] = type;
   r[kCouplingFailureMode] = ifail;

@@ -206,7 +206,7 @@ bool read_failure_card(const CouplingElement& e, int32_t max_mode, bool upper,
   if (echo) WRITE_BLANK_LINES(1, e.lpu);
   echo_int(echo, txt(upper ? "FAILURE MODE FLAG" : "Failure mode flag"), "IFMOCO", mode, bad,
            option_text(kFailureModeText, 3, mode), e.lpu);
-  const bool failure = failure_texts_always || mode == 1;
+  const bool failure = failure_texts_always || mode == kFailureMode;
   echo_real(echo, txt(failure ? "Earliest time for failure" : "Earliest time for activation"),
             "FTIME", ftime, false, "(T)", e.lpu);
   echo_real(echo, txt(failure ? "Breaking strength" : "Activation limit"), "BTENS", btens,
@@ -215,7 +215,7 @@ bool read_failure_card(const CouplingElement& e, int32_t max_mode, bool upper,
   e.data[kFailForce - 1] = btens;
   const CouplingRecord<int32_t> r(e.record);
   r[kCouplingFailureMode] = mode;
-  r[kCouplingActive] = mode == 2 ? 0 : 1;
+  r[kCouplingActive] = mode == kActivationMode ? 0 : 1;
   return true;
 }
 

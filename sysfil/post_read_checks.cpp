@@ -11,6 +11,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"
 #include "frame/print_file.h"
@@ -175,9 +176,8 @@ struct DpCheck {
       double x = 0.0, y = 0.0;
       const int32_t point = r[end == 1 ? kCouplingPoint1 : kCouplingPoint2];
       if (point == 0) {
-        // The end's body point among the element's values: after the failure values for a
-        // fixed-elongation coupling, after one more for a simple wire.
-        const int64_t v = type == kFixedElongationCoupling ? 3 * end + 1 : 3 * end;
+        // The end's body point among the element's values, where the kind's row puts its ends.
+        const int64_t v = coupling_kind_row(type)->first_end_real + 3 * int64_t{end - 1};
         const int64_t at = int64_t{r[kCouplingDataStart]} + v - 1;
         if (at >= 1 && at + 1 <= nrcpl) {
           x = rcpl[at - 1];

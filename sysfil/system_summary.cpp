@@ -15,6 +15,7 @@
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
 #include "frame/system_records.h"
+#include "frame/thruster_types.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "sysfil/positioning_system.h"
@@ -124,8 +125,8 @@ void model_row(int32_t unit, std::string_view label, int32_t first, int32_t last
 // ---- Couplings ------------------------------------------------------------------------------
 
 // The kind's row of the summary; a word that names no kind prints "*** ERROR".
-constexpr CouplingKindRow kUnknownCouplingKind{0, "*** ERROR", CouplingSummaryRow::kTwoEnds, 0,
-                                               false, false, false, false, 0};
+constexpr CouplingKindRow kUnknownCouplingKind{
+    0, "*** ERROR", CouplingSummaryRow::kTwoEnds, 0, false, false, false, false, 0, "", false, ""};
 const CouplingKindRow& coupling_kind(int32_t type) {
   const CouplingKindRow* row = coupling_kind_row(type);
   return row ? *row : kUnknownCouplingKind;
@@ -197,9 +198,10 @@ void PRTBDY(int32_t nbody, int32_t nikbdy, const int32_t* bodies, const float* m
     const FText<8> id = identifier(ib, kBodyNamespace, st);
     if (traced_error_exit(st != 0, "PRTBDY", 2000, trace_unit, ierr)) return;
     const int32_t type = BodyKeyRecord<const int32_t>(bodies, nikbdy, ib)[kBodyType];
+    const bool known = type >= kLargeVolumeBody && type <= kMotionInputBody;
     const char* type_text = type == kSmallVolumeBody ? "SMALL VOLUME, 3 DOF"
-                            : (type >= 1 && type <= 4) ? "LARGE VOLUME, 6 DOF"
-                                                       : " ";
+                            : known                  ? "LARGE VOLUME, 6 DOF"
+                                                     : " ";
     WRITE_BLANK_LINES(1, unit);
     ECHO_TEXT_PARAM("BODY IDENTIFIER", "CHBDY", id.cs(), 0, unit);
     ECHO_REAL_PARAM("BODY MASS", "RM", masses[(ib - 1) * kBodyMassWords], 0, "(M)", unit);
@@ -398,7 +400,7 @@ void PRINT_THRUSTER_TABLE(int32_t nbody, int32_t nikbdy, const int32_t* bodies, 
       const int32_t* ki = kthr + (body.word(list + k) - 1);
       const float* kr = rthr + (body.word(list + maxthr + k) - 1);
       const int32_t kind = ki[kThrusterKindWord - 1];
-      const bool rotatable = kind == 4 || kind == 5;
+      const bool rotatable = rotatable_thruster(kind);
       fio::Rec r;
       r.X(5).I(k, 3).X(3).A(fixed(rotatable ? "ROTATABLE" : "FIXED", 14));
       r.X(1).E(RAD_TO_DEG(kr[kThrusterDirectionWord - 1]), 9, 3);

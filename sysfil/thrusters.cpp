@@ -12,6 +12,7 @@
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
+#include "frame/thruster_types.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
@@ -40,10 +41,10 @@ constexpr float kRudderSectorLimit = 179.9f;  // [DEG], the outer ends of the ru
 constexpr float kMinDiameter = 0.01f;         // [L]
 
 // Thruster types and their force DOFs: 1 for the fixed types, 2 for the others.
-bool fixed(int32_t t) { return t <= 3; }
-bool rotatable(int32_t t) { return t == 4 || t == 5; }
-bool rudder(int32_t t) { return t == 6 || t == 7; }
-constexpr int32_t kFirstType = 1, kLastType = 7;
+bool fixed(int32_t t) { return fixed_thruster(t); }
+bool rotatable(int32_t t) { return rotatable_thruster(t); }
+bool rudder(int32_t t) { return rudder_thruster(t); }
+constexpr int32_t kFirstType = 1, kLastType = kLastRudderThruster;
 // The types by code, as the echo and the list of allowed codes name them.
 constexpr std::string_view kTypeText[kLastType + 1] = {
     "",          "FIXED",     "FIXED",               "FIXED, WITH TURNING LIMITS",
@@ -204,7 +205,7 @@ struct ThrusterReading : GroupEnds {
   bool time_constants() {
     FREAD_NEXT_CARD();
     FREAD_REAL2(tmima, dband);
-    if (itrtyp >= 3) FREAD_REAL2(angl, angh);
+    if (itrtyp >= kTurningLimitsThruster) FREAD_REAL2(angl, angh);
     if (card_done(3010)) return false;
     if (echo) WRITE_BLANK_LINES(1, lpu);
     const bool bad_tmima = counted(tmima < 0.0f);
@@ -213,7 +214,7 @@ struct ThrusterReading : GroupEnds {
     const bool bad_dband = counted(dband < 0.0f);
     echo_real("RELATIVE DEAD BAND THRUST", "DBAND", dband, bad_dband);
     if (bad_dband) return fail(3030);
-    if (itrtyp >= 3) {
+    if (itrtyp >= kTurningLimitsThruster) {
       const bool bad_angl = counted(angl < 0.0f);
       echo_real("MINIMUM DIRECTION CHANGE", "ANGL", angl, bad_angl, "(DEG)");
       if (bad_angl) return fail(3040);
@@ -399,8 +400,9 @@ struct ThrusterReading : GroupEnds {
     r(kThWeight) = card2[5];
     r(kThMinMaxTime) = tmima;
     r(kThDeadBand) = dband;
-    r(kThMinTurn) = itrtyp <= 2 ? 0.0f : DEG_TO_RAD(angl);
-    r(kThMaxTurn) = itrtyp <= 2 ? 0.0f : DEG_TO_RAD(angh);
+    const bool limits = itrtyp >= kTurningLimitsThruster;
+    r(kThMinTurn) = limits ? DEG_TO_RAD(angl) : 0.0f;
+    r(kThMaxTurn) = limits ? DEG_TO_RAD(angh) : 0.0f;
     if (rudder(itrtyp)) r(kThDiameter) = diam;
     r(kThNegative) = ktneg;
     r(kThPositive) = ktpos;

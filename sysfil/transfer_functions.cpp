@@ -9,6 +9,7 @@
 // its values, so that the force models interpolate across 0 degrees.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -43,31 +44,35 @@ struct KindText {
   std::string_view given;        // "... are given" line of the direction and frequency lists
   std::string_view title;        // title of a table
   const std::string_view* names;  // names of the tables
+  int32_t tables;                 // how many tables the group gives
+  bool complex;                   // its values are complex (two words each)
 };
 constexpr std::string_view kDofNames[6] = {"SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
 constexpr std::string_view kDampingNames[9] = {"B11", "B21", "B61", "B12", "B22",
                                                "B62", "B16", "B26", "B66"};
 constexpr std::string_view kDiffNames[4] = {"VEL_X", "VEL_Y", "VEL_Z", "W_ELE"};
-// By kind (entry k-1 for kind k).
+// By TransferGroupKind (entry k-1 for kind k).
 constexpr KindText kKindText[6] = {
     {"== Wave force transfer functions ==", "Wave force transfer function description - TXFO1",
-     "force transfer functions are given", "Force transfer function ", kDofNames},
+     "force transfer functions are given", "Force transfer function ", kDofNames, 6, true},
     {"== Motion transfer functions     ==", "Motion transfer function description - TXMO1",
-     "motion transfer functions are given", "Motion transfer function ", kDofNames},
+     "motion transfer functions are given", "Motion transfer function ", kDofNames, 6, true},
     {"== Wave drift force coefficients ==",
      "Wave drift force coefficient description - TXWADR", "drift coefficients are given",
-     "Drift coefficients ", kDofNames},
+     "Drift coefficients ", kDofNames, 6, false},
     {"== Quadratic transfer functions  ==", "Quadratic transfer function description - TXFO2",
-     "quadratic transfer functions are given", "Quadratic transfer functions ", kDofNames},
+     "quadratic transfer functions are given", "Quadratic transfer functions ", kDofNames, 6,
+     true},
     {"", "", "drift damping coefficients are given", "Drift damping coefficients ",
-     kDampingNames},
+     kDampingNames, 9, false},
     {"== Diffracted wave transf. func  ==", "Diffracted wave transfer func description - TXDI1",
-     "diffracted wave transf. func. are given", "Diffracted wave transf. func ", kDiffNames},
+     "diffracted wave transf. func. are given", "Diffracted wave transf. func ", kDiffNames, 4,
+     true},
 };
 
-constexpr int32_t kKindTables[6] = {6, 6, 6, 6, 9, 4};
+static_assert(std::size(kKindText) == kDiffractedWave, "one row per transfer-function group kind");
 
-bool complex_kind(int32_t kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 6; }
+bool complex_kind(int32_t kind) { return kKindText[kind - 1].complex; }
 
 constexpr std::string_view kSymmetryText[3] = {"NO SYMMETRY", "SINGLE SYMMETRY",
                                                "DOUBLE SYMMETRY"};
@@ -655,7 +660,7 @@ struct TransferGroupRead {
   // Counts too large for the work space's 32-bit sizes are refused with the counts.
   bool sizes_fit(const TableGroup& g, bool& failed) const {
     const int64_t words = 2 * int64_t{std::max(g.ndir + 1, 1)} * std::max(g.ndr2, 1) *
-                          std::max(g.nfre, 1) * std::max(g.nfre2, 1) * kKindTables[kind - 1];
+                          std::max(g.nfre, 1) * std::max(g.nfre2, 1) * kKindText[kind - 1].tables;
     if (words <= INT32_MAX / 4) return true;
     failed = true;
     error_line(lpu, "*** ERROR, THE TABLES OF THESE COUNTS EXCEED THE WORK SPACE");
@@ -815,7 +820,7 @@ struct TransferGroupRead {
     modqtf = 1;
     isym = 0;
     if (kind == kQuadraticTransfer) ncol = 0;
-    for (int k = 0; k < kKindTables[kind - 1]; ++k) pointers[k] = 0;
+    for (int k = 0; k < kKindText[kind - 1].tables; ++k) pointers[k] = 0;
     int32_t scratch_flags[7] = {};
     int32_t* table_flags = second() ? flags + 1 : scratch_flags + 1;
     int32_t& group_flag = second() ? flags[0] : scratch_flags[0];
@@ -834,7 +839,7 @@ struct TransferGroupRead {
       return;
 
     TableGroup g{kind,
-                 kKindTables[kind - 1],
+                 kKindText[kind - 1].tables,
                  kKindIds[kind - 1],
                  "RETRAN",
                  "*** ERROR, ATTEMPT TO READ DEGREE OF FREEDOM TWICE",

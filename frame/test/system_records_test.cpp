@@ -78,5 +78,41 @@ TEST(SystemRecords, SecondBodyOfTwo) {
   EXPECT_EQ(index2[kExtForceElements], 14);
 }
 
+// The body-record and status words that the input program's importers, menus and writer set,
+// at their numbers in the body key record and the status record, so that the system programs
+// find them where the input program left them.
+TEST(SystemRecords, WordsOfTheInputProgramsBody) {
+  struct WordAt {
+    int32_t word, number;
+  };
+  const WordAt kBodyWords[] = {
+      {kGravityFlag, 9},           {kStiffnessModel, 14},       {kWaveForceDirs, 34},
+      {kWaveForceFreqs, 35},       {kWaveForceStart, 36},       {kWaveForcePointers, 37},
+      {kMotionDirs, 43},           {kMotionFreqs, 44},          {kMotionStart, 45},
+      {kMotionPointers, 46},       {kWindDirs, 52},             {kLinCurrentDirs, 54},
+      {kQuadCurrentDirs, 56},      {kDriftDampingSymmetry, 58}, {kDriftForceDirs, 59},
+      {kDriftForceFreqs, 60},      {kDriftForceStart, 61},      {kDriftForcePointers, 62},
+      {kRetardationElements, 78},  {kDriftDampingPeriods, 85},  {kDriftDampingStart, 86},
+      {kAmdaFreqs, 87},            {kAmdaPairs, 88},            {kAmdaIndexStart, 89},
+      {kAmdaStart, 90},            {kWaveForceSymmetry, 95},    {kMotionSymmetry, 96},
+      {kDriftForceSymmetry, 97},   {kLinCurrentSymmetry, 98},   {kQuadCurrentSymmetry, 99},
+      {kQtfStart, 102},            {kQtfPointers, 103},         {kQtfFreqs, 109},
+      {kQtfFreqs2, 110},           {kQtfDirections, 111},       {kQtfDirections2, 112},
+      {kQtfModelCode, 113},        {kQtfSymmetryCode, 114},     {kDriftDamping2Dirs, 117},
+      {kDriftDamping2Freqs, 118},  {kDriftDamping2Start, 119},  {kDriftDamping2Pointers, 120},
+      {kTimeMassCountOfBody, 133}, {kQtfColumnCount, 135},      {kQtfColumnReals, 136},
+  };
+  const WordAt kStatusWords[] = {
+      {kGeometryStatus, 2},    {kQuadDampingStatus, 8}, {kWaveForceStatus, 9},
+      {kMotionStatus, 16},     {kLinCurrentStatus, 24}, {kQuadCurrentStatus, 25},
+      {kDriftForceStatus, 27}, {kRollTankStatus, 34},   {kSmallBodyStatus, 35},
+      {kSpecForceStatus, 40},  {kExtForceStatus, 41},   {kDistElementStatus, 43},
+      {kExtForce2Status, 45},  {kAmdaStatus, 46},       {kDiffWaveStatus, 56},
+      {kQtfColumnStatus, 57},
+  };
+  for (const auto& w : kBodyWords) EXPECT_EQ(w.word, w.number) << "body word " << w.number;
+  for (const auto& w : kStatusWords) EXPECT_EQ(w.word, w.number) << "status word " << w.number;
+}
+
 }  // namespace
 }  // namespace vork

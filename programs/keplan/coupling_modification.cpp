@@ -7,6 +7,7 @@
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/defaults.h"
 #include "frame/system_records.h"
 #include "lines/element_adjustment.h"
@@ -41,18 +42,10 @@ const int32_t* record_of(const int32_t* ikcpl, int32_t nikcpl, int32_t i) {
   return ikcpl + static_cast<int64_t>(i - 1) * nikcpl;
 }
 
-bool tabulated(int32_t type) {
-  return type == kFixedElongationCoupling || type == kFenderCoupling ||
-         type == kBumperCoupling || type == kDockingConeCoupling;
-}
-
-// The 16-character type text of the list (types 1 to 8).
-const char* type_text(int32_t type) {
-  static constexpr const char* kTexts[] = {"Force-Elongation", "Simple wire     ",
-                                           "Multiple wire   ", "External coupl. ",
-                                           "   Fender       ", "   Bumper       ",
-                                           "Lift line coupl.", "Force-Elongation"};
-  return kTexts[type - 1];
+// The kind's row when the list shows couplings of that kind, else nullptr.
+const CouplingKindRow* listed_kind(int32_t type) {
+  const CouplingKindRow* row = coupling_kind_row(type);
+  return row && !row->list_text.empty() ? row : nullptr;
 }
 
 // The names shown for a coupling: its own and those of its end bodies. An end that is not a
@@ -70,7 +63,7 @@ bool coupling_names(const int32_t* rec, int32_t i, int32_t nbdy, CouplingNames& 
     out.fill(' ');
     const int32_t body = rec[(end == 1 ? kCouplingEnd1Body : kCouplingEnd2Body) - 1];
     const int32_t point = rec[(end == 1 ? kCouplingPoint1 : kCouplingPoint2) - 1];
-    if (type == kMultipleWireCoupling && end == 1) return true;
+    if (coupling_from_branch_point(type) && end == 1) return true;
     if (point != 0 || body < 1 || body > nbdy) return true;
     return namespace_name(kBodyNames, body, out, ierr);
   };
@@ -87,7 +80,9 @@ Columns columns(const int32_t* rec) {
   Columns c;
   const int32_t type = rec[kCouplingType - 1];
   const int32_t points = rec[kCouplingPoints - 1];
-  switch (type) {
+  if (!coupling_kind_row(type)) return c;  // a word that names no kind
+  // No default: a new kind says here where its table is, or that it has none to plot.
+  switch (static_cast<CouplingType>(type)) {
     case kFixedElongationCoupling:
       c.n = points + 3;
       c.distance = 3 * points + 15;
@@ -107,7 +102,12 @@ Columns columns(const int32_t* rec) {
       c.force = 15 + c.n * c.k + c.k;
       c.damping = 15 + 2 * c.n * c.k + c.k;
       return c;
-    default:
+    case kSimpleWireCoupling:
+    case kMultipleWireCoupling:
+    case kExternalCoupling:
+    case kLiftLineCoupling:
+    case kRatchetCoupling:
+    case kMomentCoupling:
       return c;
   }
   c.force = c.distance + c.n;
@@ -137,13 +137,13 @@ bool list_couplings(const int32_t* ikcpl, int32_t nikcpl, int32_t ncpl, int32_t 
       traced_error_exit(true, "COUSYS", 50, lpu, ierr);
       return false;
     }
-    const int32_t type = rec[kCouplingType - 1];
-    if (type < kFixedElongationCoupling || type > kDockingConeCoupling) continue;
+    const CouplingKindRow* row = listed_kind(rec[kCouplingType - 1]);
+    if (!row) continue;
     ++listed;
-    any_tabulated = any_tabulated || tabulated(type);
+    any_tabulated = any_tabulated || row->tabulated;
     if (!show) continue;
     fio::Rec r;
-    r.X(4).I(i, 3).X(3).A(type_text(type)).X(2).A(n.coupling.cs().view()).X(4)
+    r.X(4).I(i, 3).X(3).A(row->list_text).X(2).A(n.coupling.cs().view()).X(4)
         .A(n.body1.cs().view()).X(1).A(n.body2.cs().view());
     fio::put(iterm, r);
   }
@@ -314,9 +314,11 @@ void COUSYS(const int32_t* ikey, int32_t* ws, int32_t* ipdms, const int32_t* ikc
       const int32_t status = ask_integers(dialogue, " ", 1, &text, range, &chosen);
       if (traced_error_exit(status < 0, "COUSYS", 60, lpu, ierr)) return;
       if (chosen == 0) return;
-      if (chosen >= 1 && chosen <= ncpl &&
-          tabulated(record_of(ikcpl, nikcpl, chosen)[kCouplingType - 1]))
-        break;
+      const CouplingKindRow* row =
+          chosen >= 1 && chosen <= ncpl
+              ? listed_kind(record_of(ikcpl, nikcpl, chosen)[kCouplingType - 1])
+              : nullptr;
+      if (row && row->tabulated) break;
     }
     previous = chosen;
     if (!show_characteristic(chosen, record_of(ikcpl, nikcpl, chosen), dcpl, nbdy, ws, plot,

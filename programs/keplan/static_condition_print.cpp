@@ -190,7 +190,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
         FText<8> name, other;
         NS_GET_ID(icpl, name.s(), kCouplingNamespace, st);
         if (traced_error_exit(st != 0, "PRTSTACON", 1000, lpu, ierr)) return;
-        if (c[kCouplingType] == kMultipleWireCoupling) {
+        if (coupling_from_branch_point(c[kCouplingType])) {
           UNPACK_TEXT_WORDS(other.s(), c.at(kCouplingBody1), 2);  // the branch point
         } else {
           // The body at the other end; an end without a body stays blank.

@@ -59,43 +59,8 @@ inline constexpr int32_t kKfilnmWords = 840 / 4;
 // System constants RCONST (array 12).
 enum ConstantWord : int32_t { kGrav = 1, kRhow = 2, kDepth = 4 };
 
-// Body key record KBODY (array 20).
-enum BodyWord : int32_t {
-  kGravityIncluded = 9,
-  kStiffnessMode = 14,
-  kWaveNdir = 34, kWaveNfreq = 35, kWaveStored = 36, kWaveStart = 37,       // 37..42
-  kMotionNdir = 43, kMotionNfreq = 44, kMotionStored = 45, kMotionStart = 46,  // 46..51
-  kWindRows = 52, kLinearCurrentRows = 54, kQuadraticCurrentRows = 56,
-  kNewmanSymmetry = 58,
-  kDriftNdir = 59, kDriftNfreq = 60, kDriftStored = 61, kDriftStart = 62,   // 62..67
-  kRetardationCount = 78,  // NRETF
-  kSimpleDampRows = 85, kSimpleDampStart = 86,
-  kAmdaNfreq = 87, kAmdaNpair = 88, kAmdaStored1 = 89, kAmdaStored2 = 90,
-  kWaveSymmetry = 95, kMotionSymmetry = 96, kDriftSymmetry = 97,
-  kLinearCurrentSymmetry = 98, kQuadraticCurrentSymmetry = 99,
-  kQtfArrayStart = 102,  // first word of RQTF (1) while the body has the table, else 0
-  kQtfStart = 103,  // 103..108
-  kQtfNfreq1 = 109, kQtfNfreq2 = 110, kQtfNdir1 = 111, kQtfNdir2 = 112, kQtfMode = 113,
-  kQtfSymmetry = 114,  // geometric symmetry code of the table, 0 to 2
-  kNewmanNdir = 117, kNewmanNfreq = 118, kNewmanStart = 120,  // 120..128
-  kTimeMassCount = 133,
-  kRingingRows = 135, kRingingValues = 136,
-};
-
-// Status words KSTAT (array 21); 0 absent.
-enum StatusWord : int32_t {
-  kGeometryStatus = 2,
-  kQuadraticDampingStatus = 8,
-  kWaveStatus = 9,     // number of DOFs; 10..15 per DOF
-  kMotionStatus = 16,  // frame's word of the same name; 17..22 per DOF
-  kLinearCurrentStatus = 24, kQuadraticCurrentStatus = 25,
-  kDriftStatus = 27,   // 28..33 per DOF
-  kRollTankStatus = 34, kSmallVolumeStatus = 35,
-  kSpecifiedForceStatus = 40, kExternalForceStatus = 41,
-  kDistributedStatus = 43, kExternalForce2Status = 45,
-  kAmdaStatus = 46,
-  kDiffractedStatus = 56, kRingingStatus = 57,
-};
+// The body key record KBODY (array 20) and the status words KSTAT (array 21): the words of
+// frame/system_records.h, `BodyWord` and `StatusWord`.
 
 // Character offsets of the group text slots in KTEXT (two lines of 60 characters).
 enum TextSlot : int32_t {

@@ -277,13 +277,13 @@ void MODBDY(Session& s, int32_t& ierr) {
                      "Retardation fuctions have already been defined, continue ?", go))
         return (void)failed(s, "MODBDY", 1000, ierr);
       if (!go) continue;
-      RETARD(s, s.kbody(kAmdaNfreq), s.kbody(kAmdaNpair), s.kbody(kRetardationCount), ierr);
+      RETARD(s, s.kbody(kAmdaFreqs), s.kbody(kAmdaPairs), s.kbody(kRetardationElements), ierr);
       if (ierr < 0) return (void)failed(s, "MODBDY", 1000, ierr);
-      if (s.kbody(kBodyType) != 1) {
+      if (s.kbody(kBodyType) != kLargeVolumeBody) {
         int32_t answer = 1;
         if (!yes_no(s, "Change body type, IBDTYP to 1 (total motion, 6 DOF) ?", 1, answer, ierr))
           return (void)failed(s, "MODBDY", 1100, ierr);
-        if (answer == 1) s.kbody(kBodyType) = 1;
+        if (answer == 1) s.kbody(kBodyType) = kLargeVolumeBody;
       }
     } else if (choice == 2) {
       if (s.kstat(kRetardationStatus) <= 0) {
@@ -294,7 +294,7 @@ void MODBDY(Session& s, int32_t& ierr) {
                      "Added mass and damping have already been defined, continue ?", go))
         return (void)failed(s, "MODBDY", 2000, ierr);
       if (!go) continue;
-      CMADAM(s, s.kbody(kAmdaNfreq), s.kbody(kAmdaNpair), s.kbody(kRetardationCount), ierr);
+      CMADAM(s, s.kbody(kAmdaFreqs), s.kbody(kAmdaPairs), s.kbody(kRetardationElements), ierr);
       if (ierr < 0) return (void)failed(s, "MODBDY", 2000, ierr);
       NEW_PAGE_CHECK(4);
       s.both_blank(2);
@@ -306,7 +306,7 @@ void MODBDY(Session& s, int32_t& ierr) {
         const char* reason;
       } needs[4] = {{kMassStatus, "Mass data have not been defined"},
                     {kStiffnessStatus, "Stiffness data have not been defined"},
-                    {kWaveStatus, "Excitation forces have not been defined"},
+                    {kWaveForceStatus, "Excitation forces have not been defined"},
                     {kAmdaStatus, "Added mass and damping have not been defined"}};
       bool missing = false;
       for (const auto& n : needs)
@@ -364,10 +364,10 @@ void warn_zero_mass_terms(Session& s) {
 
 bool motion_transfer_functions(Session& s, int32_t& ierr) {
   // RMOTRF has room for a block at every positive start word of the excitation table.
-  const int32_t ndir = s.kbody(kWaveNdir), nfreq = s.kbody(kWaveNfreq);
+  const int32_t ndir = s.kbody(kWaveForceDirs), nfreq = s.kbody(kWaveForceFreqs);
   int32_t highest = ndir + nfreq;
   for (int32_t d = 0; d < 6; ++d) {
-    const int32_t p = s.kbody(kWaveStart + d);
+    const int32_t p = s.kbody(kWaveForcePointers + d);
     if (p > 0) highest = std::max(highest, p - 1 + 2 * ndir * nfreq);
   }
   if (!s.remove(kRmotrf, "MODBDY", 3100, ierr)) return false;
@@ -403,30 +403,31 @@ void LSTBDY(Session& s, int32_t& ierr) {
       {kGeometryStatus, false, 1, "Body geometry data"},
       {kMassStatus, false, 1, "Body mass data"},
       {kAddedMassStatus, false, 1,
-       type == 1 ? "Added mass at infinite frequency" : type == 2 ? "Added mass at zero frequency"
-                                                                  : ""},
+       type == kLargeVolumeBody       ? "Added mass at infinite frequency"
+       : type == kSeparatedMotionBody ? "Added mass at zero frequency"
+                                      : ""},
       {kRetardationStatus, false, 1, "Retardation functions"},
       {kAmdaStatus, false, 1, "Freq. dep added mass and damping"},
       {kStiffnessStatus, false, 1, "Hydrostatic stiffness"},
       {kLinearDampingStatus, false, 1, "Linear damping matrix"},
-      {kQuadraticDampingStatus, false, 1, "Quadratic damping matrix"},
-      {kWaveStatus, true, 0, "First order wave excitation"},
+      {kQuadDampingStatus, false, 1, "Quadratic damping matrix"},
+      {kWaveForceStatus, true, 0, "First order wave excitation"},
       {kMotionStatus, true, 0, "Motion transfer functions (RAO)"},
       {kWindStatus, false, 1, "Wind force coefficients"},
-      {kLinearCurrentStatus, false, 1, "Linear current drag coefficients"},
-      {kQuadraticCurrentStatus, false, 1, "Quadratic current drag coefficients"},
-      {kDriftStatus, true, 0, "Wave drift force coefficients"},
+      {kLinCurrentStatus, false, 1, "Linear current drag coefficients"},
+      {kQuadCurrentStatus, false, 1, "Quadratic current drag coefficients"},
+      {kDriftForceStatus, true, 0, "Wave drift force coefficients"},
       {kDriftDampingStatus, false, 1, "Wave drift damping - simplified method (ICOF=1)"},
       {kDriftDampingStatus, false, 2, "Wave drift damping - Newman"},
       {kRollTankStatus, false, 1, "Roll damping tank"},
-      {kSmallVolumeStatus, false, 1, "Small-volume hydrodynamic data"},
+      {kSmallBodyStatus, false, 1, "Small-volume hydrodynamic data"},
       {kPositioningStatus, false, 1, "Positioning elements"},
       {kDpStatus, false, 1, "Dynamic positioning"},
-      {kSpecifiedForceStatus, false, 1, "Specified forces"},
-      {kExternalForceStatus, false, 1, "External forces"},
+      {kSpecForceStatus, false, 1, "Specified forces"},
+      {kExtForceStatus, false, 1, "External forces"},
       {kThrusterStatus, false, 1, "Positioning thrusters"},
-      {kDistributedStatus, false, 1, "Distributed hydrodynamic forces"},
-      {kExternalForce2Status, false, 1, "External forces"},
+      {kDistElementStatus, false, 1, "Distributed hydrodynamic forces"},
+      {kExtForce2Status, false, 1, "External forces"},
       {kQtfStatus, true, 0, "Quadratic transfer functions"},
   };
   fio::blank(s.term());

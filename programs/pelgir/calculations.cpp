@@ -575,8 +575,8 @@ void RAOCAL(int32_t* kbody, int32_t* kstat, const float* rcog, const float* rmas
     DUMP_REAL_ARRAY("STIF  ", rstif, 42, lpu, status);
     DUMP_REAL_ARRAY("RMASS ", mm, 36, lpu, status);
   }
-  const int32_t ndir = kb(kWaveNdir), nfreq = kb(kWaveNfreq);
-  const int32_t nfreqa = kb(kAmdaNfreq), npair = kb(kAmdaNpair);
+  const int32_t ndir = kb(kWaveForceDirs), nfreq = kb(kWaveForceFreqs);
+  const int32_t nfreqa = kb(kAmdaFreqs), npair = kb(kAmdaPairs);
   const float* k = rstif + 6;
   const float zero36[36] = {};
   const float zero12[12] = {};
@@ -604,7 +604,7 @@ void RAOCAL(int32_t* kbody, int32_t* kstat, const float* rcog, const float* rmas
       rmotrf[nfreq + q - 1] = rwftrf[nfreq + q - 1];
       float force[12] = {}, x[12];
       for (int32_t d = 0; d < 6; ++d) {
-        const int32_t p = kb(kWaveStart + d);
+        const int32_t p = kb(kWaveForcePointers + d);
         if (p <= 0) continue;
         const int32_t at = p - 1 + 2 * ndir * (f - 1) + 2 * (q - 1);
         force[2 * d] = rwftrf[at];
@@ -612,7 +612,7 @@ void RAOCAL(int32_t* kbody, int32_t* kstat, const float* rcog, const float* rmas
       }
       CMOTV(w, am, bd, zero36, k, force, zero12, level, lpu, x);
       for (int32_t d = 0; d < 6; ++d) {
-        const int32_t p = kb(kWaveStart + d);
+        const int32_t p = kb(kWaveForcePointers + d);
         if (p <= 0) continue;
         const int32_t at = p - 1 + 2 * ndir * (f - 1) + 2 * (q - 1);
         rmotrf[at] = x[2 * d];
@@ -628,13 +628,13 @@ void RAOCAL(int32_t* kbody, int32_t* kstat, const float* rcog, const float* rmas
       }
     }
   }
-  kb(kMotionNdir) = kb(kWaveNdir);
-  kb(kMotionNfreq) = kb(kWaveNfreq);
-  kb(kMotionStored) = 1;
-  for (int32_t d = 0; d < 6; ++d) kb(kMotionStart + d) = kb(kWaveStart + d);
-  kb(kMotionSymmetry) = kb(kWaveSymmetry);
-  ks(kMotionStatus) = ks(kWaveStatus);
-  for (int32_t d = 0; d < 6; ++d) ks(kMotionStatus + 1 + d) = ks(kWaveStatus + 1 + d);
+  kb(kMotionDirs) = kb(kWaveForceDirs);
+  kb(kMotionFreqs) = kb(kWaveForceFreqs);
+  kb(kMotionStart) = 1;
+  for (int32_t d = 0; d < 6; ++d) kb(kMotionPointers + d) = kb(kWaveForcePointers + d);
+  kb(kMotionSymmetry) = kb(kWaveForceSymmetry);
+  ks(kMotionStatus) = ks(kWaveForceStatus);
+  for (int32_t d = 0; d < 6; ++d) ks(kMotionStatus + 1 + d) = ks(kWaveForceStatus + 1 + d);
 }
 
 }  // namespace vork::pelgir

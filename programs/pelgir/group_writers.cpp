@@ -14,6 +14,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "frame/system_records.h"
+#include "frame/thruster_types.h"
 #include "sysfil/dp_system.h"
 #include "sysfil/positioning_system.h"
 
@@ -110,8 +111,8 @@ void WRITE_MASS_GROUP(const int32_t* desc, int32_t ibdtyp, const float* rcog, co
   for (int32_t k = 0; k < 7; ++k) r.X(1).E(rmass[k], 10, 4);
   fio::put(unit, r);
   if (gravity == 1) sub_group(unit, "GRAVITY FORCE INCLUDED");
-  if (ibdtyp == 1 || ibdtyp == 2) {
-    const bool infinite = ibdtyp == 1;
+  if (ibdtyp == kLargeVolumeBody || ibdtyp == kSeparatedMotionBody) {
+    const bool infinite = ibdtyp == kLargeVolumeBody;
     float m[36] = {};
     bool have = false;
     if (kstat4 == 1 && rainf) {
@@ -449,8 +450,8 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
   line(unit, "' iqtfre  qtffre");
   numbered_values(unit, rqtf, nullptr, nfreq1, 1.0f);
   for (int32_t d = 0; d < 6; ++d) {
-    if (kstat[48 - 1 + d] <= 0) continue;
-    const int32_t first = kbody[103 - 1 + d];
+    if (kstat[kQtfStatus + d] <= 0) continue;  // the DOF's flag, words 48-53
+    const int32_t first = kbody[kQtfPointers - 1 + d];
     sub_group(unit, std::string(kDofNames[d]) + " QUADRATIC TRANSFER FUNCTION");
     line(unit, "' idqtf1 idqtf2 iwqtf1 iwqtf2         a               b");
     for (int32_t d1 = 1; d1 <= ndir1; ++d1)
@@ -834,9 +835,6 @@ enum ThrusterRealWord : int32_t {
   kThNegative = 21, kThPositive = 22, kThMinThrust = 23, kThMaxThrust = 24, kThTable = 27,
   kThRudderCoefficient = 31,
 };
-bool fixed_thruster(int32_t t) { return t <= 3; }
-bool rotatable_thruster(int32_t t) { return t == 4 || t == 5; }
-bool rudder_thruster(int32_t t) { return t == 6 || t == 7; }
 int32_t thruster_directions(const int32_t* k) {
   return fixed_thruster(k[0]) ? 1 : rotatable_thruster(k[0]) ? k[kThDirections - 1] : 0;
 }
@@ -1138,8 +1136,8 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
       if (si < 1 || sr < 1 || si + 8 > t.kthr_words || sr > t.rthr_words)
         return refuse("thruster records not found");
       const int32_t* k = t.kthr + (si - 1);
-      if (k[0] < 1 || k[0] > 7 || k[kThDirections - 1] < 0 || k[kThSectors - 1] < 0 ||
-          sr - 1 + thruster_reals(k) > t.rthr_words)
+      if (k[0] < 1 || k[0] > kLastRudderThruster || k[kThDirections - 1] < 0 ||
+          k[kThSectors - 1] < 0 || sr - 1 + thruster_reals(k) > t.rthr_words)
         return refuse("thruster records not found");
       const int32_t* name = name_of(e);
       if (k[kThHla - 1] == 1 && name == nullptr) return refuse(unnamed);

@@ -431,9 +431,9 @@ void PLRETA(Session& s, PlotState& plot, int32_t& ierr) {
   const int32_t level = s.level("PLRETA");
   const TestPrintScope trace("PLRETA", level, s.lpu());
   constexpr int32_t kGrid = 200;
-  const int32_t nfreq = s.kstat(kAmdaStatus) == 1 ? s.kbody(kAmdaNfreq) : 0;
-  const int32_t npair = s.kstat(kAmdaStatus) == 1 ? s.kbody(kAmdaNpair) : 0;
-  const int32_t nretf = s.kstat(kRetardationStatus) == 1 ? s.kbody(kRetardationCount) : 0;
+  const int32_t nfreq = s.kstat(kAmdaStatus) == 1 ? s.kbody(kAmdaFreqs) : 0;
+  const int32_t npair = s.kstat(kAmdaStatus) == 1 ? s.kbody(kAmdaPairs) : 0;
+  const int32_t nretf = s.kstat(kRetardationStatus) == 1 ? s.kbody(kRetardationElements) : 0;
   const int32_t* kamda = npair > 0 ? s.ints(kKamda) : nullptr;
   const float* ramda = npair > 0 ? s.reals(kRamda) : nullptr;
   const int32_t* kretf = nretf > 0 ? s.ints(kKretf) : nullptr;
@@ -567,15 +567,15 @@ void PRESNT(Session& s, PlotState& plot, int32_t& ierr) {
   for (int k = 0; k < 9; ++k) texts[k] = kItems[k].text;
   const auto defined = [&](int32_t item) {
     switch (item) {
-      case kWaveForceItem: return s.kstat(kWaveStatus) > 0;
+      case kWaveForceItem: return s.kstat(kWaveForceStatus) > 0;
       case kMotionItem: return s.kstat(kMotionStatus) > 0;
-      case kDriftItem: return s.kstat(kDriftStatus) > 0;
+      case kDriftItem: return s.kstat(kDriftForceStatus) > 0;
       case kQtfDiagonalItem: return s.kstat(kQtfStatus) > 0;
       case kRetardationItem:
         return s.kstat(kRetardationStatus) == 1 || s.kstat(kAmdaStatus) == 1;
       case kWindCoefficientItem: return s.kstat(kWindStatus) == 1;
-      case kLinearCurrentItem: return s.kstat(kLinearCurrentStatus) == 1;
-      case kQuadraticCurrentItem: return s.kstat(kQuadraticCurrentStatus) == 1;
+      case kLinearCurrentItem: return s.kstat(kLinCurrentStatus) == 1;
+      case kQuadraticCurrentItem: return s.kstat(kQuadCurrentStatus) == 1;
       case kNewmanDampingItem: return s.kstat(kDriftDampingStatus) == kNewmanDamping;
       default: return false;
     }
@@ -611,43 +611,44 @@ void PRESNT(Session& s, PlotState& plot, int32_t& ierr) {
     switch (choice) {
       case kWaveForceItem:
         if ((found = table(kRwftrf, t)))
-          PLTRAN(s, plot, kb[kWaveNdir - 1], 1, kb[kWaveNfreq - 1], 1, 1, kb + kWaveStart - 1, t,
-                 kWaveForceItem, ks + kWaveStatus, ierr);
+          PLTRAN(s, plot, kb[kWaveForceDirs - 1], 1, kb[kWaveForceFreqs - 1], 1, 1,
+                 kb + kWaveForcePointers - 1, t, kWaveForceItem, ks + kWaveForceStatus, ierr);
         break;
       case kMotionItem:
         if ((found = table(kRmotrf, t)))
-          PLTRAN(s, plot, kb[kMotionNdir - 1], 1, kb[kMotionNfreq - 1], 1, 1,
-                 kb + kMotionStart - 1, t, kMotionItem, ks + kMotionStatus, ierr);
+          PLTRAN(s, plot, kb[kMotionDirs - 1], 1, kb[kMotionFreqs - 1], 1, 1,
+                 kb + kMotionPointers - 1, t, kMotionItem, ks + kMotionStatus, ierr);
         break;
       case kDriftItem:
         if ((found = table(kRwadrf, t)))
-          PLTRAN(s, plot, kb[kDriftNdir - 1], 1, kb[kDriftNfreq - 1], 1, 1, kb + kDriftStart - 1,
-                 t, kDriftItem, ks + kDriftStatus, ierr);
+          PLTRAN(s, plot, kb[kDriftForceDirs - 1], 1, kb[kDriftForceFreqs - 1], 1, 1,
+                 kb + kDriftForcePointers - 1, t, kDriftItem, ks + kDriftForceStatus, ierr);
         break;
       case kQtfDiagonalItem:
         if ((found = table(kRqtf, t)))
-          PLTRAN(s, plot, kb[kQtfNdir1 - 1], kb[kQtfNdir2 - 1], kb[kQtfNfreq1 - 1],
-                 kb[kQtfNfreq2 - 1], kb[kQtfMode - 1], kb + kQtfStart - 1, t,
+          PLTRAN(s, plot, kb[kQtfDirections - 1], kb[kQtfDirections2 - 1], kb[kQtfFreqs - 1],
+                 kb[kQtfFreqs2 - 1], kb[kQtfModelCode - 1], kb + kQtfPointers - 1, t,
                  kQtfDiagonalItem, ks + kQtfStatus, ierr);
         break;
       case kRetardationItem: PLRETA(s, plot, ierr); break;
       case kWindCoefficientItem:
         if ((found = table(kRwindc, t)))
-          PLCOEF(s, plot, kb[kWindRows - 1], t + 2, kWindCoefficientGroup, ierr);
+          PLCOEF(s, plot, kb[kWindDirs - 1], t + 2, kWindCoefficientGroup, ierr);
         break;
       case kLinearCurrentItem:
         if ((found = table(kRlcurc, t)))
-          PLCOEF(s, plot, kb[kLinearCurrentRows - 1], t, kLinearCurrentCoefficientGroup, ierr);
+          PLCOEF(s, plot, kb[kLinCurrentDirs - 1], t, kLinearCurrentCoefficientGroup, ierr);
         break;
       case kQuadraticCurrentItem:
         if ((found = table(kRqcurc, t)))
-          PLCOEF(s, plot, kb[kQuadraticCurrentRows - 1], t + 3, kQuadraticCurrentCoefficientGroup,
+          PLCOEF(s, plot, kb[kQuadCurrentDirs - 1], t + 3, kQuadraticCurrentCoefficientGroup,
                  ierr);
         break;
       case kNewmanDampingItem:
         if ((found = table(kRwdamn, t)))
-          PLTRAN(s, plot, kb[kNewmanNdir - 1], 1, kb[kNewmanNfreq - 1], 1, 1,
-                 kb + kNewmanStart - 1, t, kNewmanDampingItem, kb + kNewmanStart - 1, ierr);
+          PLTRAN(s, plot, kb[kDriftDamping2Dirs - 1], 1, kb[kDriftDamping2Freqs - 1], 1, 1,
+                 kb + kDriftDamping2Pointers - 1, t, kNewmanDampingItem,
+                 kb + kDriftDamping2Pointers - 1, ierr);
         break;
       default: break;
     }

@@ -160,7 +160,7 @@ std::vector<Group> groups() {
        [](S s) { return s.kstat(kMassStatus) == 1; },
        [](C c) {
          if (!c.take(kRcog, 3, 300) || !c.take(kRmass, 7, 300)) return false;
-         c.kbody({kGravityIncluded});
+         c.kbody({kGravityFlag});
          c.s.kstat(kMassStatus) = 1;
          if (c.t.kstat(kAddedMassStatus) == 1) {
            // The whole matrix as the reader holds it; the required damping (37..72) stays.
@@ -168,11 +168,12 @@ std::vector<Group> groups() {
            std::copy_n(c.t.reals(kRainf), std::min(36, c.t.elements(kRainf)), c.s.reals(kRainf));
            c.s.kstat(kAddedMassStatus) = 1;
          }
-         if (c.t.kstat(kSmallVolumeStatus) == 1) {
+         if (c.t.kstat(kSmallBodyStatus) == 1) {
            if (!c.take(vork::kRsml, c.t.key()[vork::kNirsml - 1], 320)) return false;
-           c.s.kstat(kSmallVolumeStatus) = 1;
+           c.s.kstat(kSmallBodyStatus) = 1;
            // The small-volume words are those of the body record the reader filled.
-           c.kbody({69, 90, 91, 92, 93});
+           c.kbody({kSmallBodyDepths, kSoilModel, kSoilForceDepths, kSoilCapacityDepths,
+                    kDepthReferenceCode});
            c.s.kbody(vork::kSmallBodyStart) = 1;
          }
          if (c.t.kstat(kTimeMassStatus) == 1) {
@@ -180,7 +181,7 @@ std::vector<Group> groups() {
                !c.take(kRtdmas, c.t.key()[vork::kTimeMassWords - 1], 330))
              return false;
            c.s.kbody(vork::kTimeMassRecord) = 1;
-           c.s.kbody(kTimeMassCount) = c.t.key()[vork::kTimeMassCount - 1];
+           c.s.kbody(kTimeMassCountOfBody) = c.t.key()[vork::kTimeMassCount - 1];
            c.s.kstat(kTimeMassStatus) = 1;
          }
          c.text(kMassText);
@@ -191,7 +192,7 @@ std::vector<Group> groups() {
        [](T t) { return t.kstat(kRetardationStatus) == 1; },
        [](S s) { return s.kstat(kRetardationStatus) == 1; },
        [](C c) {
-         const int32_t nretf = c.t.kbody(kRetardationCount);
+         const int32_t nretf = c.t.kbody(kRetardationElements);
          if (!c.take(kKretf, 4 * int64_t{nretf}, 400)) return false;
          // The values: the time step and NRET (word 3 of each function record) per function.
          int64_t values = 1;
@@ -199,7 +200,7 @@ std::vector<Group> groups() {
          for (int32_t k = 0; k < nretf && 4 * k + 3 <= c.t.elements(kKretf); ++k)
            values += std::max(rec[4 * k + 2], 0);
          if (!c.take(kRretf, values, 410)) return false;
-         c.s.kbody(kRetardationCount) = nretf;
+         c.s.kbody(kRetardationElements) = nretf;
          c.s.kstat(kRetardationStatus) = 1;
          // The group's two description lines, which the writer takes from the same slot.
          c.text(kAmdaText);
@@ -213,7 +214,7 @@ std::vector<Group> groups() {
          if (!c.take(kRstif, 42, 500)) return false;
          c.degrees(kRstif, 4);
          c.s.kstat(kStiffnessStatus) = c.t.kstat(kStiffnessStatus);
-         c.s.kbody(kStiffnessMode) = 1;
+         c.s.kbody(kStiffnessModel) = 1;
          c.text(kStiffnessText);
          return true;
        }},
@@ -229,29 +230,29 @@ std::vector<Group> groups() {
        }},
       {"Read Diffractet wave TRF ?", "Diffracted wave TRF has been selected",
        "Diffractet wave TRF already defined", IfHeld::kRefuse,
-       [](T t) { return t.kstat(kDiffractedStatus) > 0; },
-       [](S s) { return s.kstat(kDiffractedStatus) > 0; },
+       [](T t) { return t.kstat(kDiffWaveStatus) > 0; },
+       [](S s) { return s.kstat(kDiffWaveStatus) > 0; },
        [](C c) {
          if (!c.take(vork::kDiffEntryArray, c.t.key()[vork::kDiffEntrySize - 1], 700) ||
              !c.take(vork::kDiffRealArray, c.t.key()[vork::kDiffRealSize - 1], 700))
            return false;
-         c.s.kstat(kDiffractedStatus) = c.t.kstat(kDiffractedStatus);
+         c.s.kstat(kDiffWaveStatus) = c.t.kstat(kDiffWaveStatus);
          c.kbody({vork::kDiffEntryCount, vork::kDiffEntryStart});
          c.text(kDiffractedText);
          return true;
        }},
       {"Read first order wave forces ?", "First order wave forces have been selected",
        "First order wave forces already defined", IfHeld::kRefuse,
-       [](T t) { return t.kstat(kWaveStatus) > 0; },
-       [](S s) { return s.kstat(kWaveStatus) > 0; },
+       [](T t) { return t.kstat(kWaveForceStatus) > 0; },
+       [](S s) { return s.kstat(kWaveForceStatus) > 0; },
        [](C c) {
-         if (!c.take(kRwftrf, table_size(c.t.kstat(kWaveStatus), 2, c.t.kbody(kWaveNdir),
-                                         c.t.kbody(kWaveNfreq)),
+         if (!c.take(kRwftrf, table_size(c.t.kstat(kWaveForceStatus), 2, c.t.kbody(kWaveForceDirs),
+                                         c.t.kbody(kWaveForceFreqs)),
                      800))
            return false;
-         c.kbody({kWaveNdir, kWaveNfreq, kWaveSymmetry});
-         c.kbody_range(kWaveStart, kWaveStart + 5);
-         c.kstat_range(kWaveStatus, kWaveStatus + 6);
+         c.kbody({kWaveForceDirs, kWaveForceFreqs, kWaveForceSymmetry});
+         c.kbody_range(kWaveForcePointers, kWaveForcePointers + 5);
+         c.kstat_range(kWaveForceStatus, kWaveForceStatus + 6);
          c.text(kWaveText);
          return true;
        }},
@@ -260,28 +261,29 @@ std::vector<Group> groups() {
        [](T t) { return t.kstat(kMotionStatus) > 0; },
        [](S s) { return s.kstat(kMotionStatus) > 0; },
        [](C c) {
-         if (!c.take(kRmotrf, table_size(c.t.kstat(kMotionStatus), 2, c.t.kbody(kMotionNdir),
-                                         c.t.kbody(kMotionNfreq)),
+         if (!c.take(kRmotrf, table_size(c.t.kstat(kMotionStatus), 2, c.t.kbody(kMotionDirs),
+                                         c.t.kbody(kMotionFreqs)),
                      900))
            return false;
-         c.kbody({kMotionNdir, kMotionNfreq, kMotionSymmetry});
-         c.kbody_range(kMotionStart, kMotionStart + 5);
+         c.kbody({kMotionDirs, kMotionFreqs, kMotionSymmetry});
+         c.kbody_range(kMotionPointers, kMotionPointers + 5);
          c.kstat_range(kMotionStatus, kMotionStatus + 6);
          c.text(kMotionText);
          return true;
        }},
       {"Read wave drift force coefficients ?", "Wave drift force coefficients have been selected",
        "Wave drift force coefficients already defined", IfHeld::kRefuse,
-       [](T t) { return t.kstat(kDriftStatus) > 0; },
-       [](S s) { return s.kstat(kDriftStatus) > 0; },
+       [](T t) { return t.kstat(kDriftForceStatus) > 0; },
+       [](S s) { return s.kstat(kDriftForceStatus) > 0; },
        [](C c) {
-         if (!c.take(kRwadrf, table_size(c.t.kstat(kDriftStatus), 1, c.t.kbody(kDriftNdir),
-                                         c.t.kbody(kDriftNfreq)),
+         if (!c.take(kRwadrf,
+                     table_size(c.t.kstat(kDriftForceStatus), 1, c.t.kbody(kDriftForceDirs),
+                                c.t.kbody(kDriftForceFreqs)),
                      1000))
            return false;
-         c.kbody({kDriftNdir, kDriftNfreq, kDriftSymmetry});
-         c.kbody_range(kDriftStart, kDriftStart + 5);
-         c.kstat_range(kDriftStatus, kDriftStatus + 6);
+         c.kbody({kDriftForceDirs, kDriftForceFreqs, kDriftForceSymmetry});
+         c.kbody_range(kDriftForcePointers, kDriftForcePointers + 5);
+         c.kstat_range(kDriftForceStatus, kDriftForceStatus + 6);
          c.text(kDriftText);
          return true;
        }},
@@ -291,17 +293,18 @@ std::vector<Group> groups() {
        [](T t) { return t.kstat(kQtfStatus) > 0; },
        [](S s) { return s.kstat(kQtfStatus) > 0; },
        [](C c) {
-         const int64_t k109 = c.t.kbody(kQtfNfreq1), k110 = c.t.kbody(kQtfNfreq2),
-                       k111 = c.t.kbody(kQtfNdir1), k112 = c.t.kbody(kQtfNdir2);
+         const int64_t k109 = c.t.kbody(kQtfFreqs), k110 = c.t.kbody(kQtfFreqs2),
+                       k111 = c.t.kbody(kQtfDirections), k112 = c.t.kbody(kQtfDirections2);
          const int64_t n =
              (k111 * c.t.kstat(kQtfStatus) * (k112 + 1) * k109 * (k110 + 1)) / 2 + k109 + k111;
          if (!c.take(kRqtf, n, 1100) ||
-             !c.take(kRqtfx, int64_t{c.t.kbody(kRingingRows)} * c.t.kbody(kRingingValues), 1110))
+             !c.take(kRqtfx, int64_t{c.t.kbody(kQtfColumnCount)} * c.t.kbody(kQtfColumnReals),
+                     1110))
            return false;
-         c.kbody_range(102, 114);
-         c.kbody_range(134, 136);
+         c.kbody_range(kQtfStart, kQtfSymmetryCode);
+         c.kbody_range(kQtfColumnStart, kQtfColumnReals);
          c.kstat_range(kQtfStatus, kQtfStatus + 6);
-         c.s.kstat(kRingingStatus) = c.t.kstat(kRingingStatus);
+         c.s.kstat(kQtfColumnStatus) = c.t.kstat(kQtfColumnStatus);
          c.text(kQtfText);
          return true;
        }},
@@ -310,34 +313,34 @@ std::vector<Group> groups() {
        [](T t) { return t.kstat(kWindStatus) > 0; },
        [](S s) { return s.kstat(kWindStatus) > 0; },
        [](C c) {
-         if (!c.take(kRwindc, 7 * int64_t{c.t.kbody(kWindRows)} + 2, 1200)) return false;
+         if (!c.take(kRwindc, 7 * int64_t{c.t.kbody(kWindDirs)} + 2, 1200)) return false;
          c.s.kstat(kWindStatus) = c.t.kstat(kWindStatus);
-         c.kbody({kWindRows, kWindSymmetry});
+         c.kbody({kWindDirs, kWindSymmetry});
          c.text(kWindText);
          return true;
        }},
       {"Read linear current drag coefficients ?",
        "Linear current drag coefficients have been selected",
        "Linear current drag coefficients already defined", IfHeld::kRefuse,
-       [](T t) { return t.kstat(kLinearCurrentStatus) > 0; },
-       [](S s) { return s.kstat(kLinearCurrentStatus) > 0; },
+       [](T t) { return t.kstat(kLinCurrentStatus) > 0; },
+       [](S s) { return s.kstat(kLinCurrentStatus) > 0; },
        [](C c) {
-         if (!c.take(kRlcurc, 7 * int64_t{c.t.kbody(kLinearCurrentRows)}, 1300)) return false;
-         c.s.kstat(kLinearCurrentStatus) = c.t.kstat(kLinearCurrentStatus);
-         c.kbody({kLinearCurrentRows, kLinearCurrentSymmetry});
+         if (!c.take(kRlcurc, 7 * int64_t{c.t.kbody(kLinCurrentDirs)}, 1300)) return false;
+         c.s.kstat(kLinCurrentStatus) = c.t.kstat(kLinCurrentStatus);
+         c.kbody({kLinCurrentDirs, kLinCurrentSymmetry});
          c.text(kLinearCurrentText);
          return true;
        }},
       {"Read quadr. current drag coefficients ?",
        "Quadr. current drag coefficients have been selected",
        "Quadr. current drag coefficients already defined", IfHeld::kRefuse,
-       [](T t) { return t.kstat(kQuadraticCurrentStatus) > 0; },
-       [](S s) { return s.kstat(kQuadraticCurrentStatus) > 0; },
+       [](T t) { return t.kstat(kQuadCurrentStatus) > 0; },
+       [](S s) { return s.kstat(kQuadCurrentStatus) > 0; },
        [](C c) {
-         if (!c.take(kRqcurc, 7 * int64_t{c.t.kbody(kQuadraticCurrentRows)} + 3, 1400))
+         if (!c.take(kRqcurc, 7 * int64_t{c.t.kbody(kQuadCurrentDirs)} + 3, 1400))
            return false;
-         c.s.kstat(kQuadraticCurrentStatus) = c.t.kstat(kQuadraticCurrentStatus);
-         c.kbody({kQuadraticCurrentRows, kQuadraticCurrentSymmetry});
+         c.s.kstat(kQuadCurrentStatus) = c.t.kstat(kQuadCurrentStatus);
+         c.kbody({kQuadCurrentDirs, kQuadCurrentSymmetry});
          c.text(kQuadraticCurrentText);
          return true;
        }},

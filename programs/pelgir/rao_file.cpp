@@ -74,7 +74,7 @@ void WRGANT(Session& s, int32_t& ierr) {
   fio::put(lpu, "Body " + s.chbdy.cs().str() + " will be written to GANTOR RAO file");
   fio::put(lpu, std::string(47, '-'));
   const float* rmotrf = s.reals(kRmotrf);
-  const int32_t nfreq = s.kbody(kMotionNfreq);
+  const int32_t nfreq = s.kbody(kMotionFreqs);
   int32_t unscaled = 0;
   for (int32_t f = 0; f < nfreq; ++f) unscaled += rmotrf[f] <= 0.0f ? 1 : 0;
   if (unscaled > 0) {
@@ -93,7 +93,7 @@ void WRGANT(Session& s, int32_t& ierr) {
   ref.A("' DEPTH= ").E(depth[0], 10, 4).A(" GRAV = ").E(grav, 10, 4);
   fio::put(unit, ref);
   WRITE_TRANSFER_FUNCTION_GROUP(3, s.ktext() + s.ikey()[vork::kNtxsys - 1] + kMotionText / 4, rmotrf,
-                                s.kbody(kMotionNdir), nfreq, &s.kbody(kMotionStart),
+                                s.kbody(kMotionDirs), nfreq, &s.kbody(kMotionPointers),
                                 s.kbody(kMotionSymmetry), grav, depth[0], unit, lpu);
   fio::put(unit, "END");
   fio::close(unit);

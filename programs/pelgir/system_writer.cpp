@@ -189,18 +189,18 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
       if (need({kRcog, kRmass}))
         WRITE_MASS_GROUP(desc(kMassText), kb(kBodyType), s.reals(kRcog), s.reals(kRmass),
                          reals(kRainf), s.kstat(kAddedMassStatus), s.kstat(kTimeMassStatus),
-                         kb(kTimeMassCount), ints(kKtdmas), reals(kRtdmas), s.kstat(kAmdaStatus),
-                         kb(kAmdaNfreq), kb(kAmdaNpair), ints(kKamda), reals(kRamda),
-                         kb(kGravityIncluded), unit);
+                         kb(kTimeMassCountOfBody), ints(kKtdmas), reals(kRtdmas),
+                         s.kstat(kAmdaStatus), kb(kAmdaFreqs), kb(kAmdaPairs), ints(kKamda),
+                         reals(kRamda), kb(kGravityFlag), unit);
       break;
     case 4:
       if (need({kKretf, kRretf}))
         WRITE_RETARDATION_GROUP(desc(kAmdaText), s.ints(kKretf), s.reals(kRretf),
-                                kb(kRetardationCount), unit);
+                                kb(kRetardationElements), unit);
       break;
     case 5:
       if (need({kRstif})) WRITE_STIFFNESS_GROUP(desc(kStiffnessText), s.reals(kRstif),
-                                                kb(kStiffnessMode), unit);
+                                                kb(kStiffnessModel), unit);
       break;
     case 6:
       if (need({kRldamp})) WRITE_LINEAR_DAMPING_GROUP(desc(kLinearDampingText), s.reals(kRldamp), unit);
@@ -213,45 +213,46 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
     case 9: {
       const bool motion = g == 9;
       const int32_t array = motion ? kRmotrf : kRwftrf;
-      const int32_t nd = motion ? kMotionNdir : kWaveNdir;
+      const int32_t nd = motion ? kMotionDirs : kWaveForceDirs;
       if (need({array}))
         WRITE_TRANSFER_FUNCTION_GROUP(motion ? 2 : 1, desc(motion ? kMotionText : kWaveText),
                                       s.reals(array), kb(nd), kb(nd + 1), &s.kbody(nd + 3),
-                                      kb(motion ? kMotionSymmetry : kWaveSymmetry),
+                                      kb(motion ? kMotionSymmetry : kWaveForceSymmetry),
                                       s.rconst()[kGrav - 1], s.rconst()[kDepth - 1], unit);
       break;
     }
     case 10:
       if (need({kRwindc}))
-        WRITE_COEFFICIENT_GROUP(1, desc(kWindText), s.reals(kRwindc), kb(kWindRows),
+        WRITE_COEFFICIENT_GROUP(1, desc(kWindText), s.reals(kRwindc), kb(kWindDirs),
                                 kb(kWindSymmetry), unit);
       break;
     case 11:
       if (need({kRlcurc}))
         WRITE_COEFFICIENT_GROUP(2, desc(kLinearCurrentText), s.reals(kRlcurc),
-                                kb(kLinearCurrentRows), kb(kLinearCurrentSymmetry), unit);
+                                kb(kLinCurrentDirs), kb(kLinCurrentSymmetry), unit);
       break;
     case 12:
       if (need({kRqcurc}))
         WRITE_COEFFICIENT_GROUP(3, desc(kQuadraticCurrentText), s.reals(kRqcurc),
-                                kb(kQuadraticCurrentRows), kb(kQuadraticCurrentSymmetry), unit);
+                                kb(kQuadCurrentDirs), kb(kQuadCurrentSymmetry), unit);
       break;
     case 14:
       if (need({kRwadrf}))
-        WRITE_DRIFT_GROUP(desc(kDriftText), s.reals(kRwadrf), kb(kDriftNdir), kb(kDriftNfreq),
-                          &s.kbody(kDriftStart), kb(kDriftSymmetry), &s.kstat(kDriftStatus + 1),
-                          unit);
+        WRITE_DRIFT_GROUP(desc(kDriftText), s.reals(kRwadrf), kb(kDriftForceDirs),
+                          kb(kDriftForceFreqs), &s.kbody(kDriftForcePointers),
+                          kb(kDriftForceSymmetry), &s.kstat(kDriftForceStatus + 1), unit);
       break;
     case 15: {
       // The method of the group held (its status word), the run's ICOF only when that is unset:
       // a body read back has its method on the status word and none in ICOF.
       const int32_t icof = drift_damping_method(s);
       if (icof == 1 && need({kRwdams}))
-        WRITE_DRIFT_DAMPING_SIMPLE(desc(kDriftDampingText), s.reals(kRwdams), kb(kSimpleDampRows),
-                                   kb(kSimpleDampStart), icof, unit);
+        WRITE_DRIFT_DAMPING_SIMPLE(desc(kDriftDampingText), s.reals(kRwdams),
+                                   kb(kDriftDampingPeriods), kb(kDriftDampingStart), icof, unit);
       else if (icof == 2 && need({kRwdamn}))
-        WRITE_DRIFT_DAMPING_NEWMAN(desc(kDriftDampingText), s.reals(kRwdamn), kb(kNewmanNdir),
-                                   kb(kNewmanNfreq), kb(kNewmanSymmetry), &s.kbody(kNewmanStart),
+        WRITE_DRIFT_DAMPING_NEWMAN(desc(kDriftDampingText), s.reals(kRwdamn),
+                                   kb(kDriftDamping2Dirs), kb(kDriftDamping2Freqs),
+                                   kb(kDriftDampingSymmetry), &s.kbody(kDriftDamping2Pointers),
                                    icof, unit);
       break;
     }
@@ -287,9 +288,10 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
     }
     case 23:
       if (need({kRqtf}))
-        WRITE_QTF_GROUP(desc(kQtfText), s.reals(kRqtf), kb(kQtfNdir1), kb(kQtfNdir2),
-                        kb(kQtfNfreq1), kb(kQtfNfreq2), reals(kRqtfx), s.kstat(kRingingStatus),
-                        kb(kRingingRows), kb(kRingingValues), s.ints(kKbody), s.ints(kKstat), unit);
+        WRITE_QTF_GROUP(desc(kQtfText), s.reals(kRqtf), kb(kQtfDirections), kb(kQtfDirections2),
+                        kb(kQtfFreqs), kb(kQtfFreqs2), reals(kRqtfx), s.kstat(kQtfColumnStatus),
+                        kb(kQtfColumnCount), kb(kQtfColumnReals), s.ints(kKbody), s.ints(kKstat),
+                        unit);
       break;
     default: break;
   }
@@ -505,21 +507,21 @@ bool group_defined(const Session& s, int32_t g) {
     case 4: return on(kRetardationStatus);
     case 5: return on(kStiffnessStatus);
     case 6: return on(kLinearDampingStatus);
-    case 7: return on(kQuadraticDampingStatus);
-    case 8: return counted(kWaveStatus);
+    case 7: return on(kQuadDampingStatus);
+    case 8: return counted(kWaveForceStatus);
     case 9: return counted(kMotionStatus);
     case 10: return on(kWindStatus);
-    case 11: return on(kLinearCurrentStatus);
-    case 12: return on(kQuadraticCurrentStatus);
-    case 14: return counted(kDriftStatus);
+    case 11: return on(kLinCurrentStatus);
+    case 12: return on(kQuadCurrentStatus);
+    case 14: return counted(kDriftForceStatus);
     case 15: return counted(kDriftDampingStatus);
-    case 16: return on(kSmallVolumeStatus);
-    case 17: return on(kSpecifiedForceStatus);
+    case 16: return on(kSmallBodyStatus);
+    case 17: return on(kSpecForceStatus);
     case 18: return on(kPositioningStatus) || on(kThrusterStatus);
-    case 20: return on(kDistributedStatus);
-    case 22: return on(kExternalForceStatus);
+    case 20: return on(kDistElementStatus);
+    case 22: return on(kExtForceStatus);
     case 23: return counted(kQtfStatus);
-    case 24: return counted(kDiffractedStatus);
+    case 24: return counted(kDiffWaveStatus);
     default: return false;
   }
 }
@@ -575,11 +577,15 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
     // A new body becomes the first body of the file.
     const std::string stars = "'" + std::string(60, '*');
     const int32_t type = s.kbody(kBodyType);
+    // The input program's body types are those up to the small-volume body; another is written
+    // as a large-volume body.
+    const int32_t written_type =
+        type >= kLargeVolumeBody && type <= kSmallVolumeBody ? type : kLargeVolumeBody;
     for (const std::string& l : {stars, std::string("BODY DATA SPECIFICATION"), stars,
                                  std::string("'CHBDY"), s.chbdy.cs().str(),
                                  std::string("'txbdy, 3 lines "), std::string("txbdy "),
                                  std::string("txbdy "), std::string("txbdy "),
-                                 std::string("'IBDTYP"), list_int(type >= 1 && type <= 3 ? type : 1)})
+                                 std::string("'IBDTYP"), list_int(written_type)})
       out.push_back(l);
     nbody = ibody;
     ibody = 1;

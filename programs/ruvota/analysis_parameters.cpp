@@ -10,6 +10,7 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/simulation_records.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/run_parameter_file.h"
@@ -168,7 +169,7 @@ struct MainAnalysisDialogue {
   int32_t metwav = 0, irndwa = 1;
   int32_t amplitudes = 1, nwt1 = 0, nwt2 = 0, npts1 = 0, npts2 = 0;
   float pa_len1 = 0, pa_len2 = 0;  // [L]
-  int32_t metwin = 0, mrndwi = 1, irndwi = 1;
+  int32_t metwin = kNoWindMethod, mrndwi = 1, irndwi = 1;
 
   bool fail(int32_t label) {
     ierr = -1;
@@ -233,7 +234,7 @@ struct MainAnalysisDialogue {
       texts(3, 0, {"Waves are not defined in the environment"});
       texts(0, 1, {"No wave response can be specified"});
     } else if (accepted) {
-      metwav = 1;
+      metwav = kFftWaves;
       texts(0, 0, {"Wave responses will be calculated by FFT", "----------------------------------------"});
     } else {
       const std::string rule = dashes(46);
@@ -249,7 +250,7 @@ struct MainAnalysisDialogue {
       if (!method_menu(kRpWaveMethod, "Select method for calculation of waves", options, 120, choice))
         return false;
       metwav = choice - 1;
-      if (sys.regular_wave && metwav == 2) metwav = 3;
+      if (sys.regular_wave && metwav == kFftAndCosineWaves) metwav = kCosineWaves;
     }
     static const char* const kWaveText[] = {"No waves", "By FFT", "By FFT/Cosine", "By Cosine",
                                             "Visualization"};
@@ -261,7 +262,7 @@ struct MainAnalysisDialogue {
 
   // The seed of the irregular waves.
   bool wave_seed() {
-    if (metwav >= 1 && sys.irregular_wave) {
+    if (metwav >= kFftWaves && sys.irregular_wave) {
       if (!keyed_default(d, kRpRandomSeedWaves, 1, irndwa)) return fail(130);
       if (!accepted &&
           !ask_int(d, " ", "Random generator seed for waves", 0, kLargestSeed, irndwa, ierr)) {
@@ -275,8 +276,9 @@ struct MainAnalysisDialogue {
 
   // The cosine-series components and the visualisation patches.
   bool wave_components() {
-    if (metwav >= 2 && sys.irregular_wave && !sys.regular_wave && sys.iwasp1 < 100 && !accepted) {
-      if (metwav == 2) {
+    if (metwav >= kFftAndCosineWaves && sys.irregular_wave && !sys.regular_wave &&
+        sys.iwasp1 < kSpectrumNumeric && !accepted) {
+      if (metwav == kFftAndCosineWaves) {
         int32_t yes = 1, same = 0;
         YESNO(*d.ifile, *d.iresu, d.pair, "Same wave realization as for FFT? (DUMMY)", yes, same, ierr);
         if (ierr < 0) return fail(135);
@@ -284,16 +286,18 @@ struct MainAnalysisDialogue {
         const bool swell = sys.iwasp2 >= 1;
         int32_t n1 = 0, n2 = 0, cut = 0;
         // Only the keys of the counts this method uses are checked.
-        const bool keys_ok = metwav == 3 ? keyed_default(d, kRpNumberWindSeaComponents, 2000, n1) &&
-                                               (!swell || keyed_default(d, kRpNumberSwellSeaComponents, 400, n2))
-                                         : keyed_default(d, kRpCutFactorWaveComponents, 100, cut);
+        const bool keys_ok =
+            metwav == kCosineWaves
+                ? keyed_default(d, kRpNumberWindSeaComponents, 2000, n1) &&
+                      (!swell || keyed_default(d, kRpNumberSwellSeaComponents, 400, n2))
+                : keyed_default(d, kRpCutFactorWaveComponents, 100, cut);
         if (!keys_ok) return fail(135);
         if (!swell) n2 = 400;
         if (!batch) {
           const int32_t ident_words = GET_TIRS_SWITCH(tirs::kIdentWords);
           SET_TIRS_SWITCH(tirs::kIdentWords, 2);
           bool ok = true;
-          if (metwav == 3) {
+          if (metwav == kCosineWaves) {
             const std::string rule = dashes(47);
             texts(3, 0, {"Number of frequencies for waves in time domain:", rule.c_str()});
             const FCStr desc[2] = {"Number of frequencies for wind sea", "Number of frequencies for swell"};
@@ -316,7 +320,7 @@ struct MainAnalysisDialogue {
             return fail(135);
           }
         }
-        if (metwav == 4) {
+        if (metwav == kVisualisationWaves) {
           nwt1 = cut;
           ECHO_INT_PARAM("Cut factor for waves", "ICUT", cut, 0, " ", d.lpu);
         } else {
@@ -336,7 +340,7 @@ struct MainAnalysisDialogue {
         }
         if (stochastic == 1) amplitudes = 2;
       }
-      if (metwav == 4 && !visualisation_patches()) return false;
+      if (metwav == kVisualisationWaves && !visualisation_patches()) return false;
     }
     return true;
   }
@@ -395,10 +399,11 @@ struct MainAnalysisDialogue {
     if (!sys.wind) {
       texts(2, 0, {"Wind is not defined in the environment", "No wind response can be specified"});
     } else if (accepted) {
-      metwin = 1;
+      metwin = kFftWind;
       texts(0, 0, {"Wind responses will be calculated by FFT", "----------------------------------------"});
     } else {
-      const bool three = sys.wind_spectrum == 1 || sys.wind_spectrum == 2 || sys.wind_spectrum == 5;
+      const bool three = sys.wind_spectrum == kDavenport || sys.wind_spectrum == kHarris ||
+                         sys.wind_spectrum == kNpd;
       if (three)
         texts(0, 0, {"For wind spectrum types:", " 1 : Davenport", " 2 : Harris", " 5 : NPD",
                      "wind velocity may be calculated in the", "TIME DOMAIN by use of a state space model",
@@ -422,7 +427,7 @@ struct MainAnalysisDialogue {
 
   // The wind series per body and the seed.
   bool wind_seeds() {
-    if (metwin >= 1) {
+    if (metwin >= kFftWind) {
       if (!keyed_default(d, kRpWindTimeSeriesMethod, 1, mrndwi)) return fail(150);
       if (!accepted) {
         if (d.level > 3)
@@ -454,7 +459,7 @@ struct MainAnalysisDialogue {
       const std::string rule = dashes(28);
       texts(3, 0, {"Main time series parameters:", rule.c_str()});
     }
-    const bool fft = metwav == 1 || metwav == 2 || metwin == 1;
+    const bool fft = metwav == kFftWaves || metwav == kFftAndCosineWaves || metwin == kFftWind;
     int32_t nfft = 0, nt = 0;
     if (fft) {
       if (!keyed_default(d, kRpPowerOf2Fft, 11, nfft)) return fail(165);
@@ -523,7 +528,7 @@ struct MainAnalysisDialogue {
 
   // The hydrodynamic-system filter.
   bool hydrodynamic_filter() {
-    if (metwav >= 1) {
+    if (metwav >= kFftWaves) {
       texts(2, 0, {"Method for hydrodynamic system filtering", "(low pass filtering of velocities) used in",
                    " momentum computation for added mass", "(frequncy independent part)"});
       int32_t choice = 3;

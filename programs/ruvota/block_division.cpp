@@ -84,7 +84,7 @@ int64_t run_reservation_words(const int32_t* key, const int32_t* body, int32_t l
                   at_least_one(k(kCouplingRetardationWord)) + 20 * k(kCouplingPointCount);
   const int64_t doubles = (57 + 24 + 42) * nb;
   int64_t complexes = 0;
-  if (metwav == 4) {
+  if (metwav == kVisualisationWaves) {
     const int64_t pts = int64_t{npts1} + npts2;
     complexes += at_least_one(5 * pts * pts / 2) + at_least_one(pts * pts);
     reals += at_least_one(3 * pts * pts);

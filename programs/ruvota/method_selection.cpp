@@ -154,13 +154,13 @@ void SELECT_WIND_FORCE_BODIES(const SimulationSystem& s, ChannelTables& t, int32
   if (s.k(kIwista) > 0 && s.a.present(kIwinpa))
     spectrum = s.a.ints(kIwinpa)[int64_t{s.k(kIwista) - 1} * kWindConditionWords + (kWindType - 1)];
   int32_t n = 0;
-  if (metwin >= 1) {
+  if (metwin >= kFftWind) {
     for (int32_t ib = 1; ib <= t.nb; ++ib) {
       if (s.status(ib, kWindCoefficientGroup) != 1 && s.status(ib, kTurbineGroup) <= 0) continue;
       t.kind.kind(kWindForceKind, ib) = kResultChannel;
       // A wind field of its own (a wind type from kUniformField on) is evaluated at every step.
-      t.kind.kind(kWindVelocityKind, ib) =
-          metwin == 2 || spectrum >= kUniformField ? kResultChannel : kPregeneratedChannel;
+      const bool per_step = metwin == kStateSpaceWind || spectrum >= kUniformField;
+      t.kind.kind(kWindVelocityKind, ib) = per_step ? kResultChannel : kPregeneratedChannel;
       ++n;
     }
   }

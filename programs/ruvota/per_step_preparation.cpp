@@ -37,7 +37,6 @@ constexpr int32_t kPointEntryKind = 2;
 constexpr int32_t kExtForceRecordWords = 10;   // of array 47, by the external-force reader
 // The DP estimator outputs.
 using response_kinds::kDpEstimatorKind;
-constexpr int32_t kDpLinkType = 4;
 
 struct Arrays : WorkspaceArrays {
   KeyData<const int32_t> k() const { return KeyData<const int32_t>(ints(kKeyArray)); }
@@ -199,7 +198,7 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
     int32_t* kdyn = a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
     float* rdyn = a.reals(kRdyn) + (body[kPositioningRealStart] - 1);
     const int32_t type = kdyn[kDpType - 1];
-    if (type == kDpLinkType || type < 1 || type > 5) continue;
+    if (type == kZedpController || type < kPidController || type > kVelocityController) continue;
     float s[12], g[9], rs[12], rg[9];
     const int32_t ref = kdyn[kDpReferenceBody - 1] > 0 ? kdyn[kDpReferenceBody - 1] : b;
     for (int32_t i = 0; i < 12; ++i) {
@@ -258,7 +257,7 @@ void VORK_PRE_STEP(int32_t m, int32_t nextra, int32_t k, int32_t g, double dt, d
     TRACE_ERROR_RETURN("VORK_PRE_STEP", at, lpu, ierr);
   };
   if (!interface_currents(a, static_cast<float>(t), lpu, ierr, label)) return fail(label);
-  if (sim[kMetwin - 1] == 2) {
+  if (sim[kMetwin - 1] == kStateSpaceWind) {
     WINTD(iw, ipdms, k, sim[kWindRandomState - 1], lpu, ierr);
     if (ierr < 0) return fail(200);
   }

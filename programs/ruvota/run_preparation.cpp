@@ -455,7 +455,7 @@ struct Prep {
 
   bool state_space_wind() {
     int32_t* s = sim();
-    if (s[kMetwin - 1] != 2) return true;
+    if (s[kMetwin - 1] != kStateSpaceWind) return true;
     const auto key = a.k();
     const int32_t w = key[kIwista];
     const int32_t code =

@@ -523,21 +523,23 @@ class WaveMethods {
 void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& d, int32_t& ierr) {
   ierr = 0;
   const int32_t metwav = t.metwav();
-  if (metwav == 0) return;
+  if (metwav == kNoWaves) return;
   const int32_t nb = t.nb;
-  t.kind.kind(kWaveElevationKind, nb + 1) = metwav <= 2 ? kPregeneratedChannel : kResultChannel;
+  t.kind.kind(kWaveElevationKind, nb + 1) =
+      metwav <= kFftAndCosineWaves ? kPregeneratedChannel : kResultChannel;
   for (int32_t ib = 1; ib <= nb; ++ib) {
     bool wave_data = false;
     for (int32_t w : {kDistributedGroup, kMotionGroup, kDiffWaveGroup, kFirstOrderGroup,
                       kSmallBodyGroup, kQtfColumnGroup, kQtfGroup, kDriftGroup, kDriftDampingGroup})
       wave_data = wave_data || s.status(ib, w) > 0;
     if (wave_data)
-      t.kind.kind(kWaveElevationKind, ib) = metwav == 1 ? kPregeneratedChannel : kResultChannel;
+      t.kind.kind(kWaveElevationKind, ib) =
+          metwav == kFftWaves ? kPregeneratedChannel : kResultChannel;
   }
   // One choice per body and kind: with the combined method a menu, else fixed by the method.
   auto choice = [&](const char* title, RunParKey key, int32_t ib, int32_t& code) {
-    if (metwav != 2) {
-      code = metwav == 1 ? kPregeneratedChannel : kResultChannel;
+    if (metwav != kFftAndCosineWaves) {
+      code = metwav == kFftWaves ? kPregeneratedChannel : kResultChannel;
       return true;
     }
     code = 1;

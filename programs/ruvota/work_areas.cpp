@@ -6,6 +6,7 @@
 #include "environment/spectra.h"
 #include "frame/core/trace.h"
 #include "programs/ruvota/block_division.h"
+#include "sysfil/dp_system.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -20,7 +21,7 @@ constexpr int32_t kDpGroup = 37;               // data-group count of the DP sys
 
 // Words of the DP-controller work by controller type 1 to 5 (PID, Kalman filter, external
 // library, external controller over the link, velocity controller).
-constexpr int32_t kDpWorkByType[5] = {146, 106, 95, 59, 146};
+constexpr int32_t kDpWorkByType[kVelocityController] = {146, 106, 95, 59, 146};
 
 }  // namespace
 
@@ -117,8 +118,8 @@ void DEFWRK(const SimulationSystem& s, const ChannelTables& t, int32_t* key, int
       g = std::max<int64_t>(g, b[kDriftForceFreqs]);
     }
     if (s.status(ib, kDpGroup) == 1 && s.a.present(kKdyn) && b[kPositioningIntStart] > 0) {
-      const int32_t type = s.a.ints(kKdyn)[b[kPositioningIntStart] - 1 + 1];
-      if (type >= 1 && type <= 5) dp += kDpWorkByType[type - 1];
+      const int32_t type = s.a.ints(kKdyn)[b[kPositioningIntStart] - 1 + kDpType - 1];
+      if (type >= kPidController && type <= kVelocityController) dp += kDpWorkByType[type - 1];
     }
   }
   k(kDpControllerWorkWord) = static_cast<int32_t>(std::max<int64_t>(1, dp));
@@ -137,7 +138,7 @@ void DEFWRK(const SimulationSystem& s, const ChannelTables& t, int32_t* key, int
 
 int64_t wave_component_words(const SimulationSystem& s, const ChannelTables& t) {
   const int32_t metwav = t.metwav();
-  if (metwav <= 0) return 0;
+  if (metwav <= kNoWaves) return 0;
   const WordSizes w = installed_word_sizes();
   int64_t dirs = 0;
   const int32_t* irr = s.irregular_record();
@@ -149,10 +150,10 @@ int64_t wave_component_words(const SimulationSystem& s, const ChannelTables& t) 
                                 kRegularComponents - 1];
   const int32_t nt = t.sim_int[kNt - 1];
   int64_t f1 = 0, f2 = 0;
-  if (metwav <= 2) {
+  if (metwav <= kFftAndCosineWaves) {
     f1 = nt / 2 + 1;
     f2 = irr != nullptr && irr[kSwellSpectrum - 1] >= 1 ? nt / 2 + 1 : 0;
-  } else if (metwav == 3) {
+  } else if (metwav == kCosineWaves) {
     f1 = t.sim_int[kNwt1 - 1];
     f2 = t.sim_int[kNwt2 - 1];
   } else {

@@ -444,18 +444,19 @@ void RBLND(Session& s, int32_t& ierr) {
     const ResultKind kind = static_cast<ResultKind>(k);
     if (kind == kAmdaKind) {
       // The pairs the file filled, not the number asked: the others hold no data.
-      s.kbody(kAmdaNfreq) = nfreq, s.kbody(kAmdaNpair) = result.pairs;
-      s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+      s.kbody(kAmdaFreqs) = nfreq, s.kbody(kAmdaPairs) = result.pairs;
+      s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
       s.kstat(kAmdaStatus) = 1;
     } else if (kind == kDriftKind) {
-      s.kbody(kDriftNdir) = ndir, s.kbody(kDriftNfreq) = nfreq, s.kbody(kDriftStored) = 1;
-      s.kbody(kDriftStart) = ndir + nfreq + 1;
-      s.kbody(kDriftStart + 1) = ndir + nfreq + ndir * nfreq + 1;
-      s.kbody(kDriftStart + 5) = ndir + nfreq + 2 * ndir * nfreq + 1;
-      s.kbody(kDriftSymmetry) = 0;
-      s.kstat(kDriftStatus) = 3;
+      s.kbody(kDriftForceDirs) = ndir, s.kbody(kDriftForceFreqs) = nfreq;
+      s.kbody(kDriftForceStart) = 1;
+      s.kbody(kDriftForcePointers) = ndir + nfreq + 1;
+      s.kbody(kDriftForcePointers + 1) = ndir + nfreq + ndir * nfreq + 1;
+      s.kbody(kDriftForcePointers + 5) = ndir + nfreq + 2 * ndir * nfreq + 1;
+      s.kbody(kDriftForceSymmetry) = 0;
+      s.kstat(kDriftForceStatus) = 3;
       const int32_t held[6] = {1, 1, 0, 0, 0, 1};
-      for (int32_t m = 0; m < 6; ++m) s.kstat(kDriftStatus + 1 + m) = held[m];
+      for (int32_t m = 0; m < 6; ++m) s.kstat(kDriftForceStatus + 1 + m) = held[m];
     } else {
       import_record_table(s, kind, ndir, nfreq, 2 * ndir * nfreq, 0);
     }

@@ -343,7 +343,7 @@ int32_t section_a(Pass& p) {
 // Motion transfer functions (motion) or excitation.
 int32_t section_bc(Pass& p, bool motion) {
   float* t = motion ? p.a.rmotrf : p.a.rwftrf;
-  const int32_t status = motion ? kMotionStatus : kWaveStatus;
+  const int32_t status = motion ? kMotionStatus : kWaveForceStatus;
   const int32_t nf = p.nfreq, nd = p.ndir;
   if (t) p.s.kstat(status) = 6;
   for (int32_t k = 1; k <= nf; ++k)
@@ -499,7 +499,7 @@ int32_t DUVE2(fio::ListReader& in, const DuveScan& sc, int32_t icof, DuveArrays&
               qq[p.n_of(k1) - 1][i - 1] = mod * (i <= 3 ? f1 : f3);
             if (k1 == k2 && d1 == d2 && want_drift) {
               if (first_drift) {
-                for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftStatus + w) = 1;
+                for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftForceStatus + w) = 1;
                 first_drift = false;
               }
               a.rwadrf[nf + nd + (i - 1) * nf * nd + nd * (m1 - 1) + (d1 - 1)] =
@@ -640,17 +640,17 @@ void record_groups(Session& s, const DuveScan& sc, const DuveSizes& z, int32_t i
   const bool* k = sc.kind;
   const int32_t nf = z.nf, nd = z.nd, base = nf + nd + 1;
   if (k[kDuveAmda]) {
-    s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = 36;
-    s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+    s.kbody(kAmdaFreqs) = nf, s.kbody(kAmdaPairs) = 36;
+    s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
     import_selected(s, "Added mass and damping have been selected", 41);
     s.store_text(kAmdaText, text1, text2);
   }
   if (k[kDuveQtf]) {
-    s.kbody(kQtfArrayStart) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = base + m * z.hblock;
-    s.kbody(kQtfNfreq1) = nf, s.kbody(kQtfNfreq2) = z.nf2;
-    s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = z.nd2;
-    s.kbody(kQtfMode) = 1, s.kbody(kQtfSymmetry) = 0;
+    s.kbody(kQtfStart) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfPointers + m) = base + m * z.hblock;
+    s.kbody(kQtfFreqs) = nf, s.kbody(kQtfFreqs2) = z.nf2;
+    s.kbody(kQtfDirections) = nd, s.kbody(kQtfDirections2) = z.nd2;
+    s.kbody(kQtfModelCode) = 1, s.kbody(kQtfSymmetryCode) = 0;
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kQtfStatus + w) > 0 ? 1 : 0;
     s.kstat(kQtfStatus) = c;
@@ -658,43 +658,45 @@ void record_groups(Session& s, const DuveScan& sc, const DuveSizes& z, int32_t i
     s.store_text(kQtfText, text1, text2);
   }
   if (k[kDuveMotion]) {
-    s.kbody(kMotionNdir) = nd, s.kbody(kMotionNfreq) = nf, s.kbody(kMotionStored) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * nf * nd;
+    s.kbody(kMotionDirs) = nd, s.kbody(kMotionFreqs) = nf, s.kbody(kMotionStart) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionPointers + m) = base + m * 2 * nf * nd;
     s.kstat(kMotionStatus) = marked(s, kMotionStatus);
     import_selected(s, "Respones amplitude operators have been selected", 47);
     s.store_text(kMotionText, text1, text2);
   }
   if (k[kDuveWave]) {
-    s.kbody(kWaveNdir) = nd, s.kbody(kWaveNfreq) = nf, s.kbody(kWaveStored) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * nf * nd;
-    s.kstat(kWaveStatus) = marked(s, kWaveStatus);
+    s.kbody(kWaveForceDirs) = nd, s.kbody(kWaveForceFreqs) = nf, s.kbody(kWaveForceStart) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveForcePointers + m) = base + m * 2 * nf * nd;
+    s.kstat(kWaveForceStatus) = marked(s, kWaveForceStatus);
     import_selected(s, "1.order excitation forces have been selected", 47);
     s.store_text(kWaveText, text1, text2);
   }
   if (k[kDuveDriftDamping]) {
     if (icof == 1) {
-      s.kbody(kSimpleDampRows) = nf, s.kbody(kSimpleDampStart) = 1;
+      s.kbody(kDriftDampingPeriods) = nf, s.kbody(kDriftDampingStart) = 1;
       import_selected(s, "Wave drift damping coeff. for simplified method have been selected", 70);
     } else if (icof == 2) {
-      s.kbody(kNewmanSymmetry) = 0;
-      s.kbody(kNewmanNdir) = nd, s.kbody(kNewmanNfreq) = nf, s.kbody(kNewmanNfreq + 1) = 1;
+      s.kbody(kDriftDampingSymmetry) = 0;
+      s.kbody(kDriftDamping2Dirs) = nd, s.kbody(kDriftDamping2Freqs) = nf;
+      s.kbody(kDriftDamping2Start) = 1;
       int32_t r = 0;
       for (int32_t q = 0; q < 9; ++q) {
         if (a.newman_flags[q]) ++r;
-        s.kbody(kNewmanStart + q) = a.newman_flags[q] ? nf + nd + 1 + (r - 1) * nf * nd : 0;
+        s.kbody(kDriftDamping2Pointers + q) =
+            a.newman_flags[q] ? nf + nd + 1 + (r - 1) * nf * nd : 0;
       }
       import_selected(s, "Wave drift damping coefficients for Newman method have been selected", 68);
     }
     s.store_text(kDriftDampingText, text1, text2);
   }
   if (k[kDuveDrift]) {
-    s.kbody(kDriftNdir) = nd, s.kbody(kDriftNfreq) = nf, s.kbody(kDriftStored) = 1;
+    s.kbody(kDriftForceDirs) = nd, s.kbody(kDriftForceFreqs) = nf, s.kbody(kDriftForceStart) = 1;
     int32_t r = 0;
     for (int32_t m = 1; m <= 6; ++m) {
-      if (s.kstat(kDriftStatus + m) == 1) ++r;
-      s.kbody(kDriftStart + m - 1) = nf + nd + 1 + (std::max(r, 1) - 1) * nf * nd;
+      if (s.kstat(kDriftForceStatus + m) == 1) ++r;
+      s.kbody(kDriftForcePointers + m - 1) = nf + nd + 1 + (std::max(r, 1) - 1) * nf * nd;
     }
-    s.kstat(kDriftStatus) = marked(s, kDriftStatus);
+    s.kstat(kDriftForceStatus) = marked(s, kDriftForceStatus);
     import_selected(s, "2.order wave drift forces have been selected", 45);
     s.store_text(kDriftText, text1, text2);
   }
@@ -752,7 +754,7 @@ bool confirm_duve_body(Session& s, const DuveScan& sc, const std::string& text1,
   for (int32_t col = 0; col < 6; ++col)
     for (int32_t row = 0; row < 6; ++row) rstif[6 + 6 * col + row] = static_cast<float>(kk[row][col]);
   s.kstat(kStiffnessStatus) = 1;
-  s.kbody(kStiffnessMode) = 1;
+  s.kbody(kStiffnessModel) = 1;
   import_echo_stiffness(s, 2);
   s.store_text(kStiffnessText, text1, text2);
 

@@ -98,13 +98,15 @@ void import_selected(const Session& s, const std::string& message, int32_t dashe
 
 void import_record_table(Session& s, ResultKind kind, int32_t ndir, int32_t nfreq, int32_t block,
                          int32_t symmetry) {
-  const int32_t nd = kind == kWaveKind ? kWaveNdir : kind == kMotionKind ? kMotionNdir : kDriftNdir;
-  const int32_t status = kind == kWaveKind     ? kWaveStatus
+  const int32_t nd = kind == kWaveKind     ? kWaveForceDirs
+                     : kind == kMotionKind ? kMotionDirs
+                                           : kDriftForceDirs;
+  const int32_t status = kind == kWaveKind     ? kWaveForceStatus
                          : kind == kMotionKind ? kMotionStatus
-                                               : kDriftStatus;
-  const int32_t sym = kind == kWaveKind     ? kWaveSymmetry
+                                               : kDriftForceStatus;
+  const int32_t sym = kind == kWaveKind     ? kWaveForceSymmetry
                       : kind == kMotionKind ? kMotionSymmetry
-                                            : kDriftSymmetry;
+                                            : kDriftForceSymmetry;
   s.kbody(nd) = ndir, s.kbody(nd + 1) = nfreq, s.kbody(nd + 2) = 1;
   for (int32_t m = 0; m < 6; ++m) s.kbody(nd + 3 + m) = ndir + nfreq + 1 + m * block;
   s.kbody(sym) = symmetry;
@@ -214,21 +216,21 @@ void clear_kind_words(Session& s, ResultKind kind) {
     for (int32_t w = first; w <= last; ++w) s.kstat(w) = 0;
   };
   switch (kind) {
-    case kAmdaKind: zero_k(kAmdaNfreq, kAmdaStored2); zero_s(kAmdaStatus, kAmdaStatus); break;
+    case kAmdaKind: zero_k(kAmdaFreqs, kAmdaStart); zero_s(kAmdaStatus, kAmdaStatus); break;
     case kWaveKind:
-      zero_k(kWaveNdir, kWaveStart + 5);
-      s.kbody(kWaveSymmetry) = 0;
-      zero_s(kWaveStatus, kWaveStatus + 6);
+      zero_k(kWaveForceDirs, kWaveForcePointers + 5);
+      s.kbody(kWaveForceSymmetry) = 0;
+      zero_s(kWaveForceStatus, kWaveForceStatus + 6);
       break;
     case kMotionKind:
-      zero_k(kMotionNdir, kMotionStart + 5);
+      zero_k(kMotionDirs, kMotionPointers + 5);
       s.kbody(kMotionSymmetry) = 0;
       zero_s(kMotionStatus, kMotionStatus + 6);
       break;
     case kDriftKind:
-      zero_k(kDriftNdir, kDriftStart + 5);
-      s.kbody(kDriftSymmetry) = 0;
-      zero_s(kDriftStatus, kDriftStatus + 6);
+      zero_k(kDriftForceDirs, kDriftForcePointers + 5);
+      s.kbody(kDriftForceSymmetry) = 0;
+      zero_s(kDriftForceStatus, kDriftForceStatus + 6);
       break;
     default: break;
   }
@@ -278,7 +280,7 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
   float* rstif = s.reals(kRstif);
   for (int32_t k = 0; k < 6; ++k) rstif[k] = 0.0f;
   for (int32_t k = 6; k < 42; ++k) rstif[k] = work.fac * work.stiffness[k];
-  s.kbody(kStiffnessMode) = 1;
+  s.kbody(kStiffnessModel) = 1;
   s.kstat(kStiffnessStatus) = 1;
   import_echo_stiffness(s, 1);
   s.store_text(kStiffnessText, work.text1, work.text2);

@@ -252,8 +252,8 @@ int32_t MOSES2(TextLines& in, const MosesScan& sc, float* mass, int32_t* kamda, 
     }
   }
   if (rwftrf) {
-    s.kstat(kWaveStatus) = 6;
-    for (int32_t d = 1; d <= 6; ++d) s.kstat(kWaveStatus + d) = 1;
+    s.kstat(kWaveForceStatus) = 6;
+    for (int32_t d = 1; d <= 6; ++d) s.kstat(kWaveForceStatus + d) = 1;
     in.rewind();
     for (int32_t k = 1; k <= nf; ++k)
       for (int32_t q = 1; q <= nd; ++q) {
@@ -268,8 +268,8 @@ int32_t MOSES2(TextLines& in, const MosesScan& sc, float* mass, int32_t* kamda, 
       }
   }
   if (rwadrf) {
-    s.kstat(kDriftStatus) = 6;
-    for (int32_t c = 1; c <= 6; ++c) s.kstat(kDriftStatus + c) = 1;
+    s.kstat(kDriftForceStatus) = 6;
+    for (int32_t c = 1; c <= 6; ++c) s.kstat(kDriftForceStatus + c) = 1;
     in.rewind();
     for (int32_t k = 1; k <= nf; ++k) {
       if (r.record("M_DRIFT", 12 * nd + 1, v.data(), 3000) < 0) return -1;
@@ -347,22 +347,22 @@ void RMOSES(Session& s, int32_t& ierr) {
                        ierr))
     return;
   if (sc.kam) {
-    s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = 36;
-    s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+    s.kbody(kAmdaFreqs) = nf, s.kbody(kAmdaPairs) = 36;
+    s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
     import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
   }
   if (sc.kexc) {
-    s.kbody(kWaveNdir) = nd, s.kbody(kWaveNfreq) = nf, s.kbody(kWaveStored) = 1;
-    s.kbody(kWaveSymmetry) = 0;
-    for (int32_t d = 0; d < 6; ++d) s.kbody(kWaveStart + d) = nf + nd + 1 + 2 * nf * nd * d;
+    s.kbody(kWaveForceDirs) = nd, s.kbody(kWaveForceFreqs) = nf, s.kbody(kWaveForceStart) = 1;
+    s.kbody(kWaveForceSymmetry) = 0;
+    for (int32_t d = 0; d < 6; ++d) s.kbody(kWaveForcePointers + d) = nf + nd + 1 + 2 * nf * nd * d;
     import_selected(s, "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
   if (sc.kdrift) {
-    s.kbody(kDriftNdir) = nd, s.kbody(kDriftNfreq) = nf, s.kbody(kDriftStored) = 1;
-    s.kbody(kDriftSymmetry) = 0;
-    for (int32_t c = 0; c < 6; ++c) s.kbody(kDriftStart + c) = nf + nd + 1 + nf * nd * c;
+    s.kbody(kDriftForceDirs) = nd, s.kbody(kDriftForceFreqs) = nf, s.kbody(kDriftForceStart) = 1;
+    s.kbody(kDriftForceSymmetry) = 0;
+    for (int32_t c = 0; c < 6; ++c) s.kbody(kDriftForcePointers + c) = nf + nd + 1 + nf * nd * c;
     import_selected(s, "Drift forces - have been selected");
     s.store_text(kDriftText, text1, text2);
   }

@@ -720,7 +720,7 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
       for (int32_t w = 1; w <= 6; ++w) s.kstat(status + w) = 1;
     return true;
   };
-  if (a.rwftrf && !complex_kind("W1EXFORC", a.rwftrf, fac, false, kWaveStatus)) return -1;
+  if (a.rwftrf && !complex_kind("W1EXFORC", a.rwftrf, fac, false, kWaveForceStatus)) return -1;
   if (a.rqtf && sc.kind[kSifDifference] &&
       !complex_kind("W2EXFDIF", a.rqtf, fac, true, kQtfStatus))
     return -1;
@@ -733,7 +733,7 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
   if (a.rwadrf) {
     const char* name = momentum ? "W2HDRIFT" : "W2MDRIFT";
     const int32_t components = momentum ? 3 : 6;
-    for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftStatus + w) = 0;
+    for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftForceStatus + w) = 0;
     int32_t read = 0;
     Cells cells(nf, nd);
     const int32_t st = each_result_record(unit, name, sc.ib, t.nres, v, [&](int32_t r) {
@@ -749,9 +749,10 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
     if (st < 0) return read_error(s, 100);
     if (cells.check(s, name, 100) < 0) return -1;
     if (momentum) {
-      s.kstat(kDriftStatus + 1) = s.kstat(kDriftStatus + 2) = s.kstat(kDriftStatus + 6) = 1;
+      s.kstat(kDriftForceStatus + 1) = s.kstat(kDriftForceStatus + 2) =
+          s.kstat(kDriftForceStatus + 6) = 1;
     } else if (read > 0) {
-      for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftStatus + w) = 1;
+      for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftForceStatus + w) = 1;
     }
   }
 
@@ -879,26 +880,26 @@ void record_groups(Session& s, const SifScan& sc, const std::string& text1,
     return c;
   };
   if (k[kSifAmda]) {
-    s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = sc.npair;
-    s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+    s.kbody(kAmdaFreqs) = nf, s.kbody(kAmdaPairs) = sc.npair;
+    s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
     s.kstat(kAmdaStatus) = 1;
     import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
   }
   if (k[kSifExcitation]) {
-    s.kbody(kWaveNdir) = nd, s.kbody(kWaveNfreq) = nf, s.kbody(kWaveStored) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * S;
-    s.kbody(kWaveSymmetry) = 0;
-    s.kstat(kWaveStatus) = count(kWaveStatus);
+    s.kbody(kWaveForceDirs) = nd, s.kbody(kWaveForceFreqs) = nf, s.kbody(kWaveForceStart) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveForcePointers + m) = base + m * 2 * S;
+    s.kbody(kWaveForceSymmetry) = 0;
+    s.kstat(kWaveForceStatus) = count(kWaveForceStatus);
     import_selected(s, "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
   if (qtf) {
-    s.kbody(kQtfArrayStart) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = base + m * qblock;
-    s.kbody(kQtfNfreq1) = nf, s.kbody(kQtfNfreq2) = 1;
-    s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = sc.ndir2;
-    s.kbody(kQtfMode) = k[kSifSum] ? 2 : 1, s.kbody(kQtfSymmetry) = 0;
+    s.kbody(kQtfStart) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfPointers + m) = base + m * qblock;
+    s.kbody(kQtfFreqs) = nf, s.kbody(kQtfFreqs2) = 1;
+    s.kbody(kQtfDirections) = nd, s.kbody(kQtfDirections2) = sc.ndir2;
+    s.kbody(kQtfModelCode) = k[kSifSum] ? 2 : 1, s.kbody(kQtfSymmetryCode) = 0;
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kQtfStatus + w) > 0 ? 1 : 0;
     s.kstat(kQtfStatus) = c;
@@ -906,29 +907,29 @@ void record_groups(Session& s, const SifScan& sc, const std::string& text1,
     s.store_text(kQtfText, text1, text2);
   }
   if (k[kSifMotion]) {
-    s.kbody(kMotionNdir) = nd, s.kbody(kMotionNfreq) = nf, s.kbody(kMotionStored) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * S;
+    s.kbody(kMotionDirs) = nd, s.kbody(kMotionFreqs) = nf, s.kbody(kMotionStart) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionPointers + m) = base + m * 2 * S;
     s.kbody(kMotionSymmetry) = 0;
     s.kstat(kMotionStatus) = count(kMotionStatus);
     import_selected(s, "Respones amplitude operators have been selected");
     s.store_text(kMotionText, text1, text2);
   }
   if (drift) {
-    s.kbody(kDriftNdir) = nd, s.kbody(kDriftNfreq) = nf, s.kbody(kDriftStored) = 1;
-    s.kbody(kDriftSymmetry) = 0;
+    s.kbody(kDriftForceDirs) = nd, s.kbody(kDriftForceFreqs) = nf, s.kbody(kDriftForceStart) = 1;
+    s.kbody(kDriftForceSymmetry) = 0;
     int32_t m = 0;
     for (int32_t w = 1; w <= 6; ++w) {
-      if (s.kstat(kDriftStatus + w) == 1) ++m;
-      s.kbody(kDriftStart + w - 1) = base + (m - 1) * S;
+      if (s.kstat(kDriftForceStatus + w) == 1) ++m;
+      s.kbody(kDriftForcePointers + w - 1) = base + (m - 1) * S;
     }
-    s.kstat(kDriftStatus) = count(kDriftStatus);
+    s.kstat(kDriftForceStatus) = count(kDriftForceStatus);
     import_selected(s, k[kSifMomentumDrift] ? "Drift forces - Momentum Conservation have been selected"
                                      : "Drift forces - Pressure Integration have been selected");
     s.store_text(kDriftText, text1, text2);
   }
   if (k[kSifDriftDamping]) {
-    s.kbody(kNewmanNfreq + 1) = 1;
-    for (int32_t m = 0; m < 9; ++m) s.kbody(kNewmanStart + m) = base + m * S;
+    s.kbody(kDriftDamping2Start) = 1;
+    for (int32_t m = 0; m < 9; ++m) s.kbody(kDriftDamping2Pointers + m) = base + m * S;
     import_selected(s, "Wave drift damping has been selected");
     s.store_text(kDriftDampingText, text1, text2);
   }
@@ -983,7 +984,8 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     return (void)fail(s, 1300, ierr);
   }
   if (sc.kind[kSifDriftDamping]) {
-    s.kbody(kNewmanSymmetry) = 0, s.kbody(kNewmanNdir) = sc.ndir, s.kbody(kNewmanNfreq) = sc.nfreq;
+    s.kbody(kDriftDampingSymmetry) = 0;
+    s.kbody(kDriftDamping2Dirs) = sc.ndir, s.kbody(kDriftDamping2Freqs) = sc.nfreq;
     if (s.kstat(kDriftDampingStatus) == 2) icof = 2;
   }
 

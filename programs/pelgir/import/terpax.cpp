@@ -386,8 +386,8 @@ void RETRPX(Session& s, int32_t& ierr) {
     if (!selected[k]) continue;
     const ResultKind kind = static_cast<ResultKind>(k);
     if (kind == kAmdaKind) {
-      s.kbody(kAmdaNfreq) = nfreq, s.kbody(kAmdaNpair) = npair;
-      s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+      s.kbody(kAmdaFreqs) = nfreq, s.kbody(kAmdaPairs) = npair;
+      s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
       s.kstat(kAmdaStatus) = 1;
     } else {
       import_record_table(s, kind, ndir, nfreq, (kind == kDriftKind ? 1 : 2) * ndir * nfreq,

@@ -136,7 +136,7 @@ bool read_second_order_files(Session& s, const std::string& base, float length,
     return true;
   }
   s.kstat(kQtfStatus) = 0;
-  s.kbody(kQtfArrayStart) = 0;
+  s.kbody(kQtfStart) = 0;
   const std::string_view name(routine);
   if (!s.remove(kRqtf, name, 1270, ierr) ||
       !s.remove(vork::kDiffEntryArray, name, 1170, ierr))
@@ -195,7 +195,7 @@ bool ask_qtf_symmetry(Session& s, const char* routine, const char* origin1, cons
   if (ierr < 0) return import_fail(s, routine, 1500, ierr);
   ierr = 0;
   isym = std::clamp(iv[0], 0, 2);
-  s.kbody(kQtfSymmetry) = isym;
+  s.kbody(kQtfSymmetryCode) = isym;
   import_selected(s, "Quadratic wave force coeff. have been selected");
   s.store_text(kQtfText, text1, text2);
   return true;
@@ -250,7 +250,7 @@ bool replace_arrays(Session& s, const WamitScan& sc, const WamitTaken& w, int32_
   if (w.drift && !import_remove_kind(s, kDriftKind, "RWAMIT", 1150, ierr)) return false;
   if (w.bi) {
     s.kstat(kQtfStatus) = 0;
-    s.kbody(kQtfArrayStart) = 0;
+    s.kbody(kQtfStart) = 0;
     if (!s.remove(kRqtf, "RWAMIT", 1160, ierr) ||
         !s.remove(vork::kDiffEntryArray, "RWAMIT", 1170, ierr))
       return false;
@@ -278,9 +278,9 @@ bool replace_arrays(Session& s, const WamitScan& sc, const WamitTaken& w, int32_
   if (w.bi) zero(kRqtf, nper + nhead + 6 * w.qtf_block);
   for (int32_t m = 1; m <= 6; ++m) s.kstat(kQtfStatus + m) = 0;
   for (int32_t m = 1; m <= 6; ++m) {
-    if (w.wave) s.kstat(kWaveStatus + m) = 0;
+    if (w.wave) s.kstat(kWaveForceStatus + m) = 0;
     if (w.rao) s.kstat(kMotionStatus + m) = 0;
-    if (w.drift) s.kstat(kDriftStatus + m) = 0;
+    if (w.drift) s.kstat(kDriftForceStatus + m) = 0;
   }
   return true;
 }
@@ -316,19 +316,19 @@ int32_t checked_symmetry(const Session& s, const WamitScan& sc, const WamitTaken
 bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const WamitQtf& qtf,
                 int32_t& isym, const std::string& text1, const std::string& text2,
                 int32_t& ierr) {
-  s.kbody(kQtfArrayStart) = 1;
+  s.kbody(kQtfStart) = 1;
   if (w.bi) {
-    s.kbody(kQtfNfreq1) = w.nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
-    s.kbody(kQtfNdir1) = w.nhead, s.kbody(kQtfNdir2) = sc.ndir2;
-    s.kbody(kQtfMode) = 1;
+    s.kbody(kQtfFreqs) = w.nper, s.kbody(kQtfFreqs2) = sc.nfreq2;
+    s.kbody(kQtfDirections) = w.nhead, s.kbody(kQtfDirections2) = sc.ndir2;
+    s.kbody(kQtfModelCode) = 1;
     for (int32_t m = 0; m < 6; ++m)
-      s.kbody(kQtfStart + m) = static_cast<int32_t>(w.nper + w.nhead + 1 + m * w.qtf_block);
+      s.kbody(kQtfPointers + m) = static_cast<int32_t>(w.nper + w.nhead + 1 + m * w.qtf_block);
     s.kstat(kQtfStatus) = marked(s, kQtfStatus);
   } else {
     // The second-order reader has set the DOF marks and the start words of its table.
-    s.kbody(kQtfNfreq1) = qtf.nfreq1, s.kbody(kQtfNfreq2) = qtf.nfreq2;
-    s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
-    s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
+    s.kbody(kQtfFreqs) = qtf.nfreq1, s.kbody(kQtfFreqs2) = qtf.nfreq2;
+    s.kbody(kQtfDirections) = qtf.ndir1, s.kbody(kQtfDirections2) = qtf.ndir2;
+    s.kbody(kQtfModelCode) = qtf.sum() ? 2 : 1;
   }
   return ask_qtf_symmetry(s, "RWAMIT", "     This value is taken from the WAMIT \"out\" file",
                           "     and refers to geometric symmetry of the vessel.", isym, text1,
@@ -343,18 +343,18 @@ bool record_groups(Session& s, const WamitScan& sc, const WamitTaken& w, const W
   const int32_t nper = w.nper, nhead = w.nhead, base = nper + nhead + 1;
   int32_t isym = checked_symmetry(s, sc, w);
   if (w.amda) {
-    s.kbody(kAmdaNfreq) = nper, s.kbody(kAmdaNpair) = sc.nadm;
-    s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+    s.kbody(kAmdaFreqs) = nper, s.kbody(kAmdaPairs) = sc.nadm;
+    s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
     s.kstat(kAmdaStatus) = 1;
     import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
     if (!take_limit_added_mass(s, sc, ierr)) return false;
   }
   if (w.wave) {
-    s.kbody(kWaveNdir) = nhead, s.kbody(kWaveNfreq) = nper, s.kbody(kWaveStored) = 1;
-    s.kbody(kWaveSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * nhead * nper;
-    s.kstat(kWaveStatus) = marked(s, kWaveStatus);
+    s.kbody(kWaveForceDirs) = nhead, s.kbody(kWaveForceFreqs) = nper, s.kbody(kWaveForceStart) = 1;
+    s.kbody(kWaveForceSymmetry) = isym;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveForcePointers + m) = base + m * 2 * nhead * nper;
+    s.kstat(kWaveForceStatus) = marked(s, kWaveForceStatus);
     import_selected(s, k[kWamitHaskind] ? "Haskind exciting forces have been selected"
                                         : "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
@@ -362,22 +362,23 @@ bool record_groups(Session& s, const WamitScan& sc, const WamitTaken& w, const W
   if ((w.bi || qtf.kind != 0) && !record_qtf(s, sc, w, qtf, isym, text1, text2, ierr))
     return false;
   if (w.rao) {
-    s.kbody(kMotionNdir) = nhead, s.kbody(kMotionNfreq) = nper, s.kbody(kMotionStored) = 1;
+    s.kbody(kMotionDirs) = nhead, s.kbody(kMotionFreqs) = nper, s.kbody(kMotionStart) = 1;
     s.kbody(kMotionSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * nhead * nper;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionPointers + m) = base + m * 2 * nhead * nper;
     s.kstat(kMotionStatus) = marked(s, kMotionStatus);
     import_selected(s, "Respones amplitude operators have been selected");
     s.store_text(kMotionText, text1, text2);
   }
   if (w.drift) {
-    s.kbody(kDriftNdir) = nhead, s.kbody(kDriftNfreq) = nper, s.kbody(kDriftStored) = 1;
-    s.kbody(kDriftSymmetry) = isym;
+    s.kbody(kDriftForceDirs) = nhead, s.kbody(kDriftForceFreqs) = nper;
+    s.kbody(kDriftForceStart) = 1;
+    s.kbody(kDriftForceSymmetry) = isym;
     int32_t p = base - nper * nhead;
     for (int32_t m = 1; m <= 6; ++m) {
-      if (s.kstat(kDriftStatus + m) == 1) p += nper * nhead;
-      s.kbody(kDriftStart + m - 1) = p;
+      if (s.kstat(kDriftForceStatus + m) == 1) p += nper * nhead;
+      s.kbody(kDriftForcePointers + m - 1) = p;
     }
-    s.kstat(kDriftStatus) = marked(s, kDriftStatus);
+    s.kstat(kDriftForceStatus) = marked(s, kDriftForceStatus);
     import_selected(s, k[kWamitMomentum] ? "Drift forces - Momentum Conservation have been selected"
                                          : "Drift forces - Pressure Integration have been selected");
     s.store_text(kDriftText, text1, text2);

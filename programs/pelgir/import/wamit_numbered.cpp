@@ -456,9 +456,9 @@ bool replace_arrays(Session& s, const Taken& w, int32_t& ierr) {
   if (w.rao) zero(kRmotrf, w.transfer());
   if (w.drift) zero(kRwadrf, w.drift_size());
   for (int32_t m = 1; m <= 6; ++m) {
-    if (w.wave) s.kstat(kWaveStatus + m) = 0;
+    if (w.wave) s.kstat(kWaveForceStatus + m) = 0;
     if (w.rao) s.kstat(kMotionStatus + m) = 0;
-    if (w.drift) s.kstat(kDriftStatus + m) = 0;
+    if (w.drift) s.kstat(kDriftForceStatus + m) = 0;
   }
   return true;
 }
@@ -520,7 +520,7 @@ void fill_arrays(Session& s, const Numbered& n, const Taken& w, float limit_mass
       s.kstat(status + i) = 1;
     }
   };
-  if (w.wave) transfer(n.wave, kRwftrf, kWaveStatus, false);
+  if (w.wave) transfer(n.wave, kRwftrf, kWaveForceStatus, false);
   if (w.rao) transfer(n.rao, kRmotrf, kMotionStatus, true);
   if (w.drift) {
     Transfer tr = n.drift;
@@ -539,7 +539,7 @@ void fill_arrays(Session& s, const Numbered& n, const Taken& w, float limit_mass
         for (int32_t h = 0; h < nhead; ++h)
           a[nper + nhead + nper * nhead * (slot - 1) + nhead * p + h] = static_cast<float>(
               tr.at(tr.re, w.order[p], h, static_cast<int32_t>(q)) * (i <= 3 ? rgl : rgl2));
-      s.kstat(kDriftStatus + i) = 1;
+      s.kstat(kDriftForceStatus + i) = 1;
     }
   }
 }
@@ -597,27 +597,27 @@ bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf
   // The numbered files hold no symmetry code: their headings are taken as they stand.
   int32_t isym = 0;
   if (w.amda) {
-    s.kbody(kAmdaNfreq) = nper, s.kbody(kAmdaNpair) = w.npair;
-    s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+    s.kbody(kAmdaFreqs) = nper, s.kbody(kAmdaPairs) = w.npair;
+    s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
     s.kstat(kAmdaStatus) = 1;
     import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
     if (!take_limit_added_mass(s, limit_mass, limit_found, ierr)) return false;
   }
   if (w.wave) {
-    s.kbody(kWaveNdir) = nhead, s.kbody(kWaveNfreq) = nper, s.kbody(kWaveStored) = 1;
-    s.kbody(kWaveSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * nhead * nper;
-    s.kstat(kWaveStatus) = marked(s, kWaveStatus);
+    s.kbody(kWaveForceDirs) = nhead, s.kbody(kWaveForceFreqs) = nper, s.kbody(kWaveForceStart) = 1;
+    s.kbody(kWaveForceSymmetry) = isym;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveForcePointers + m) = base + m * 2 * nhead * nper;
+    s.kstat(kWaveForceStatus) = marked(s, kWaveForceStatus);
     import_selected(s, n.haskind ? "Haskind exciting forces have been selected"
                                  : "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
   if (qtf.kind != 0) {
-    s.kbody(kQtfArrayStart) = 1;
-    s.kbody(kQtfNfreq1) = qtf.nfreq1, s.kbody(kQtfNfreq2) = qtf.nfreq2;
-    s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
-    s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
+    s.kbody(kQtfStart) = 1;
+    s.kbody(kQtfFreqs) = qtf.nfreq1, s.kbody(kQtfFreqs2) = qtf.nfreq2;
+    s.kbody(kQtfDirections) = qtf.ndir1, s.kbody(kQtfDirections2) = qtf.ndir2;
+    s.kbody(kQtfModelCode) = qtf.sum() ? 2 : 1;
     if (!wamit_detail::ask_qtf_symmetry(s, kRoutine,
                                         "     WAMIT's numbered files hold no symmetry code:",
                                         "     the headings are taken as they stand.", isym, text1,
@@ -625,22 +625,23 @@ bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf
       return false;
   }
   if (w.rao) {
-    s.kbody(kMotionNdir) = nhead, s.kbody(kMotionNfreq) = nper, s.kbody(kMotionStored) = 1;
+    s.kbody(kMotionDirs) = nhead, s.kbody(kMotionFreqs) = nper, s.kbody(kMotionStart) = 1;
     s.kbody(kMotionSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * nhead * nper;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionPointers + m) = base + m * 2 * nhead * nper;
     s.kstat(kMotionStatus) = marked(s, kMotionStatus);
     import_selected(s, "Respones amplitude operators have been selected");
     s.store_text(kMotionText, text1, text2);
   }
   if (w.drift) {
-    s.kbody(kDriftNdir) = nhead, s.kbody(kDriftNfreq) = nper, s.kbody(kDriftStored) = 1;
-    s.kbody(kDriftSymmetry) = isym;
+    s.kbody(kDriftForceDirs) = nhead, s.kbody(kDriftForceFreqs) = nper;
+    s.kbody(kDriftForceStart) = 1;
+    s.kbody(kDriftForceSymmetry) = isym;
     int32_t p = base - nper * nhead;
     for (int32_t m = 1; m <= 6; ++m) {
-      if (s.kstat(kDriftStatus + m) == 1) p += nper * nhead;
-      s.kbody(kDriftStart + m - 1) = p;
+      if (s.kstat(kDriftForceStatus + m) == 1) p += nper * nhead;
+      s.kbody(kDriftForcePointers + m - 1) = p;
     }
-    s.kstat(kDriftStatus) = marked(s, kDriftStatus);
+    s.kstat(kDriftForceStatus) = marked(s, kDriftForceStatus);
     import_selected(s, n.pressure ? "Drift forces - Pressure Integration have been selected"
                                   : "Drift forces - Momentum Conservation have been selected");
     s.store_text(kDriftText, text1, text2);
@@ -655,13 +656,14 @@ bool confirm_body(Session& s, const Numbered& n, const Taken& w, const std::stri
                   const std::string& text2, int32_t& ierr) {
   CoefficientConfirm c;
   c.routine = kRoutine;
-  if (s.kstat(3) == 1 && s.exists(kRmass) && s.exists(kRcog)) {
+  if (s.kstat(kMassStatus) == 1 && s.exists(kRmass) && s.exists(kRcog)) {
     const float* m = s.reals(kRmass);
     const float back[7] = {m[0], m[1], -m[2], m[3], -m[4], -m[5], m[6]};
     std::copy(back, back + 7, c.mass);
     std::copy(s.reals(kRcog), s.reals(kRcog) + 3, c.cog);
   }
-  if (s.kstat(1) == 1 && s.exists(kRloca)) std::copy(s.reals(kRloca), s.reals(kRloca) + 6, c.position);
+  if (s.kstat(kLocationStatus) == 1 && s.exists(kRloca))
+    std::copy(s.reals(kRloca), s.reals(kRloca) + 6, c.position);
   if (n.hst) {
     // C33, C34, C35, C44, C45, C46, C55, C56 of the body.
     static const int32_t kPairs[8][2] = {{3, 3}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {4, 6}, {5, 5}, {5, 6}};

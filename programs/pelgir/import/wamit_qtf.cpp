@@ -390,9 +390,9 @@ int32_t READ_WAMIT_QTF(WamitQtf& q, float length, float grav, float rho, float* 
   }
   q.values.clear();
   s.kstat(kQtfStatus) = q.ndof;
-  for (int32_t w = 0; w < 6; ++w) s.kbody(kQtfStart + w) = 0;
+  for (int32_t w = 0; w < 6; ++w) s.kbody(kQtfPointers + w) = 0;
   for (int32_t k = 0; k < q.ndof; ++k)
-    s.kbody(kQtfStart - 1 + q.dofs[k]) = static_cast<int32_t>(nf + nd + 1 + k * block);
+    s.kbody(kQtfPointers - 1 + q.dofs[k]) = static_cast<int32_t>(nf + nd + 1 + k * block);
   return 0;
 }
 

@@ -341,7 +341,7 @@ int32_t read_transfer(Reader& r, int32_t mode) {
   const char* table = mode == 1 ? "response amplitude" : "exciting-force";
   const std::string what = std::string(table) + " table";
   float* a = r.s.reals(mode == 1 ? kRmotrf : kRwftrf);
-  const int32_t status = mode == 1 ? kMotionStatus : kWaveStatus;
+  const int32_t status = mode == 1 ? kMotionStatus : kWaveForceStatus;
   const int32_t nper = sc.nper, nhead = sc.nhead;
   r.in.rewind();
   std::string line;
@@ -507,7 +507,7 @@ int32_t read_drift(Reader& r) {
           const double f = value[i - 1] * (i <= 3 ? rgl : rgl2);
           if (!r.fits(line, {f}, "mean drift table")) return -1;
           a[nper + nhead + nper * nhead * (slot - 1) + nhead * (p - 1) + h1 - 1] = static_cast<float>(f);
-          if (n == 1 && h1 == 1) r.s.kstat(kDriftStatus + i) = 1;
+          if (n == 1 && h1 == 1) r.s.kstat(kDriftForceStatus + i) = 1;
         }
       }
     }

@@ -231,15 +231,18 @@ TEST(BlenodImport, WholeImportRecordsTheKinds) {
     return v;
   };
   // KBODY(88) counts the pairs filled, not the 18 the arrays have room for.
-  EXPECT_EQ(words(kAmdaNfreq, kAmdaStored2, false), (std::vector<int32_t>{2, 8, 1, 1}));
-  EXPECT_EQ(words(kWaveNdir, kWaveStart + 5, false),
+  EXPECT_EQ(words(kAmdaFreqs, kAmdaStart, false), (std::vector<int32_t>{2, 8, 1, 1}));
+  EXPECT_EQ(words(kWaveForceDirs, kWaveForcePointers + 5, false),
             (std::vector<int32_t>{2, 2, 1, 5, 13, 21, 29, 37, 45}));
-  EXPECT_EQ(words(kMotionNdir, kMotionStart + 5, false), words(kWaveNdir, kWaveStart + 5, false));
-  EXPECT_EQ(words(kDriftNdir, kDriftStart + 5, false),
+  EXPECT_EQ(words(kMotionDirs, kMotionPointers + 5, false),
+            words(kWaveForceDirs, kWaveForcePointers + 5, false));
+  EXPECT_EQ(words(kDriftForceDirs, kDriftForcePointers + 5, false),
             (std::vector<int32_t>{2, 2, 1, 5, 9, 0, 0, 0, 13}));
-  EXPECT_EQ(words(kWaveStatus, kWaveStatus + 6, true), (std::vector<int32_t>{6, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(words(kWaveForceStatus, kWaveForceStatus + 6, true),
+            (std::vector<int32_t>{6, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(words(kMotionStatus, kMotionStatus + 6, true), (std::vector<int32_t>{6, 1, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(words(kDriftStatus, kDriftStatus + 6, true), (std::vector<int32_t>{3, 1, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(words(kDriftForceStatus, kDriftForceStatus + 6, true),
+            (std::vector<int32_t>{3, 1, 1, 0, 0, 0, 1}));
   EXPECT_EQ(s.kstat(kAmdaStatus), 1);
   EXPECT_GE(s.size(kRwadrf), 2 + 2 * (3 * 2 + 1));
   EXPECT_FLOAT_EQ(s.reals(kRmass)[0], 1000.0f);
@@ -271,16 +274,16 @@ TEST(BlenodImport, CutFileLeavesTheBody) {
   write_file("blenod.out", first_lines(barge(), 80));
   Session& s = f.s;
   f.reals(kRwftrf, {0.5f, 0.0f, 1.0f, 2.0f}, 4 + 12);
-  s.kbody(kWaveNdir) = 1, s.kbody(kWaveNfreq) = 1, s.kbody(kWaveStart) = 3;
-  s.kstat(kWaveStatus) = 1, s.kstat(kWaveStatus + 1) = 1;
+  s.kbody(kWaveForceDirs) = 1, s.kbody(kWaveForceFreqs) = 1, s.kbody(kWaveForcePointers) = 3;
+  s.kstat(kWaveForceStatus) = 1, s.kstat(kWaveForceStatus + 1) = 1;
   int32_t ierr = 0;
   RBLND(s, ierr);
   EXPECT_EQ(ierr, -1);
-  EXPECT_EQ(s.kbody(kWaveNdir), 1);
-  EXPECT_EQ(s.kstat(kWaveStatus), 1);
+  EXPECT_EQ(s.kbody(kWaveForceDirs), 1);
+  EXPECT_EQ(s.kstat(kWaveForceStatus), 1);
   EXPECT_EQ(s.reals(kRwftrf)[2], 1.0f);
   EXPECT_EQ(s.kstat(kAmdaStatus), 0);
-  EXPECT_EQ(s.kstat(kDriftStatus), 0);
+  EXPECT_EQ(s.kstat(kDriftForceStatus), 0);
   EXPECT_FALSE(s.exists(kRmass));
   EXPECT_EQ(s.kstat(kLocationStatus), 0);
   EXPECT_NE(f.terminal().find("Error detected at line    81 of the BLENOD output file"),

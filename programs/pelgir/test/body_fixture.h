@@ -89,11 +89,11 @@ inline void fill_body(BodyFixture& f) {
   f.ints(kKretf, {3, 3, 10, 2, 5, 5, 1, 12});
   float* rretf = f.reals(kRretf, {0.5f}, 13);
   for (int k = 0; k < 11; ++k) rretf[1 + k] = 1000.0f * std::cos(0.3f * k) / (1 + k);
-  s.kbody(kRetardationCount) = 2;
+  s.kbody(kRetardationElements) = 2;
   s.kstat(kRetardationStatus) = 1;
   float* rstif = f.reals(kRstif, {}, 42);
   rstif[6 + 14] = 30166.0f, rstif[6 + 21] = 2.1418e6f, rstif[6 + 28] = 2.5017e7f;
-  s.kbody(kStiffnessMode) = 1;
+  s.kbody(kStiffnessModel) = 1;
   s.kstat(kStiffnessStatus) = 1;
   float* damp = f.reals(kRldamp, {}, 36);
   for (int i = 0; i < 6; ++i) damp[7 * i] = 64.5f * (i + 1);
@@ -102,9 +102,9 @@ inline void fill_body(BodyFixture& f) {
   const int32_t ndir = 3, nfreq = 2;
   float* wf = f.reals(kRwftrf, {0.4f, 0.8f, 1.5707964f, 0.0f, 3.1415927f}, 5 + 2 * ndir * nfreq);
   for (int k = 0; k < 2 * ndir * nfreq; ++k) wf[5 + k] = 100.0f * (k + 1) * (k % 3 == 0 ? -1 : 1);
-  s.kbody(kWaveNdir) = ndir, s.kbody(kWaveNfreq) = nfreq, s.kbody(kWaveStored) = 1;
-  s.kbody(kWaveStart + 2) = 6;
-  s.kstat(kWaveStatus) = 1, s.kstat(kWaveStatus + 3) = 1;
+  s.kbody(kWaveForceDirs) = ndir, s.kbody(kWaveForceFreqs) = nfreq, s.kbody(kWaveForceStart) = 1;
+  s.kbody(kWaveForcePointers + 2) = 6;
+  s.kstat(kWaveForceStatus) = 1, s.kstat(kWaveForceStatus + 3) = 1;
   // Wind coefficients at 0 .. 2 pi.
   const int32_t n = 3;
   float* wind = f.reals(kRwindc, {200.0f, 10.0f}, 7 * n + 2);
@@ -112,13 +112,13 @@ inline void fill_body(BodyFixture& f) {
     wind[2 + i] = 3.1415927f * i;
     for (int c = 1; c <= 6; ++c) wind[2 + i + c * n] = 0.01f * c * (i + 1);
   }
-  s.kbody(kWindRows) = n;
+  s.kbody(kWindDirs) = n;
   s.kstat(kWindStatus) = 1;
   // Drift coefficients of surge.
   float* dr = f.reals(kRwadrf, {0.4f, 0.8f, 0.0f}, 3 + 2);
   dr[3] = 12.5f, dr[4] = 25.0f;
-  s.kbody(kDriftNdir) = 1, s.kbody(kDriftNfreq) = 2, s.kbody(kDriftStart) = 4;
-  s.kstat(kDriftStatus) = 1, s.kstat(kDriftStatus + 1) = 1;
+  s.kbody(kDriftForceDirs) = 1, s.kbody(kDriftForceFreqs) = 2, s.kbody(kDriftForcePointers) = 4;
+  s.kstat(kDriftForceStatus) = 1, s.kstat(kDriftForceStatus + 1) = 1;
 }
 
 }  // namespace vork::pelgir::testing

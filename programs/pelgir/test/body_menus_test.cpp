@@ -27,10 +27,10 @@ TEST(BodyMenus, StatusList) {
       {"new body", 1, {}, "", false},
       {"type 3 added mass", 3, {{kAddedMassStatus, 1}}, "", false},
       {"type 2 added mass", 2, {{kAddedMassStatus, 1}}, "\nAdded mass at zero frequency\n", false},
-      {"external forces twice", 1, {{kExternalForceStatus, 1}, {kExternalForce2Status, 1}},
+      {"external forces twice", 1, {{kExtForceStatus, 1}, {kExtForce2Status, 1}},
        "\nExternal forces\n\nPositioning thrusters\n\nExternal forces\n", false},
       {"counted groups and the pause", 1,
-       {{kMassStatus, 1}, {kWaveStatus, 3}, {kDriftStatus, 2}, {kDriftDampingStatus, 2}},
+       {{kMassStatus, 1}, {kWaveForceStatus, 3}, {kDriftForceStatus, 2}, {kDriftDampingStatus, 2}},
        "\nBody mass data\n\nFirst order wave excitation\n\nWave drift force coefficients\n\n"
        "Wave drift damping - Newman\n",
        true},
@@ -81,11 +81,11 @@ TEST(BodyMenus, MotionArraySizedFromTheStartWords) {
   for (int i = 0; i < 6; ++i) k[6 + 7 * i] = 1000.0f;
   float* wf = f.reals(kRwftrf, {0.5f, 1.0f, 0.0f}, 3 + 6 * block);
   for (int e = 3; e < 3 + 6 * block; ++e) wf[e] = 1.0f;
-  s.kbody(kWaveNdir) = ndir, s.kbody(kWaveNfreq) = nfreq;
-  for (int d = 0; d < 6; ++d) s.kbody(kWaveStart + d) = 4 + d * block;
-  s.kbody(kAmdaNfreq) = 2, s.kbody(kAmdaNpair) = 1;
+  s.kbody(kWaveForceDirs) = ndir, s.kbody(kWaveForceFreqs) = nfreq;
+  for (int d = 0; d < 6; ++d) s.kbody(kWaveForcePointers + d) = 4 + d * block;
+  s.kbody(kAmdaFreqs) = 2, s.kbody(kAmdaPairs) = 1;
   // Only heave flagged: a body menu that sized from the flags would leave room for one block.
-  s.kstat(kWaveStatus) = 1, s.kstat(kWaveStatus + 3) = 1;
+  s.kstat(kWaveForceStatus) = 1, s.kstat(kWaveForceStatus + 3) = 1;
   s.kstat(kMassStatus) = s.kstat(kStiffnessStatus) = s.kstat(kAmdaStatus) = 1;
   int32_t ierr = 0;
   ASSERT_TRUE(motion_transfer_functions(s, ierr)) << f.print();
@@ -126,7 +126,7 @@ TEST(BodyMenus, FailedImportClearsTheWordsOfReplacedKinds) {
   Session& s = f.s;
   f.ints(kKamda, {1, 1, 3});
   f.reals(kRamda, {0.5f, 1, 1});
-  s.kbody(kAmdaNfreq) = 1, s.kbody(kAmdaNpair) = 1;
+  s.kbody(kAmdaFreqs) = 1, s.kbody(kAmdaPairs) = 1;
   s.kstat(kAmdaStatus) = 1;
   // The store nearly full: the new arrays do not fit.
   int32_t ierr = 0;
@@ -153,8 +153,8 @@ TEST(BodyMenus, FailedImportClearsTheWordsOfReplacedKinds) {
             std::string::npos)
       << f.print();
   EXPECT_EQ(s.kstat(kAmdaStatus), 0);
-  EXPECT_EQ(s.kbody(kAmdaNpair), 0);
-  EXPECT_EQ(s.kbody(kAmdaNfreq), 0);
+  EXPECT_EQ(s.kbody(kAmdaPairs), 0);
+  EXPECT_EQ(s.kbody(kAmdaFreqs), 0);
 }
 
 // CMADAM from one retardation function: 40 frequencies 0.03 .. 2.50, A-inf added when known.
@@ -165,14 +165,14 @@ TEST(BodyMenus, AddedMassFromRetardationFunctions) {
   f.reals(kRretf, {2.0f, 4.0f});
   float* rainf = f.reals(kRainf, {}, 72);
   rainf[14] = 700.0f;
-  s.kbody(kRetardationCount) = 1;
+  s.kbody(kRetardationElements) = 1;
   s.kstat(kRetardationStatus) = 1;
   s.kstat(kAddedMassStatus) = 1;
   int32_t ierr = 0;
-  CMADAM(s, s.kbody(kAmdaNfreq), s.kbody(kAmdaNpair), 1, ierr);
+  CMADAM(s, s.kbody(kAmdaFreqs), s.kbody(kAmdaPairs), 1, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_EQ(s.kbody(kAmdaNfreq), 40);
-  EXPECT_EQ(s.kbody(kAmdaNpair), 1);
+  EXPECT_EQ(s.kbody(kAmdaFreqs), 40);
+  EXPECT_EQ(s.kbody(kAmdaPairs), 1);
   EXPECT_EQ(s.kstat(kAmdaStatus), 1);
   const float* ramda = s.reals(kRamda);
   EXPECT_FLOAT_EQ(ramda[0], 0.03f);

@@ -219,14 +219,14 @@ TEST(Retardation, RetardOnTheBody) {
   float* r = f.reals(kRamda, {}, nfreq * 5);
   std::copy(ramda.begin(), ramda.end(), r);
   Session& s = f.s;
-  s.kbody(kAmdaNfreq) = nfreq;
-  s.kbody(kAmdaNpair) = 2;
+  s.kbody(kAmdaFreqs) = nfreq;
+  s.kbody(kAmdaPairs) = 2;
   s.kstat(kAmdaStatus) = 1;
   int32_t ierr = 0;
-  RETARD(s, nfreq, 2, s.kbody(kRetardationCount), ierr);
+  RETARD(s, nfreq, 2, s.kbody(kRetardationElements), ierr);
   ASSERT_EQ(ierr, 0) << f.print();
   EXPECT_NE(f.terminal().find(" *** The time step must be greater than 0"), std::string::npos);
-  EXPECT_EQ(s.kbody(kRetardationCount), 2);
+  EXPECT_EQ(s.kbody(kRetardationElements), 2);
   EXPECT_EQ(s.kstat(kRetardationStatus), 1);
   EXPECT_EQ(s.kstat(kAddedMassStatus), 1);
   const int32_t* kretf = s.ints(kKretf);
@@ -257,13 +257,13 @@ struct OneDof {
   float rldamp[36] = {};
   std::vector<float> rwftrf, rmotrf;
   OneDof() {
-    kbody[kWaveNdir - 1] = 1;
-    kbody[kWaveNfreq - 1] = 3;
-    kbody[kWaveStart + 2 - 1] = 5;
-    kbody[kAmdaNfreq - 1] = 2;
-    kbody[kAmdaNpair - 1] = 1;
-    kstat[kWaveStatus - 1] = 1;
-    kstat[kWaveStatus + 3 - 1] = 1;
+    kbody[kWaveForceDirs - 1] = 1;
+    kbody[kWaveForceFreqs - 1] = 3;
+    kbody[kWaveForcePointers + 2 - 1] = 5;
+    kbody[kAmdaFreqs - 1] = 2;
+    kbody[kAmdaPairs - 1] = 1;
+    kstat[kWaveForceStatus - 1] = 1;
+    kstat[kWaveForceStatus + 3 - 1] = 1;
     rstif[6 + 14] = 1000.0f;
     rldamp[14] = 2.0f;
     rwftrf = {0.5f, 1.0f, 4.0f, 0.0f, 10.0f, 1.0f, 20.0f, -2.0f, 30.0f, 0.0f};
@@ -292,8 +292,8 @@ TEST(MotionTransferFunctions, OneDegreeOfFreedomClosedForm) {
   }
   EXPECT_EQ(d.kstat[kMotionStatus - 1], 1);
   EXPECT_EQ(d.kstat[kMotionStatus + 3 - 1], 1);
-  EXPECT_EQ(d.kbody[kMotionStart + 2 - 1], 5);
-  EXPECT_EQ(d.kbody[kMotionNfreq - 1], 3);
+  EXPECT_EQ(d.kbody[kMotionPointers + 2 - 1], 5);
+  EXPECT_EQ(d.kbody[kMotionFreqs - 1], 3);
 }
 
 TEST(MotionTransferFunctions, NotIncreasingTableFailsWithoutStatus) {
@@ -318,11 +318,12 @@ TEST(MotionTransferFunctions, CoupledBodyAgainstLapack) {
   const float rcog[3] = {1.5f, -0.5f, -2.0f};
   const float rmass[7] = {50.0f, 400.0f, 30.0f, 600.0f, -20.0f, 15.0f, 700.0f};
   const int32_t ndir = 2, nfreq = 2;
-  kbody[kWaveNdir - 1] = ndir;
-  kbody[kWaveNfreq - 1] = nfreq;
-  for (int d = 0; d < 6; ++d) kbody[kWaveStart + d - 1] = nfreq + ndir + 1 + d * 2 * ndir * nfreq;
-  kbody[kAmdaNfreq - 1] = 2;
-  kbody[kAmdaNpair - 1] = 36;
+  kbody[kWaveForceDirs - 1] = ndir;
+  kbody[kWaveForceFreqs - 1] = nfreq;
+  for (int d = 0; d < 6; ++d)
+    kbody[kWaveForcePointers + d - 1] = nfreq + ndir + 1 + d * 2 * ndir * nfreq;
+  kbody[kAmdaFreqs - 1] = 2;
+  kbody[kAmdaPairs - 1] = 36;
   std::vector<int32_t> kamda;
   std::vector<float> ramda = {0.2f, 2.0f};
   for (int j = 1; j <= 6; ++j)
@@ -365,7 +366,7 @@ TEST(MotionTransferFunctions, CoupledBodyAgainstLapack) {
                           w * (b + rldamp[6 * j + i])};
         }
       for (int d = 0; d < 6; ++d) {
-        const int at = kbody[kWaveStart + d - 1] - 1 + 2 * ndir * f + 2 * q;
+        const int at = kbody[kWaveForcePointers + d - 1] - 1 + 2 * ndir * f + 2 * q;
         x[d] = {rwftrf[at], rwftrf[at + 1]};
       }
       const int n = 6, nrhs = 1;
@@ -373,7 +374,7 @@ TEST(MotionTransferFunctions, CoupledBodyAgainstLapack) {
       cgesv_(&n, &nrhs, z, &n, ipiv, x, &n, &info);
       ASSERT_EQ(info, 0);
       for (int d = 0; d < 6; ++d) {
-        const int at = kbody[kWaveStart + d - 1] - 1 + 2 * ndir * f + 2 * q;
+        const int at = kbody[kWaveForcePointers + d - 1] - 1 + 2 * ndir * f + 2 * q;
         const float tol = 1e-3f * std::abs(x[d]) + 1e-6f;
         EXPECT_NEAR(rmotrf[at], x[d].real(), tol) << f << q << d;
         EXPECT_NEAR(rmotrf[at + 1], x[d].imag(), tol) << f << q << d;

@@ -54,18 +54,18 @@ TEST(DuveImport, WholeFileNewmanMethod) {
   EXPECT_NEAR(at(22, 2), 2 * kRho * 32, 1e-3);  // (4,4)
   EXPECT_NEAR(ramda[nf + nf + 0], 0.5 * w[0] * kRho * 8, 1e-4);
   EXPECT_FLOAT_EQ(ramda[nf + 2 * nf + nf], static_cast<float>(1e-10 * w[0] * kRho * 8));  // (1,2)
-  EXPECT_EQ(s.kbody(kAmdaNpair), 36);
+  EXPECT_EQ(s.kbody(kAmdaPairs), 36);
 
   // Motions: rotations divided by L; excitation scaled with rho g L^2 and L^3.
   const float* rao = s.reals(kRmotrf);
-  const int32_t roll = s.kbody(kMotionStart + 3) - 1;
+  const int32_t roll = s.kbody(kMotionPointers + 3) - 1;
   EXPECT_NEAR(rao[roll], 0.25, 1e-6);
   EXPECT_NEAR(rao[roll + 1], 0.1, 1e-6);
   EXPECT_NEAR(rao[nf + 1], kPi / 2, 1e-6);
   const float* wf = s.reals(kRwftrf);
-  EXPECT_NEAR(wf[s.kbody(kWaveStart + 3) - 1], 0.5 * kRho * kG * 8, 1e-3);
-  EXPECT_NEAR(wf[s.kbody(kWaveStart) - 1], kRho * kG * 4, 1e-3);
-  EXPECT_EQ(s.kstat(kWaveStatus), 6);
+  EXPECT_NEAR(wf[s.kbody(kWaveForcePointers + 3) - 1], 0.5 * kRho * kG * 8, 1e-3);
+  EXPECT_NEAR(wf[s.kbody(kWaveForcePointers) - 1], kRho * kG * 4, 1e-3);
+  EXPECT_EQ(s.kstat(kWaveForceStatus), 6);
   EXPECT_EQ(s.kstat(kMotionStatus), 6);
 
   // Newman drift damping from the records with equal directions.
@@ -80,7 +80,7 @@ TEST(DuveImport, WholeFileNewmanMethod) {
   // QTF: frequency pair (8 s, 4 s) is storage pair (2, 3); the heading pair (2,1) overwrites (1,2).
   const float* qtf = s.reals(kRqtf);
   const int hblock = 4 * 3 * 2 * 3 / 2;
-  EXPECT_EQ(s.kbody(kQtfStart + 1), nf + nd + 1 + hblock);
+  EXPECT_EQ(s.kbody(kQtfPointers + 1), nf + nd + 1 + hblock);
   const int e = (3 + 3 * 1 - 1) + (2 - 1) * 3 * 4 / 2;
   EXPECT_NEAR(qtf[nf + nd + 2 * e - 2], 21 * kRho * kG * kL, 1e-3);
   EXPECT_NEAR(qtf[nf + nd + 2 * e - 1], 2.1 * kRho * kG * kL, 1e-3);
@@ -89,8 +89,8 @@ TEST(DuveImport, WholeFileNewmanMethod) {
   // Mean drift from the diagonal: modulus, moments with L^2.
   const float* dr = s.reals(kRwadrf);
   EXPECT_NEAR(dr[nf + nd + nd * 2], std::hypot(11.0, 1.1) * kRho * kG * kL, 1e-3);
-  EXPECT_NEAR(dr[s.kbody(kDriftStart + 4) - 1], 1 * kRho * kG * kL * kL, 1e-3);  // pitch
-  EXPECT_EQ(s.kstat(kDriftStatus), 6);
+  EXPECT_NEAR(dr[s.kbody(kDriftForcePointers + 4) - 1], 1 * kRho * kG * kL * kL, 1e-3);  // pitch
+  EXPECT_EQ(s.kstat(kDriftForceStatus), 6);
 
   // Stiffness completed by the column's waterplane and the buoyancy moment.
   const double wp = kRho * kG * kPi * kL * kL;
@@ -99,7 +99,7 @@ TEST(DuveImport, WholeFileNewmanMethod) {
   EXPECT_NEAR(st[14], 1.0 + wp, 1e-2);
   EXPECT_NEAR(st[21], wp * kL * kL / 4 + add, 1e-1);
   EXPECT_NEAR(st[28], wp * kL * kL / 4 + add, 1e-1);
-  EXPECT_EQ(s.kbody(kStiffnessMode), 1);
+  EXPECT_EQ(s.kbody(kStiffnessModel), 1);
 
   // Mass about the origin from the radii about the centre of gravity (1, 0, 0.5).
   const float* rm = s.reals(kRmass);
@@ -141,7 +141,7 @@ TEST(DuveImport, SimplifiedMethodRatio) {
   EXPECT_NEAR(t[0 + 6 * nf], (3 * s3) / (3 * f3), 1e-5);  // yaw
   EXPECT_EQ(t[0 + 3 * nf], 0.0f);                              // heave
   EXPECT_EQ(s.kstat(kDriftDampingStatus), 1);
-  EXPECT_EQ(s.kbody(kSimpleDampRows), 3);
+  EXPECT_EQ(s.kbody(kDriftDampingPeriods), 3);
   EXPECT_FALSE(s.exists(kRqtf));
 }
 

@@ -45,16 +45,17 @@ TEST(MosesImport, WholeFile) {
   // Excitation: the two components summed, times g for "M-Tons"; directions heading - 180.
   const float* wf = s.reals(kRwftrf);
   EXPECT_NEAR(wf[nf + 1], kPi / 2, 1e-5);
-  const int p3 = s.kbody(kWaveStart + 2) - 1;
+  const int p3 = s.kbody(kWaveForcePointers + 2) - 1;
   EXPECT_EQ(p3, nf + nd + 2 * nf * nd * 2);
   // Heave, 8 s (position 2), heading 2: values 4 and 16 real, 10 and 22 imaginary.
   EXPECT_NEAR(wf[p3 + 2 * nd + 2], 9.81 * (val(1, 2, 4) + val(1, 2, 16)), 1e-3);
   EXPECT_NEAR(wf[p3 + 2 * nd + 3], 9.81 * (val(1, 2, 10) + val(1, 2, 22)), 1e-3);
-  EXPECT_EQ(s.kstat(kWaveStatus), 6);
+  EXPECT_EQ(s.kstat(kWaveForceStatus), 6);
   // Drift: component c of heading q is value 2 + 12 (q - 1) + 2 (c - 1).
   const float* dr = s.reals(kRwadrf);
-  EXPECT_NEAR(dr[s.kbody(kDriftStart + 5) - 1 + nd * 0 + 1], 9.81 * val(2, 0, 2 + 12 + 10), 1e-3);
-  EXPECT_EQ(s.kstat(kDriftStatus), 6);
+  EXPECT_NEAR(dr[s.kbody(kDriftForcePointers + 5) - 1 + nd * 0 + 1], 9.81 * val(2, 0, 2 + 12 + 10),
+              1e-3);
+  EXPECT_EQ(s.kstat(kDriftForceStatus), 6);
   EXPECT_NE(f.print().find("     Drift forces - have been selected"), std::string::npos);
   EXPECT_NE(f.print().find("!   MOSES FILE IS CLOSED"), std::string::npos);
 }
@@ -86,16 +87,16 @@ TEST(MosesImport, AddedMassAloneKeepsOtherGroups) {
   BodyFixture f("\n\nn\nn\n\n\nn\n0 0 0\nn\nn\nn\n");
   Session& s = f.s;
   f.reals(kRwftrf, {1.0f}, 10);
-  s.kstat(kWaveStatus) = 6;
-  s.kstat(kDriftStatus) = 6;
+  s.kstat(kWaveForceStatus) = 6;
+  s.kstat(kDriftForceStatus) = 6;
   s.kstat(kQtfStatus + 1) = 1;
   write_file("hydro.hyd", moses_file(" UNITS -dimen Meters", "heavy"));
   int32_t ierr = 0;
   RMOSES(s, ierr);
   ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
   EXPECT_NEAR(s.reals(kRamda)[2 + 1 + 2 * 2 * 7], 1 + 0.5 + 0.008, 1e-5);  // (2,2), 8 s
-  EXPECT_EQ(s.kstat(kWaveStatus), 6);
-  EXPECT_EQ(s.kstat(kDriftStatus), 6);
+  EXPECT_EQ(s.kstat(kWaveForceStatus), 6);
+  EXPECT_EQ(s.kstat(kDriftForceStatus), 6);
   EXPECT_EQ(s.kstat(kQtfStatus + 1), 1);
   EXPECT_FLOAT_EQ(s.reals(kRwftrf)[0], 1.0f);
 }

@@ -122,8 +122,8 @@ TEST(Presentation, RaoPlotToThePlotFile) {
   Session& s = f.s;
   float* rmotrf = f.reals(kRmotrf, {}, static_cast<int32_t>(m.t.size()));
   std::copy(m.t.begin(), m.t.end(), rmotrf);
-  s.kbody(kMotionNdir) = 2, s.kbody(kMotionNfreq) = 3;
-  s.kbody(kMotionStart + 2) = 6, s.kbody(kMotionStart + 3) = 6 + 12;
+  s.kbody(kMotionDirs) = 2, s.kbody(kMotionFreqs) = 3;
+  s.kbody(kMotionPointers + 2) = 6, s.kbody(kMotionPointers + 3) = 6 + 12;
   s.kstat(kMotionStatus) = 2, s.kstat(kMotionStatus + 3) = 1, s.kstat(kMotionStatus + 4) = 1;
   s.kstat(kDriftDampingStatus) = 1;
   s.chbdy = FText<8>{"BARGE"};
@@ -185,7 +185,7 @@ TEST(Presentation, FailedPlotReleasesTheScratchArrays) {
   Session& s = f.s;
   float* rmotrf = f.reals(kRmotrf, {}, static_cast<int32_t>(m.t.size()));
   std::copy(m.t.begin(), m.t.end(), rmotrf);
-  s.kbody(kMotionNdir) = 2, s.kbody(kMotionNfreq) = 3, s.kbody(kMotionStart + 2) = 6;
+  s.kbody(kMotionDirs) = 2, s.kbody(kMotionFreqs) = 3, s.kbody(kMotionPointers + 2) = 6;
   s.kstat(kMotionStatus) = 1, s.kstat(kMotionStatus + 3) = 1;
   SET_TIRS_SWITCH(tirs::kBatch, 1);
   const int32_t top = qob::Store(s.iwa).next_free();
@@ -252,7 +252,7 @@ TEST(Presentation, RetardationElementPresets) {
   Session& s = f.s;
   f.ints(kKamda, {1, 1, 1, 3, 3, 1, 5, 5, 1});
   f.reals(kRamda, {0.5f, 1.0f, 10, 9, 1, 2}, 7);
-  s.kbody(kAmdaNfreq) = 2, s.kbody(kAmdaNpair) = 3;
+  s.kbody(kAmdaFreqs) = 2, s.kbody(kAmdaPairs) = 3;
   s.kstat(kAmdaStatus) = 1;
   PlotState plot;
   int32_t ierr = 0;

@@ -20,8 +20,8 @@ void fill_motions(BodyFixture& f) {
   float* t = f.reals(kRmotrf, {0.5f, 3.1415927f, 0.0f, 1.5707964f}, 4 + 12);
   for (int q = 0; q < 3; ++q) t[4 + 2 * q] = static_cast<float>(q + 1);
   t[10 + 2 * 1 + 1] = 0.02f;
-  s.kbody(kMotionNdir) = 3, s.kbody(kMotionNfreq) = 1;
-  s.kbody(kMotionStart + 2) = 5, s.kbody(kMotionStart + 3) = 11;
+  s.kbody(kMotionDirs) = 3, s.kbody(kMotionFreqs) = 1;
+  s.kbody(kMotionPointers + 2) = 5, s.kbody(kMotionPointers + 3) = 11;
   s.kstat(kMotionStatus) = 2, s.kstat(kMotionStatus + 3) = s.kstat(kMotionStatus + 4) = 1;
 }
 

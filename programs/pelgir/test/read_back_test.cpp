@@ -116,7 +116,7 @@ TEST(ReadBack, RoundTripThroughTheReader) {
     EXPECT_NEAR(s.reals(kRainf)[k], held_ainf[k], 5e-4f * std::fabs(held_ainf[k]) + 1e-6f) << k;
   for (int k = 0; k < 42; ++k)
     EXPECT_NEAR(s.reals(kRstif)[k], held_stif[k], 5e-4f * std::fabs(held_stif[k]) + 1e-6f) << k;
-  EXPECT_EQ(s.kbody(kRetardationCount), 2);
+  EXPECT_EQ(s.kbody(kRetardationElements), 2);
   EXPECT_EQ(s.size(kRretf), 12);  // the time step and 10 + 1 values
   for (int k = 0; k < 12; ++k)
     EXPECT_NEAR(s.reals(kRretf)[k], held_retf[k], 5e-5f * std::fabs(held_retf[k]) + 1e-6f) << k;

@@ -81,8 +81,8 @@ TEST_P(RealWamitFile, TablesAgreeWithTheNumericFiles) {
   const int32_t first = 6 * (run.body - 1);  // DOF offset of the body in the numeric files
 
   // Added mass and damping at every finite period: A = rho Abar, B = rho w Bbar (L = 1).
-  ASSERT_EQ(s.kbody(kAmdaNfreq), run.nfreq);
-  ASSERT_EQ(s.kbody(kAmdaNpair), 36);
+  ASSERT_EQ(s.kbody(kAmdaFreqs), run.nfreq);
+  ASSERT_EQ(s.kbody(kAmdaPairs), 36);
   const int32_t nfreq = run.nfreq;
   const int32_t* kamda = s.ints(kKamda);
   const float* ramda = s.reals(kRamda);
@@ -122,8 +122,8 @@ TEST_P(RealWamitFile, TablesAgreeWithTheNumericFiles) {
   EXPECT_EQ(s.kstat(kAddedMassStatus), 1);
 
     // Diffraction exciting forces: X = rho g L^m Mod at the phase of the .3 file.
-  ASSERT_EQ(s.kbody(kWaveNfreq), nfreq);
-  const int32_t ndir = s.kbody(kWaveNdir);
+  ASSERT_EQ(s.kbody(kWaveForceFreqs), nfreq);
+  const int32_t ndir = s.kbody(kWaveForceDirs);
   ASSERT_EQ(ndir, 1);
   const float* wf = s.reals(kRwftrf);
   int forces = 0;
@@ -135,7 +135,7 @@ TEST_P(RealWamitFile, TablesAgreeWithTheNumericFiles) {
       if (periods[k] == row[0]) p = static_cast<int32_t>(k) + 1;
     ASSERT_GT(p, 0) << row[0];
     const double x = kRho * kG;  // L = 1: forces and moments alike
-    const float* at = wf + s.kbody(kWaveStart + i - 1) - 1 + 2 * ndir * (p - 1);
+    const float* at = wf + s.kbody(kWaveForcePointers + i - 1) - 1 + 2 * ndir * (p - 1);
     // The output file gives the phase in whole degrees where the .3 file has seven digits.
     const double mod = std::hypot(at[0], at[1]);
     EXPECT_TRUE(near(mod, row[3] * x, 2e-6, 1e-30)) << i << " " << row[0];
@@ -185,7 +185,7 @@ TEST(RealWamitFile, RetardationOfMoreFrequenciesThanAFixedTableHolds) {
   float file_ainf[36];
   std::copy(s.reals(kRainf), s.reals(kRainf) + 36, file_ainf);
   int32_t nretf = 0;
-  RETARD(s, s.kbody(kAmdaNfreq), s.kbody(kAmdaNpair), nretf, ierr);
+  RETARD(s, s.kbody(kAmdaFreqs), s.kbody(kAmdaPairs), nretf, ierr);
   ASSERT_EQ(ierr, 0) << f.print();
   EXPECT_EQ(nretf, 36);
   EXPECT_FLOAT_EQ(s.reals(kRretf)[0], 0.25f);

@@ -157,7 +157,7 @@ TEST(SifImport, WholeFileIntoTheBody) {
   EXPECT_FLOAT_EQ(s.reals(kRcog)[1], -2.0f);
 
   // Added mass: only (3,3) varies; its two frequencies and the damping behind them.
-  EXPECT_EQ(s.kbody(kAmdaNpair), 1);
+  EXPECT_EQ(s.kbody(kAmdaPairs), 1);
   const int32_t* kamda = s.ints(kKamda);
   EXPECT_EQ(kamda[0], 3);
   EXPECT_EQ(kamda[1], 3);
@@ -173,7 +173,7 @@ TEST(SifImport, WholeFileIntoTheBody) {
   const float* wf = s.reals(kRwftrf);
   EXPECT_NEAR(wf[nf + 0], 5.8595867f, 1e-6f);  // 0.1 - 30 degrees + 2 pi
   EXPECT_NEAR(wf[nf + 1], 1.6f - 0.5235988f, 1e-6f);
-  EXPECT_EQ(s.kstat(kWaveStatus), 6);
+  EXPECT_EQ(s.kstat(kWaveForceStatus), 6);
   for (int fr = 1; fr <= nf; ++fr)
     for (int m = 1; m <= nd; ++m)
       for (int d = 1; d <= 6; ++d) {
@@ -181,7 +181,7 @@ TEST(SifImport, WholeFileIntoTheBody) {
         const double k = wave_number(sea.w[fr - 1], 9.81, 150.0);
         const double theta = -k * 10.0 * std::cos(sea.dir[m - 1]);
         const double a = exc(d, r, 0), b = exc(d, r, 1);
-        const int at = s.kbody(kWaveStart + d - 1) - 1 + 2 * ((fr - 1) * nd + m - 1);
+        const int at = s.kbody(kWaveForcePointers + d - 1) - 1 + 2 * ((fr - 1) * nd + m - 1);
         EXPECT_NEAR(wf[at], std::cos(theta) * a - std::sin(theta) * b, 2e-3) << fr << m << d;
         EXPECT_NEAR(wf[at + 1], std::sin(theta) * a + std::cos(theta) * b, 2e-3) << fr << m << d;
       }
@@ -191,8 +191,8 @@ TEST(SifImport, WholeFileIntoTheBody) {
   // Second-order forces of one direction: frequency fastest within each direction, as every
   // reader of the table indexes it.
   EXPECT_EQ(s.kstat(kQtfStatus), 6);
-  EXPECT_EQ(s.kbody(kQtfNfreq1), nf);
-  EXPECT_EQ(s.kbody(kQtfNdir1), nd);
+  EXPECT_EQ(s.kbody(kQtfFreqs), nf);
+  EXPECT_EQ(s.kbody(kQtfDirections), nd);
   const float* q = s.reals(kRqtf);
   {
     const int fr = 2, m = 1, d = 3, r = result(fr, m);
@@ -200,26 +200,27 @@ TEST(SifImport, WholeFileIntoTheBody) {
     const double theta = -k * 10.0 * std::cos(sea.dir[m - 1]);
     const int p = PACKED_INDEX(m, 1, fr, 1, 1, nf, 1);
     EXPECT_EQ(p, fr + (m - 1) * nf);
-    const int at = s.kbody(kQtfStart + d - 1) - 1 + 2 * (p - 1);
+    const int at = s.kbody(kQtfPointers + d - 1) - 1 + 2 * (p - 1);
     EXPECT_NEAR(q[at], std::cos(theta) * exc(d, r, 0) - std::sin(theta) * exc(d, r, 1), 2e-3);
   }
 
   // Mean drift by momentum conservation: surge, sway and yaw in blocks 1 to 3.
-  EXPECT_EQ(s.kstat(kDriftStatus), 3);
-  EXPECT_EQ(s.kstat(kDriftStatus + 6), 1);
-  EXPECT_EQ(s.kstat(kDriftStatus + 3), 0);
+  EXPECT_EQ(s.kstat(kDriftForceStatus), 3);
+  EXPECT_EQ(s.kstat(kDriftForceStatus + 6), 1);
+  EXPECT_EQ(s.kstat(kDriftForceStatus + 3), 0);
   const int base = nf + nd + 1;
   const int expect_start[6] = {base, base + S, base + S, base + S, base + S, base + 2 * S};
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kDriftStart + k), expect_start[k]) << k;
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kDriftForcePointers + k), expect_start[k]) << k;
   const float* dr = s.reals(kRwadrf);
-  EXPECT_FLOAT_EQ(dr[s.kbody(kDriftStart + 5) - 1 + (2 - 1) * nd + (2 - 1)], 3.0f * result(2, 2));
+  EXPECT_FLOAT_EQ(dr[s.kbody(kDriftForcePointers + 5) - 1 + (2 - 1) * nd + (2 - 1)],
+                  3.0f * result(2, 2));
 
   // Drift damping: the first two matrix columns times omega / g (the worked 0.1019368).
   EXPECT_EQ(s.kstat(kDriftDampingStatus), 2);
   const float* dd = s.reals(kRwdamn);
-  EXPECT_NEAR(dd[s.kbody(kNewmanStart) - 1], 2.0f * 0.5f / 9.81f, 1e-7f);
-  EXPECT_NEAR(dd[s.kbody(kNewmanStart) - 1], 0.1019368f, 1e-6f);
-  EXPECT_FLOAT_EQ(dd[s.kbody(kNewmanStart + 6) - 1], 2.0f);  // third column as read
+  EXPECT_NEAR(dd[s.kbody(kDriftDamping2Pointers) - 1], 2.0f * 0.5f / 9.81f, 1e-7f);
+  EXPECT_NEAR(dd[s.kbody(kDriftDamping2Pointers) - 1], 0.1019368f, 1e-6f);
+  EXPECT_FLOAT_EQ(dd[s.kbody(kDriftDamping2Pointers + 6) - 1], 2.0f);  // third column as read
 
   // Stiffness from the restoring coefficients, reference position zero; damping matrix offered.
   const float* st = s.reals(kRstif);
@@ -250,8 +251,10 @@ TEST(SifImport, WholeFileIntoTheBody) {
   EXPECT_NEAR(rq[nf], 1.6f - 0.5235988f, 1e-4f);
   EXPECT_NEAR(rq[nf + 1], 5.8595867f, 1e-4f);
   for (int fr = 1; fr <= nf; ++fr) {
-    const int read_at = kb[kQtfStart - 1 + 2] - 1 + 2 * (PACKED_INDEX(1, 1, fr, 1, 1, nf, 1) - 1);
-    const int held_at = s.kbody(kQtfStart + 2) - 1 + 2 * (PACKED_INDEX(2, 1, fr, 1, 1, nf, 1) - 1);
+    const int read_at =
+        kb[kQtfPointers - 1 + 2] - 1 + 2 * (PACKED_INDEX(1, 1, fr, 1, 1, nf, 1) - 1);
+    const int held_at =
+        s.kbody(kQtfPointers + 2) - 1 + 2 * (PACKED_INDEX(2, 1, fr, 1, 1, nf, 1) - 1);
     EXPECT_NEAR(rq[read_at], q[held_at], 1e-4f * std::fabs(q[held_at])) << fr;
     EXPECT_NEAR(rq[read_at + 1], q[held_at + 1], 1e-4f * std::fabs(q[held_at]) + 1e-3f) << fr;
   }
@@ -403,11 +406,11 @@ TEST(SifImport, TheBargeGivesTheTerpaxTables) {
 
   // The elements that vary with frequency: surge, heave and pitch.
   const int32_t nf = 30, nd = 9;
-  ASSERT_EQ(w.s.kbody(kAmdaNpair), 3);
+  ASSERT_EQ(w.s.kbody(kAmdaPairs), 3);
   for (int32_t m = 1; m <= 3; ++m) {
     const int32_t* kw = w.s.ints(kKamda) + 3 * (m - 1);
     int32_t q = 0;
-    for (int32_t k = 1; k <= t.s.kbody(kAmdaNpair); ++k) {
+    for (int32_t k = 1; k <= t.s.kbody(kAmdaPairs); ++k) {
       const int32_t* kt = t.s.ints(kKamda) + 3 * (k - 1);
       if (kw[0] == kt[0] && kw[1] == kt[1]) q = kt[2];
     }
@@ -430,8 +433,8 @@ TEST(SifImport, TheBargeGivesTheTerpaxTables) {
     EXPECT_NEAR(std::remainder(dw[m - 1] - dt[terpax_direction(m) - 1], 6.2831853f), 0.0f, 1e-5f)
         << m;
   for (int32_t d = 0; d < 6; ++d) {
-    const float* a = t.s.reals(kRwftrf) + t.s.kbody(kWaveStart + d) - 1;
-    const float* b = w.s.reals(kRwftrf) + w.s.kbody(kWaveStart + d) - 1;
+    const float* a = t.s.reals(kRwftrf) + t.s.kbody(kWaveForcePointers + d) - 1;
+    const float* b = w.s.reals(kRwftrf) + w.s.kbody(kWaveForcePointers + d) - 1;
     const float top = top_of(a, 2 * nf * nd);
     for (int32_t f = 1; f <= nf; ++f)
       for (int32_t m = 1; m <= nd; ++m)
@@ -440,8 +443,8 @@ TEST(SifImport, TheBargeGivesTheTerpaxTables) {
                b[2 * ((f - 1) * nd + m - 1) + part], top, "exciting force", 100 * d + m);
   }
   for (const int32_t d : {1, 2, 6}) {
-    const float* a = t.s.reals(kRwadrf) + t.s.kbody(kDriftStart + d - 1) - 1;
-    const float* b = w.s.reals(kRwadrf) + w.s.kbody(kDriftStart + d - 1) - 1;
+    const float* a = t.s.reals(kRwadrf) + t.s.kbody(kDriftForcePointers + d - 1) - 1;
+    const float* b = w.s.reals(kRwadrf) + w.s.kbody(kDriftForcePointers + d - 1) - 1;
     const float top = top_of(a, nf * nd);
     for (int32_t f = 1; f <= nf; ++f)
       for (int32_t m = 1; m <= nd; ++m)

@@ -65,7 +65,7 @@ TEST(SystemWriter, EveryGroupReadsBackThroughTheReader) {
   // amplitude, F10.2 of the phase).
   const int32_t* kb = r.ints(kIkbdy);
   const float* f1 = r.reals(kF1tr);
-  const int32_t ndir = kb[kWaveNdir - 1], nfreq = kb[kWaveNfreq - 1];
+  const int32_t ndir = kb[kWaveForceDirs - 1], nfreq = kb[kWaveForceFreqs - 1];
   ASSERT_EQ(ndir, 3);
   EXPECT_NEAR(f1[nfreq + 0], 0.0f, 1e-6f);
   EXPECT_NEAR(f1[nfreq + 1], 1.5707964f, 1e-5f);
@@ -73,13 +73,13 @@ TEST(SystemWriter, EveryGroupReadsBackThroughTheReader) {
   const float* wf = s.reals(kRwftrf);
   for (int q = 0; q < 3; ++q)
     for (int fr = 0; fr < 2; ++fr) {
-      const int32_t at = kb[kWaveStart + 2 - 1] - 1 + 2 * q + 2 * ndir * fr;
+      const int32_t at = kb[kWaveForcePointers + 2 - 1] - 1 + 2 * q + 2 * ndir * fr;
       const int32_t h = 5 + 2 * held_dir[q] + 2 * ndir * fr;
       const float amp = std::hypot(wf[h], wf[h + 1]);
       EXPECT_NEAR(f1[at], wf[h], 2e-3f * amp) << q << fr;
       EXPECT_NEAR(f1[at + 1], wf[h + 1], 2e-3f * amp) << q << fr;
     }
-  EXPECT_EQ(kb[kWaveStart - 1], 0);  // surge has no block
+  EXPECT_EQ(kb[kWaveForcePointers - 1], 0);  // surge has no block
 }
 
 // A body whose Newman drift damping came from a file, with the run's ICOF never set: the group
@@ -89,7 +89,8 @@ TEST(SystemWriter, DriftDampingByTheMethodHeld) {
   Session& s = f.s;
   s.kbody(kBodyType) = 1;
   f.reals(kRwdamn, {0.5f, 0.0f, 42.0f});
-  s.kbody(kNewmanNdir) = 1, s.kbody(kNewmanNfreq) = 1, s.kbody(kNewmanStart) = 3;
+  s.kbody(kDriftDamping2Dirs) = 1, s.kbody(kDriftDamping2Freqs) = 1,
+  s.kbody(kDriftDamping2Pointers) = 3;
   s.kstat(kDriftDampingStatus) = 2;
   s.icof = 0;
   SystemFile file{"sys-DEMO.dat", {}};

@@ -218,17 +218,18 @@ TEST(TerpaxImport, TheBargeFile) {
   EXPECT_EQ(s.kstat(kMassStatus), 1);
   EXPECT_EQ(s.kstat(kLocationStatus), 1);
   EXPECT_EQ(s.kstat(kStiffnessStatus), 1);
-  EXPECT_EQ(s.kstat(kWaveStatus), 6);
-  EXPECT_EQ(s.kstat(kDriftStatus), 6);
+  EXPECT_EQ(s.kstat(kWaveForceStatus), 6);
+  EXPECT_EQ(s.kstat(kDriftForceStatus), 6);
   EXPECT_EQ(s.kstat(kAmdaStatus), 1);
-  EXPECT_EQ(s.kbody(kAmdaNpair), 6);
-  EXPECT_EQ(s.kbody(kWaveNdir), 9);
-  EXPECT_EQ(s.kbody(kWaveNfreq), 30);
-  EXPECT_EQ(s.kbody(kWaveStart + 2), 9 + 30 + 1 + 2 * 2 * 9 * 30);
+  EXPECT_EQ(s.kbody(kAmdaPairs), 6);
+  EXPECT_EQ(s.kbody(kWaveForceDirs), 9);
+  EXPECT_EQ(s.kbody(kWaveForceFreqs), 30);
+  EXPECT_EQ(s.kbody(kWaveForcePointers + 2), 9 + 30 + 1 + 2 * 2 * 9 * 30);
   // Heave excitation in long waves: rho g Awp e^(-kT).
   const float* wf = s.reals(kRwftrf);
   const double k = 0.01 / 9.81;
-  EXPECT_NEAR(wf[s.kbody(kWaveStart + 2) - 1], 1.025 * 9.81 * 3000 * std::exp(-k * 4), 30.0);
+  EXPECT_NEAR(wf[s.kbody(kWaveForcePointers + 2) - 1], 1.025 * 9.81 * 3000 * std::exp(-k * 4),
+              30.0);
   EXPECT_EQ(s.text_line(kMassText, 1).substr(0, 9), "Box barge");
 }
 

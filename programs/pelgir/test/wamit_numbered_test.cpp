@@ -104,10 +104,12 @@ TEST_P(NumberedFiles, GiveTheGroupsOfTheOutputFile) {
     print = f.print();
   }
   // The counts, start words and status words of the groups.
-  for (int32_t w : std::vector<int32_t>{kAmdaNfreq, kAmdaNpair, kAmdaStored1, kAmdaStored2, kWaveNdir, kWaveNfreq,
-                    kWaveStored, kWaveSymmetry, kWaveStart, kWaveStart + 5})
+  for (int32_t w : std::vector<int32_t>{
+           kAmdaFreqs, kAmdaPairs, kAmdaIndexStart, kAmdaStart, kWaveForceDirs, kWaveForceFreqs,
+           kWaveForceStart, kWaveForceSymmetry, kWaveForcePointers, kWaveForcePointers + 5})
     EXPECT_EQ(by_numbers.kbody[w - 1], by_out.kbody[w - 1]) << "KBODY " << w;
-  for (int32_t w : std::vector<int32_t>{kAmdaStatus, kAddedMassStatus, kWaveStatus, kWaveStatus + 1, kWaveStatus + 6})
+  for (int32_t w : std::vector<int32_t>{kAmdaStatus, kAddedMassStatus, kWaveForceStatus,
+                                        kWaveForceStatus + 1, kWaveForceStatus + 6})
     EXPECT_EQ(by_numbers.kstat[w - 1], by_out.kstat[w - 1]) << "KSTAT " << w;
   EXPECT_EQ(by_numbers.kamda, by_out.kamda);
   // Added mass and damping, and the infinite-frequency added mass: seven digits both.
@@ -119,7 +121,7 @@ TEST_P(NumberedFiles, GiveTheGroupsOfTheOutputFile) {
   for (std::size_t k = 0; k < 36; ++k)
     EXPECT_TRUE(near(by_numbers.rainf[k], by_out.rainf[k], 2e-6, 1e-30)) << k;
   // Exciting forces: the output file prints the phase to a tenth of a degree or less.
-  const int32_t nfreq = by_out.kbody[kWaveNfreq - 1], ndir = by_out.kbody[kWaveNdir - 1];
+  const int32_t nfreq = by_out.kbody[kWaveForceFreqs - 1], ndir = by_out.kbody[kWaveForceDirs - 1];
   ASSERT_EQ(by_numbers.rwftrf.size(), by_out.rwftrf.size());
   for (int32_t k = 0; k < nfreq + ndir; ++k)
     EXPECT_NEAR(by_numbers.rwftrf[k], by_out.rwftrf[k], 1e-6 * std::fabs(by_out.rwftrf[k]) + 1e-7) << k;
@@ -168,7 +170,7 @@ TEST(NumberedFiles, TheLengthScaleMakesTheTablesDimensional) {
   }
   const Imported &one = by_scale[0], &two = by_scale[1];
   ASSERT_EQ(one.kamda, two.kamda);
-  const int32_t nfreq = one.kbody[kAmdaNfreq - 1], npair = one.kbody[kAmdaNpair - 1];
+  const int32_t nfreq = one.kbody[kAmdaFreqs - 1], npair = one.kbody[kAmdaPairs - 1];
   for (int32_t p = 0; p < nfreq; ++p) EXPECT_EQ(two.ramda[p], one.ramda[p]);
   for (int32_t m = 0; m < npair; ++m) {
     const int32_t i = one.kamda[3 * m], j = one.kamda[3 * m + 1], off = one.kamda[3 * m + 2];
@@ -176,10 +178,10 @@ TEST(NumberedFiles, TheLengthScaleMakesTheTablesDimensional) {
     for (int32_t p = 0; p < 2 * nfreq; ++p)
       EXPECT_FLOAT_EQ(two.ramda[off - 1 + p], float(one.ramda[off - 1 + p] * scale)) << i << j;
   }
-  const int32_t ndir = one.kbody[kWaveNdir - 1];
+  const int32_t ndir = one.kbody[kWaveForceDirs - 1];
   for (int32_t i = 1; i <= 6; ++i) {
     const double scale = i <= 3 ? 4.0 : 8.0;
-    const int32_t start = one.kbody[kWaveStart + i - 2] - 1;
+    const int32_t start = one.kbody[kWaveForcePointers + i - 2] - 1;
     for (int32_t k = 0; k < 2 * ndir * nfreq; ++k)
       EXPECT_FLOAT_EQ(two.rwftrf[start + k], float(one.rwftrf[start + k] * scale)) << i;
   }
@@ -234,11 +236,11 @@ TEST(NumberedFiles, MotionAndMeanDriftFiles) {
     import_keeping_body(f.s, RWAMIT_NUMBERED, ierr);
     ASSERT_EQ(ierr, 0) << f.print().substr(0, 5000) << f.terminal();
     const Session& s = f.s;
-    const int32_t nfreq = s.kbody(kMotionNfreq), ndir = s.kbody(kMotionNdir);
+    const int32_t nfreq = s.kbody(kMotionFreqs), ndir = s.kbody(kMotionDirs);
     ASSERT_EQ(ndir, 1);
     ASSERT_EQ(s.kstat(kMotionStatus), 6);
     const bool pressure = std::string(drift) == ".9";
-    EXPECT_EQ(s.kstat(kDriftStatus), pressure ? 6 : 3);
+    EXPECT_EQ(s.kstat(kDriftForceStatus), pressure ? 6 : 3);
     EXPECT_NE(f.print().find(pressure ? "Drift forces - Pressure Integration have been selected"
                                       : "Drift forces - Momentum Conservation have been selected"),
               std::string::npos);
@@ -253,11 +255,11 @@ TEST(NumberedFiles, MotionAndMeanDriftFiles) {
     for (const auto& v : rows) {
       const int32_t p = static_cast<int32_t>(std::find(periods.begin(), periods.end(), v[0]) - periods.begin());
       const int32_t i = static_cast<int32_t>(v[2]);
-      const float* m = motion + s.kbody(kMotionStart + i - 1) - 1 + 2 * p;
+      const float* m = motion + s.kbody(kMotionPointers + i - 1) - 1 + 2 * p;
       EXPECT_FLOAT_EQ(m[0], float(v[5])) << i << " " << v[0];
       EXPECT_FLOAT_EQ(m[1], float(v[6])) << i << " " << v[0];
       if (pressure || i == 1 || i == 2 || i == 6) {
-        const float d = driftf[s.kbody(kDriftStart + i - 1) - 1 + p];
+        const float d = driftf[s.kbody(kDriftForcePointers + i - 1) - 1 + p];
         EXPECT_FLOAT_EQ(d, float(v[5] * 1.025 * 9.81)) << i << " " << v[0];
       }
       ++checked;

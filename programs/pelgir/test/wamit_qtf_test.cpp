@@ -446,8 +446,8 @@ TEST(WamitQtf, ImportedWithTheOutputFile) {
   const float* rq = run.reals(vork::kRqtf);
   const int32_t* kb = run.ints(kIkbdy);
   const int32_t p = PACKED_INDEX(1, 1, 1, 3, 1, 3, 3);
-  const int32_t held = s.kbody(kQtfStart + 2) - 1 + 2 * (p - 1);
-  EXPECT_NEAR(rq[kb[kQtfStart + 2 - 1] - 1 + 2 * (p - 1)], q[held], 1e-4f * std::fabs(q[held]));
+  const int32_t held = s.kbody(kQtfPointers + 2) - 1 + 2 * (p - 1);
+  EXPECT_NEAR(rq[kb[kQtfPointers + 2 - 1] - 1 + 2 * (p - 1)], q[held], 1e-4f * std::fabs(q[held]));
 }
 
 // The program run as a user runs it, its answers on standard input: the WAMIT output imported
@@ -487,7 +487,7 @@ TEST(WamitQtf, ChosenFromTheMenuInAProgramRun) {
   const double rgl = kRho * kG * kL;
   for (int d = 1; d <= 6; ++d) {
     const double scale = d <= 3 ? rgl : rgl * kL;
-    const float* table = rq + kb[kQtfStart + d - 2] - 1;
+    const float* table = rq + kb[kQtfPointers + d - 2] - 1;
     for (int a = 1; a <= 3; ++a)
       for (int b = a; b <= 3; ++b) {
         const int q = PACKED_INDEX(1, 1, a, b, 1, 3, 3);

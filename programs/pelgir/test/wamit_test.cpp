@@ -180,8 +180,8 @@ TEST(WamitImport, TwoPeriodFile) {
   EXPECT_FLOAT_EQ(s.rconst()[kDepth - 1], 100.0f);
 
   // Added mass and damping: (1,1), (3,3) and (1,5), the last with L^4.
-  EXPECT_EQ(s.kbody(kAmdaNfreq), 2);
-  EXPECT_EQ(s.kbody(kAmdaNpair), 3);
+  EXPECT_EQ(s.kbody(kAmdaFreqs), 2);
+  EXPECT_EQ(s.kbody(kAmdaPairs), 3);
   const int32_t* kamda = s.ints(kKamda);
   EXPECT_EQ(kamda[6], 1);
   EXPECT_EQ(kamda[7], 5);
@@ -197,33 +197,33 @@ TEST(WamitImport, TwoPeriodFile) {
   EXPECT_NEAR(ramda[kamda[8] + 2], 0.2 * kRho * 1.0 * 16, 1e-4);
 
   // Haskind forces: heave 2 at 90 degrees (6.28 s), pitch with L^3.
-  EXPECT_EQ(s.kstat(kWaveStatus), 2);
-  EXPECT_EQ(s.kstat(kWaveStatus + 3), 1);
-  EXPECT_EQ(s.kstat(kWaveStatus + 1), 0);
-  EXPECT_EQ(s.kbody(kWaveNdir), 1);
-  EXPECT_EQ(s.kbody(kWaveNfreq), 2);
-  EXPECT_EQ(s.kbody(kWaveSymmetry), 2);
+  EXPECT_EQ(s.kstat(kWaveForceStatus), 2);
+  EXPECT_EQ(s.kstat(kWaveForceStatus + 3), 1);
+  EXPECT_EQ(s.kstat(kWaveForceStatus + 1), 0);
+  EXPECT_EQ(s.kbody(kWaveForceDirs), 1);
+  EXPECT_EQ(s.kbody(kWaveForceFreqs), 2);
+  EXPECT_EQ(s.kbody(kWaveForceSymmetry), 2);
   const float* wf = s.reals(kRwftrf);
-  const int32_t heave = s.kbody(kWaveStart + 2) - 1;
+  const int32_t heave = s.kbody(kWaveForcePointers + 2) - 1;
   EXPECT_EQ(heave, 2 + 1 + 2 * 2 * 2);
   EXPECT_NEAR(wf[heave], -4.0 * rg * 4, 1e-3);       // 12.57 s, 180 degrees
   EXPECT_NEAR(wf[heave + 2], 0.0, 1e-3);
   EXPECT_NEAR(wf[heave + 3], 2.0 * rg * 4, 1e-3);
-  EXPECT_NEAR(wf[s.kbody(kWaveStart + 4) + 1], 1.0 * rg * 8, 1e-3);
+  EXPECT_NEAR(wf[s.kbody(kWaveForcePointers + 4) + 1], 1.0 * rg * 8, 1e-3);
   EXPECT_NE(f.print().find("     Haskind exciting forces have been selected"), std::string::npos);
 
   // RAO: rotations per unit amplitude divided by L.
   const float* rao = s.reals(kRmotrf);
-  EXPECT_NEAR(rao[s.kbody(kMotionStart + 4) - 1], 0.2 / kL, 1e-6);
-  EXPECT_NEAR(rao[s.kbody(kMotionStart + 4) + 1], 0.0, 1e-6);
-  EXPECT_NEAR(rao[s.kbody(kMotionStart + 4) + 2], -0.5 / kL, 1e-6);
+  EXPECT_NEAR(rao[s.kbody(kMotionPointers + 4) - 1], 0.2 / kL, 1e-6);
+  EXPECT_NEAR(rao[s.kbody(kMotionPointers + 4) + 1], 0.0, 1e-6);
+  EXPECT_NEAR(rao[s.kbody(kMotionPointers + 4) + 2], -0.5 / kL, 1e-6);
   EXPECT_EQ(s.kstat(kMotionStatus), 2);
 
   // Momentum-conservation drift in slots 1, 2, 3 for DOFs 1, 2, 6; phase 180 turns the sign.
-  EXPECT_EQ(s.kstat(kDriftStatus), 3);
+  EXPECT_EQ(s.kstat(kDriftForceStatus), 3);
   const int32_t b = 2 + 1 + 1;
   const int32_t starts[6] = {b, b + 2, b + 2, b + 2, b + 2, b + 4};
-  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kDriftStart + k), starts[k]) << k;
+  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kDriftForcePointers + k), starts[k]) << k;
   const float* dr = s.reals(kRwadrf);
   EXPECT_NEAR(dr[b - 1], 0.1 * rg * kL, 1e-4);       // surge, 12.57 s
   EXPECT_NEAR(dr[b], -0.3 * rg * kL, 1e-4);          // surge, 6.28 s
@@ -288,15 +288,15 @@ TEST(WamitImport, BidirectionalDrift) {
   RWAMIT(s, ierr);
   ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
   EXPECT_EQ(s.kbody(102), 1);
-  EXPECT_EQ(s.kbody(kQtfNfreq1), 1);
-  EXPECT_EQ(s.kbody(kQtfNfreq2), 1);
-  EXPECT_EQ(s.kbody(kQtfNdir1), 3);
-  EXPECT_EQ(s.kbody(kQtfNdir2), 3);
-  EXPECT_EQ(s.kbody(kQtfMode), 1);
+  EXPECT_EQ(s.kbody(kQtfFreqs), 1);
+  EXPECT_EQ(s.kbody(kQtfFreqs2), 1);
+  EXPECT_EQ(s.kbody(kQtfDirections), 3);
+  EXPECT_EQ(s.kbody(kQtfDirections2), 3);
+  EXPECT_EQ(s.kbody(kQtfModelCode), 1);
   EXPECT_EQ(s.kbody(114), 0);
   EXPECT_EQ(s.kstat(kQtfStatus), 3);
   constexpr int32_t block = 1 * 3 * (3 + 1);
-  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kQtfStart + k), 1 + 3 + 1 + k * block);
+  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kQtfPointers + k), 1 + 3 + 1 + k * block);
   const float* q = s.reals(kRqtf);
   EXPECT_NEAR(q[0], 1.0, 1e-6);
   EXPECT_NEAR(q[3], kPi / 2, 1e-6);  // the second heading of the last pairs
@@ -331,7 +331,7 @@ TEST(WamitImport, SecondBodyOfTwo) {
   int32_t ierr = 0;
   RWAMIT(s, ierr);
   ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
-  EXPECT_EQ(s.kbody(kAmdaNpair), 3);
+  EXPECT_EQ(s.kbody(kAmdaPairs), 3);
   const int32_t* kamda = s.ints(kKamda);
   const int32_t want[9] = {1, 1, 2, 3, 5, 4, 6, 6, 6};
   for (int32_t k = 0; k < 9; ++k) EXPECT_EQ(kamda[k], want[k]) << k;
@@ -362,8 +362,8 @@ TEST(WamitImport, AddedMassKeyedByPair) {
   int32_t ierr = 0;
   RWAMIT(s, ierr);
   ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
-  ASSERT_EQ(s.kbody(kAmdaNpair), 3);
-  ASSERT_EQ(s.kbody(kAmdaNfreq), 2);
+  ASSERT_EQ(s.kbody(kAmdaPairs), 3);
+  ASSERT_EQ(s.kbody(kAmdaFreqs), 2);
   const int32_t* kamda = s.ints(kKamda);
   const float* ramda = s.reals(kRamda);
   // Per pair: its (i, j), then the added mass and damping at both periods, in the order the
@@ -450,7 +450,7 @@ TEST(WamitImport, SymmetryCodeOnlyWhereTheHeadingsFit) {
     int32_t ierr = 0;
     RWAMIT(f.s, ierr);
     ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
-    EXPECT_EQ(f.s.kbody(kWaveSymmetry), expected) << planes;
+    EXPECT_EQ(f.s.kbody(kWaveForceSymmetry), expected) << planes;
     EXPECT_EQ(f.s.kbody(kMotionSymmetry), expected) << planes;
   }
 }
@@ -488,9 +488,9 @@ TEST(WamitImport, TheBargeGivesTheTerpaxTables) {
 
   // Added mass and damping per (i, j) pair, 30 frequencies.
   const int32_t nf = 30, nd = 9;
-  ASSERT_EQ(t.s.kbody(kAmdaNpair), 6);
-  ASSERT_EQ(w.s.kbody(kAmdaNpair), 6);
-  ASSERT_EQ(w.s.kbody(kAmdaNfreq), nf);
+  ASSERT_EQ(t.s.kbody(kAmdaPairs), 6);
+  ASSERT_EQ(w.s.kbody(kAmdaPairs), 6);
+  ASSERT_EQ(w.s.kbody(kAmdaFreqs), nf);
   same(t.s.reals(kRamda), w.s.reals(kRamda), nf, "frequencies");
   for (int32_t m = 1; m <= 6; ++m) {
     const int32_t* kt = t.s.ints(kKamda) + 3 * (m - 1);
@@ -505,22 +505,22 @@ TEST(WamitImport, TheBargeGivesTheTerpaxTables) {
   }
 
   // Exciting forces: the same table, frequencies, directions, then the complex values per DOF.
-  ASSERT_EQ(w.s.kbody(kWaveNdir), nd);
-  ASSERT_EQ(w.s.kbody(kWaveNfreq), nf);
+  ASSERT_EQ(w.s.kbody(kWaveForceDirs), nd);
+  ASSERT_EQ(w.s.kbody(kWaveForceFreqs), nf);
   same(t.s.reals(kRwftrf), w.s.reals(kRwftrf), nf + nd, "frequencies and directions");
   for (int32_t m = 0; m < 6; ++m) {
-    ASSERT_EQ(t.s.kbody(kWaveStart + m), w.s.kbody(kWaveStart + m));
-    const int32_t at = t.s.kbody(kWaveStart + m) - 1;
+    ASSERT_EQ(t.s.kbody(kWaveForcePointers + m), w.s.kbody(kWaveForcePointers + m));
+    const int32_t at = t.s.kbody(kWaveForcePointers + m) - 1;
     same(t.s.reals(kRwftrf) + at, w.s.reals(kRwftrf) + at, 2 * nf * nd, "exciting force");
   }
 
   // Mean drift of surge, sway and yaw, and the transfer functions' diagonal.
   const float* qtf = w.s.reals(kRqtf);
   for (const int32_t m : {1, 2, 6}) {
-    const float* dt = t.s.reals(kRwadrf) + t.s.kbody(kDriftStart + m - 1) - 1;
-    const float* dw = w.s.reals(kRwadrf) + w.s.kbody(kDriftStart + m - 1) - 1;
+    const float* dt = t.s.reals(kRwadrf) + t.s.kbody(kDriftForcePointers + m - 1) - 1;
+    const float* dw = w.s.reals(kRwadrf) + w.s.kbody(kDriftForcePointers + m - 1) - 1;
     same(dt, dw, nf * nd, "drift");
-    const int32_t start = w.s.kbody(kQtfStart + m - 1) - 1;
+    const int32_t start = w.s.kbody(kQtfPointers + m - 1) - 1;
     std::vector<float> diagonal(static_cast<std::size_t>(nf * nd));
     for (int32_t f = 1; f <= nf; ++f)
       for (int32_t h = 1; h <= nd; ++h)

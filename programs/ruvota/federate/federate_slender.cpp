@@ -13,6 +13,7 @@
 #include "forces/positioning_force.h"
 #include "frame/core/geometry.h"
 #include "frame/core/packing.h"
+#include "frame/coupling_kinds.h"
 #include "frame/coupling_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -394,7 +395,8 @@ struct SlenderFill {
     const CouplingRecord<const int32_t> rec = m.coupling(o.a);
     const int32_t type = rec[kCouplingType];
     const SlenderCounts& c = o.counts;
-    if ((type == kSimpleWireCoupling || type == kLiftLineCoupling) &&
+    const CouplingKindRow* row = coupling_kind_row(type);
+    if (row && row->optional_ends &&
         (end_free(rec[kCouplingEnd1State]) || end_free(rec[kCouplingEnd2State]))) {
       // Nothing to draw while an end is free: zero nodes and results, a thin segment of no
       // capacity.

@@ -6,6 +6,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/core/wave_number.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "programs/ruvota/waves/wave_components.h"
@@ -20,7 +21,7 @@ void TRFINF(FCStr name, FCStr title, float wlo, float whi, int32_t icode, const 
             const float* freq, int32_t nfreq, int32_t levpr, int32_t levte, int32_t lute,
             int32_t lupr, int32_t& ierr) {
   ierr = 0;
-  if (icode < 100) {
+  if (icode < kSpectrumNumeric) {
     SPECTRUM_FREQ_RANGE(icode, param, wlo, whi, lupr, ierr);
     if (ierr != 0) {
       ierr = -1;

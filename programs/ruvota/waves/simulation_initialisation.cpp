@@ -42,7 +42,7 @@ int64_t wind_work_words(int32_t nt) { return 2 * int64_t{nt} + nt / 2 + 2; }
 // The QTF forces are pregenerated only by the FFT methods: under the per-step methods 3 and 4 a
 // pregenerated QTF channel would be read as zeros through the whole run, so it is refused.
 bool qtf_forces_need_fft(const WorkspaceArrays& a, int32_t metwav, int32_t lpu) {
-  if (metwav != 3 && metwav != 4) return true;
+  if (metwav != kCosineWaves && metwav != kVisualisationWaves) return true;
   const int32_t nb = a.key()[kNbdy];
   const int32_t nresp = CalcIntParams<int32_t>(a.ints(kCalcIntArray))[kNresp];
   const ChannelKindTable<int32_t> kinds(a.ints(kChannelKindArray), nresp);
@@ -71,10 +71,11 @@ int64_t initialisation_peak_words(int32_t* iwa, int32_t* ipdms, int32_t block_st
   const WorkspaceArrays a{iwa, ipdms};
   const SimIntParams<const int32_t> sip(a.ints(kSimIntArray));
   int64_t peak = std::max(block_steps, 1);
-  if (sip[kMetwin] == 1) peak = std::max(peak, wind_work_words(sip[kNt]));
+  if (sip[kMetwin] == kFftWind) peak = std::max(peak, wind_work_words(sip[kNt]));
   const int32_t metwav = sip[kMetwav];
-  if (metwav >= 1 && metwav <= 3) peak = std::max(peak, wave_pregeneration_peak_words(iwa, ipdms));
-  if (metwav == 4 && a.key()[kIirw] >= 1)
+  if (metwav >= kFftWaves && metwav <= kCosineWaves)
+    peak = std::max(peak, wave_pregeneration_peak_words(iwa, ipdms));
+  if (metwav == kVisualisationWaves && a.key()[kIirw] >= 1)
     peak = std::max(peak, component_list_peak_words(sip[kNpts1], sip[kNpts2]));
   return peak;
 }
@@ -158,7 +159,7 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
   }
 
   // The wind series by FFT, in a work array whose every used word is zeroed afterwards.
-  if (sip[kMetwin] == 1) {
+  if (sip[kMetwin] == kFftWind) {
     ScratchArrays wind(iwa);
     const int32_t nt = sip[kNt];
     const int64_t words = wind_work_words(nt);
@@ -174,9 +175,9 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
   }
 
   // The wave input of the run by its method.
-  if (metwav >= 1 && metwav <= 3) {
+  if (metwav >= kFftWaves && metwav <= kCosineWaves) {
     PREWAV(iwa, ipdms, key, ifile, iresu, term_out, lpu, ierr);
-  } else if (metwav == 4) {
+  } else if (metwav == kVisualisationWaves) {
     INIWAV(iwa, reinterpret_cast<float*>(iwa), reinterpret_cast<float*>(iwa), ipdms,
            a.ints(kKeyArray), a.reals(kConstantArray), a.ints_or_first(kIirwav),
            a.reals_or_first(kWavsp1), a.reals_or_first(kWadrp1), a.reals_or_first(kWavsp2),

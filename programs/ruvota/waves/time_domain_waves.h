@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+#include "programs/ruvota/waves/component_codes.h"
+
 namespace vork {
 
 // ---- Point kinematics --------------------------------------------------------------------
@@ -50,9 +52,9 @@ void WVIEVA(float depth, float x, float y, float z, int32_t nca, const float* w,
 
 // ---- Coefficient tables over component lists ---------------------------------------------
 
-// Codes of MUCOVI: 1 a, 2 |a|^2, 3 H a, 4 |H a|^2, 5 D |a|^2, 6 sqrt|D| a (element i when
-// D >= 0, else n + i), 7 csqrt(D) a. Components in ascending frequency. IERR is left as passed
-// on success; -1 with a trace on failure.
+// Codes of MUCOVI (ComponentCode): 1 a, 2 |a|^2, 3 H a, 4 |H a|^2, 5 D |a|^2, 6 sqrt|D| a
+// (element i when D >= 0, else n + i), 7 csqrt(D) a. Components in ascending frequency. IERR is
+// left as passed on success; -1 with a trace on failure.
 void MUCOVI(int32_t icode, int32_t n, const float* w, const float* beta, const float* amp,
             int32_t nr, const float* tdir, int32_t ntfrq, const float* tfreq, const float* h,
             const float* d, float* out, int32_t lpu, int32_t& ierr);

@@ -537,7 +537,7 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
   const float* hd = dirs.width.data();
   const float* x2 = tb.tfreq;
   s1 = s2 = 0.0;
-  if (icode == 3) {
+  if (icode == kTransferCode) {
     const int64_t nr = tb.nr;
     // Moduli of the columns the components reach, cell by cell as the table holds them.
     const float* mods = column_moduli(tb.v, tb.nr, cf.cmin, cf.cmax, moduli);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "programs/ruvota/waves/component_codes.h"
 #include "programs/ruvota/waves/wave_body_placement.h"
 
 namespace vork::wave_body {

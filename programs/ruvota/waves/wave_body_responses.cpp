@@ -234,9 +234,9 @@ bool component_sums(int32_t icode, int32_t n, const float* w, const float* beta,
     const int32_t m = std::min(kChunk, n - i0);
     const float* a = amp + 2 * static_cast<int64_t>(i0);
     int32_t st = 0;
-    if (icode == 3) {
-      MUCOVI(3, m, w + i0, beta + i0, a, tb.nr, tb.tdir, tb.ntfrq, tb.tfreq, tb.v, nullptr, out,
-             lpu, st);
+    if (icode == kTransferCode) {
+      MUCOVI(kTransferCode, m, w + i0, beta + i0, a, tb.nr, tb.tdir, tb.ntfrq, tb.tfreq, tb.v,
+             nullptr, out, lpu, st);
       if (st != 0) return false;
       for (int32_t i = 0; i < m; ++i) s1 += cd(out[2 * i], out[2 * i + 1]);
       continue;
@@ -246,8 +246,8 @@ bool component_sums(int32_t icode, int32_t n, const float* w, const float* beta,
         part[2 * i] = a[2 * i + part_no];
         part[2 * i + 1] = 0.0f;
       }
-      MUCOVI(7, m, w + i0, beta + i0, part, tb.nr, tb.tdir, tb.ntfrq, tb.tfreq, nullptr, tb.v,
-             out, lpu, st);
+      MUCOVI(kComplexRootDriftCode, m, w + i0, beta + i0, part, tb.nr, tb.tdir, tb.ntfrq, tb.tfreq,
+             nullptr, tb.v, out, lpu, st);
       if (st != 0) return false;
       cd& s = part_no == 0 ? s1 : s2;
       for (int32_t i = 0; i < m; ++i) s += cd(out[2 * i], out[2 * i + 1]);
@@ -339,14 +339,14 @@ void check_message(const fio::Rec& first, const char* second, int32_t lpu) {
 void MUCOVI(int32_t icode, int32_t n, const float* w, const float* beta, const float* amp,
             int32_t nr, const float* tdir, int32_t ntfrq, const float* tfreq, const float* h,
             const float* d, float* out, int32_t lpu, int32_t& ierr) {
-  if (icode < 1 || icode > 7) {
+  if (icode < kAmplitudeCode || icode > kComplexRootDriftCode) {
     fio::Rec r;
     r.X(5).A("COMPUTATION CODE OUT OF RANGE, ICODE = ").I(icode, 5);
     fio::put(lpu, r);
     traced_error_exit(true, "MUCOVI", 10, lpu, ierr);
     return;
   }
-  if (icode >= 3 && nr <= 0) {
+  if (icode >= kTransferCode && nr <= 0) {
     traced_error_exit(true, "MUCOVI", 50, lpu, ierr);
     return;
   }
@@ -356,38 +356,38 @@ void MUCOVI(int32_t icode, int32_t n, const float* w, const float* beta, const f
     const cd a(amp[2 * i], amp[2 * i + 1]);
     cd res = 0.0;
     int32_t st = 0, label = 0;
-    if (icode == 3 || icode == 4) {
+    if (icode == kTransferCode || icode == kSquaredTransferCode) {
       float val[2] = {0.0f, 0.0f}, s1[2] = {0.0f, 0.0f}, s2[2] = {0.0f, 0.0f};
       if (nr == 1) {
         LINTC1(tfreq, h, ntfrq, w[i], kf, val, s1, lpu, st);
-        label = icode == 3 ? 3200 : 4200;
+        label = icode == kTransferCode ? 3200 : 4200;
       } else {
         int32_t kd = -1;
         LINTC2(tdir, tfreq, h, nr, nr, ntfrq, 0, beta[i], w[i], kd, kf, val, s1, s2, lpu, st);
-        label = icode == 3 ? 3400 : 4400;
+        label = icode == kTransferCode ? 3400 : 4400;
       }
       const cd ha = cd(val[0], val[1]) * a;
-      res = icode == 3 ? ha : cd(std::norm(ha), 0.0);
-    } else if (icode >= 5) {
+      res = icode == kTransferCode ? ha : cd(std::norm(ha), 0.0);
+    } else if (icode >= kDriftCode) {
       float dv = 0.0f, s1 = 0.0f, s2 = 0.0f;
       if (nr == 1) {
         LINT1(tfreq, d, ntfrq, w[i], dv, s1, lpu, st);
         label = icode * 1000 + 200;
       } else {
         LINT2(tdir, tfreq, d, nr, nr, ntfrq, 0, beta[i], w[i], dv, s1, s2, lpu, st);
-        label = icode == 7 ? 7500 : icode * 1000 + 400;
+        label = icode == kComplexRootDriftCode ? 7500 : icode * 1000 + 400;
       }
-      if (icode == 5) res = cd(dv * std::norm(a), 0.0);
-      if (icode == 6) res = std::sqrt(std::fabs(static_cast<double>(dv))) * a;
-      if (icode == 7) res = csqrt_real(dv) * a;
-      if (icode == 6 && st == 0) {
+      if (icode == kDriftCode) res = cd(dv * std::norm(a), 0.0);
+      if (icode == kRootDriftCode) res = std::sqrt(std::fabs(static_cast<double>(dv))) * a;
+      if (icode == kComplexRootDriftCode) res = csqrt_real(dv) * a;
+      if (icode == kRootDriftCode && st == 0) {
         const int64_t e = dv >= 0.0f ? i : n + i;
         out[2 * e] = static_cast<float>(res.real());
         out[2 * e + 1] = static_cast<float>(res.imag());
         continue;
       }
     } else {
-      res = icode == 1 ? a : cd(std::norm(a), 0.0);
+      res = icode == kAmplitudeCode ? a : cd(std::norm(a), 0.0);
     }
     if (st != 0) {
       traced_error_exit(true, "MUCOVI", label, lpu, ierr);
@@ -572,7 +572,8 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
     int32_t st = 0;
     cd p, q;
     if (regular) {
-      if (!component_sums(7, rreg, regular_freqs, dirs1, amp1, tb, p, q, lpu)) st = -1;
+      if (!component_sums(kComplexRootDriftCode, rreg, regular_freqs, dirs1, amp1, tb, p, q, lpu))
+        st = -1;
       if (st == 0 && nregwa > rreg) {
         // Waves above the table, each its own direction and one frequency column.
         for (int32_t i = rreg; i < nregwa; ++i) {
@@ -606,7 +607,8 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
       int32_t st = 0;
       cd s = 0.0, unused;
       if (regular) {
-        if (!component_sums(3, rreg, regular_freqs, dirs1, amp1, tb, s, unused, lpu)) st = -1;
+        if (!component_sums(kTransferCode, rreg, regular_freqs, dirs1, amp1, tb, s, unused, lpu))
+          st = -1;
       } else {
         s = first_order_sum(wind, wide_wind, tb, lpu, st);
         if (st == 0 && nwstd2 >= 1) s += first_order_sum(swell, wide_swell, tb, lpu, st);
@@ -659,7 +661,7 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
   };
   auto drift_value = [&](const Table& tb, double& out, int32_t label) {
     cd p, q;
-    const bool ok = sums(7, tb, p, q);
+    const bool ok = sums(kComplexRootDriftCode, tb, p, q);
     out = quadratic_value(p, q);
     return !traced_error_exit(!ok, kName, label, lpu, ierr);
   };
@@ -668,7 +670,7 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
       const int32_t d = codes[n] % 10;
       if (d < 1 || d > 7) continue;
       cd s, unused;
-      const bool ok = sums(3, table(d), s, unused);
+      const bool ok = sums(kTransferCode, table(d), s, unused);
       if (traced_error_exit(!ok, kName, 1000, lpu, ierr)) return;
       v[n] = static_cast<float>(s.real());
     }

@@ -70,18 +70,18 @@ SeaComponentSizes sea_component_sizes(const int32_t* record60, int32_t metwav, i
   const int32_t nd1 = std::max(1, record60[12]);
   const int32_t nd2 = std::max(1, record60[13]);
   // A numerical spectrum is always laid on the FFT grid, also for the cosine series of method 3.
-  const bool fft1 = metwav == 1 || metwav == 2 || numeric;
-  const bool fft2 = swell && (metwav == 1 || metwav == 2);
+  const bool fft1 = metwav == kFftWaves || metwav == kFftAndCosineWaves || numeric;
+  const bool fft2 = swell && (metwav == kFftWaves || metwav == kFftAndCosineWaves);
   SeaComponentSizes z{};
   z.w761 = 3 * nd1;
   z.w762 = swell ? 3 * nd2 : 1;
   z.w763 = fft1 ? 2 * nd1 * nf : 2;
   z.w764 = fft2 ? 2 * nd2 * nf : 2;
-  z.w765 = metwav == 2 || (metwav == 3 && numeric) ? 2 * nd1 * nf
-           : metwav == 3                           ? 2 * nd1 * std::max(1, nwt1)
+  z.w765 = metwav == kFftAndCosineWaves || (metwav == kCosineWaves && numeric) ? 2 * nd1 * nf
+           : metwav == kCosineWaves                           ? 2 * nd1 * std::max(1, nwt1)
                                                    : 2;
-  z.w766 = swell && metwav == 2   ? 2 * nd2 * nf
-           : swell && metwav == 3 ? 2 * nd2 * std::max(1, nwt2)
+  z.w766 = swell && metwav == kFftAndCosineWaves   ? 2 * nd2 * nf
+           : swell && metwav == kCosineWaves ? 2 * nd2 * std::max(1, nwt2)
                                   : 2;
   return z;
 }
@@ -138,7 +138,7 @@ void WAVFCH(int32_t n, const float* amp, const float* per, const float* pha, con
   const CosineFrequencyRecord<float> f767(set.cosfreq767);
   const int32_t metwav = sim[kMetwav];
   float* d761 = set.dirs761;
-  if (metwav != 1) {
+  if (metwav != kFftWaves) {
     // Per-step methods: the components unchanged, one direction each.
     ndir1 = n;
     for (int32_t k = 0; k < n; ++k) {
@@ -288,7 +288,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
     for (int32_t k = 0; k < 2 * count; ++k) c[k] = a[k] * f;
   };
 
-  if (iwasp1 < 99 && metwav != 3) {
+  if (iwasp1 < 99 && metwav != kCosineWaves) {
     f760[kFftWindSeaFirst] = 100.0f;
     f760[kFftWindSeaLast] = 0.0f;
     nwasp1 = nf;
@@ -314,7 +314,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
       draw_components(set.fft764, scr.s782, scr.w784, nwasp2, ndir2, false, -kHalfPi,
                       stochastic, first, seed);
     }
-    if (metwav == 2) {
+    if (metwav == kFftAndCosineWaves) {
       copy_to_cosine(set.fft763, set.cos765, ndir1 * nwasp1);
       if (swell) copy_to_cosine(set.fft764, set.cos766, ndir2 * nwasp2);
       dw1 = dw2 = dw;
@@ -349,7 +349,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
                             &f767[kCosineSwellLast], scr.s787, r60[kSwellSpreading], sea.swell_dirs,
                             ndir2, set.dirs762, scr.w784, set.cos766, 320, 310))
       return;
-  } else if (iwasp1 >= 100) {
+  } else if (iwasp1 >= kSpectrumNumeric) {
     // Numerical table: frequencies, directions, then one column of values per direction.
     const int32_t ntab = r60[kNumericFrequencies];
     const float* frq = sea.wind_params;
@@ -361,7 +361,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
     for (int32_t k = 0; k < nwasp1 * ndir1; ++k) scr.s781[k] = std::sqrt(sfac * scr.s781[k]);
     draw_components(set.fft763, scr.s781, nullptr, nwasp1, ndir1, true, 0.0f, stochastic, first,
                     seed);
-    if (metwav == 2 || metwav == 3) {
+    if (metwav == kFftAndCosineWaves || metwav == kCosineWaves) {
       copy_to_cosine(set.fft763, set.cos765, ndir1 * nwasp1);
       dw1 = dw;
       f767[kCosineWindSeaFirst] = f760[kFftWindSeaFirst];
@@ -372,7 +372,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
   rs[kFrequencyStep] = dw;
   f760[kFftStep] = dw;
   sim[kNf] = nf;
-  if (metwav == 2 || metwav == 3) {
+  if (metwav == kFftAndCosineWaves || metwav == kCosineWaves) {
     f767[kCosineWindSeaStep] = dw1;
     f767[kCosineSwellStep] = dw2;
   }
@@ -380,19 +380,19 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
   sim[kIfo2] = trunc_int((f760[kFftSwellFirst] + 0.0001f) / dw);
   sim[kNwasp1] = nwasp1;
   sim[kNwasp2] = nwasp2;
-  if (metwav == 1 || metwav == 2) {
+  if (metwav == kFftWaves || metwav == kFftAndCosineWaves) {
     if (swell && sim[kIfo2] < 1) return too_few_components("WAVFCI", 500, lpu, ierr);
-    if (metwav == 1) return;
+    if (metwav == kFftWaves) return;
   }
-  if (metwav == 2 || metwav == 3) {
-    const bool numeric3 = metwav == 3 && iwasp1 >= 100;
+  if (metwav == kFftAndCosineWaves || metwav == kCosineWaves) {
+    const bool numeric3 = metwav == kCosineWaves && iwasp1 >= kSpectrumNumeric;
     sim[kCosineFirstBin1] = std::max(1, trunc_int((f767[kCosineWindSeaFirst] + 0.0001f) / dw1));
-    sim[kNwstd1] = metwav == 2 || numeric3 ? nwasp1 : sim[kNwt1];
+    sim[kNwstd1] = metwav == kFftAndCosineWaves || numeric3 ? nwasp1 : sim[kNwt1];
     sim[kCosineFirstBin2] = 0;
     sim[kNwstd2] = 0;
     if (swell) {
       sim[kCosineFirstBin2] = trunc_int((f767[kCosineSwellFirst] + 0.0001f) / dw2);
-      sim[kNwstd2] = metwav == 2 ? nwasp2 : sim[kNwt2];
+      sim[kNwstd2] = metwav == kFftAndCosineWaves ? nwasp2 : sim[kNwt2];
     }
     if (sim[kCosineFirstBin1] < 1 || (swell && sim[kCosineFirstBin2] < 1))
       too_few_components("WAVFCI", 600, lpu, ierr);

@@ -110,14 +110,15 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
             const float* ctable, const float* rtable, float* out, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   fio::Rec r;
-  if (icode < 1 || icode > 7 || icode == 4 || icode == 6) {
+  if (icode < kAmplitudeCode || icode > kComplexRootDriftCode || icode == kSquaredTransferCode ||
+      icode == kRootDriftCode) {
     r.X(5).A("COMPUTATION CODE OUT OF RANGE, ICODE = ").I(icode, 5);
     line(lpu, r);
     ierr = -1;
     TRACE_ERROR_RETURN("UNDIRC", 100, lpu, ierr);
     return;
   }
-  if (icode >= 3) {
+  if (icode >= kTransferCode) {
     if (ntdir <= 0) {
       ierr = -1;
       TRACE_ERROR_RETURN("UNDIRC", 200, lpu, ierr);
@@ -125,7 +126,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
     }
     // A first-order table of one direction serves waves from that direction only; a drift
     // table of one direction (codes 5 and 7) holds for every direction.
-    if (ntdir == 1 && icode == 3) {
+    if (ntdir == 1 && icode == kTransferCode) {
       for (int32_t j = 0; j < nwdir; ++j) {
         if (std::fabs(wdirs[j] - tdirs[0]) > 0.01f) {
           r.X(5).A("COEFFICENTS ARE GIVEN FOR DIRECTION ").E(tdirs[0], 10, 3).A(" ONLY");
@@ -143,18 +144,20 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
   // The first stage of the two-argument interpolations, in direction, depends on the wave
   // direction and the table column only: found once per direction and column, not once per
   // component. The second, in frequency, takes them as LINT2 and LINTC2 would have found them.
-  const bool columns = ntdir >= 2 && ntf >= 2 && (icode == 3 || icode == 5 || icode == 7);
+  const bool columns =
+      ntdir >= 2 && ntf >= 2 &&
+      (icode == kTransferCode || icode == kDriftCode || icode == kComplexRootDriftCode);
   std::vector<float> first, second;  // per direction and column: (re, im) or the value
   if (columns) {
-    const int32_t words = icode == 3 ? 2 : 1;
+    const int32_t words = icode == kTransferCode ? 2 : 1;
     first.resize(static_cast<size_t>(nwdir) * ntf * words);
-    if (icode == 3) second.resize(first.size());
+    if (icode == kTransferCode) second.resize(first.size());
     for (int32_t j = 0; j < nwdir; ++j) {
       for (int32_t c = 0; c < ntf; ++c) {
         const size_t at_jc = (static_cast<size_t>(j) * ntf + c) * words;
         int32_t st = 0;
         float slope[2];
-        if (icode == 3) {
+        if (icode == kTransferCode) {
           const float* col = ctable + 2 * static_cast<int64_t>(ntdir) * c;
           int32_t k = -1;
           LINTC1(tdirs, col, ntdir, ntdir, wdirs[j], k, &first[at_jc], slope, lpu, st);
@@ -212,13 +215,13 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
     int32_t st = 0;
     float val[2], s1[2], s2[2], d = 0.0f, ds1 = 0.0f, ds2 = 0.0f;
     switch (icode) {
-      case 1:
+      case kAmplitudeCode:
         res = sum;
         break;
-      case 2:
+      case kSquaredAmplitudeCode:
         res = e;
         break;
-      case 3:
+      case kTransferCode:
         if (ntdir == 1) {
           LINTC1(tfreq, ctable, ntf, w, k1, val, s1, lpu, st);
           res = cd(val[0], val[1]) * sum;
@@ -245,7 +248,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
           }
         }
         break;
-      case 5: {
+      case kDriftCode: {
         const float wc = std::min(w, wlast);
         if (ntdir == 1) {
           LINT1(tfreq, rtable, ntf, wc, d, ds1, lpu, st);
@@ -268,7 +271,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         }
         break;
       }
-      default: {  // 7
+      default: {  // kComplexRootDriftCode
         auto root = [](double dd) {
           return dd >= 0.0 ? cd(std::sqrt(dd), 0.0) : cd(0.0, std::sqrt(-dd));
         };
@@ -349,12 +352,12 @@ void WAVF1(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents&
     if (d < 1 || d > 7) continue;
     float* col = ch.out + 2 * nf * c;
     int32_t st = 0;
-    UNDIRC(3, wind.ndir, wind.dirs, nw, wind.frec, wind.amp, trf.ndir, trf.dirs, trf.nfreq,
-           trf.freqs, trf.table(d), nullptr, col, lpu, st);
+    UNDIRC(kTransferCode, wind.ndir, wind.dirs, nw, wind.frec, wind.amp, trf.ndir, trf.dirs,
+           trf.nfreq, trf.freqs, trf.table(d), nullptr, col, lpu, st);
     if (st == 0) SHIFT_COMPLEX_ARRAY(nf, wind.nwasp, wind.ifo, col, lpu, st);
     if (st == 0 && has_swell) {
       CLEAR_COMPLEX_ARRAY(swell_scratch, nf);
-      UNDIRC(3, swell.ndir, swell.dirs, ns, swell.frec, swell.amp, trf.ndir, trf.dirs,
+      UNDIRC(kTransferCode, swell.ndir, swell.dirs, ns, swell.frec, swell.amp, trf.ndir, trf.dirs,
              trf.nfreq, trf.freqs, trf.table(d), nullptr, swell_scratch, lpu, st);
       if (st == 0) SHIFT_COMPLEX_ARRAY(nf, swell.nwasp, swell.ifo, swell_scratch, lpu, st);
       for (int32_t k = 0; st == 0 && k < 2 * nf; ++k) col[k] += swell_scratch[k];
@@ -469,7 +472,7 @@ void newman_channels(FCStr name, int32_t ntables, bool make, int32_t nt, int32_t
   for (int32_t c = 0; c < ch.nch; ++c) {
     const int32_t d = ch.codes[c] % 10;
     if (d < 1 || d > ntables) continue;
-    UNDIRC(5, sea.ndir, sea.dirs, sea.nwasp, sea.frec, sea.amp, t.ndir, t.dirs, t.nfreq,
+    UNDIRC(kDriftCode, sea.ndir, sea.dirs, sea.nwasp, sea.frec, sea.amp, t.ndir, t.dirs, t.nfreq,
            t.freqs, nullptr, t.table(d), w.c, lpu, st);
     if (st != 0) return fail(400);
     // c_i = F_i / E_i where the squared amplitudes are not negligible, packed as reals.
@@ -539,11 +542,11 @@ bool newman_prepare(FCStr name, FCStr channel_name, const char* warning, int32_t
   CLEAR_COMPLEX_ARRAY(w.c, sea.nwasp);
   if (!sea_to_body(sea, body, t, false, true, lpu)) return fail(100);
   int32_t st = 0;
-  UNDIRC(1, sea.ndir, sea.dirs, sea.nwasp, sea.frec, sea.amp, 1, t.dirs, t.nfreq, t.freqs,
-         nullptr, nullptr, w.s, lpu, st);
+  UNDIRC(kAmplitudeCode, sea.ndir, sea.dirs, sea.nwasp, sea.frec, sea.amp, 1, t.dirs, t.nfreq,
+         t.freqs, nullptr, nullptr, w.s, lpu, st);
   if (st == 0) {
-    UNDIRC(2, sea.ndir, sea.dirs, sea.nwasp, sea.frec, sea.amp, 1, t.dirs, t.nfreq, t.freqs,
-           nullptr, nullptr, w.e, lpu, st);
+    UNDIRC(kSquaredAmplitudeCode, sea.ndir, sea.dirs, sea.nwasp, sea.frec, sea.amp, 1, t.dirs,
+           t.nfreq, t.freqs, nullptr, nullptr, w.e, lpu, st);
   }
   if (st != 0) return fail(300);
   return true;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "programs/ruvota/waves/component_codes.h"
+
 namespace vork {
 
 // One sea as the force generators rewrite it during a call (moved to the body point and turned
@@ -39,9 +41,10 @@ struct ForceChannels {
   float* out = nullptr;
 };
 
-// The wave components of one sea combined with a coefficient table under code icode (1 sum,
-// 2 sum of squared moduli, 3 complex transfer function, 5 real coefficient on squared moduli,
-// 7 complex square root of a real coefficient) for nw frequencies frec[1] + (i - 1) frec[0].
+// The wave components of one sea combined with a coefficient table under code icode (a
+// ComponentCode: 1 sum, 2 sum of squared moduli, 3 complex transfer function, 5 real coefficient
+// on squared moduli, 7 complex square root of a real coefficient) for nw frequencies
+// frec[1] + (i - 1) frec[0].
 void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const float* frec,
             const float* amp, int32_t ntdir, const float* tdirs, int32_t ntf, const float* tfreq,
             const float* ctable, const float* rtable, float* out, int32_t lpu, int32_t& ierr);

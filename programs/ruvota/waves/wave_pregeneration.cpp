@@ -17,6 +17,7 @@
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
+#include "frame/spectrum_codes.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -84,8 +85,10 @@ class WavePregeneration {
     int64_t kept = kFftFrequencyWords + kCosineFrequencyWords;
     for (const int32_t w : {z.w761, z.w762, z.w763, z.w764, z.w765, z.w766}) kept += words(w);
     int64_t step = component_scratch_words();
-    if (metwav_ == 1 || metwav_ == 2) step = std::max(step, pass_scratch_words());
-    if (metwav_ == 2 || metwav_ == 3) step = std::max(step, wave_number_words());
+    if (metwav_ == kFftWaves || metwav_ == kFftAndCosineWaves)
+      step = std::max(step, pass_scratch_words());
+    if (metwav_ == kFftAndCosineWaves || metwav_ == kCosineWaves)
+      step = std::max(step, wave_number_words());
     return kept + step;
   }
 
@@ -95,13 +98,13 @@ class WavePregeneration {
     if (!components()) return;
     // Not in a batch run (the time-domain program runs unattended from its defaults file).
     if (irregular_ && !BatchModeFlag() && !BatchFromDefaults()) check_transfer_functions();
-    if (metwav_ == 1 || metwav_ == 2) {
+    if (metwav_ == kFftWaves || metwav_ == kFftAndCosineWaves) {
       if (!elevation_pass() || !distributed_element_pass() || !diffracted_wave_pass() ||
           !first_order_pass(kFirstOrderForceKind) || !first_order_pass(kFirstOrderMotionKind) ||
           !drift_force_pass() || !mean_drift_pass() || !qtf_force_pass() || !drift_damping_pass())
         return;
     }
-    if (metwav_ == 2 || metwav_ == 3) cosine_wave_numbers();
+    if (metwav_ == kFftAndCosineWaves || metwav_ == kCosineWaves) cosine_wave_numbers();
   }
 
  private:
@@ -166,8 +169,8 @@ class WavePregeneration {
       swell_dirs_ = a_.reals_or_first(kWadrp2) + 2 * (ikey_[kIirw] - 1);
       ndir1_ = irrec_[kWindSeaDirections - 1];
       ndir2_ = irrec_[kSwellDirections - 1];
-      swell_ = iwasp1_ < 100 && iwasp2_ >= 1;
-      if (iwasp1_ >= 100) {
+      swell_ = iwasp1_ < kSpectrumNumeric && iwasp2_ >= 1;
+      if (iwasp1_ >= kSpectrumNumeric) {
         numeric_lo_ = wind_params_[0];
         numeric_hi_ = wind_params_[irrec_[kNumericFrequencies - 1] - 1];
       }
@@ -176,11 +179,11 @@ class WavePregeneration {
 
   // The frequency counts NWT1 and NWT2 of the component sets as the set-up makes them.
   int32_t nwt1() const {
-    if (metwav_ == 3 && regular_) return nregwa_;
-    return metwav_ == 2 ? nf_ : sip_[kNwt1];
+    if (metwav_ == kCosineWaves && regular_) return nregwa_;
+    return metwav_ == kFftAndCosineWaves ? nf_ : sip_[kNwt1];
   }
   int32_t nwt2() const {
-    if (metwav_ == 2) return iwasp2_ >= 1 && iwasp2_ <= 99 ? nf_ : 0;
+    if (metwav_ == kFftAndCosineWaves) return iwasp2_ >= 1 && iwasp2_ <= 99 ? nf_ : 0;
     return sip_[kNwt2];
   }
 
@@ -191,7 +194,7 @@ class WavePregeneration {
       const int64_t n6 = nwt1();
       z.w761 = 3 * nregwa_;
       z.w762 = 1;
-      z.w763 = static_cast<int32_t>(2 * int64_t{nregwa_} * (metwav_ == 3 ? n6 : nf_));
+      z.w763 = static_cast<int32_t>(2 * int64_t{nregwa_} * (metwav_ == kCosineWaves ? n6 : nf_));
       z.w764 = 2;
       z.w765 = static_cast<int32_t>(2 * int64_t{nregwa_} * std::max<int64_t>(n6, 1));
       z.w766 = 2;
@@ -207,8 +210,8 @@ class WavePregeneration {
     read_sea();
     if (!(f760_ = persistent(kFftFrequencyArray, kFftFrequencyWords))) return false;
     if (!(f767_ = persistent(kCosineFrequencyArray, kCosineFrequencyWords))) return false;
-    if (metwav_ == 3 && regular_) sip_[kNwt1] = nwt1();
-    if (metwav_ == 2) {
+    if (metwav_ == kCosineWaves && regular_) sip_[kNwt1] = nwt1();
+    if (metwav_ == kFftAndCosineWaves) {
       sip_[kNwt1] = nwt1();
       sip_[kNwt2] = nwt2();
     }
@@ -251,7 +254,7 @@ class WavePregeneration {
     SeaComponentScratch scr;
     if (!(scr.s781 = scratch.reals(781, n.s781, ierr_)) && failed(781)) return false;
     if (!(scr.s782 = scratch.reals(782, n.s782, ierr_)) && failed(782)) return false;
-    if (ndir1_ == 1 && metwav_ == 1) {
+    if (ndir1_ == 1 && metwav_ == kFftWaves) {
       int32_t use = 0, count = sip_[kNtmax];
       int32_t nwasp1 = sip_[kNwasp1], ifo1 = sip_[kIfo1];
       IMPWAV(g_, depth_, wind_dirs_, irrec_, use, set_.fft763, nt_, rsim_[kDt - 1], nwasp1, ifo1,
@@ -279,7 +282,7 @@ class WavePregeneration {
     WAVFCI(in, sip_.data(), rsim_, a_.reals(kConstantArray), set_, scr, lpu_, ierr_);
     if (failed(200)) return false;
     // WAVFCI keeps the directions its spreading gave.
-    if (iwasp1_ < 100) {
+    if (iwasp1_ < kSpectrumNumeric) {
       // ndir1_ and ndir2_ stay those of the record: SIRFAC returns the same counts.
     }
     characteristic_period();
@@ -293,7 +296,7 @@ class WavePregeneration {
       int32_t ndir, nfreq, i0;
       float dw;
     };
-    const bool fft = metwav_ == 1 || metwav_ == 2;
+    const bool fft = metwav_ == kFftWaves || metwav_ == kFftAndCosineWaves;
     const Set sets[2] = {
         fft ? Set{set_.fft763, ndir1_, sip_[kNwasp1], sip_[kIfo1], rsim_[kFrequencyStep - 1]}
             : Set{set_.cos765, ndir1_, sip_[kNwstd1], sip_[kCosineFirstBin1],
@@ -888,7 +891,7 @@ class WavePregeneration {
         header();
         for (int32_t i = 1; i <= 6; ++i) {
           if (st[static_cast<StatusWord>(kDriftForceStatus + i)] != 1) continue;
-          const bool fft = metwav_ == 1;
+          const bool fft = metwav_ == kFftWaves;
           const int32_t nfreq = fft ? nf_ : sip_[kNwt1];
           const float dw = fft ? f760_[kFftStep - 1] : f767_[kCosineWindSeaStep - 1];
           float f = 0.0f, df = 0.0f;
@@ -1086,7 +1089,7 @@ class WavePregeneration {
     ComponentScratchSizes c{};
     c.s781 = int64_t{at_least_1(ndir1_)} * nf_;
     c.s782 = int64_t{at_least_1(ndir2_)} * nf_;
-    c.w783 = iwasp1_ >= 100 ? c.s782 : at_least_1(ndir1_);
+    c.w783 = iwasp1_ >= kSpectrumNumeric ? c.s782 : at_least_1(ndir1_);
     c.w784 = swell_ ? at_least_1(ndir2_) : c.w783;
     c.s786 = int64_t{at_least_1(ndir1_)} * nwt1();
     c.s787 = int64_t{at_least_1(ndir2_)} * nwt2();
@@ -1222,8 +1225,9 @@ class WavePregeneration {
   // The wave numbers of the cosine components, kept for the run (arrays 790 to 792).
   int64_t wave_number_words() const {
     if (regular_) return words(nregwa_) + 1 + words(nregwa_);
-    const int64_t wind = metwav_ == 2 || iwasp1_ >= 100 ? most_components() : nwt1();
-    const int64_t swell = !swell_ ? 0 : metwav_ == 2 ? most_components() : nwt2();
+    const int64_t wind =
+        metwav_ == kFftAndCosineWaves || iwasp1_ >= kSpectrumNumeric ? most_components() : nwt1();
+    const int64_t swell = !swell_ ? 0 : metwav_ == kFftAndCosineWaves ? most_components() : nwt2();
     return words(wind) + words(swell) + 1;
   }
 

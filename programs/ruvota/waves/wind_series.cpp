@@ -9,6 +9,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/random.h"
 #include "frame/core/trace.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 
@@ -21,7 +22,7 @@ void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
 void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_t nf, float dw,
             float* s, int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  if (type < 1 || type > 6) {
+  if (!wind_spectrum_type(type)) {
     ierr = -1;
     TRACE_ERROR_RETURN("WINDSP", 10, lpu, ierr);
     return;
@@ -34,18 +35,18 @@ void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_
     const double x = p5 * w / (tp * u);
     double v = 0.0;
     switch (type) {
-      case 1:
+      case kDavenport:
         v = 4.0 * kappa * u * u * x * x / (std::pow(1.0 + x * x, 4.0 / 3.0) * w);
         break;
-      case 2:
-      case 3: {
+      case kHarris:
+      case kWills: {
         const double s2 = 4.0 * kappa * u * u * x / (std::pow(2.0 + x * x, 0.8333333) * w);
-        v = type == 2 ? s2
+        v = type == kHarris ? s2
                       : 0.51 * s2 * std::pow(2.0 + x * x, 0.833) /
                             std::pow(std::pow(x, 0.15) + 1.125 * x, 1.6667);
         break;
       }
-      case 4: {
+      case kSletringen: {
         const double uu = uref / 10.0, vv = p5 / std::pow(uu, 1.4);
         const double n = 0.428 * std::exp(-0.183 * vv) + 0.281;
         const double k = 0.000356 * uref * std::exp(-0.293 * vv);
@@ -55,7 +56,7 @@ void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_
             tp;
         break;
       }
-      case 5: {
+      case kNpd: {
         if (f > 0.5) break;
         const double fp = std::max(f, 0.0016666667);
         const double xx = 172.0 * fp * std::pow(z / 10.0, 0.6667) * std::pow(uref / 10.0, -0.75);
@@ -63,7 +64,7 @@ void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_
             (tp * std::pow(1.0 + std::pow(xx, 0.468), 3.561253547668457));
         break;
       }
-      default: {
+      default: {  // kApi
         const double sigma = zref <= p5 ? 0.15 * uref * std::pow(zref / p5, -0.125)
                                         : 0.15 * uref * std::pow(zref / p5, -0.275);
         const double fp = p7 * uref / zref;
@@ -133,8 +134,8 @@ void wind_along_series(const BodyWindInput& in, float* along, float* weights, fl
     ierr = -1;
     TRACE_ERROR_RETURN("WINFFT", label, lpu, ierr);
   };
-  if (in.type >= 10) return;
-  if (in.type < 1 || in.type > 6) {
+  if (in.type >= kUniformField) return;  // a wind field: no spectrum
+  if (!wind_spectrum_type(in.type)) {
     label = 120;
     return fail();
   }
@@ -183,7 +184,8 @@ void wind_along_series(const BodyWindInput& in, float* along, float* weights, fl
   float* spec = phase_spec + mh;
   int32_t st = 0;
   WIND_ADMITTANCE(u, in.area, i1, lines.nf, dw, weights, lpu, st);
-  WINDSP(in.type, in.type <= 3 ? u : in.rec[3], in.z, in.rec, i1, lines.nf, dw, spec, lpu, st);
+  // The spectra up to Wills take the speed at the body's height, the others their reference speed.
+  WINDSP(in.type, in.type <= kWills ? u : in.rec[3], in.z, in.rec, i1, lines.nf, dw, spec, lpu, st);
   if (st != 0) {
     label = 120;
     made = false;
