@@ -158,7 +158,8 @@ TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
 // chain of the same 340 m hanging between the two barges (from (40, 15, -4) m on the first to
 // (40, -15, -4) m on the second). In calm water both bodies keep the quasi-static line's force
 // of their end (within 0.1 %), and the two ends of the hanging chain carry its weight between
-// them: their vertical forces sum to the chain's weight in water, 340 m of 0.983 kN/m.
+// them: their vertical forces sum to the chain's weight in water, 340 m of 0.983 kN/m. With its
+// nodes stored, each barge stores the chain from its own end: the same nodes in reverse order.
 TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
   const std::string s = glbarge(true);
   const std::size_t first = s.find("BODY DATA SPEC\n"), lines = s.find("GENE LINE DATA\n");
@@ -187,9 +188,43 @@ TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
   ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
   const std::vector<float> quasi[2] = {channels(ends[0], 0), channels(ends[1], 0)};
   // The identifier in any case, the items separated by commas.
-  const LineRun d = run_ruvota(runpar(400, keys + "dynamic_general_lines = port,\n"));
+  const LineRun d = run_ruvota(
+      runpar(400, keys + "dynamic_general_lines = port,\nstore_dynamic_line_nodes = 1\n"));
   ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
   EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L2 OF SYSTEM PORT,"), std::string::npos);
+  // Each barge stores the hanging chain's nodes from its own end (its 340 m in 10 elements):
+  // the first barge's node n is the second's node 10 - n, node 0 of each at its bridle.
+  {
+    std::vector<int32_t> codes[2];
+    for (int a = 0; a < 2; ++a)
+      for (int32_t n = 0; n <= 10; ++n)
+        for (int32_t c = 1; c <= 3; ++c)
+          codes[a].push_back(dynamic_general_line_node_code(ends[a].code / 10, n, c));
+    const std::vector<StoredSeries> first = stored_channels("pre-TEST-A1.qob", kGeneralLineKind, 1, codes[0]);
+    const std::vector<StoredSeries> second = stored_channels("pre-TEST-A1.qob", kGeneralLineKind, 2, codes[1]);
+    for (int32_t n = 0; n <= 10; ++n)
+      for (int32_t c = 0; c < 3; ++c) {
+        const std::vector<float>& x = first[static_cast<size_t>(3 * n + c)].values;
+        const std::vector<float>& y = second[static_cast<size_t>(3 * (10 - n) + c)].values;
+        ASSERT_EQ(x.size(), 400u);
+        ASSERT_EQ(y, x) << "node " << n << " component " << c;
+      }
+    // Node 0 where each barge's stored motion holds its bridle, (40, 15, -4) and (40, -15, -4) m.
+    constexpr float kBridle[2][3] = {{40.0f, 15.0f, -4.0f}, {40.0f, -15.0f, -4.0f}};
+    for (int32_t b = 1; b <= 2; ++b) {
+      const std::vector<StoredSeries>& nodes = b == 1 ? first : second;
+      for (size_t i = 0; i < 400; i += 57) {
+        float pos[6], rot[9], g[3];
+        for (int32_t c = 0; c < 6; ++c)
+          pos[c] = stored_channel("pre-TEST-A1.qob", kGlobalPositionKind, b, c + 1).values[i];
+        ROT_MATRIX_FROM_ANGLES(pos + 3, rot);
+        MULT_MAT3_VEC3(rot, kBridle[b - 1], g);
+        for (int32_t c = 0; c < 3; ++c)
+          EXPECT_NEAR(nodes[static_cast<size_t>(c)].values[i], pos[c] + g[c], 1e-3)
+              << "body " << b << " step " << i + 1;
+      }
+    }
+  }
   const std::vector<float> dynamic[2] = {channels(ends[0], 0), channels(ends[1], 0)};
   const std::vector<float> vertical[2] = {channels(ends[0], 3), channels(ends[1], 3)};
   constexpr double kWeight = 1.13 * 0.87 * 340.0;  // [kN]
