@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "forces/dynamic_mooring.h"
+#include "forces/force_sums.h"
+#include "forces/module/force_module.h"
+#include "forces/result_exchange.h"
+#include "frame/dynamic_line_channels.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
@@ -165,6 +169,7 @@ bool describe_line(const Reader& r, const Sections& sc, int32_t sys, int32_t lin
       if (at[kAtSystem - 1] != sys || at[kAtElement - 1] != element || at[kAtEnd - 1] != a + 1)
         continue;
       end.body = r.node_body(g);
+      end.attachment = k + 1;
       const float* p = a78 + int64_t{k} * kAttachmentForceWords + kAfPoint - 1;
       for (int32_t j = 0; j < 3; ++j) end.point[j] = p[j];
     }
@@ -622,7 +627,73 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
     }
   }
   flags.dynamic = named;
+  // The nodes each body stores of the lines it holds, sized once.
+  if (run_parameters().store_dynamic_line_nodes == 1) {
+    for (size_t k = 0; k < m.lines.size(); ++k) {
+      const DynamicGeneralLine& d = m.lines[k];
+      for (int32_t a = 0; a < 2; ++a) {
+        if (d.ends[a].body < 1 || d.ends[a].attachment < 1) continue;
+        const BodyKeyRecord<const int32_t> body(&vork::iw(iw, ipdms[kIkbdy - 1]), key[kNikbdy],
+                                                d.ends[a].body);
+        StoredGeneralLineNodes n;
+        n.ib = d.ends[a].body;
+        n.end = d.ends[a].attachment - body[kGeneralLineBlock] + 1;
+        n.line = static_cast<int32_t>(k);
+        n.from = a;
+        n.values.assign(10 * static_cast<size_t>(d.model.elements()) + 3, 0.0f);
+        if (n.end >= 1 && n.end <= body[kGeneralLineEnds]) m.stored.push_back(std::move(n));
+      }
+    }
+  }
   return true;
+}
+
+int32_t dynamic_general_line_end_nodes(int32_t* iw, const int32_t* ipdms, int32_t ib,
+                                       int32_t end) {
+  const RunParameters& p = run_parameters();
+  if (!p.is_given(kRpDynamicGeneralLines)) return 0;
+  const KeyData<const int32_t> key(&vork::iw(iw, ipdms[kKeyArray - 1]));
+  if (key[kNglsys] < 1 || key[kGlSolverUnits] < 1 || ib < 1 || ib > key[kNbdy]) return 0;
+  const BodyKeyRecord<const int32_t> body(&vork::iw(iw, ipdms[kIkbdy - 1]), key[kNikbdy], ib);
+  if (end < 1 || end > body[kGeneralLineEnds]) return 0;
+  const int64_t record = int64_t{body[kGeneralLineBlock]} - 1 + end - 1;
+  if (record < 0 || record >= key[kGlSolverUnits]) return 0;
+  const int32_t* at =
+      &vork::iw(iw, ipdms[kGeneralLineRecordArray - 1]) + record * kAttachmentWords;
+  const int32_t sys = at[kAtSystem - 1], element = at[kAtElement - 1];
+  bool all = false;
+  std::vector<std::string> names;
+  std::string why;
+  if (!parse_dynamic_general_line_systems(p.dynamic_general_lines, all, names, why)) return 0;
+  bool named = all;
+  for (const std::string& n : names) named = named || find_general_line_system(n) == sys;
+  if (!named || sys < 1 || sys > key[kNglsys]) return 0;
+  const GeneralLineSubArrays g = general_line_sub_arrays(iw, ipdms);
+  const Views v = views(iw, ipdms, g);
+  const LineSystemRecord<const int32_t> rec(v.r.ints(kKglsys), sys);
+  for (int32_t l = 0; l < rec[kLsLineCount]; ++l) {
+    const int32_t line = rec[kLsFirstLine] + l;
+    const int32_t first = v.r.ints(kKglwk1)[2 * line - 2], last = v.r.ints(kKglwk1)[2 * line - 1];
+    if (element >= first && element <= last) return last - first + 2;
+  }
+  return 0;
+}
+
+void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_t irow) {
+  DynamicGeneralLines& m = dynamic_general_lines();
+  for (StoredGeneralLineNodes& n : m.stored) {
+    if (n.ib != ib) continue;
+    const DynamicLine& line = m.lines[static_cast<size_t>(n.line)].model;
+    const int32_t last = line.elements();
+    for (int32_t i = 0; i <= last; ++i) {
+      const double* p = line.position(n.from == 0 ? i : last - i);
+      for (int32_t k = 0; k < 3; ++k)
+        n.values[10 * static_cast<size_t>(i) + k] = static_cast<float>(p[k]);
+    }
+    exchange_result_run(kResultStore, n.values.data(), static_cast<int32_t>(n.values.size()),
+                        dynamic_general_line_node_code(n.end, 0, 1), kGeneralLineResponse, ib,
+                        irow, rb.rows, rb.directory, rb.components, rb.width, rb.buffer);
+  }
 }
 
 namespace {

@@ -17,6 +17,11 @@
 // of such a system advanced together. A line type with a nodal component or a system whose sea
 // bed slopes is refused before the first step.
 //
+// Stored results: the general line forces of the bodies as for a quasi-static line, and, with
+// `store_dynamic_line_nodes`, the positions of each line's nodes under every body it ends on
+// (response kind 6, codes of frame/dynamic_line_channels.h, node 0 at the body). A line with no
+// end on a body (between fixed and free nodes) stores no nodes.
+//
 // Units: [L], [T], [F], global axes z up; end forces are the line's on its end [F].
 #pragma once
 
@@ -25,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forces/wave_forces.h"
 #include "lines/dynamic_line.h"
 
 namespace vork {
@@ -50,6 +56,7 @@ struct DynamicGeneralLine {
     int32_t junction = -1;     // the free node it ends at (DynamicGeneralLines::junctions), -1 none
     double point[3] = {};      // on the body: body axes about its origin; fixed: global [L]
     double placed[3] = {};     // global, where the line's end node was put last [L]
+    int32_t attachment = 0;    // on a body: its attachment record (from 1), else 0
   } ends[2];
   DynamicLine model;
   bool started = false;  // placed at the run's first evaluation
@@ -88,10 +95,20 @@ struct DynamicLineGroup {
   double time = 0;
 };
 
+// A dynamic general line's nodes as one body stores them (store_dynamic_line_nodes): under the
+// body's line end `end`, node n counted from that end.
+struct StoredGeneralLineNodes {
+  int32_t ib = 0, end = 0;     // the body and its line end (from 1)
+  int32_t line = 0;            // index in lines
+  int32_t from = 0;            // the line's end at the body: 0 its end 1, 1 its end 2
+  std::vector<float> values;   // 10 N + 3: X, Y, Z of node n at 10 n to 10 n + 2 [L]
+};
+
 struct DynamicGeneralLines {
   std::vector<DynamicGeneralLine> lines;
   std::vector<DynamicJunction> junctions;
   std::vector<DynamicLineGroup> groups;
+  std::vector<StoredGeneralLineNodes> stored;  // empty when the run stores no nodes
 };
 DynamicGeneralLines& dynamic_general_lines();
 
@@ -106,6 +123,19 @@ DynamicGeneralLines& dynamic_general_lines();
 bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
                                    const std::vector<std::string>& names, double dt, int32_t lpu,
                                    int32_t& ierr);
+
+// The nodes of the line at line end `end` of body ib (from 1, in the order of the body's
+// attachment records, as the general line force channels count them) when the run's key
+// `dynamic_general_lines` makes its system dynamic: its cable elements and one. 0 for a line end
+// of a quasi-static line, one the body does not have, or a key that does not read (its refusal
+// is the preparation's).
+int32_t dynamic_general_line_end_nodes(int32_t* iw, const int32_t* ipdms, int32_t ib, int32_t end);
+
+// Stores the nodes of the dynamic general lines that body ib stores (DynamicGeneralLines::stored,
+// sized at the preparation when the run parameters ask for them) as the lines stand, in row irow
+// of the result buffer rb; the buffer keeps only the codes its run requested. Nothing is
+// allocated.
+void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_t irow);
 
 // The dynamic general lines at one evaluation of the time-domain force sum, before the cable
 // solver's step (GELIFO): `state` the bodies' state (12 doubles per body), at `time` [T] and

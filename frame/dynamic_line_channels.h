@@ -12,6 +12,17 @@
 //
 // A line stores its nodes 0 .. N in that order, X, Y and Z of each, and its segments' two ends
 // in segment order, so that each run of codes is one stretch of the kind's channels.
+//
+// A dynamic general line (forces/dynamic_general_lines.h) stores its nodes under response kind 6
+// (the general line forces of the body it ends on), beside the 1 .. 6 of the body's sum and the
+// 10 e .. 10 e + 6 of its line end e (its ends in the order of the body's attachment records):
+//
+//   100000 e + 10 n + k          node n of the line at the body's line end e (0 the node at the
+//                                body .. N the line's other end), k 1, 2, 3: its global X, Y
+//                                and Z [L]
+//
+// the same node layout as a catenary line's, so that dynamic_line_channel reads both; a line
+// between two bodies is stored by each, from its own end.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +44,10 @@ inline constexpr int32_t kDynamicLineUpperEnd = 2;  // towards the fairlead
 
 constexpr int32_t dynamic_line_node_code(int32_t e, int32_t n, int32_t k) {
   return kDynamicLineNodeBlock * e + 10 * n + k;
+}
+// Node n of the dynamic general line at line end e of its body, coordinate k (kind 6).
+constexpr int32_t dynamic_general_line_node_code(int32_t e, int32_t n, int32_t k) {
+  return dynamic_line_node_code(e, n, k);
 }
 constexpr int32_t dynamic_line_segment_code(int32_t e, int32_t s, int32_t end) {
   return kDynamicLineNodeBlock * e + kDynamicLineSegmentOffset + 10 * s + end;

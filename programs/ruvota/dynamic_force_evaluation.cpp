@@ -430,6 +430,8 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
     for (DynamicMooringLine& d : m.lines)
       if (d.ib == ib)
         store_dynamic_line_channels(d, element_record(a, ib, d.element), c.rb, e.krow);
+  if (ierr >= 0 && !dynamic_general_lines().stored.empty() && (e.store & 1) != 0 && c.rb.buffer)
+    store_dynamic_general_line_nodes(ib, c.rb, e.krow);
 }
 
 }  // namespace vork

@@ -9,6 +9,7 @@
 
 #include "cosim/visualisation_federate.h"
 #include "dialogue/tirs.h"
+#include "forces/dynamic_general_lines.h"
 #include "forces/dynamic_mooring.h"
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
@@ -236,7 +237,30 @@ struct ThreeQuantities {
   const char* report;
   std::function<int32_t(int32_t)> elements;          // the body's elements
   std::function<bool(int32_t, int32_t)> fender;      // element e of body j is a fender
+  // The nodes of element e of body j when the run keeps its line dynamic, 0 otherwise; none for
+  // elements that have no nodes to store.
+  std::function<int32_t(int32_t, int32_t)> dynamic_nodes = nullptr;
 };
+
+// The node codes of the dynamic general line at line end e of body j, nodes 0 .. n - 1 from the
+// body's end with X, Y and Z of each. A line beyond the codes' room is refused with a line
+// naming it.
+bool add_general_line_node_codes(int32_t j, int32_t e, int32_t n, CodeRun& run, int32_t lpu) {
+  if (e > kDynamicLineStoredElements || n > kDynamicLineStoredNodes) {
+    fio::Rec r;
+    r.A(" *** ERROR, DYNAMIC GENERAL LINE: LINE END").I(e, 4).A(" OF BODY").I(j, 4).A(" HAS")
+        .I(n, 7).A(" NODES;");
+    fio::put(lpu, r);
+    r.clear().A("     THE NODES ARE STORED FOR LINE ENDS UP TO").I(kDynamicLineStoredElements, 3)
+        .A(" OF AT MOST").I(kDynamicLineStoredNodes, 5).A(" NODES");
+    fio::put(lpu, r);
+    return false;
+  }
+  bool ok = true;
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t k = 1; k <= 3; ++k) ok = ok && run.add(dynamic_general_line_node_code(e, i, k));
+  return ok;
+}
 
 void store_three_quantities(const SimulationSystem& s, ChannelTables& t, const StorageKind& q,
                             bool interactive, const DialogueContext& d, int32_t& ierr,
@@ -250,12 +274,24 @@ void store_three_quantities(const SimulationSystem& s, ChannelTables& t, const S
     for (int32_t i = 0; i < (s.components(j) == 6 ? 3 : 2); ++i)
       if (!sum.element_question(j, m.shown[i], m.question[i], kBuiltin[i], m.key[i], kLabel[i], stored[i]))
         return false;
+    // A body holding a line run with line dynamics is asked for its lines' nodes.
+    int32_t nodes = 0;
+    bool any_dynamic = false;
+    for (int32_t e = 1; m.dynamic_nodes && e <= m.elements(j); ++e)
+      any_dynamic = any_dynamic || m.dynamic_nodes(j, e) > 0;
+    if (any_dynamic &&
+        !sum.element_question(j, "NODE POSITIONS for each DYNAMIC GENERAL LINE of XXXXXXXX",
+                              "Store DYNAMIC LINE NODE POSITIONS ?", 0, kRpStoreDynamicLineNodes,
+                              345, nodes))
+      return false;
     for (int32_t e = 1; e <= m.elements(j); ++e) {
       bool ok = true;
       if (stored[0] == 1) ok = ok && run.add(10 * e);
       for (int32_t c = 1; c <= 3 && stored[1] == 1; ++c) ok = ok && run.add(10 * e + c);
       for (int32_t c = 4; c <= 6 && stored[2] == 1; ++c) ok = ok && run.add(10 * e + c);
       if (stored[2] == 1 && m.fender(j, e)) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
+      const int32_t n = nodes == 1 ? m.dynamic_nodes(j, e) : 0;
+      if (ok && n > 0) ok = add_general_line_node_codes(j, e, n, run, d.lpu);
       if (!ok) return fail(m.name, 350, d.lpu, ierr);
     }
     return true;
@@ -281,7 +317,10 @@ void GLFSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
        kRpStoreLocalGeneralLineForceComponents},
       "GENERAL LINE FORCES are stored for the following bodies",
       [&](int32_t j) { return s.body(j)[kGeneralLineEnds]; },
-      [](int32_t, int32_t) { return false; }};
+      [](int32_t, int32_t) { return false; },
+      [&](int32_t j, int32_t e) {
+        return dynamic_general_line_end_nodes(s.a.ws, s.a.ipdms, j, e);
+      }};
   store_three_quantities(s, t, q, interactive, d, ierr, m);
 }
 

@@ -10,15 +10,31 @@
 // - Two bodies joined by a hanging chain; a chain cut in two at a free node, the node a point
 //   mass between the halves.
 // - Refusals before the first step, the earlier run's files kept.
+// - Stored nodes: at rest the cable solver's nodes of keplan's initial condition file, the
+//   body's end where the stored motion holds the attachment; exported by wuxter as stored; a run
+//   on quasi-static lines stores what it did before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
+#include "frame/core/install.h"
+#include "frame/dynamic_line_channels.h"
+#include "frame/allocation.h"
+#include "frame/system_records.h"
+#include "frame/time_series_file.h"
 #include "frame/test/example_runs.h"
+#include "lines/general_line_model.h"
+#include "lines/general_lines.h"
+#include "programs/ruvota/test/early_end_files.h"
 #include "programs/ruvota/test/glbarge_runs.h"
+#include "qob/database.h"
 
 namespace vork {
 namespace {
@@ -142,7 +158,8 @@ TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
 // chain of the same 340 m hanging between the two barges (from (40, 15, -4) m on the first to
 // (40, -15, -4) m on the second). In calm water both bodies keep the quasi-static line's force
 // of their end (within 0.1 %), and the two ends of the hanging chain carry its weight between
-// them: their vertical forces sum to the chain's weight in water, 340 m of 0.983 kN/m.
+// them: their vertical forces sum to the chain's weight in water, 340 m of 0.983 kN/m. With its
+// nodes stored, each barge stores the chain from its own end: the same nodes in reverse order.
 TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
   const std::string s = glbarge(true);
   const std::size_t first = s.find("BODY DATA SPEC\n"), lines = s.find("GENE LINE DATA\n");
@@ -171,9 +188,43 @@ TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
   ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
   const std::vector<float> quasi[2] = {channels(ends[0], 0), channels(ends[1], 0)};
   // The identifier in any case, the items separated by commas.
-  const LineRun d = run_ruvota(runpar(400, keys + "dynamic_general_lines = port,\n"));
+  const LineRun d = run_ruvota(
+      runpar(400, keys + "dynamic_general_lines = port,\nstore_dynamic_line_nodes = 1\n"));
   ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
   EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L2 OF SYSTEM PORT,"), std::string::npos);
+  // Each barge stores the hanging chain's nodes from its own end (its 340 m in 10 elements):
+  // the first barge's node n is the second's node 10 - n, node 0 of each at its bridle.
+  {
+    std::vector<int32_t> codes[2];
+    for (int a = 0; a < 2; ++a)
+      for (int32_t n = 0; n <= 10; ++n)
+        for (int32_t c = 1; c <= 3; ++c)
+          codes[a].push_back(dynamic_general_line_node_code(ends[a].code / 10, n, c));
+    const std::vector<StoredSeries> first = stored_channels("pre-TEST-A1.qob", kGeneralLineKind, 1, codes[0]);
+    const std::vector<StoredSeries> second = stored_channels("pre-TEST-A1.qob", kGeneralLineKind, 2, codes[1]);
+    for (int32_t n = 0; n <= 10; ++n)
+      for (int32_t c = 0; c < 3; ++c) {
+        const std::vector<float>& x = first[static_cast<size_t>(3 * n + c)].values;
+        const std::vector<float>& y = second[static_cast<size_t>(3 * (10 - n) + c)].values;
+        ASSERT_EQ(x.size(), 400u);
+        ASSERT_EQ(y, x) << "node " << n << " component " << c;
+      }
+    // Node 0 where each barge's stored motion holds its bridle, (40, 15, -4) and (40, -15, -4) m.
+    constexpr float kBridle[2][3] = {{40.0f, 15.0f, -4.0f}, {40.0f, -15.0f, -4.0f}};
+    for (int32_t b = 1; b <= 2; ++b) {
+      const std::vector<StoredSeries>& nodes = b == 1 ? first : second;
+      for (size_t i = 0; i < 400; i += 57) {
+        float pos[6], rot[9], g[3];
+        for (int32_t c = 0; c < 6; ++c)
+          pos[c] = stored_channel("pre-TEST-A1.qob", kGlobalPositionKind, b, c + 1).values[i];
+        ROT_MATRIX_FROM_ANGLES(pos + 3, rot);
+        MULT_MAT3_VEC3(rot, kBridle[b - 1], g);
+        for (int32_t c = 0; c < 3; ++c)
+          EXPECT_NEAR(nodes[static_cast<size_t>(c)].values[i], pos[c] + g[c], 1e-3)
+              << "body " << b << " step " << i + 1;
+      }
+    }
+  }
   const std::vector<float> dynamic[2] = {channels(ends[0], 0), channels(ends[1], 0)};
   const std::vector<float> vertical[2] = {channels(ends[0], 3), channels(ends[1], 3)};
   constexpr double kWeight = 1.13 * 0.87 * 340.0;  // [kN]
@@ -262,6 +313,154 @@ TEST(DynamicGeneralLinesRun, RefusesWhatItCannotRunBeforeTheFirstStep) {
     EXPECT_EQ(read_file("pre-TEST-A1.qob"), pre);
     EXPECT_EQ(read_file("tsf-TEST-A1.ffi"), tsf);
   }
+}
+
+
+// The cable solver's nodes of line `line` of line system `sys` (end 1 first) as keplan left them
+// in the initial condition file `ini` [m]: its elements' end nodes in the system's node table.
+std::vector<std::array<double, 3>> static_line_nodes(const std::string& ini, int32_t sys,
+                                                     int32_t line) {
+  ScopedRuntime rt;
+  std::vector<std::array<double, 3>> out;
+  WorkspaceBlock block(kPreWords);
+  int32_t* ws = block.data();
+  std::vector<int32_t> ipdms(1000, 0);
+  const int32_t unit = GET_INSTALL_PARAM(kInitialConditionParam);
+  EXPECT_TRUE(open_time_series_for_reading(unit, ini)) << ini;
+  int32_t ierr = 0;
+  DMS_LOAD_MCM(ws, kPreWords, unit, GET_INSTALL_PARAM(kHeaderRecordParam), 0, 1, ierr);
+  if (ierr == 0) DMS_READ_ARRAYS(ws, 11, -99, 0, 0, 0, 1, ierr);
+  if (ierr == 0) CORADA(ws, ipdms.data(), 99, 0, ierr);
+  fio::close(unit);
+  EXPECT_EQ(ierr, 0);
+  if (ierr != 0) return out;
+  const GeneralLineSubArrays g = general_line_sub_arrays(ws, ipdms.data());
+  const KeyData<const int32_t> key(&iw(ws, ipdms[kKeyArray - 1]));
+  const gl::Reader r{g, key[kNglnod]};
+  const gl::Sections sc = gl::sections(&iw(ws, ipdms[kGeneralLineUnitArray - 1]), sys,
+                                       &iw(ws, ipdms[kGeneralLineSolverInts - 1]),
+                                       &rw(ws, ipdms[kGeneralLineSolverReals - 1]),
+                                       &dw(ws, ipdms[kGeneralLineSolverDoubles - 1]));
+  const int32_t first = r.ints(kKglwk1)[2 * line - 2], last = r.ints(kKglwk1)[2 * line - 1];
+  const auto node = [&](int32_t n) {
+    const double* x = sc.C(1) + 3 * (n - 1);
+    out.push_back({x[0], x[1], x[2]});
+  };
+  for (int32_t e = first; e <= last; ++e) {
+    const int32_t* conn = sc.A(6) + (sc.A(14)[e - 1] - 1);
+    if (e == first) node(conn[0]);
+    node(conn[1]);
+  }
+  return out;
+}
+
+// The barge's general line L1 (ANCHOR on the sea bed to FAIR, (0, 15, -4) m in the barge's
+// axes; ten elements) run dynamic in calm water with its nodes stored: the barge's line end 1
+// stores nodes 0 (at the barge) to 10 (the anchor) after the end's resultant. At every step the
+// nodes are the cable solver's static nodes of keplan's file (within 1 cm, the line at rest) and
+// node 0 is where the stored body motion holds the attachment point. wuxter names the channels
+// by node and line end and exports them as stored.
+TEST(DynamicGeneralLinesRun, StoredNodesAtRestAreTheCableSolversAndEndAtTheBody) {
+  TempDir dir;
+  const ProgramResult k = glbarge_runs::static_start(glbarge(true));
+  ASSERT_EQ(k.status, 0) << k.output;
+  const std::vector<std::array<double, 3>> truth = static_line_nodes("ini-TEST-A1.qob", 1, 1);
+  ASSERT_EQ(truth.size(), 11u);
+  constexpr int32_t kSteps = 200, kNodes = 11;
+  const LineRun d = run_ruvota(
+      runpar(kSteps, "dynamic_general_lines = PORT\nstore_dynamic_line_nodes = 1\n"));
+  ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+  const std::vector<int32_t> codes = stored_codes("pre-TEST-A1.qob", kGeneralLineKind, 1);
+  std::vector<int32_t> wanted = {kLineResultant};
+  for (int32_t n = 0; n < kNodes; ++n)
+    for (int32_t c = 1; c <= 3; ++c) wanted.push_back(dynamic_general_line_node_code(1, n, c));
+  ASSERT_NE(std::search(codes.begin(), codes.end(), wanted.begin(), wanted.end()), codes.end())
+      << "the line end's nodes are not stored in order after its resultant";
+  EXPECT_EQ(codes.size(), wanted.size()) << "the resultant and the nodes";
+  const std::vector<StoredSeries> s = stored_channels("pre-TEST-A1.qob", kGeneralLineKind, 1, wanted);
+  std::vector<StoredSeries> motion(6);
+  for (int32_t c = 1; c <= 6; ++c)
+    motion[c - 1] = stored_channel("pre-TEST-A1.qob", kGlobalPositionKind, 1, c);
+  for (const StoredSeries& c : s) ASSERT_EQ(c.values.size(), static_cast<size_t>(kSteps));
+  const auto node = [&](int32_t n, int32_t c, size_t i) { return s[1 + 3 * n + c].values[i]; };
+  // The cable solver's end 1 is the anchor: the stored node n is its node 10 - n.
+  EXPECT_NEAR(truth[0][2], -150.0, 0.01);
+  constexpr float kFair[3] = {0.0f, 15.0f, -4.0f};
+  // At the first stored step every node is the cable solver's (to 0.01 mm). The barge then
+  // settles within keplan's equilibrium tolerance (1.1 cm to port over the run, towards the
+  // anchor) and the chain follows its end, its suspended nodes sagging as the end comes nearer:
+  // no node moves much further than the end, none on its own.
+  double first = 0.0, worst = 0.0, end = 0.0;
+  for (size_t i = 0; i < static_cast<size_t>(kSteps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    float pos[6], rot[9], g[3];
+    for (int32_t c = 0; c < 6; ++c) pos[c] = motion[c].values[i];
+    ROT_MATRIX_FROM_ANGLES(pos + 3, rot);
+    MULT_MAT3_VEC3(rot, kFair, g);
+    for (int32_t c = 0; c < 3; ++c) ASSERT_NEAR(node(0, c, i), pos[c] + g[c], 1e-3);
+    double step = 0.0;
+    for (int32_t n = 0; n < kNodes; ++n) {
+      const std::array<double, 3>& t = truth[static_cast<size_t>(kNodes - 1 - n)];
+      const double away =
+          std::hypot(node(n, 0, i) - t[0], node(n, 1, i) - t[1], node(n, 2, i) - t[2]);
+      if (n == 0) end = std::max(end, away);
+      step = std::max(step, away);
+    }
+    if (i == 0) first = step;
+    worst = std::max(worst, step);
+  }
+  std::printf("nodes within %.2e m of the cable solver's at the start, %.4f m over the run, "
+              "the attachment %.4f m\n", first, worst, end);
+  EXPECT_LT(first, 0.01) << "largest distance of a node from the cable solver's [m]";
+  EXPECT_LT(worst, 1.5 * end + 1e-3);
+  EXPECT_LT(worst, 0.02);
+  EXPECT_GT(std::hypot(truth[5][1] - 0.5 * (truth[0][1] + truth[10][1]),
+                       truth[5][2] - 0.5 * (truth[0][2] + truth[10][2])), 1.0)
+      << "the static profile is a straight line: the comparison shows nothing";
+
+  // wuxter's statistics and its direct-access export of every channel of the kind.
+  write_file("VORK_DEF.DAT", "\nTEST\nA1\n");
+  const ProgramResult w = run_program(VORK_WUXTER, {}, "@ WAIT OFF\n\n3\n1 6 ALL\n\n8\n\n1 6 ALL\n\n99\n");
+  ASSERT_EQ(w.status, 0) << w.output;
+  for (const char* name : {" XGnode0Gen_line1\n", " ZGnode10Gen_line1\n"})
+    EXPECT_NE(w.output.find(name), std::string::npos) << name << w.output;
+  const std::string bytes = read_file("s_TEST_001.tda");
+  ASSERT_GE(bytes.size(), 4u);
+  float rec = 0;
+  std::memcpy(&rec, bytes.data(), 4);
+  const auto records = early_end_test::exported_records("s_TEST_001.tda", static_cast<int>(rec));
+  ASSERT_EQ(records.size(), codes.size() + 2);
+  const std::vector<StoredSeries> all = stored_channels("pre-TEST-A1.qob", kGeneralLineKind, 1, codes);
+  for (size_t c = 0; c < codes.size(); ++c) {
+    ASSERT_EQ(records[c + 2].size(), all[c].values.size()) << codes[c];
+    for (size_t i = 0; i < all[c].values.size(); ++i)
+      ASSERT_EQ(records[c + 2][i], all[c].values[i]) << codes[c] << " step " << i + 1;
+  }
+}
+
+// The node key on a run whose general lines stay quasi-static, and a dynamic run without the
+// key, store the channels of every kind that the quasi-static run stored before the key (the
+// first two the same values).
+TEST(DynamicGeneralLinesRun, WithoutADynamicLineOrTheKeyNoNodesAreStored) {
+  TempDir dir;
+  const ProgramResult k = glbarge_runs::static_start(glbarge(true));
+  ASSERT_EQ(k.status, 0) << k.output;
+  const std::string runs[3] = {"", "store_dynamic_line_nodes = 1\n",
+                               "dynamic_general_lines = PORT\n"};
+  std::vector<int32_t> codes[3][34];
+  std::vector<float> force[3];
+  for (int32_t q = 0; q < 3; ++q) {
+    const LineRun r = run_ruvota(runpar(40, runs[q]));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << tail(r.print);
+    for (int32_t kind = 1; kind <= 33; ++kind)
+      codes[q][kind] = stored_codes("pre-TEST-A1.qob", kind, 1);
+    force[q] = r.force;
+  }
+  for (int32_t q = 1; q < 3; ++q)
+    for (int32_t kind = 1; kind <= 33; ++kind)
+      EXPECT_EQ(codes[q][kind], codes[0][kind]) << runs[q] << "kind " << kind;
+  EXPECT_EQ(codes[0][kGeneralLineKind], (std::vector<int32_t>{10}));
+  EXPECT_EQ(force[1], force[0]);
 }
 
 }  // namespace

@@ -381,6 +381,28 @@ TEST(SimulationDialogue, GeneralLineStoresSumResultantAndComponents) {
   EXPECT_EQ(r.codes(kGeneralLineKind, 1), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 11, 12, 13}));
 }
 
+// The barge's general line run with line dynamics, its storage typed (the defaults but for the
+// node question): the storage dialogue asks the body for the line's node positions after its
+// three force questions, and the yes stores its eleven nodes (X, Y, Z of each) after the line
+// end's resultant, under the body's line end 1.
+TEST(SimulationDialogue, ADynamicGeneralLineIsAskedForItsNodes) {
+  // Default calculation parameters and methods; storage typed: wind, the sum, the resultant,
+  // the global and the local components their defaults, then the nodes yes.
+  ParameterRun r(example("sys-GLBARGE.dat"), "Y\n\nY\n\nN\n\n\n\n\n\nY\n" + std::string(400, '\n'),
+                 nullptr, 3000000, [](ParameterRun&) {
+                   run_parameters().dynamic_general_lines = "PORT";
+                   run_parameters().given[kRpDynamicGeneralLines] = true;
+                 });
+  ASSERT_EQ(r.ierr(), 0) << r.print();
+  expect_in_order(r.terminal(), {"Store LOCAL GENERAL LINE FORCE COMPONENTS ? (N)",
+                                 "NODE POSITIONS for each DYNAMIC GENERAL LINE of BARGE",
+                                 "Store DYNAMIC LINE NODE POSITIONS ? (N)"});
+  std::vector<int32_t> codes = {10};
+  for (int32_t n = 0; n <= 10; ++n)
+    for (int32_t k = 1; k <= 3; ++k) codes.push_back(100000 + 10 * n + k);
+  EXPECT_EQ(r.codes(kGeneralLineKind, 1), codes);
+}
+
 // The DP barge given Newman drift damping and a QTF table of 10 x 10 frequencies and 3 x 3
 // directions (the body's groups marked read; the QTF's three tabulated directions are all 0 in
 // the empty table, one heading),

@@ -280,6 +280,16 @@ class Catalogue {
     return p > 0 ? append_direction(17, block, p) : 0;
   }
   int32_t line_system() {
+    // The node of a dynamic general line (frame/dynamic_line_channels.h), named as a catenary
+    // line's with the body's line end in place of the element.
+    if (code_ >= kDynamicLineNodeBlock) {
+      const DynamicLineChannel d = dynamic_line_channel(code_);
+      if (d.kind != DynamicLineChannel::kNodeCoordinate) return -3;
+      static constexpr const char* kAxis[3] = {"XG node", "YG node", "ZG node"};
+      t_.set(kAxis[d.component - 1] + iw(d.index, 5), "(L)");
+      t_.at(14, "Gen_line" + iw(d.element, 2));
+      return 0;
+    }
     if (d_ == 0) {
       static constexpr Entry k[6] = {{"Gen_line XB force - total", "(F)"},
                                      {"Gen_line YB force - total", "(F)"},

@@ -281,5 +281,41 @@ TEST(Chanid, TheDynamicLineChannelsOfTheTimeDomainPage) {
   EXPECT_EQ(kinds, (std::vector<int32_t>{11, 22, 31, 32, 33, 41, 42}));
 }
 
+// The table of a dynamic general line's stored nodes in docs/ruvota.md against the catalogue
+// (response kind 6): each row's code at the page's e 3 and n 7 gives the row's text and unit, the
+// rows X, Y and Z of the node; the codes the production side writes are the rows' formulas.
+TEST(Chanid, TheDynamicGeneralLineNodesOfTheTimeDomainPage) {
+  testing::ScopedRuntime r;
+  set_unit_names(FCStr("m"), FCStr("s"), FCStr("Mg"));
+  const std::string page =
+      testing::manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "ruvota.md");
+  EXPECT_NE(page.find("here for e 3 and n 7"), std::string::npos);
+  const auto rows = testing::table_rows(page, "#### The stored nodes of a dynamic general line");
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t q = 0; q < rows.size(); ++q) {
+    const std::vector<std::string>& cells = rows[q];
+    ASSERT_GE(cells.size(), 4u);
+    const int32_t k = static_cast<int32_t>(q) + 1;
+    EXPECT_EQ(cells[0], "100000 e + 10 n + " + std::to_string(k));
+    const int32_t code = dynamic_general_line_node_code(3, 7, k);
+    EXPECT_EQ(code, 100000 * 3 + 10 * 7 + k);
+    Results res(1);
+    char resp[40], expl[60], un[12];
+    int32_t ierr = 5;
+    CHANID(6, code, FStr(resp, 40), FStr(expl, 60), FStr(un, 12), res.ctx, 1, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(one_blank(std::string(expl, 60)), cells[1]);
+    EXPECT_EQ(std::string(un, 12), unit(cells[2].c_str()));
+    EXPECT_EQ(cells[3], "`store_dynamic_line_nodes`");
+  }
+  // A segment-end code of the catenary layout names nothing of a general line.
+  Results res(1);
+  char resp[40], expl[60], un[12];
+  int32_t ierr = 0;
+  CHANID(6, dynamic_line_segment_code(3, 2, kDynamicLineLowerEnd), FStr(resp, 40), FStr(expl, 60),
+         FStr(un, 12), res.ctx, 1, 6, ierr);
+  EXPECT_EQ(ierr, -3);
+}
+
 }  // namespace
 }  // namespace vork
