@@ -25,4 +25,10 @@ constexpr bool rudder_thruster(int32_t type) {
   return type >= kFirstRudderThruster && type <= kLastRudderThruster;
 }
 
+// A type with a direction of its own (rotatable or with a rudder): its direction is a stored
+// channel beside its force.
+constexpr bool steered_thruster(int32_t type) {
+  return rotatable_thruster(type) || rudder_thruster(type);
+}
+
 }  // namespace vork

@@ -14,8 +14,10 @@
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_kinds.h"
+#include "frame/dp_controller_types.h"
 #include "frame/echo.h"
 #include "frame/positioning_element_types.h"
+#include "frame/thruster_types.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"
@@ -450,7 +452,7 @@ void THRSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
       const int32_t start = body.word(s.key.section_c_start() + e - 1);
       const int32_t type = start > 0 && s.a.present(kKthr) ? s.a.ints(kKthr)[start - 1] : 0;
       bool ok = run.add(10 * e + 1);
-      if (type >= 4 && type <= 7) ok = ok && run.add(10 * e + 2);
+      if (steered_thruster(type)) ok = ok && run.add(10 * e + 2);
       if (!ok) return fail("THRSTO", 350, d.lpu, ierr);
     }
     return true;
@@ -490,10 +492,10 @@ void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
     switch (type) {
       case 0:
         continue;
-      case 1:
+      case kPidController:
         groups = pid, prompt = "Specify PID-estimators for ", report = "PID controller estimators to be stored for ", label = 1200;
         break;
-      case 2: {
+      case kKalmanFilter: {
         const int32_t bias = kdyn[5];
         if (bias != 0 && bias != 1) return (void)fail("DYNSTO", 2190, d.lpu, ierr);
         groups = {{"LF positions and velocities", {"Global LF x-position", "Global LF y-position", "LF heading", "Global LF x-velocity", "Global LF y-velocity", "LF heading velocity"}},
@@ -503,7 +505,7 @@ void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
         prompt = "Specify Kalman filter estimators for ", report = "Kalman filter estimators to be stored for ", label = 2200;
         break;
       }
-      case 3: {
+      case kExternalDpFunction: {
         static const std::vector<std::string> names = [] {
           std::vector<std::string> v;
           for (int i = 1; i <= 36; ++i) v.push_back(std::string("DP help variable no. ") + (i < 10 ? "0" : "") + std::to_string(i));
@@ -522,10 +524,10 @@ void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
         prompt = "Specify external DP variables for ", report = "External DP variables to be stored for ", label = 3200;
         break;
       }
-      case 4:
+      case kZedpController:
         terminal(d, "No estimators for ZEDP ");
         continue;
-      case 5:
+      case kVelocityController:
         groups = pid;
         groups[3] = {"Integrated body velocity errors", {"Integrated surge vel. error", "Integrated sway vel. error", "Integrated yaw vel. error"}};
         prompt = "Specify velocity PI-estimators for ", report = "Velocity PI-variables to be stored for ", label = 5200;
@@ -840,8 +842,8 @@ void DEFSTO(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
   }
   if ((hla || vis == 1) && HLA_VISUALIZATION_AVAILABLE()) {
     const int32_t metwav = t.metwav();
-    bool long_crested = metwav == 4;
-    if (metwav >= 1 && metwav <= 3) {
+    bool long_crested = metwav == kVisualisationWaves;
+    if (metwav >= kFftWaves && metwav <= kCosineWaves) {
       if (s.k(kIrew) > 0 && s.a.present(kIrewav)) {
         // Regular waves of one direction are a long-crested sea of one component each.
         const int32_t* r = s.a.ints(kIrewav) + int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords;

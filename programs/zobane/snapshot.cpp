@@ -11,6 +11,7 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/coupling_kinds.h"
 #include "frame/dynamic_line_channels.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
@@ -491,11 +492,11 @@ void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
     sc.type = rec[kCouplingType - 1];
     sc.body1 = rec[kCouplingEnd1Body - 1];
     sc.body2 = rec[kCouplingEnd2Body - 1];
-    // The two ends in their bodies' axes: words 4-6 and 7-9 of a fixed elongation (type 1),
-    // 3-5 and 6-8 of a simple wire (type 2).
-    if (SnapshotModel::drawn(sc)) {
+    // The two ends in their bodies' axes, from the kind's first end coordinate on.
+    const CouplingKindRow* kind = coupling_kind_row(sc.type);
+    if (SnapshotModel::drawn(sc) && kind != nullptr && kind->first_end_real > 0) {
       const double* r = rcpl + (rec[kCouplingDataStart - 1] - 1);
-      const int32_t e1 = sc.type == kFixedElongationCoupling ? 4 : 3;
+      const int32_t e1 = kind->first_end_real;
       for (int k = 0; k < 3; ++k) {
         sc.point1[k] = static_cast<float>(r[e1 - 1 + k]);
         sc.point2[k] = static_cast<float>(r[e1 + 2 + k]);
