@@ -21,6 +21,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "sysfil/positioning_system.h"
+#include "sysfil/reader_support.h"
 
 namespace vork {
 namespace {
@@ -108,6 +109,7 @@ struct ComputedTable {
   float zfair = 0;  // the fairlead's global height, from which the levels follow
   std::vector<int32_t> kelm_in;
   std::vector<float> relm_in;
+  LineBelowSeabed below = {};  // its points whose line lies under the seabed
 };
 
 // The words of a catenary line's two records, as the table's inputs are compared in them.
@@ -239,6 +241,11 @@ void INIEL4(const int32_t* kelm, float* relm, const float* body, int32_t lpu, in
 
 namespace {
 
+// A generic unit label, "(L)" or "(F)", in the system's units.
+std::string unit_label(const char* generic) {
+  return std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).trimmed());
+}
+
 // A line that weighs this many times its TMAX in water cannot be meant: its weight per length
 // is most likely given in a smaller force unit than the system's (N/m where forces are in kN).
 constexpr float kUnitSlipRatio = 20.0f;
@@ -256,9 +263,7 @@ void unit_slip_hint(int32_t element, int32_t* kelm, float* relm, int32_t lpu) {
               line.segment_value(kSegmentWaterFactor, s);
   }
   if (!(tmax > 0.0f) || !(weight > kUnitSlipRatio * tmax)) return;
-  const auto label = [](const char* generic) {
-    return std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).trimmed());
-  };
+  const auto label = unit_label;
   fio::put(lpu, fio::Rec().A(" *** The weight in water of positioning element").I(element, 3)
                     .A(", ").E(static_cast<float>(weight), 10, 3).X(1).A(label("(F)"))
                     .A(" over its ").F(static_cast<float>(length), 8, 1).X(1)
@@ -268,6 +273,41 @@ void unit_slip_hint(int32_t element, int32_t* kelm, float* relm, int32_t lpu) {
   fio::put(lpu, "     Its weight per length UWIA may be given in another unit than the system's:");
   fio::put(lpu, "     the LINE CHARacteristics DATA take it in " + label("(F/L)") +
                     ", forces in " + label("(F)") + " and lengths in " + label("(L)") + ".");
+}
+
+// The warning for line `element` of body `body` whose table has points where the solved line
+// lies under the seabed: on the print unit and on the terminal (in a batch run too: its terminal
+// is its log, and these tensions are read as design loads), counted as a warning of the reading.
+void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed& b,
+                            int32_t iterm, int32_t lpu) {
+  if (b.points == 0) return;
+  const std::string l = unit_label("(L)"), f = unit_label("(F)");
+  const std::string lines[] = {
+      fio::Rec().A(" *** WARNING ***  POSITIONING ELEMENT").I(element, 3).A(" OF BODY")
+          .I(body, 3).A(": THE LINE PASSES BELOW THE SEABED").str(),
+      fio::Rec().A("     at").I(b.points, 4).A(" of the").I(b.table_points, 4)
+          .A(" points of its characteristic table,").str(),
+      fio::Rec().A("     from point").I(b.first, 4).A(" to point").I(b.last, 4)
+          .A(", horizontal distances").F(b.first_distance, 9, 2).A(" to")
+          .F(b.last_distance, 9, 2).X(1).A(l).A(",").str(),
+      fio::Rec().A("     on levels").I(b.first_level, 2).A(" to").I(b.last_level, 2)
+          .A(" of the fairlead heights;").str(),
+      fio::Rec().A("     deepest").F(b.deepest, 8, 2).X(1).A(l).A(" below the seabed at point")
+          .I(b.deepest_point, 4).A(", level").I(b.deepest_level, 2).A(", distance")
+          .F(b.deepest_distance, 9, 2).X(1).A(l).A(",").str(),
+      fio::Rec().A("     where the table's top tension is").E(b.deepest_tension, 10, 3).X(1)
+          .A(f).A(".").str(),
+      "     The table's tensions at these points are not sound: the static line is grounded",
+      "     from the anchor only, and a part that a buoy lifts and that touches down again",
+      fio::Rec().A("     beyond it is laid through the seabed (more than").F(b.tolerance, 6, 2)
+          .X(1).A(l).A(" below it).").str()};
+  for (const int32_t unit : {lpu, iterm}) {
+    if (unit <= 0 || (unit == iterm && iterm == lpu)) continue;
+    fio::blank(unit);
+    for (const std::string& line : lines) fio::put(unit, line);
+    fio::blank(unit);
+  }
+  sysfil::count_reading_warning();
 }
 
 }  // namespace
@@ -350,11 +390,16 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
           }
           if (same != nullptr) {
             copy_table(*same, ke, re, profile);
+            warn_line_below_seabed(b, k, same->below, iterm, lpu);
           } else {
             ComputedTable inputs;
             if (catenary && body != nullptr) inputs = table_inputs(ke, re, profile, zfair);
             CONADM(k, ke, re, profile, body, rwork, rwork + m, constants + 1, constants, iwork,
                    rwork + n + m, buoy_points, iterm, quiet, lpu, ierr);
+            if (ierr >= 0 && catenary) {
+              inputs.below = last_line_below_seabed();
+              warn_line_below_seabed(b, k, inputs.below, iterm, lpu);
+            }
             if (ierr >= 0 && catenary && body != nullptr) computed.push_back(std::move(inputs));
           }
           label = kCharacteristicsLabel;
