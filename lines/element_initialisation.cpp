@@ -275,41 +275,6 @@ void unit_slip_hint(int32_t element, int32_t* kelm, float* relm, int32_t lpu) {
                     ", forces in " + label("(F)") + " and lengths in " + label("(L)") + ".");
 }
 
-// The warning for line `element` of body `body` whose table has points where the solved line
-// lies under the seabed: on the print unit and on the terminal (in a batch run too: its terminal
-// is its log, and these tensions are read as design loads), counted as a warning of the reading.
-void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed& b,
-                            int32_t iterm, int32_t lpu) {
-  if (b.points == 0) return;
-  const std::string l = unit_label("(L)"), f = unit_label("(F)");
-  const std::string lines[] = {
-      fio::Rec().A(" *** WARNING ***  POSITIONING ELEMENT").I(element, 3).A(" OF BODY")
-          .I(body, 3).A(": THE LINE PASSES BELOW THE SEABED").str(),
-      fio::Rec().A("     at").I(b.points, 4).A(" of the").I(b.table_points, 4)
-          .A(" points of its characteristic table,").str(),
-      fio::Rec().A("     from point").I(b.first, 4).A(" to point").I(b.last, 4)
-          .A(", horizontal distances").F(b.first_distance, 9, 2).A(" to")
-          .F(b.last_distance, 9, 2).X(1).A(l).A(",").str(),
-      fio::Rec().A("     on levels").I(b.first_level, 2).A(" to").I(b.last_level, 2)
-          .A(" of the fairlead heights;").str(),
-      fio::Rec().A("     deepest").F(b.deepest, 8, 2).X(1).A(l).A(" below the seabed at point")
-          .I(b.deepest_point, 4).A(", level").I(b.deepest_level, 2).A(", distance")
-          .F(b.deepest_distance, 9, 2).X(1).A(l).A(",").str(),
-      fio::Rec().A("     where the table's top tension is").E(b.deepest_tension, 10, 3).X(1)
-          .A(f).A(".").str(),
-      "     The table's tensions at these points are not sound: the static line is grounded",
-      "     from the anchor only, and a part that a buoy lifts and that touches down again",
-      fio::Rec().A("     beyond it is laid through the seabed (more than").F(b.tolerance, 6, 2)
-          .X(1).A(l).A(" below it).").str()};
-  for (const int32_t unit : {lpu, iterm}) {
-    if (unit <= 0 || (unit == iterm && iterm == lpu)) continue;
-    fio::blank(unit);
-    for (const std::string& line : lines) fio::put(unit, line);
-    fio::blank(unit);
-  }
-  sysfil::count_reading_warning();
-}
-
 }  // namespace
 
 void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const float* body,
@@ -336,6 +301,39 @@ void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const f
   r.X(1).A("for positioning element number").I(element, 3);
   fio::put(lpu, r);
   unit_slip_hint(element, kelm, relm, lpu);
+}
+
+void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed& b,
+                            int32_t iterm, int32_t lpu) {
+  if (b.points == 0) return;
+  const std::string l = unit_label("(L)"), f = unit_label("(F)");
+  const std::string lines[] = {
+      (body > 0 ? fio::Rec().A(" *** WARNING ***  POSITIONING ELEMENT").I(element, 3)
+                      .A(" OF BODY").I(body, 3)
+                : fio::Rec().A(" *** WARNING ***  POSITIONING ELEMENT").I(element, 3))
+          .A(": THE LINE PASSES BELOW THE SEABED").str(),
+      fio::Rec().A("     at").I(b.points, 4).A(" of the").I(b.table_points, 4)
+          .A(" points of its characteristic table,").str(),
+      fio::Rec().A("     from point").I(b.first, 4).A(" to point").I(b.last, 4)
+          .A(", horizontal distances").F(b.first_distance, 9, 2).A(" to")
+          .F(b.last_distance, 9, 2).X(1).A(l).A(",").str(),
+      fio::Rec().A("     on levels").I(b.first_level, 2).A(" to").I(b.last_level, 2)
+          .A(" of the fairlead heights;").str(),
+      fio::Rec().A("     deepest").F(b.deepest, 8, 2).X(1).A(l).A(" below the seabed at point")
+          .I(b.deepest_point, 4).A(", level").I(b.deepest_level, 2).A(", distance")
+          .F(b.deepest_distance, 9, 2).X(1).A(l).A(",").str(),
+      fio::Rec().A("     where the table's top tension is").E(b.deepest_tension, 10, 3).X(1)
+          .A(f).A(".").str(),
+      "     The table's tensions at these points are not sound: the static line is grounded",
+      "     from the anchor only, and a part that a buoy lifts and that touches down again",
+      fio::Rec().A("     beyond it is laid through the seabed (more than").F(b.tolerance, 6, 2)
+          .X(1).A(l).A(" below it).").str()};
+  for (const int32_t unit : {lpu, iterm}) {
+    if (unit <= 0 || (unit == iterm && iterm == lpu)) continue;
+    fio::blank(unit);
+    for (const std::string& line : lines) fio::put(unit, line);
+    fio::blank(unit);
+  }
 }
 
 void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* profiles,
@@ -391,6 +389,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
           if (same != nullptr) {
             copy_table(*same, ke, re, profile);
             warn_line_below_seabed(b, k, same->below, iterm, lpu);
+            if (same->below.points > 0) sysfil::count_reading_warning();
           } else {
             ComputedTable inputs;
             if (catenary && body != nullptr) inputs = table_inputs(ke, re, profile, zfair);
@@ -399,6 +398,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
             if (ierr >= 0 && catenary) {
               inputs.below = last_line_below_seabed();
               warn_line_below_seabed(b, k, inputs.below, iterm, lpu);
+              if (inputs.below.points > 0) sysfil::count_reading_warning();
             }
             if (ierr >= 0 && catenary && body != nullptr) computed.push_back(std::move(inputs));
           }
