@@ -345,8 +345,10 @@ void ADJEL4(int32_t number, int32_t* krec, float* rrec, float& tenh, const int32
   tenh = h;
   run = r;
   // The table the line keeps is the last pass's.
-  if (krec[0] != kFiniteElementLine)
+  if (krec[0] != kFiniteElementLine) {
     warn_line_below_seabed(0, number, last_line_below_seabed(), iterm, lpu);
+    keep_recomputed_table(krec, last_line_below_seabed());
+  }
 }
 
 void ADJELM(const int32_t* adjust, int32_t* kelm, float* relm, const int32_t* int_starts,

@@ -20,6 +20,7 @@
 #include "lines/lookup/characteristic_interpolation.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
 
@@ -308,10 +309,11 @@ void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed
   if (b.points == 0) return;
   const std::string l = unit_label("(L)"), f = unit_label("(F)");
   const std::string lines[] = {
-      (body > 0 ? fio::Rec().A(" *** WARNING ***  POSITIONING ELEMENT").I(element, 3)
-                      .A(" OF BODY").I(body, 3)
-                : fio::Rec().A(" *** WARNING ***  POSITIONING ELEMENT").I(element, 3))
-          .A(": THE LINE PASSES BELOW THE SEABED").str(),
+      (body > 0 ? fio::Rec().A(" *** WARNING ***  LINE BELOW THE SEABED: POSITIONING ELEMENT")
+                      .I(element, 3).A(" OF BODY").I(body, 3)
+                : fio::Rec().A(" *** WARNING ***  LINE BELOW THE SEABED: POSITIONING ELEMENT")
+                      .I(element, 3))
+          .str(),
       fio::Rec().A("     at").I(b.points, 4).A(" of the").I(b.table_points, 4)
           .A(" points of its characteristic table,").str(),
       fio::Rec().A("     from point").I(b.first, 4).A(" to point").I(b.last, 4)
@@ -336,6 +338,62 @@ void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed
   }
 }
 
+namespace {
+
+// The lines whose table has points under the seabed.
+struct UnsoundTables {
+  struct Line {
+    const int32_t* kelm;
+    const float* relm;
+    int32_t body, element;
+    std::vector<uint8_t> unsound;  // per table point, as LineBelowSeabed
+  };
+  std::vector<Line> lines;
+};
+UnsoundTables& unsound_tables() { return rt().state<UnsoundTables>(); }
+
+}  // namespace
+
+void keep_recomputed_table(const int32_t* kelm, const LineBelowSeabed& b) {
+  for (UnsoundTables::Line& l : unsound_tables().lines)
+    if (l.kelm == kelm) l.unsound = b.points > 0 ? b.unsound : std::vector<uint8_t>();
+}
+
+int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_t iterm,
+                                   int32_t lpu) {
+  int32_t count = 0;
+  for (const UnsoundTables::Line& l : unsound_tables().lines) {
+    if (l.body < 1 || l.body > nbody || l.unsound.empty()) continue;
+    const CatenaryLineRecord<const int32_t> line(l.kelm, l.relm, l.kelm[kLineBuoyCount - 1]);
+    const int32_t n = line[kLineHorizontalPoints];
+    if (static_cast<size_t>(n) != l.unsound.size()) continue;
+    float p[3];
+    fairlead_global(l.relm, positions + 6 * static_cast<int64_t>(l.body - 1), p);
+    const float x = std::hypot(p[0] - l.relm[kFarEndWord - 1], p[1] - l.relm[kFarEndWord]);
+    const float* xs = &line.horizontal_distance(1);
+    int32_t i = 1;  // x between points i and i + 1
+    while (i < n - 1 && x > xs[i]) ++i;
+    if (x < xs[0] || x > xs[n - 1]) continue;  // outside the table: the force refuses it
+    const int32_t bad = l.unsound[static_cast<size_t>(i - 1)] ? i : l.unsound[static_cast<size_t>(i)] ? i + 1 : 0;
+    if (bad == 0) continue;
+    ++count;
+    const std::string u = unit_label("(L)");
+    const std::string lines[] = {
+        fio::Rec().A(" *** WARNING ***  UNSOUND LINE TENSION: POSITIONING ELEMENT").I(l.element, 3)
+            .A(" OF BODY").I(l.body, 3).str(),
+        fio::Rec().A("     its horizontal distance").F(x, 9, 2).X(1).A(u)
+            .A(" lies between table points").I(i, 4).A(" and").I(i + 1, 4).A(",").str(),
+        fio::Rec().A("     and the line of point").I(bad, 4)
+            .A(" passes below the seabed: its tension is not a result.").str()};
+    for (const int32_t unit : {lpu, iterm}) {
+      if (unit <= 0 || (unit == iterm && iterm == lpu)) continue;
+      fio::blank(unit);
+      for (const std::string& text : lines) fio::put(unit, text);
+    }
+  }
+  return count;
+}
+
 void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* profiles,
             int32_t* ikbdy, const float* posini, int32_t* kelm, float* relm, const int32_t* ikey,
             const float* constants, int32_t* iwork, float* rwork, int32_t iterm, int32_t quiet,
@@ -343,6 +401,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
   ierr = 0;
   const int32_t buoy_points = KeyData<const int32_t>(ikey)[kMaxBuoyPoints];
   const float depth = constants[kDepthConstant - 1];
+  unsound_tables().lines.clear();
   // Lines of one characteristic, fairlead height and anchor height share one table: it is
   // computed for the first of them and copied to the others.
   std::vector<ComputedTable> computed;
@@ -389,7 +448,10 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
           if (same != nullptr) {
             copy_table(*same, ke, re, profile);
             warn_line_below_seabed(b, k, same->below, iterm, lpu);
-            if (same->below.points > 0) sysfil::count_reading_warning();
+            if (same->below.points > 0) {
+              sysfil::count_reading_warning();
+              unsound_tables().lines.push_back({ke, re, b, k, same->below.unsound});
+            }
           } else {
             ComputedTable inputs;
             if (catenary && body != nullptr) inputs = table_inputs(ke, re, profile, zfair);
@@ -398,7 +460,10 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
             if (ierr >= 0 && catenary) {
               inputs.below = last_line_below_seabed();
               warn_line_below_seabed(b, k, inputs.below, iterm, lpu);
-              if (inputs.below.points > 0) sysfil::count_reading_warning();
+              if (inputs.below.points > 0) {
+                sysfil::count_reading_warning();
+                unsound_tables().lines.push_back({ke, re, b, k, inputs.below.unsound});
+              }
             }
             if (ierr >= 0 && catenary && body != nullptr) computed.push_back(std::move(inputs));
           }

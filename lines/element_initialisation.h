@@ -55,6 +55,17 @@ void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const f
 void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed& b,
                             int32_t iterm, int32_t lpu);
 
+// The lines of the system last read whose table has points under the seabed are kept (INIELM
+// forgets those of an earlier system); a winch run or the mooring optimisation that recomputes
+// one of them keeps its new table's points (keep_recomputed_table, by its records).
+void keep_recomputed_table(const int32_t* kelm, const LineBelowSeabed& b);
+// At bodies' `positions` (6 per body, as the system's initial positions), each kept line whose
+// fairlead stands where the table interpolates between two points one of which is under the
+// seabed is named on lpu and on iterm as taking its tension where its table is not sound.
+// Returns the number of such lines.
+int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_t iterm,
+                                   int32_t lpu);
+
 // The end point of a force-elongation element (type 1) from its pretension and curve.
 void INIEL1(const int32_t* kelm, float* relm, const float* body, int32_t lpu, int32_t& ierr);
 // The anchor of an element with given characteristics (type 3), on the sea floor at -depth.

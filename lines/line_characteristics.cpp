@@ -535,12 +535,14 @@ struct LineBelowSeabedState {
 LineBelowSeabed points_below_seabed(const Charli& c) {
   LineBelowSeabed b;
   b.table_points = c.n * c.m;
+  b.unsound.assign(static_cast<size_t>(c.n), 0);
   const float* levels = c.table.vertical();
   for (int32_t j = 1; j <= c.m; ++j) {
     const float tolerance = seabed_tolerance(levels[j - 1]);
     for (int32_t i = 1; i <= c.n; ++i) {
       const float depth = c.below_seabed(i, j);
       if (!(depth > tolerance)) continue;
+      b.unsound[static_cast<size_t>(i - 1)] = 1;
       if (b.points++ == 0 || i < b.first) b.first = i;
       if (b.points == 1 || j < b.first_level) b.first_level = j;
       b.last = std::max(b.last, i);

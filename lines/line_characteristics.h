@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vork {
 
@@ -82,6 +83,7 @@ struct LineBelowSeabed {
   float deepest_distance = 0;        // [L]
   float deepest_tension = 0;         // the table's top tension at that point [F]
   float tolerance = 0;               // the depth under the seabed taken as on it there [L]
+  std::vector<uint8_t> unsound;      // per point 1..NPTH: 1 when under the seabed on any level
 };
 const LineBelowSeabed& last_line_below_seabed();
 

@@ -2,11 +2,14 @@
 // buoy lifts a grounded part of the chain into a hump (the chain touching the seabed again
 // between the buoy and the fairlead), the static line of the characteristics passes below the
 // seabed, and the reading says so for every line that takes that table, on the print file and
-// on the terminal, with the table points and how deep the line goes; a buoy too weak to lift
-// the chain off the seabed again, and the plain barge, give no such warning.
+// on the terminal, with the table points and how deep the line goes; the equilibrium, whose
+// lines take their tension next to such points, names each and is not a result of the batch
+// run. A buoy too weak to lift the chain off the seabed again, a clump weight on a sloping
+// seabed and the plain barge give no such warning.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -73,23 +76,31 @@ TEST(LineBelowSeabedRun, AHumpIsWarnedForEveryLineOfItsTableAndNothingElseIs) {
     const ProgramResult r = StaticBatch{.system = c.system, .commands = kEquilibrium}
                                 .run(VORK_PROGRAM);
     const std::string print = read_file(dir / "prs-DEMO.lis");
-    // The table is kept and the run goes on to its equilibrium: the warning says where it
-    // is not sound.
-    ASSERT_EQ(r.status, 0) << r.output << print;
-    const std::string heading = ": THE LINE PASSES BELOW THE SEABED";
+    const std::string heading = " *** WARNING ***  LINE BELOW THE SEABED: ";
+    const std::string unsound = " *** WARNING ***  UNSOUND LINE TENSION: ";
     if (!c.hump) {
-      EXPECT_FALSE(has(print, heading)) << print;
-      EXPECT_FALSE(has(r.output, heading)) << r.output;
+      ASSERT_EQ(r.status, 0) << r.output << print;
+      for (const std::string* text : {&print, &r.output}) {
+        EXPECT_FALSE(has(*text, heading)) << *text;
+        EXPECT_FALSE(has(*text, unsound)) << *text;
+      }
+      EXPECT_TRUE(std::filesystem::exists(dir / "psc-DEMO-A1.lis"));
       continue;
     }
+    // The table is kept and the run goes on to its equilibrium, which is not a result: the
+    // batch run ends with a non-zero status and the command named.
+    EXPECT_NE(r.status, 0) << r.output << print;
+    EXPECT_TRUE(has(print, "     Batch command line 2 (CALC_EQ): A LINE'S TENSION IS TAKEN WHERE "
+                           "ITS TABLE IS NOT SOUND"))
+        << print;
     // The barge's four lines share the characteristic and the fairlead height: each is named.
     size_t at = 0;
     for (int e = 1; e <= 4; ++e) {
       SCOPED_TRACE(e);
-      const std::string name = " *** WARNING ***  POSITIONING ELEMENT  " + std::to_string(e) +
-                               " OF BODY  1" + heading;
-      EXPECT_TRUE(has(r.output, name)) << r.output;
-      at = print.find(name, at);
+      const std::string name = "POSITIONING ELEMENT  " + std::to_string(e) + " OF BODY  1";
+      EXPECT_TRUE(has(r.output, heading + name)) << r.output;
+      EXPECT_TRUE(has(r.output, unsound + name)) << r.output;
+      at = print.find(heading + name, at);
       ASSERT_NE(at, std::string::npos) << print;
       // The hump's chain lies metres under the seabed, far beyond the tolerance, and not more
       // than the chain could sag there (the buoy is 150 m above the seabed at most).
@@ -104,6 +115,16 @@ TEST(LineBelowSeabedRun, AHumpIsWarnedForEveryLineOfItsTableAndNothingElseIs) {
           << print.substr(at, 900);
       EXPECT_TRUE(has(print.substr(at, 900), "The table's tensions at these points are not sound"))
           << print.substr(at, 900);
+      // The equilibrium's line lies next to a table point among those named.
+      const double first = number_after(print, at, "     from point");
+      const double last = number_after(print, at, " to point");
+      const size_t eq = print.find(unsound + name);
+      ASSERT_NE(eq, std::string::npos) << print;
+      const double bad = number_after(print, eq, "     and the line of point");
+      EXPECT_GE(bad, first);
+      EXPECT_LE(bad, last);
+      const double below = number_after(print, eq, " lies between table points");
+      EXPECT_TRUE(bad == below || bad == below + 1) << print.substr(eq, 300);
       ++at;
     }
   }
