@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,6 +305,22 @@ void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const f
   unit_slip_hint(element, kelm, relm, lpu);
 }
 
+namespace {
+
+// A blank line, `lines` and `after` blank lines on the print unit and on the terminal.
+void put_on_print_and_terminal(std::span<const std::string> lines, int32_t after, int32_t iterm,
+                               int32_t lpu) {
+  const auto put = [&](int32_t unit) {
+    fio::blank(unit);
+    for (const std::string& line : lines) fio::put(unit, line);
+    if (after > 0) fio::blank(unit, after);
+  };
+  if (lpu > 0) put(lpu);
+  if (iterm > 0 && iterm != lpu) put(iterm);
+}
+
+}  // namespace
+
 void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed& b,
                             int32_t iterm, int32_t lpu) {
   if (b.points == 0) return;
@@ -330,33 +347,46 @@ void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed
       "     from the anchor only, and a part that a buoy lifts and that touches down again",
       fio::Rec().A("     beyond it is laid through the seabed (more than").F(b.tolerance, 6, 2)
           .X(1).A(l).A(" below it).").str()};
-  for (const int32_t unit : {lpu, iterm}) {
-    if (unit <= 0 || (unit == iterm && iterm == lpu)) continue;
-    fio::blank(unit);
-    for (const std::string& line : lines) fio::put(unit, line);
-    fio::blank(unit);
-  }
+  put_on_print_and_terminal(lines, 1, iterm, lpu);
 }
 
 namespace {
 
-// The lines whose table has points under the seabed.
+// The lines whose table has points under the seabed, with the table's distances: a line whose
+// record no longer holds them (another system or initial condition taken since) is not judged.
 struct UnsoundTables {
   struct Line {
     const int32_t* kelm;
     const float* relm;
     int32_t body, element;
     std::vector<uint8_t> unsound;  // per table point, as LineBelowSeabed
+    std::vector<float> distances;  // the table's NPTH horizontal distances [L]
   };
   std::vector<Line> lines;
 };
 UnsoundTables& unsound_tables() { return rt().state<UnsoundTables>(); }
 
+std::vector<float> table_distances(const int32_t* kelm, const float* relm) {
+  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const float* xs = &line.horizontal_distance(1);
+  return std::vector<float>(xs, xs + std::max(line[kLineHorizontalPoints], 0));
+}
+
+void keep_unsound_table(const int32_t* kelm, const float* relm, int32_t body, int32_t element,
+                        const LineBelowSeabed& b) {
+  if (b.points > 0)
+    unsound_tables().lines.push_back({kelm, relm, body, element, b.unsound,
+                                      table_distances(kelm, relm)});
+}
+
 }  // namespace
 
 void keep_recomputed_table(const int32_t* kelm, const LineBelowSeabed& b) {
-  for (UnsoundTables::Line& l : unsound_tables().lines)
-    if (l.kelm == kelm) l.unsound = b.points > 0 ? b.unsound : std::vector<uint8_t>();
+  for (UnsoundTables::Line& l : unsound_tables().lines) {
+    if (l.kelm != kelm) continue;
+    l.unsound = b.points > 0 ? b.unsound : std::vector<uint8_t>();
+    l.distances = table_distances(l.kelm, l.relm);
+  }
 }
 
 int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_t iterm,
@@ -366,7 +396,9 @@ int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_
     if (l.body < 1 || l.body > nbody || l.unsound.empty()) continue;
     const CatenaryLineRecord<const int32_t> line(l.kelm, l.relm, l.kelm[kLineBuoyCount - 1]);
     const int32_t n = line[kLineHorizontalPoints];
-    if (static_cast<size_t>(n) != l.unsound.size()) continue;
+    if (static_cast<size_t>(n) != l.unsound.size() || n < 2 ||
+        table_distances(l.kelm, l.relm) != l.distances)
+      continue;
     float p[3];
     fairlead_global(l.relm, positions + 6 * static_cast<int64_t>(l.body - 1), p);
     const float x = std::hypot(p[0] - l.relm[kFarEndWord - 1], p[1] - l.relm[kFarEndWord]);
@@ -374,7 +406,8 @@ int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_
     int32_t i = 1;  // x between points i and i + 1
     while (i < n - 1 && x > xs[i]) ++i;
     if (x < xs[0] || x > xs[n - 1]) continue;  // outside the table: the force refuses it
-    const int32_t bad = l.unsound[static_cast<size_t>(i - 1)] ? i : l.unsound[static_cast<size_t>(i)] ? i + 1 : 0;
+    const auto unsound = [&](int32_t point) { return l.unsound[static_cast<size_t>(point - 1)]; };
+    const int32_t bad = unsound(i) ? i : unsound(i + 1) ? i + 1 : 0;
     if (bad == 0) continue;
     ++count;
     const std::string u = unit_label("(L)");
@@ -385,11 +418,7 @@ int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_
             .A(" lies between table points").I(i, 4).A(" and").I(i + 1, 4).A(",").str(),
         fio::Rec().A("     and the line of point").I(bad, 4)
             .A(" passes below the seabed: its tension is not a result.").str()};
-    for (const int32_t unit : {lpu, iterm}) {
-      if (unit <= 0 || (unit == iterm && iterm == lpu)) continue;
-      fio::blank(unit);
-      for (const std::string& text : lines) fio::put(unit, text);
-    }
+    put_on_print_and_terminal(lines, 0, iterm, lpu);
   }
   return count;
 }
@@ -450,7 +479,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
             warn_line_below_seabed(b, k, same->below, iterm, lpu);
             if (same->below.points > 0) {
               sysfil::count_reading_warning();
-              unsound_tables().lines.push_back({ke, re, b, k, same->below.unsound});
+              keep_unsound_table(ke, re, b, k, same->below);
             }
           } else {
             ComputedTable inputs;
@@ -462,7 +491,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
               warn_line_below_seabed(b, k, inputs.below, iterm, lpu);
               if (inputs.below.points > 0) {
                 sysfil::count_reading_warning();
-                unsound_tables().lines.push_back({ke, re, b, k, inputs.below.unsound});
+                keep_unsound_table(ke, re, b, k, inputs.below);
               }
             }
             if (ierr >= 0 && catenary && body != nullptr) computed.push_back(std::move(inputs));
