@@ -13,6 +13,7 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
+#include "frame/positioning_element_types.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
 #include "lines/element_initialisation.h"
@@ -343,6 +344,11 @@ void ADJEL4(int32_t number, int32_t* krec, float* rrec, float& tenh, const int32
   if (level >= 1) DUMP_INT("ITER  ", pass, lpu, st);
   tenh = h;
   run = r;
+  // The table the line keeps is the last pass's.
+  if (krec[0] != kFiniteElementLine) {
+    warn_line_below_seabed(0, number, last_line_below_seabed(), iterm, lpu);
+    keep_recomputed_table(krec, last_line_below_seabed());
+  }
 }
 
 void ADJELM(const int32_t* adjust, int32_t* kelm, float* relm, const int32_t* int_starts,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "lines/lookup/characteristic_interpolation.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "sysfil/positioning_system.h"
+#include "sysfil/reader_support.h"
 
 namespace vork {
 namespace {
@@ -108,6 +111,7 @@ struct ComputedTable {
   float zfair = 0;  // the fairlead's global height, from which the levels follow
   std::vector<int32_t> kelm_in;
   std::vector<float> relm_in;
+  LineBelowSeabed below = {};  // its points whose line lies under the seabed
 };
 
 // The words of a catenary line's two records, as the table's inputs are compared in them.
@@ -239,6 +243,11 @@ void INIEL4(const int32_t* kelm, float* relm, const float* body, int32_t lpu, in
 
 namespace {
 
+// A generic unit label, "(L)" or "(F)", in the system's units.
+std::string unit_label(const char* generic) {
+  return std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).trimmed());
+}
+
 // A line that weighs this many times its TMAX in water cannot be meant: its weight per length
 // is most likely given in a smaller force unit than the system's (N/m where forces are in kN).
 constexpr float kUnitSlipRatio = 20.0f;
@@ -256,9 +265,7 @@ void unit_slip_hint(int32_t element, int32_t* kelm, float* relm, int32_t lpu) {
               line.segment_value(kSegmentWaterFactor, s);
   }
   if (!(tmax > 0.0f) || !(weight > kUnitSlipRatio * tmax)) return;
-  const auto label = [](const char* generic) {
-    return std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).trimmed());
-  };
+  const auto label = unit_label;
   fio::put(lpu, fio::Rec().A(" *** The weight in water of positioning element").I(element, 3)
                     .A(", ").E(static_cast<float>(weight), 10, 3).X(1).A(label("(F)"))
                     .A(" over its ").F(static_cast<float>(length), 8, 1).X(1)
@@ -298,6 +305,124 @@ void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const f
   unit_slip_hint(element, kelm, relm, lpu);
 }
 
+namespace {
+
+// A blank line, `lines` and `after` blank lines on the print unit and on the terminal.
+void put_on_print_and_terminal(std::span<const std::string> lines, int32_t after, int32_t iterm,
+                               int32_t lpu) {
+  const auto put = [&](int32_t unit) {
+    fio::blank(unit);
+    for (const std::string& line : lines) fio::put(unit, line);
+    if (after > 0) fio::blank(unit, after);
+  };
+  if (lpu > 0) put(lpu);
+  if (iterm > 0 && iterm != lpu) put(iterm);
+}
+
+}  // namespace
+
+void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed& b,
+                            int32_t iterm, int32_t lpu) {
+  if (b.points == 0) return;
+  const std::string l = unit_label("(L)"), f = unit_label("(F)");
+  const std::string lines[] = {
+      (body > 0 ? fio::Rec().A(" *** WARNING ***  LINE BELOW THE SEABED: POSITIONING ELEMENT")
+                      .I(element, 3).A(" OF BODY").I(body, 3)
+                : fio::Rec().A(" *** WARNING ***  LINE BELOW THE SEABED: POSITIONING ELEMENT")
+                      .I(element, 3))
+          .str(),
+      fio::Rec().A("     at").I(b.points, 4).A(" of the").I(b.table_points, 4)
+          .A(" points of its characteristic table,").str(),
+      fio::Rec().A("     from point").I(b.first, 4).A(" to point").I(b.last, 4)
+          .A(", horizontal distances").F(b.first_distance, 9, 2).A(" to")
+          .F(b.last_distance, 9, 2).X(1).A(l).A(",").str(),
+      fio::Rec().A("     on levels").I(b.first_level, 2).A(" to").I(b.last_level, 2)
+          .A(" of the fairlead heights;").str(),
+      fio::Rec().A("     deepest").F(b.deepest, 8, 2).X(1).A(l).A(" below the seabed at point")
+          .I(b.deepest_point, 4).A(", level").I(b.deepest_level, 2).A(", distance")
+          .F(b.deepest_distance, 9, 2).X(1).A(l).A(",").str(),
+      fio::Rec().A("     where the table's top tension is").E(b.deepest_tension, 10, 3).X(1)
+          .A(f).A(".").str(),
+      "     The table's tensions at these points are not sound: the static line is grounded",
+      "     from the anchor only, and a part that a buoy lifts and that touches down again",
+      fio::Rec().A("     beyond it is laid through the seabed (more than").F(b.tolerance, 6, 2)
+          .X(1).A(l).A(" below it).").str()};
+  put_on_print_and_terminal(lines, 1, iterm, lpu);
+}
+
+namespace {
+
+// The lines whose table has points under the seabed, with the table's distances: a line whose
+// record no longer holds them (another system or initial condition taken since) is not judged.
+struct UnsoundTables {
+  struct Line {
+    const int32_t* kelm;
+    const float* relm;
+    int32_t body, element;
+    std::vector<uint8_t> unsound;  // per table point, as LineBelowSeabed
+    std::vector<float> distances;  // the table's NPTH horizontal distances [L]
+  };
+  std::vector<Line> lines;
+};
+UnsoundTables& unsound_tables() { return rt().state<UnsoundTables>(); }
+
+std::vector<float> table_distances(const int32_t* kelm, const float* relm) {
+  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const float* xs = &line.horizontal_distance(1);
+  return std::vector<float>(xs, xs + std::max(line[kLineHorizontalPoints], 0));
+}
+
+void keep_unsound_table(const int32_t* kelm, const float* relm, int32_t body, int32_t element,
+                        const LineBelowSeabed& b) {
+  if (b.points > 0)
+    unsound_tables().lines.push_back({kelm, relm, body, element, b.unsound,
+                                      table_distances(kelm, relm)});
+}
+
+}  // namespace
+
+void keep_recomputed_table(const int32_t* kelm, const LineBelowSeabed& b) {
+  for (UnsoundTables::Line& l : unsound_tables().lines) {
+    if (l.kelm != kelm) continue;
+    l.unsound = b.points > 0 ? b.unsound : std::vector<uint8_t>();
+    l.distances = table_distances(l.kelm, l.relm);
+  }
+}
+
+int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_t iterm,
+                                   int32_t lpu) {
+  int32_t count = 0;
+  for (const UnsoundTables::Line& l : unsound_tables().lines) {
+    if (l.body < 1 || l.body > nbody || l.unsound.empty()) continue;
+    const CatenaryLineRecord<const int32_t> line(l.kelm, l.relm, l.kelm[kLineBuoyCount - 1]);
+    const int32_t n = line[kLineHorizontalPoints];
+    if (static_cast<size_t>(n) != l.unsound.size() || n < 2 ||
+        table_distances(l.kelm, l.relm) != l.distances)
+      continue;
+    float p[3];
+    fairlead_global(l.relm, positions + 6 * static_cast<int64_t>(l.body - 1), p);
+    const float x = std::hypot(p[0] - l.relm[kFarEndWord - 1], p[1] - l.relm[kFarEndWord]);
+    const float* xs = &line.horizontal_distance(1);
+    int32_t i = 1;  // x between points i and i + 1
+    while (i < n - 1 && x > xs[i]) ++i;
+    if (x < xs[0] || x > xs[n - 1]) continue;  // outside the table: the force refuses it
+    const auto unsound = [&](int32_t point) { return l.unsound[static_cast<size_t>(point - 1)]; };
+    const int32_t bad = unsound(i) ? i : unsound(i + 1) ? i + 1 : 0;
+    if (bad == 0) continue;
+    ++count;
+    const std::string u = unit_label("(L)");
+    const std::string lines[] = {
+        fio::Rec().A(" *** WARNING ***  UNSOUND LINE TENSION: POSITIONING ELEMENT").I(l.element, 3)
+            .A(" OF BODY").I(l.body, 3).str(),
+        fio::Rec().A("     its horizontal distance").F(x, 9, 2).X(1).A(u)
+            .A(" lies between table points").I(i, 4).A(" and").I(i + 1, 4).A(",").str(),
+        fio::Rec().A("     and the line of point").I(bad, 4)
+            .A(" passes below the seabed: its tension is not a result.").str()};
+    put_on_print_and_terminal(lines, 0, iterm, lpu);
+  }
+  return count;
+}
+
 void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* profiles,
             int32_t* ikbdy, const float* posini, int32_t* kelm, float* relm, const int32_t* ikey,
             const float* constants, int32_t* iwork, float* rwork, int32_t iterm, int32_t quiet,
@@ -305,6 +430,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
   ierr = 0;
   const int32_t buoy_points = KeyData<const int32_t>(ikey)[kMaxBuoyPoints];
   const float depth = constants[kDepthConstant - 1];
+  unsound_tables().lines.clear();
   // Lines of one characteristic, fairlead height and anchor height share one table: it is
   // computed for the first of them and copied to the others.
   std::vector<ComputedTable> computed;
@@ -350,11 +476,24 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
           }
           if (same != nullptr) {
             copy_table(*same, ke, re, profile);
+            warn_line_below_seabed(b, k, same->below, iterm, lpu);
+            if (same->below.points > 0) {
+              sysfil::count_reading_warning();
+              keep_unsound_table(ke, re, b, k, same->below);
+            }
           } else {
             ComputedTable inputs;
             if (catenary && body != nullptr) inputs = table_inputs(ke, re, profile, zfair);
             CONADM(k, ke, re, profile, body, rwork, rwork + m, constants + 1, constants, iwork,
                    rwork + n + m, buoy_points, iterm, quiet, lpu, ierr);
+            if (ierr >= 0 && catenary) {
+              inputs.below = last_line_below_seabed();
+              warn_line_below_seabed(b, k, inputs.below, iterm, lpu);
+              if (inputs.below.points > 0) {
+                sysfil::count_reading_warning();
+                keep_unsound_table(ke, re, b, k, inputs.below);
+              }
+            }
             if (ierr >= 0 && catenary && body != nullptr) computed.push_back(std::move(inputs));
           }
           label = kCharacteristicsLabel;

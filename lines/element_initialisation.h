@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "lines/line_characteristics.h"
+
 namespace vork {
 
 // Initialisation methods of an element (integer word 6).
@@ -45,6 +47,24 @@ void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const f
             float* rwork, float* rwork_levels, const float* water, const float* constants,
             int32_t* iwork, float* rwork_solver, int32_t buoy_points, int32_t iterm, int32_t quiet,
             int32_t lpu, int32_t& ierr);
+
+// The warning for line `element` of body `body` (0: the body not named) whose characteristic
+// table has points where the solved line lies under the seabed (LineBelowSeabed,
+// lines/line_characteristics.h); nothing when it has none. On lpu and on iterm, in a batch run
+// too: its terminal is its log, and these tensions are read as design loads.
+void warn_line_below_seabed(int32_t body, int32_t element, const LineBelowSeabed& b,
+                            int32_t iterm, int32_t lpu);
+
+// The lines of the system last read whose table has points under the seabed are kept (INIELM
+// forgets those of an earlier system); a winch run or the mooring optimisation that recomputes
+// one of them keeps its new table's points (keep_recomputed_table, by its records).
+void keep_recomputed_table(const int32_t* kelm, const LineBelowSeabed& b);
+// At bodies' `positions` (6 per body, as the system's initial positions), each kept line whose
+// fairlead stands where the table interpolates between two points one of which is under the
+// seabed is named on lpu and on iterm as taking its tension where its table is not sound.
+// Returns the number of such lines.
+int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_t iterm,
+                                   int32_t lpu);
 
 // The end point of a force-elongation element (type 1) from its pretension and curve.
 void INIEL1(const int32_t* kelm, float* relm, const float* body, int32_t lpu, int32_t& ierr);

@@ -19,6 +19,7 @@
 #include "lines/characteristic_table.h"
 #include "lines/line_configuration.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 namespace {
@@ -118,6 +119,7 @@ struct Charli {
   SolverArrays w;
   float zanchor, tmax, thmin;
   int32_t lpu;
+  float* below = nullptr;  // n x m: each point's depth of the line under the seabed [L]
 
   float& dist(int32_t i) const { return table.horizontal()[i - 1]; }
   float& tension(int32_t i, int32_t j) const { return table.at(LineTableBlock::kTopTension, i, j); }
@@ -131,7 +133,24 @@ struct Charli {
   float* profile_block(int32_t i, int32_t j) const {
     return profile + ((int64_t{j} - 1) * n + (i - 1)) * 4 * nn;
   }
+  float& below_seabed(int32_t i, int32_t j) const { return below[(j - 1) * n + (i - 1)]; }
 };
+
+// How far the lowest of the solved line's nodes lies under the floor the line model lays: the
+// line through the anchor (the first node) falling at SLOPE towards the fairlead [L].
+float depth_under_seabed(const CatenaryLineRecord<int32_t>& line, const float* nodcor,
+                         int64_t nn) {
+  if (line[kLineBottomContact] == 0) return 0.0f;
+  const double fall = std::tan(double{line.seabed_slope()});
+  const double x0 = nodcor[0], z0 = line[kLineAnchorDepth];
+  double deepest = 0.0;
+  for (int64_t k = 1; k < nn; ++k) {
+    const double floor = z0 - (nodcor[3 * k] - x0) * fall;
+    deepest = std::max(deepest, floor - nodcor[3 * k + 2]);
+  }
+  return static_cast<float>(deepest);
+}
+
 
 // The configuration solver of the line's type on the line model in the work arrays.
 int32_t configuration(const CatenaryLineRecord<int32_t>& line, const SolverArrays& w, float rhow,
@@ -157,12 +176,14 @@ int32_t configuration(const CatenaryLineRecord<int32_t>& line, const SolverArray
            w.neatab, w.eatab, w.slgth, w.linseg, w.crsptr, w.nodcor, w.nodten, w.nodang, s.x, s.t,
            s.fh, suspended, beyond, anchor_tension, start, s.a, touch_down, lpu, ierr);
   }
+  if (ierr == 0) s.below_seabed = depth_under_seabed(line, w.nodcor, nnel + 1);
   return ierr;
 }
 
 // One line state; a solution that is not finite counts as a hard failure, so that no NaN
 // reaches the table.
 int32_t solve(Charli& c, int32_t mode, float zfair, int32_t start, LineState& s) {
+  s.below_seabed = 0.0f;
   int32_t ierr = c.solver(mode, zfair, start, s);
   s.fh = std::fabs(s.fh);
   if (ierr >= 0 && !(std::isfinite(s.x) && std::isfinite(s.t) && std::isfinite(s.a) &&
@@ -173,6 +194,7 @@ int32_t solve(Charli& c, int32_t mode, float zfair, int32_t start, LineState& s)
 
 // Stores a solved state as point i of level j.
 void store(const Charli& c, int32_t i, int32_t j, const LineState& s) {
+  c.below_seabed(i, j) = s.below_seabed;
   c.tension(i, j) = s.t;
   c.angle(i, j) = -(s.a + kHalfPi);
   if (c.type == kCatenaryLineDynamics) {
@@ -193,6 +215,7 @@ void store(const Charli& c, int32_t i, int32_t j, const LineState& s) {
 
 // Point i of level j takes every stored value of point `from`.
 void copy_point(const Charli& c, int32_t from, int32_t i, int32_t j) {
+  c.below_seabed(i, j) = c.below_seabed(from, j);
   c.tension(i, j) = c.tension(from, j);
   c.angle(i, j) = c.angle(from, j);
   if (c.type == kCatenaryLineDynamics) {
@@ -212,6 +235,8 @@ void hanging_point(const Charli& c, int32_t j) {
   const float fv0 = fh3 - fh2 >= kHangingSlopeLimit ? fv2 - fh2 * (fv3 - fv2) / (fh3 - fh2) : fv2;
   c.dist(1) = 0.0f;
   c.refdist[0] = 0.0f;
+  // Its profile is point 2's, moved over the anchor.
+  c.below_seabed(1, j) = c.below_seabed(2, j);
   c.tension(1, j) = fv0;
   c.angle(1, j) = kHalfPi;
   if (c.type == kCatenaryLineDynamics) {
@@ -371,6 +396,7 @@ Outcome sort_points(Charli& c, int32_t r) {
   };
   reorder([&](int32_t i) -> float& { return c.dist(i); });
   reorder([&](int32_t i) -> float& { return c.refdist[i - 1]; });
+  reorder([&](int32_t i) -> float& { return c.below_seabed(i, r); });
   reorder([&](int32_t i) -> float& { return c.tension(i, r); });
   reorder([&](int32_t i) -> float& { return c.angle(i, r); });
   if (c.type == kCatenaryLineDynamics) {
@@ -500,7 +526,53 @@ void minimum_tension_message(float tmin, float tmax, int32_t lpu) {
   fio::blank(lpu);
 }
 
+struct LineBelowSeabedState {
+  LineBelowSeabed last;
+};
+
+// The points of the finished table whose line lies under the seabed deeper than the tolerance
+// at their level's fairlead height.
+LineBelowSeabed points_below_seabed(const Charli& c) {
+  LineBelowSeabed b;
+  b.table_points = c.n * c.m;
+  b.unsound.assign(static_cast<size_t>(c.n), 0);
+  const float* levels = c.table.vertical();
+  for (int32_t j = 1; j <= c.m; ++j) {
+    const float tolerance = seabed_tolerance(levels[j - 1]);
+    for (int32_t i = 1; i <= c.n; ++i) {
+      const float depth = c.below_seabed(i, j);
+      if (!(depth > tolerance)) continue;
+      b.unsound[static_cast<size_t>(i - 1)] = 1;
+      if (b.points++ == 0 || i < b.first) b.first = i;
+      if (b.points == 1 || j < b.first_level) b.first_level = j;
+      b.last = std::max(b.last, i);
+      b.last_level = std::max(b.last_level, j);
+      if (depth > b.deepest) {
+        b.deepest = depth;
+        b.deepest_point = i;
+        b.deepest_level = j;
+        b.deepest_distance = c.dist(i);
+        b.deepest_tension = c.tension(i, j);
+        b.tolerance = tolerance;
+      }
+    }
+  }
+  if (b.points > 0) {
+    b.first_distance = c.dist(b.first);
+    b.last_distance = c.dist(b.last);
+  }
+  return b;
+}
+
 }  // namespace
+
+float seabed_tolerance(float height) {
+  constexpr float kTenMisses = 0.1f;         // [L]
+  constexpr float kHeightFraction = 1.0e-3f;
+  return std::max(kTenMisses, kHeightFraction * std::fabs(height));
+}
+
+const LineBelowSeabed& last_line_below_seabed() { return rt().state<LineBelowSeabedState>().last; }
 
 CatenaryWork catenary_work_sizes(const int32_t* kelm, int32_t buoy_points) {
   const CatenaryLineRecord<const int32_t> line(kelm, nullptr, kelm[kLineBuoyCount - 1]);
@@ -519,6 +591,8 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
                               int32_t buoy_points, const CatenaryStateSolver& solver, int32_t lpu,
                               int32_t& ierr) {
   ierr = 0;
+  LineBelowSeabed& below = rt().state<LineBelowSeabedState>().last;
+  below = LineBelowSeabed{};
   const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
   const CatenaryLineLayout lay = line.layout();
   if (lay.a < 3 || lay.b < 1 || lay.b > 9 || lay.nseg < 1) {
@@ -546,6 +620,12 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
            line.min_horizontal_tension(),
            lpu};
   c.first = c.thmin <= 0.0f && c.n >= 3 ? 2 : 1;
+  std::unique_ptr<float[]> depths(new (std::nothrow) float[static_cast<size_t>(c.n) * c.m]());
+  if (!depths) {
+    traced_error_exit(true, "CHARLI", kSortAllocationLabel, lpu, ierr);
+    return;
+  }
+  c.below = depths.get();
   body_trigonometry(body, c.w.trig);
   clear_buoy_columns(c);
 
@@ -574,6 +654,7 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
     if (o == Outcome::kDone && c.m > 1) o = other_levels(c, r, last);
     switch (o) {
       case Outcome::kDone:
+        below = points_below_seabed(c);
         return;
       case Outcome::kNextReference: {
         fio::put(lpu, " *** New attempt to calc. line characteristics");

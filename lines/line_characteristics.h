@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vork {
 
@@ -58,7 +59,40 @@ struct CatenaryLineState {
   float fh = 0;     // horizontal tension [F], out
   float drag = 0;   // type 5: drag coefficient across the line (block 1), out
   float stiff = 0;  // type 5: stiffness sum across the line (block 3) [F/L], out
+  // How far the solved line's lowest node lies under the seabed the line model lays (the
+  // floor through the anchor at SLOPE) [L], out; 0 where no node does, the line has no bottom
+  // contact or the state was not shot node by node (the closed form's single segment lies on
+  // its floor).
+  float below_seabed = 0;
 };
+// The table points of the last characteristic CHARLI tabulated whose solved line lies under the
+// seabed deeper than seabed_tolerance: a line that a buoy lifts off the seabed into a hump and
+// that touches down again beyond it, which the shooting solver lays through the seabed there
+// (it grounds the line from the anchor only), so that those points' tensions are not sound.
+// Points are numbered 1..NPTH along the horizontal distance, levels 1..NPTV; nothing is set
+// when points is 0. A table copied to another line with the same inputs has the same points.
+struct LineBelowSeabed {
+  int32_t points = 0;                // table points (over every level) under the seabed
+  int32_t table_points = 0;          // NPTH x NPTV
+  int32_t first = 0, last = 0;       // the lowest and highest point number among them
+  float first_distance = 0;          // their horizontal distances [L]
+  float last_distance = 0;
+  int32_t first_level = 0, last_level = 0;
+  float deepest = 0;                 // the deepest node under the seabed [L]
+  int32_t deepest_point = 0, deepest_level = 0;
+  float deepest_distance = 0;        // [L]
+  float deepest_tension = 0;         // the table's top tension at that point [F]
+  float tolerance = 0;               // the depth under the seabed taken as on it there [L]
+  std::vector<uint8_t> unsound;      // per point 1..NPTH: 1 when under the seabed on any level
+};
+const LineBelowSeabed& last_line_below_seabed();
+
+// The depth under the seabed [L] up to which a node counts as on it, for a fairlead `height`
+// [L] above the anchor: ten times the solver's accepted miss of the line's ends (0.01 L), or a
+// thousandth of the height where that is more (the rounding of single-precision heights in a
+// small length unit). The hump's fault is metres; a grounded node lies on the floor to rounding.
+float seabed_tolerance(float height);
+
 // A solver of single line states: (mode 1 given tension / 2 given distance, fairlead height,
 // start 0 defaults / 1 the previous solution, state) -> status of the catenary family. The
 // nodes of the solution stay in the solver's node arrays.

@@ -10,6 +10,7 @@
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
+#include "frame/positioning_element_types.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
 #include "lines/element_adjustment.h"
@@ -206,6 +207,10 @@ void MODEL4(int32_t number, int32_t* krec, float* rrec, const int32_t* ikey,
   }
   report_title(lpu, "Winch has been run for element number", number, nullptr, 50);
   ECHO_REAL_PARAM("Winch run length (pos. = pay-out)", "WINRUN", run, 0, "(L)", lpu);
+  if (e.k[0] != kFiniteElementLine) {
+    warn_line_below_seabed(0, number, last_line_below_seabed(), iterm, lpu);
+    keep_recomputed_table(e.k, last_line_below_seabed());
+  }
 }
 
 void MODPOS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int32_t* kelm, float* relm,

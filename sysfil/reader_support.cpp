@@ -207,6 +207,8 @@ void pass_over_rest_of_group(std::string_view group, bool surplus_is_error, int3
     ++rt().state<PassedOverCards>().warnings;
 }
 
+void count_reading_warning() { ++rt().state<PassedOverCards>().warnings; }
+
 int32_t take_passed_over_warnings() {
   PassedOverCards& s = rt().state<PassedOverCards>();
   const int32_t n = s.warnings;

@@ -210,8 +210,12 @@ void list_allowed_codes(int32_t lpu, std::string_view name,
 // Where the current card stands, after five blanks on the print unit (see fread_location).
 void write_card_location(int32_t lpu);
 
-// The warnings counted so since the last call; the reading driver adds them to its own.
+// The warnings counted so, and by count_reading_warning, since the last call; the reading
+// driver adds them to its own.
 int32_t take_passed_over_warnings();
+// One warning of the reading from a step that has no count of its own to return (the line
+// characteristics' set-up).
+void count_reading_warning();
 
 // A value that would make the model meaningless, refused: when `ok` is false, the print unit
 // gets " *** ERROR ***  <card>: <name> = <value> <rule>" after a blank line and IERR one error

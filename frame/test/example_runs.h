@@ -49,6 +49,17 @@ inline std::map<std::string, std::string> bridge_environment() {
 #endif
 }
 
+// The bundled barge's chain in sys-DEMO.dat, the cards of its characteristic from its second
+// (one segment of 850 m in 40 elements, bottom contact on a flat seabed at -150 m), as tests
+// replace them with a line of their own.
+inline constexpr const char* kBargeChainCards =
+    "1 1 0.0 -150.0 3000.0 0.0\n"
+    "' segment, type, elements, buoy, length [m], bottom friction, no elongation curve\n"
+    "1 0 40 0 850.0 0.0\n"
+    "' segment, diameter [m], modulus [kN/m2], modulus factor, weight in air [kN/m],\n"
+    "' weight factor in water, normal and tangential drag coefficients\n"
+    "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+
 // The batch commands that read the system description file and write its initial condition.
 inline constexpr const char* kWriteInitialCondition = "READ_SYS\nWRITE_INI\nSTA_EXIT\n";
 

@@ -425,5 +425,77 @@ TEST(CatenaryCharacteristics, NonFiniteSolutionFailsTheElement) {
   for (float v : l.r) ASSERT_TRUE(std::isfinite(v));
 }
 
+
+// The table points whose solved line lies under the seabed: on the highest of three levels (the
+// fairlead 10 above the reference, 110 above the anchor, a tolerance of 0.11) the states of top
+// tension between 150 and 180 lie from just over the tolerance to 3 under it, and those between
+// 120 and 130 just within it on every level. Counted are exactly the first, with the deepest at
+// the largest tension among them; a next table without such states names none.
+TEST(CatenaryCharacteristics, PointsBelowTheSeabedAreNamedWithTheirDistancesAndDepth) {
+  testing::ScopedRuntime rt;
+  LineSpec s;
+  s.npth = 12;
+  s.nptv = 3;
+  s.vmin = -10;
+  s.vmax = 10;
+  LineRecords l(s);
+  const auto depth = [](float t, float zfair) {
+    const float tolerance = 1.0e-3f * (zfair + 100.0f);
+    if (zfair > 5.0f && t > 150.0f && t < 180.0f) return 1.01f * tolerance + (t - 150.0f) / 10.0f;
+    if (t > 120.0f && t < 130.0f) return 0.99f * std::max(0.1f, tolerance);
+    return 0.0f;
+  };
+  ScriptedLine line;
+  const CatenaryStateSolver scripted = line.solver();
+  bool under = true;
+  const CatenaryStateSolver solver = [&](int32_t mode, float zfair, int32_t start,
+                                         CatenaryLineState& st) {
+    const int32_t status = scripted(mode, zfair, start, st);
+    if (status == 0 && under) st.below_seabed = depth(st.t, zfair);
+    return status;
+  };
+  int32_t ierr = 0;
+  const auto tabulate = [&] {
+    catenary_characteristics(l.k.data(), l.r.data(), nullptr, kBody, l.rwork.data(),
+                             l.rwork.data() + l.lay.b, l.iwork.data(),
+                             l.rwork.data() + l.lay.a + l.lay.b, l.max_points, solver, kLpu, ierr);
+  };
+  tabulate();
+  ASSERT_EQ(ierr, 0) << rt->captured();
+  // What the table says, point by point.
+  const auto t = l.table();
+  int32_t points = 0, first = 0, last = 0, deepest_point = 0;
+  float deepest = 0;
+  for (int32_t i = 1; i <= s.npth; ++i) {
+    const float ti = t.at(LineTableBlock::kTopTension, i, 3);
+    if (!(ti > 150.0f && ti < 180.0f)) continue;
+    ++points;
+    if (first == 0) first = i;
+    last = i;
+    if (depth(ti, 10.0f) > deepest) deepest = depth(ti, 10.0f), deepest_point = i;
+  }
+  ASSERT_GE(points, 2) << "the band holds too few points to tell first from last";
+  const LineBelowSeabed& b = last_line_below_seabed();
+  EXPECT_EQ(b.points, points);
+  EXPECT_EQ(b.table_points, 36);
+  EXPECT_EQ(b.first, first);
+  EXPECT_EQ(b.last, last);
+  EXPECT_FLOAT_EQ(b.first_distance, t.horizontal()[first - 1]);
+  EXPECT_FLOAT_EQ(b.last_distance, t.horizontal()[last - 1]);
+  EXPECT_EQ(b.first_level, 3);
+  EXPECT_EQ(b.last_level, 3);
+  EXPECT_EQ(b.deepest_point, deepest_point);
+  EXPECT_EQ(b.deepest_level, 3);
+  EXPECT_FLOAT_EQ(b.deepest, deepest);
+  EXPECT_FLOAT_EQ(b.deepest_distance, t.horizontal()[deepest_point - 1]);
+  EXPECT_FLOAT_EQ(b.deepest_tension, t.at(LineTableBlock::kTopTension, deepest_point, 3));
+  EXPECT_FLOAT_EQ(b.tolerance, 0.11f);
+
+  under = false;
+  tabulate();
+  ASSERT_EQ(ierr, 0) << rt->captured();
+  EXPECT_EQ(last_line_below_seabed().points, 0);
+}
+
 }  // namespace
 }  // namespace vork

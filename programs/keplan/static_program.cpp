@@ -1,4 +1,5 @@
 // The static program's driver and main menu.
+#include "lines/element_initialisation.h"
 #include "programs/keplan/static_program.h"
 
 #include <algorithm>
@@ -725,6 +726,12 @@ class StaticProgram {
                                           : mode == kEigenvalueMode ? kItemEigenvalues
                                                                     : kItemMooringOptimisation,
                                           label);
+    // An equilibrium that takes a line's tension where its table is not sound is not a result
+    // of the batch run.
+    if (mode == kEquilibriumMode && has(kPosini) &&
+        warn_unsound_line_tensions(reals(kPosini), nbody_, term(), lpu()) > 0 && batch())
+      unmet_.push_back({line_count_, "CALC_EQ",
+                        "A LINE'S TENSION IS TAKEN WHERE ITS TABLE IS NOT SOUND"});
     forces_needed_ = true;
     return articulated_structures(label + 200);
   }

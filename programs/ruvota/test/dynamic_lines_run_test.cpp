@@ -802,15 +802,11 @@ std::string calm_barge_with_buoy(const std::string& buoy, const std::string& cur
                                  const std::string& slope = "0.0") {
   std::string s = calm_barge();
   const std::string from =
-      "1 2 20 1 0.0 0.0\n"
-      "' one segment, bottom contact, flat bottom [deg], anchor level [m], maximum tension and\n"
-      "' minimum horizontal tension of the table [kN]\n"
-      "1 1 0.0 -150.0 3000.0 0.0\n"
-      "' segment, type, elements, buoy, length [m], bottom friction, no elongation curve\n"
-      "1 0 40 0 850.0 0.0\n"
-      "' segment, diameter [m], modulus [kN/m2], modulus factor, weight in air [kN/m],\n"
-      "' weight factor in water, normal and tangential drag coefficients\n"
-      "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+      std::string("1 2 20 1 0.0 0.0\n"
+                  "' one segment, bottom contact, flat bottom [deg], anchor level [m], maximum "
+                  "tension and\n"
+                  "' minimum horizontal tension of the table [kN]\n") +
+      kBargeChainCards;
   const std::string to =
       "1 2 100 1 0.0 0.0\n2 1 " + slope + " -150.0 3000.0 0.0\n1 0 60 0 750.0 0.0" +
       std::string(curve.empty() ? "" : " 4 2") + "\n2 0 8 1 100.0 0.0\n" +
