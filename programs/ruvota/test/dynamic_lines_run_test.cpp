@@ -65,6 +65,15 @@ std::string barge_with(const std::vector<std::pair<std::string, std::string>>& s
   return s;
 }
 
+// The barge's current kept at the surface, where it pushes the hull, and taken away from the
+// lines: 0.8 m/s at the surface falling to nothing 2 m down (the fairleads are 4 m down), so
+// that the lines lie in still water and their motion alone drags them.
+std::string surface_current_barge(std::vector<std::pair<std::string, std::string>> swaps = {}) {
+  swaps.push_back({"2\n' speed [m/s], direction [deg], level [m]\n0.8 30.0 0.0\n0.2 30.0 -150.0\n",
+                   "3\n0.8 30.0 0.0\n0.0 30.0 -2.0\n0.0 30.0 -150.0\n"});
+  return barge_with(swaps);
+}
+
 // Calm water: no current; the wind is left out of the time-domain run, so it is also taken out
 // of the statics.
 std::string calm_barge(std::vector<std::pair<std::string, std::string>> swaps = {}) {
@@ -248,9 +257,11 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
   // swing of a metre (its suspended part moves a few millimetres a second); the same chain with
   // a hundred times its drag coefficients damps the swing markedly, while the quasi-static
   // lines, whose table the drag does not enter, swing as before.
-  const std::string normal = read_file(example_file("sys-DEMO.dat"));
-  const std::string draggy =
-      barge_with({{"1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15", "1 0.076 2.1E8 0.52 1.13 0.87 240 115"}});
+  // The current is the hull's only (surface_current_barge): the lines' drag is that of their
+  // own motion.
+  const std::string normal = surface_current_barge();
+  const std::string draggy = surface_current_barge(
+      {{"1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15", "1 0.076 2.1E8 0.52 1.13 0.87 240 115"}});
   std::vector<double> kept;
   double first_swing = 0;
   int32_t run = 0;
@@ -291,8 +302,9 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
 TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
   // Pushed off by its current, the barge's first 200 s on dynamic lines follow those on the
   // quasi-static lines (the two agree at this slow swing, whose first peak they reach within
-  // 5 cm) with Euler, Runge-Kutta and Newmark integration alike.
-  const std::string ini = initial_condition(read_file(example_file("sys-DEMO.dat")));
+  // 5 cm) with Euler, Runge-Kutta and Newmark integration alike; the current is the hull's
+  // only (the quasi-static table has no current's drag on the lines).
+  const std::string ini = initial_condition(surface_current_barge());
   ASSERT_FALSE(ini.empty());
   for (int32_t method : {1, 2, 3}) {
     SCOPED_TRACE(method);
@@ -948,9 +960,10 @@ TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull
     SCOPED_TRACE(mu);
     char fric[64];
     std::snprintf(fric, sizeof fric, "1 0 40 0 850.0 %.1f\n", mu);
+    // The current is the hull's only: the lines' pull changes by their motion alone.
     const std::string ini = initial_condition(
-        barge_with({{"1 0 40 0 850.0 0.0\n", fric},
-                    {"1 0.076 2.1E8 0.52 1.13", "1 0.076 2.1E8 0.052 1.13"}}));
+        surface_current_barge({{"1 0 40 0 850.0 0.0\n", fric},
+                               {"1 0.076 2.1E8 0.52 1.13", "1 0.076 2.1E8 0.052 1.13"}}));
     ASSERT_FALSE(ini.empty());
     TempDir dir;
     const RunResult r = run_ruvota(
