@@ -20,6 +20,10 @@
 //   curve and one on a sloping seabed: at rest in calm water at the static solver's tension
 //   and shape.
 // - Seabed friction: the grounded chain holds the changes of the fairlead's pull from its anchor.
+// - A current, uniform or falling with depth: at rest the line's pull on its fairlead less its
+//   anchor's is the Morison drag of its elements, each in the current at its own depth, on the
+//   line's stored shape. A run whose lines see no current is the still-water run of the previous
+//   model to the bit (its stored channels kept in test/data).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -992,6 +996,100 @@ TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull
       } else {
         EXPECT_LT(largest_deviation(a, a.front()), 0.05);
         EXPECT_GT(held, 0.9 * swing);
+      }
+    }
+  }
+}
+
+// The current of the barge's level table at height z [m]: the speed linear between its levels
+// (held below the last), at 30 degrees from the x axis towards y.
+struct LevelTable {
+  double top, bottom;  // speed at 0 and at -150 m [m/s]
+  double speed(double z) const {
+    return z <= -150.0 ? bottom : top + (bottom - top) * std::min(-z, 150.0) / 150.0;
+  }
+};
+
+TEST(DynamicLinesRun, AtRestInACurrentTheLinesCarryTheMorisonDragOfEachElementAtItsDepth) {
+  // The barge's chains (40 elements of 21.25 m, D 0.076 m, CDN 2.4, CDT 1.15) settled at the
+  // start of a run in the barge's current. At rest the forces on the line's free nodes balance:
+  // horizontally (weight and seabed are vertical; friction is unloaded at rest) the line's pull
+  // on its fairlead F plus the anchor's t_0 q_0 (its first element's tension along it) is the
+  // drag of its elements less the half of the first element's that its anchor node takes,
+  //     F_h + t_0 q_0,h = sum_e D_e,h - D_0,h / 2,
+  //     D_e = 1/2 rho D l_e (CDN |u_n| u_n + CDT |u_t| u_t q_e),
+  // u_n and u_t the current at element e's middle normal to and along it, all on the stored
+  // node positions. Held for a uniform current and for the demo's profile falling from 0.8 to
+  // 0.2 m/s at the seabed; the profile's drag with the surface speed everywhere misses it.
+  const double rho = 1.025, dia = 0.076, cdn = 2.4, cdt = 1.15, l0 = 850.0 / 40;
+  for (const LevelTable table : {LevelTable{0.8, 0.8}, LevelTable{0.8, 0.2}}) {
+    SCOPED_TRACE(table.bottom);
+    char levels[96];
+    std::snprintf(levels, sizeof levels, "0.8 30.0 0.0\n%.1f 30.0 -150.0\n", table.bottom);
+    const std::string ini = initial_condition(barge_with(
+        {{"0.8 30.0 0.0\n0.2 30.0 -150.0\n", levels},
+         {"15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"}}));
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult r = run_ruvota(
+        ini, calm_runpar(4, "store_positioning_element_force_components = 1\n"
+                            "store_dynamic_line_nodes = 1\ndynamic_mooring_lines = all\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    for (int32_t e = 1; e <= 4; ++e) {
+      SCOPED_TRACE(e);
+      std::vector<int32_t> codes;
+      for (int32_t n = 0; n <= 40; ++n)
+        for (int32_t k = 1; k <= 3; ++k) codes.push_back(dynamic_line_node_code(e, n, k));
+      const std::vector<StoredSeries> nodes = stored_channels("pre-DEMO-A1.qob", 20, 1, codes);
+      ASSERT_EQ(nodes.size(), codes.size());
+      auto node = [&](int32_t n, int32_t k) {
+        return static_cast<double>(nodes[static_cast<size_t>(3 * n + k)].values.front());
+      };
+      // The drag at rest, element by element, at each element's depth and at the surface's
+      // speed.
+      double drag[2][2] = {}, first[2][2] = {};
+      for (int32_t el = 0; el < 40; ++el) {
+        double q[3], mid[3];
+        for (int32_t k = 0; k < 3; ++k) {
+          q[k] = node(el + 1, k) - node(el, k);
+          mid[k] = 0.5 * (node(el + 1, k) + node(el, k));
+        }
+        const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        for (double& x : q) x /= len;
+        for (int32_t w = 0; w < 2; ++w) {
+          const double speed = w == 0 ? table.speed(std::min(mid[2], 0.0)) : table.top;
+          const double u[3] = {speed * std::cos(kPi / 6), speed * std::sin(kPi / 6), 0.0};
+          const double ut = u[0] * q[0] + u[1] * q[1] + u[2] * q[2];
+          double un[3];
+          for (int32_t k = 0; k < 3; ++k) un[k] = u[k] - ut * q[k];
+          const double abs_un = std::sqrt(un[0] * un[0] + un[1] * un[1] + un[2] * un[2]);
+          for (int32_t k = 0; k < 2; ++k) {
+            const double d = 0.5 * rho * dia * l0 * (cdn * abs_un * un[k] + cdt * std::fabs(ut) * ut * q[k]);
+            drag[w][k] += d;
+            if (el == 0) first[w][k] = d;
+          }
+        }
+      }
+      double q0[2] = {node(1, 0) - node(0, 0), node(1, 1) - node(0, 1)};
+      const double l0len = std::sqrt(q0[0] * q0[0] + q0[1] * q0[1] +
+                                     std::pow(node(1, 2) - node(0, 2), 2));
+      const double t0 = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 1).values.front();
+      double carried[2];
+      for (int32_t k = 0; k < 2; ++k)
+        carried[k] = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e + 1 + k).values.front() +
+                     t0 * q0[k] / l0len;
+      const double at_depth[2] = {drag[0][0] - 0.5 * first[0][0], drag[0][1] - 0.5 * first[0][1]};
+      const double at_top[2] = {drag[1][0] - 0.5 * first[1][0], drag[1][1] - 0.5 * first[1][1]};
+      const double size = std::hypot(at_depth[0], at_depth[1]);
+      std::printf("line %d, current %.1f to %.1f m/s: drag at rest %.3f kN (%.3f %.3f), "
+                  "carried %.3f %.3f kN\n",
+                  e, table.top, table.bottom, size, at_depth[0], at_depth[1], carried[0],
+                  carried[1]);
+      EXPECT_GT(size, 2.0);
+      const double miss = std::hypot(carried[0] - at_depth[0], carried[1] - at_depth[1]);
+      EXPECT_LT(miss, 0.01 * size);
+      if (table.bottom != table.top) {
+        EXPECT_GT(std::hypot(carried[0] - at_top[0], carried[1] - at_top[1]), 10 * miss);
       }
     }
   }
