@@ -270,7 +270,8 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
   if (current) {
     std::vector<double> u;
     if (!dynamic_line_currents(line, 0.0, u, why)) return false;
-    if (!line.set_element_currents(u)) {
+    if (std::any_of(u.begin(), u.end(), [](double c) { return c != 0.0; }) &&
+        !line.set_element_currents(u)) {
       why = "the current at its elements is no number";
       return false;
     }

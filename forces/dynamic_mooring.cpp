@@ -291,6 +291,8 @@ bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why)
   std::vector<double> u;
   for (int32_t pass = 0; pass < 2; ++pass) {
     if (!dynamic_line_currents(line, time, u, why)) return false;
+    // A current that reaches none of its elements leaves the line in still water, as it was.
+    if (std::all_of(u.begin(), u.end(), [](double c) { return c == 0.0; })) return true;
     if (!line.set_element_currents(u)) {
       why = "the current at its elements is no number";
       return false;

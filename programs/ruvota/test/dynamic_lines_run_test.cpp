@@ -1095,5 +1095,69 @@ TEST(DynamicLinesRun, AtRestInACurrentTheLinesCarryTheMorisonDragOfEachElementAt
   }
 }
 
+// The stored channels of a run of the barge on dynamic lines: each line's fairlead and anchor
+// tension and grounded length, and the barge's surge, sway and heave, as the bit patterns of
+// their single-precision values, one channel a line.
+std::string channel_bits() {
+  std::vector<std::pair<int32_t, int32_t>> channels;
+  for (int32_t e = 1; e <= 4; ++e)
+    for (int32_t code : {10 * e, 10000 + 10 * e + 1, 10000 + 10 * e + 2}) channels.push_back({20, code});
+  for (int32_t c = 1; c <= 3; ++c) channels.push_back({29, c});
+  std::string out;
+  for (const auto& [kind, code] : channels) {
+    const StoredSeries s = stored_channel("pre-DEMO-A1.qob", kind, 1, code);
+    out += std::to_string(kind) + " " + std::to_string(code);
+    for (float v : s.values) {
+      uint32_t b;
+      std::memcpy(&b, &v, sizeof b);
+      char hex[12];
+      std::snprintf(hex, sizeof hex, " %08x", b);
+      out += hex;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(DynamicLinesRun, ARunWhoseLinesSeeNoCurrentIsTheStillWaterRunOfThePreviousModelToTheBit) {
+  // The barge pushed off by a current at its hull only (the lines lie in still water, as every
+  // line did before the lines took the current), and the barge in calm water with no current
+  // condition at all: 200 steps on dynamic lines each, their channels bit for bit those the
+  // model gave before (test/data/dynamic_lines_still_water.txt, written by the previous
+  // build's programs on these inputs; VORK_WRITE_BASELINE=1 writes it anew).
+  std::string calm = calm_barge();
+  const size_t at = calm.find("' A current of two levels");
+  const size_t end = calm.find("0.0 30.0 -150.0\n", at);
+  ASSERT_TRUE(at != std::string::npos && end != std::string::npos);
+  calm.erase(at, end + 16 - at);
+  ASSERT_EQ(calm.find("CURR SPEC"), std::string::npos);
+  std::string bits;
+  for (const std::string& system : {surface_current_barge(), calm}) {
+    const std::string ini = initial_condition(system);
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult r = run_ruvota(ini, calm_runpar(200, "dynamic_mooring_lines = all\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    bits += channel_bits();
+  }
+  const std::filesystem::path baseline = data_path("dynamic_lines_still_water.txt");
+  if (std::getenv("VORK_WRITE_BASELINE")) {
+    write_file(baseline, bits);
+    GTEST_SKIP() << "wrote " << baseline;
+  }
+  const std::string kept = read_file(baseline);
+  ASSERT_FALSE(kept.empty());
+  std::istringstream a(bits), b(kept);
+  std::string la, lb;
+  int32_t rows = 0;
+  while (std::getline(b, lb)) {
+    ASSERT_TRUE(static_cast<bool>(std::getline(a, la))) << "channel " << lb.substr(0, 10);
+    EXPECT_EQ(la, lb) << "channel " << lb.substr(0, 10);
+    ++rows;
+  }
+  EXPECT_FALSE(static_cast<bool>(std::getline(a, la)));
+  EXPECT_EQ(rows, 2 * 15);
+}
+
 }  // namespace
 }  // namespace vork
