@@ -1,7 +1,9 @@
 // Catenary lines of a positioning system run with line dynamics in the time domain: the lumped-
 // mass line of lines/dynamic_line.h built from the line's own segment data, started at rest in
 // its static equilibrium where the body holds its fairlead, advanced once per (sub-)step and
-// giving the body its fairlead force in place of the characteristic table's.
+// giving the body its fairlead force in place of the characteristic table's. Its drag is on the
+// velocity relative to the system's current, each element in the current at its depth where it
+// lies at rest (set_dynamic_line_currents); the waves' particle velocity does not act on it.
 //
 // The user names the lines with the run-parameter key `dynamic_mooring_lines`: "all" or a list of
 // "body:element" items (element the positioning element number of that body). A line not named

@@ -5,7 +5,8 @@
 // harmonically (slow motion gives the static line's tension, a snap runs through slack), and
 // the data a line's dynamics need; a buoy whose net buoyancy is a table of its height against
 // the weights it balances and the work its table stores; seabed friction against Coulomb's law
-// (a sliding line's stopping distance along and across it, a dragged line's tensions).
+// (a sliding line's stopping distance along and across it, a dragged line's tensions); a line
+// settled in a current of its elements rests there, carrying their drag.
 #include "lines/dynamic_line.h"
 
 #include <gtest/gtest.h>
