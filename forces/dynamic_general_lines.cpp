@@ -186,10 +186,12 @@ bool describe_line(const Reader& r, const Sections& sc, int32_t sys, int32_t lin
 // force on it at rest, the end nodes' what gives the cable solver's end forces (`reference`,
 // the line's on its ends). The loads are what the static solve holds beyond the lumped line's
 // own statics: the elastic catenary of its elements against straight ones, the weight it
-// moves from its elements near the sea bed to their nodes, the current's drag at rest. False
-// with `why`.
+// moves from its elements near the sea bed to their nodes, the difference between its drag at
+// rest in the current (with `current`, each element's where it lies) and the static solve's.
+// False with `why`.
 bool build_model(const Reader& r, const Sections& sc, double gravity, double density,
-                 const double (*reference)[3], DynamicGeneralLine& d, std::string& why) {
+                 bool current, const double (*reference)[3], DynamicGeneralLine& d,
+                 std::string& why) {
   std::vector<DynamicLineSegment> segments(static_cast<size_t>(d.elements));
   double weight = 0.0, length = 0.0, diameter = 0.0;
   const double* x = sc.C(1);
@@ -267,6 +269,19 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
   DynamicLine& line = d.model;
   const double* last = start.data() + 3 * static_cast<size_t>(d.elements);
   if (!line.build(segments, {}, env, start.data(), last, start, why)) return false;
+  // The current at each element where the cable solver put it: the drag at rest is then the
+  // lumped line's own, on the velocity relative to the current, and the loads below hold only
+  // what the static solve holds beyond it (the current's drag counted once).
+  if (current) {
+    std::vector<double> u;
+    if (!dynamic_line_currents(line, 0.0, u, why)) return false;
+    if (std::any_of(u.begin(), u.end(), [](double c) { return c != 0.0; }) &&
+        !line.set_element_currents(u)) {
+      why = "the current at its elements is no number";
+      return false;
+    }
+    line.evaluate_forces();
+  }
   std::vector<double> loads(start.size());
   for (int32_t i = 0; i <= d.elements; ++i)
     for (int32_t j = 0; j < 3; ++j) loads[3 * static_cast<size_t>(i) + j] = -line.node_force(i)[j];
@@ -588,7 +603,8 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
         d.static_force[1][j] = -fend[6 * (e2 - 1) + 3 + j];
       }
       std::string why_model;
-      if (!build_model(v.r, sc, gravity, density, d.static_force, d, why_model))
+      if (!build_model(v.r, sc, gravity, density, key[kIcusta] > 0, d.static_force, d,
+                       why_model))
         return refuse(d.name, why_model, lpu, ierr);
       if (!stiffness_of(d))
         return refuse(d.name, "its static profile was not found with an end moved by 0.1", lpu,

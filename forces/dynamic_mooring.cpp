@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "environment/current.h"
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/result_exchange.h"
@@ -177,7 +178,7 @@ std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& re
 
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
                                 double density, const double* fairlead, DynamicLine& line,
-                                std::string& why) {
+                                std::string& why, bool current) {
   const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
   const int32_t type = rec[kLineType];
   if (type == kDirectInputLine) {
@@ -260,6 +261,47 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     why = "its static profile was not found (the line's equilibrium between its anchor and "
           "its fairlead does not converge)";
     return false;
+  }
+  return !current || set_dynamic_line_currents(line, 0.0, why);
+}
+
+bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<double>& u,
+                           std::string& why) {
+  const int32_t n = line.elements();
+  u.assign(3 * static_cast<size_t>(n), 0.0);
+  for (int32_t e = 0; e < n; ++e) {
+    double mid[3];
+    line.element_middle(e, mid);
+    float c[3] = {0.0f, 0.0f, 0.0f};
+    int32_t status = 0;
+    GET_CURRENT(static_cast<float>(mid[0]), static_cast<float>(mid[1]),
+                static_cast<float>(std::min(mid[2], 0.0)), static_cast<float>(time), c[0], c[1],
+                c[2], status);
+    if (status < 0) {
+      why = "the current module gives no current at its element " + std::to_string(e + 1) +
+            " (status " + std::to_string(status) + ")";
+      return false;
+    }
+    for (int32_t j = 0; j < 3; ++j) u[3 * static_cast<size_t>(e) + j] = c[j];
+  }
+  return true;
+}
+
+bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why) {
+  std::vector<double> u;
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    if (!dynamic_line_currents(line, time, u, why)) return false;
+    // A current that reaches none of its elements leaves the line in still water, as it was.
+    if (std::all_of(u.begin(), u.end(), [](double c) { return c == 0.0; })) return true;
+    if (!line.set_element_currents(u)) {
+      why = "the current at its elements is no number";
+      return false;
+    }
+    if (!line.settle()) {
+      why = "its static profile in the current was not found (the line's equilibrium between "
+            "its anchor and its fairlead under the current's drag does not converge)";
+      return false;
+    }
   }
   return true;
 }

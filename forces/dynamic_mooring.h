@@ -1,7 +1,9 @@
 // Catenary lines of a positioning system run with line dynamics in the time domain: the lumped-
 // mass line of lines/dynamic_line.h built from the line's own segment data, started at rest in
 // its static equilibrium where the body holds its fairlead, advanced once per (sub-)step and
-// giving the body its fairlead force in place of the characteristic table's.
+// giving the body its fairlead force in place of the characteristic table's. Its drag is on the
+// velocity relative to the system's current, each element in the current at its depth where it
+// lies at rest (set_dynamic_line_currents); the waves' particle velocity does not act on it.
 //
 // The user names the lines with the run-parameter key `dynamic_mooring_lines`: "all" or a list of
 // "body:element" items (element the positioning element number of that body). A line not named
@@ -99,10 +101,26 @@ DynamicMooring& dynamic_mooring();
 // the system's. Started from the static shooting solver's shape of the line (where it solves
 // it) and settled to its own static equilibrium.
 // False with `why` (what the line lacks or why it cannot run) when the line cannot be built or
-// settled.
+// settled. With `current` (the system has a current condition, set up in the current module)
+// each element takes the current at its middle where the line lies at rest
+// (set_dynamic_line_currents), and the line settles where that current's drag holds it.
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
                                 double density, const double* fairlead, DynamicLine& line,
-                                std::string& why);
+                                std::string& why, bool current = false);
+
+// Gives each element of `line` the current module's velocity (GET_CURRENT, at `time` [T]) at
+// the element's middle as the line stands, settles it there and once more with the current at
+// its elements' settled middles: the current at the element's depth where it lies at rest, held
+// through the run (a line's excursions are small beside the depths over which a current
+// profile changes; a current that changes in time keeps its value at `time`). False with `why`
+// when the module gives no current there or the line does not settle.
+bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why);
+// The current module's velocity at `time` [T] at the middle of each element of `line` as it
+// stands (3 per element, global axes [L/T]) into u, sized once here; the lines' z is taken at
+// most 0 (the module's profile starts at the surface). False with `why` when the module gives no
+// current there.
+bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<double>& u,
+                           std::string& why);
 
 // The quasi-static stiffness of a settled line at its fairlead [F/L] (9 values, global axes):
 // the line settled again with its fairlead moved by a tenth of a length unit along each axis.

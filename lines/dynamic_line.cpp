@@ -160,6 +160,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   anchor_fixed_ = anchor_fixed;
   fairlead_prescribed_ = fairlead_prescribed;
   env_ = env;
+  uc_.clear();
   const size_t ne = static_cast<size_t>(n), nn = ne + 1;
   for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_}) v->assign(ne, 0.0);
   for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
@@ -351,7 +352,10 @@ void DynamicLine::evaluate_forces() {
     const size_t i = static_cast<size_t>(tab_node_[p]);
     f_[3 * i + 2] += point_force(p, r_[3 * i + 2]);
   }
-  const double* u = env_.current;
+  // The current of element e at u + us e: the environment's for every element (us 0), or each
+  // element's own.
+  const double* u = uc_.empty() ? env_.current : uc_.data();
+  const size_t us = uc_.empty() ? 0 : 3;
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
     const double* va = &v_[3 * e];
@@ -369,8 +373,9 @@ void DynamicLine::evaluate_forces() {
     }
     t_[e] = t;
     // Drag on the velocity relative to the current at the element's middle, half to each node.
-    const double vr[3] = {u[0] - 0.5 * (va[0] + va[3]), u[1] - 0.5 * (va[1] + va[4]),
-                          u[2] - 0.5 * (va[2] + va[5])};
+    const double* ue = u + us * e;
+    const double vr[3] = {ue[0] - 0.5 * (va[0] + va[3]), ue[1] - 0.5 * (va[1] + va[4]),
+                          ue[2] - 0.5 * (va[2] + va[5])};
     const double vt = dot(vr, q);
     const double vn[3] = {vr[0] - vt * q[0], vr[1] - vt * q[1], vr[2] - vt * q[2]};
     const double cn = 0.5 * dn_[e] * std::sqrt(dot(vn, vn)), ct = 0.5 * dt_[e] * std::fabs(vt) * vt;
@@ -398,6 +403,14 @@ void DynamicLine::evaluate_forces() {
   const double len = std::sqrt(dot(q, q));
   const double t = len > 0.0 ? t_[nn - 2] / len : 0.0;
   for (int32_t j = 0; j < 3; ++j) fair_share_[j] = f_[3 * (nn - 1) + j] + t * q[j];
+}
+
+bool DynamicLine::set_element_currents(const std::vector<double>& u) {
+  if (!u.empty() && u.size() != 3 * static_cast<size_t>(n_)) return false;
+  for (double c : u)
+    if (!std::isfinite(c)) return false;
+  uc_ = u;
+  return true;
 }
 
 double DynamicLine::fairlead_tension() const {
@@ -597,6 +610,31 @@ double DynamicLine::energy() const {
 }
 
 bool DynamicLine::settle(int32_t max_iterations) {
+  if (settle_once(max_iterations)) return true;
+  const bool current = !uc_.empty() || env_.current[0] != 0.0 || env_.current[1] != 0.0 ||
+                       env_.current[2] != 0.0;
+  if (!current) return false;
+  // A drag at rest that moves the line far from where it stands (a strong current across it):
+  // the current raised in steps of equal drag, each settled from the last.
+  const std::vector<double> r0 = r_, uc = uc_;
+  const double u0[3] = {env_.current[0], env_.current[1], env_.current[2]};
+  constexpr int32_t kSteps = 8;
+  for (int32_t k = 1; k <= kSteps; ++k) {
+    const double a = std::sqrt(static_cast<double>(k) / kSteps);
+    for (size_t i = 0; i < uc_.size(); ++i) uc_[i] = a * uc[i];
+    for (int32_t j = 0; j < 3; ++j) env_.current[j] = a * u0[j];
+    if (!settle_once(max_iterations)) {
+      r_ = r0;
+      uc_ = uc;
+      for (int32_t j = 0; j < 3; ++j) env_.current[j] = u0[j];
+      evaluate_forces();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DynamicLine::settle_once(int32_t max_iterations) {
   std::vector<int32_t> free;
   for (int32_t i = 0; i <= n_; ++i)
     if (node_free(i)) free.push_back(i);
@@ -678,6 +716,47 @@ bool DynamicLine::settle(int32_t max_iterations) {
       add(e, e + 1, km, 1.0);
       add(e + 1, e + 1, km, -1.0);
       add(e + 1, e, km, 1.0);
+    }
+    // The current's drag at rest turns with its element: on each of its nodes
+    // D(q) = 1/2 (dn |u_n| u_n + dt |u_t| u_t q), u_t = u . q, u_n = u - u_t q, whose derivative
+    // G = dD/dq reaches the nodes through dq/dr_{e+1} = -dq/dr_e = (I - q q^T) / |r_{e+1} - r_e|.
+    // Without it Newton's steps stall where the drag is a good part of the tension.
+    const double* cu = uc_.empty() ? env_.current : uc_.data();
+    const size_t cs = uc_.empty() ? 0 : 3;
+    for (int32_t e = 0; e < n_; ++e) {
+      const size_t ue = static_cast<size_t>(e);
+      const double* u = cu + cs * ue;
+      if (u[0] == 0.0 && u[1] == 0.0 && u[2] == 0.0) continue;
+      const double* ra = &r_[3 * ue];
+      double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
+      const double len = std::sqrt(dot(q, q));
+      if (!(len > 0.0)) continue;
+      q[0] /= len, q[1] /= len, q[2] /= len;
+      const double ut = dot(u, q);
+      const double un[3] = {u[0] - ut * q[0], u[1] - ut * q[1], u[2] - ut * q[2]};
+      const double abs_un = std::sqrt(dot(un, un));
+      double g[9], gp[9];
+      for (int32_t p = 0; p < 3; ++p)
+        for (int32_t s = 0; s < 3; ++s) {
+          // (|u_n| I + u_n u_n^T / |u_n|) times du_n/dq = -(q u^T + u_t I).
+          double a = 0.0;
+          for (int32_t k = 0; k < 3; ++k) {
+            const double m = (p == k ? abs_un : 0.0) + (abs_un > 0.0 ? un[p] * un[k] / abs_un : 0.0);
+            a -= m * (q[k] * u[s] + (k == s ? ut : 0.0));
+          }
+          const double b = 2.0 * std::fabs(ut) * q[p] * u[s] + (p == s ? std::fabs(ut) * ut : 0.0);
+          g[3 * p + s] = 0.5 * (dn_[ue] * a + dt_[ue] * b);
+        }
+      for (int32_t p = 0; p < 3; ++p)
+        for (int32_t s = 0; s < 3; ++s) {
+          double a = 0.0;
+          for (int32_t k = 0; k < 3; ++k) a += g[3 * p + k] * ((k == s ? 1.0 : 0.0) - q[k] * q[s]);
+          gp[3 * p + s] = a / len;
+        }
+      for (int32_t node : {e, e + 1}) {
+        add(node, e + 1, gp, 1.0);
+        add(node, e, gp, -1.0);
+      }
     }
     if (seabed)
       for (int32_t k = 0; k < nf; ++k) {

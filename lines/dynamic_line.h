@@ -9,7 +9,8 @@
 // carries half the mass, the submerged weight and the added mass of its two elements, the point
 // masses and the net buoyancy of the buoys and clump weights placed at it (constant, or a table
 // of the node's height), Morison drag on the velocity relative to the current (normal and
-// tangential to each element, split to its two nodes) and, inside the seabed (a plane, flat or
+// tangential to each element, split to its two nodes; the current uniform, or one velocity per
+// element) and, inside the seabed (a plane, flat or
 // sloping), a spring and damper normal to it with Coulomb friction on the node's velocity along
 // it, regularised smoothly about zero. The added mass is that of the displaced water, normal to
 // the line's local tangent (coefficient Can) and along it (Cat). The equations and the
@@ -75,7 +76,9 @@ struct DynamicLineEnvironment {
   // fraction of its diameter [-]; damped at this fraction of critical [-].
   double seabed_penetration = 0.01;
   double seabed_damping = 1.0;
-  double current[3] = {0, 0, 0};     // uniform current velocity [L/T], global axes
+  // Uniform current velocity [L/T], global axes; DynamicLine::set_element_currents gives each
+  // element its own in its place.
+  double current[3] = {0, 0, 0};
   // Seabed friction mu N is reached smoothly: mu N v / sqrt(v^2 + vf^2) on the velocity v
   // along the seabed of a node in contact, vf this regularising velocity [L/T].
   double friction_velocity = 1.0e-3;
@@ -102,7 +105,9 @@ class DynamicLine {
              std::string& message, bool anchor_fixed = true, bool fairlead_prescribed = true);
 
   // The static equilibrium of the line with its ends where they are (Newton on the free nodes'
-  // positions, from the present ones): velocities zero. False when it does not converge.
+  // positions, from the present ones): velocities zero, the current's drag at rest included
+  // (where it does not converge at once, with the current raised to its value in steps). False
+  // when it does not converge.
   bool settle(int32_t max_iterations = 100);
 
   // Advances the line over dt [T] while the fairlead moves from where it is to `fairlead` [L]
@@ -123,6 +128,19 @@ class DynamicLine {
   // axes, anchor first) [F]; empty for none. What holds a line started on the static shape of
   // another model of it (the cable solver's) in equilibrium there, at rest.
   void set_node_loads(const std::vector<double>& loads) { load_ = loads; }
+
+  // The current velocity at each element [L/T], global axes (3 values per element, anchor
+  // first), in place of the environment's uniform one: what a current varying with depth gives
+  // each element where it lies. Set before settle() for the line to start where the current
+  // holds it; empty goes back to the uniform current. False (nothing changed) for another
+  // count of values or a value that is no number.
+  bool set_element_currents(const std::vector<double>& u);
+  bool has_element_currents() const { return !uc_.empty(); }
+  // The middle of element e (0 .. N - 1) as it stands [L], into mid.
+  void element_middle(int32_t e, double* mid) const {
+    const double* r = &r_[3 * static_cast<size_t>(e)];
+    for (int32_t j = 0; j < 3; ++j) mid[j] = 0.5 * (r[j] + r[3 + j]);
+  }
 
   int32_t nodes() const { return n_ + 1; }
   int32_t elements() const { return n_; }
@@ -148,6 +166,8 @@ class DynamicLine {
  private:
   // friction false leaves the seabed friction out (the settling's relaxation).
   void accelerate(double h, bool friction = true);
+  // One Newton solve of settle() from where the line stands, in the current as it is.
+  bool settle_once(int32_t max_iterations);
   // How far node i lies inside the seabed, normal to it [L] (negative above it).
   double penetration(size_t i) const {
     const double* r = &r_[3 * i];
@@ -197,6 +217,7 @@ class DynamicLine {
   double fair_vel_[3] = {0, 0, 0};
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
   std::vector<double> load_;          // per node, 3 each: the constant loads [F]; empty none
+  std::vector<double> uc_;            // per element, 3 each: its current [L/T]; empty uniform
 };
 
 }  // namespace vork

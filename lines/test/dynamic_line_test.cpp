@@ -5,7 +5,8 @@
 // harmonically (slow motion gives the static line's tension, a snap runs through slack), and
 // the data a line's dynamics need; a buoy whose net buoyancy is a table of its height against
 // the weights it balances and the work its table stores; seabed friction against Coulomb's law
-// (a sliding line's stopping distance along and across it, a dragged line's tensions).
+// (a sliding line's stopping distance along and across it, a dragged line's tensions); a line
+// settled in a current of its elements rests there, carrying their drag.
 #include "lines/dynamic_line.h"
 
 #include <gtest/gtest.h>
@@ -629,6 +630,84 @@ TEST(DynamicLine, ALineWithoutTheDataItsDynamicsNeedIsRefused) {
     std::string message;
     EXPECT_FALSE(l.build({s}, {}, DynamicLineEnvironment{}, a, f, {}, message));
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+// The barge's chain settled in a current that varies along the line: the settled shape is the
+// line's rest in that current (a line run from it stays there), the current's drag at rest is
+// what the free nodes carry, and a drag a hundred times the chain's still settles.
+TEST(DynamicLine, SettledInACurrentOfItsElementsTheLineRestsThere) {
+  struct Case {
+    double drag_factor, surface_speed;
+  };
+  for (const Case c : {Case{1.0, 0.8}, Case{100.0, 0.8}}) {
+    SCOPED_TRACE(c.drag_factor);
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    DynamicLineSegment s = chain(20);
+    s.cdn *= c.drag_factor;
+    s.cdt *= c.drag_factor;
+    const double anchor[3] = {-796.0, 0.0, -150.0}, fair[3] = {0.0, 0.0, -4.0}, zero[3] = {};
+    DynamicLine l;
+    std::string message;
+    ASSERT_TRUE(l.build({s}, {}, env, anchor, fair, {}, message)) << message;
+    ASSERT_TRUE(l.settle());
+    // The current at 30 deg off the line's plane, falling linearly from the surface to a
+    // quarter of it at the seabed, at each element's middle.
+    auto at_depth = [&](const DynamicLine& line) {
+      std::vector<double> u;
+      for (int32_t e = 0; e < line.elements(); ++e) {
+        double mid[3];
+        line.element_middle(e, mid);
+        const double speed = c.surface_speed * (0.25 + 0.75 * (mid[2] + 150.0) / 150.0);
+        u.insert(u.end(), {speed * std::cos(kPi / 6), speed * std::sin(kPi / 6), 0.0});
+      }
+      return u;
+    };
+    std::vector<double> u;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+      u = at_depth(l);
+      ASSERT_TRUE(l.set_element_currents(u));
+      ASSERT_TRUE(l.settle()) << pass;
+    }
+    EXPECT_FALSE(l.set_element_currents({1.0, 2.0}));
+    std::vector<double> start;
+    for (int32_t i = 0; i < l.nodes(); ++i)
+      start.insert(start.end(), l.position(i), l.position(i) + 3);
+    // Pushed out of its plane by the drag.
+    double sideways = 0;
+    for (int32_t i = 0; i < l.nodes(); ++i) sideways = std::max(sideways, l.position(i)[1]);
+    EXPECT_GT(sideways, c.drag_factor > 1 ? 20.0 : 0.5);
+    // The nodes carry the Morison drag of their elements at rest in the current they were
+    // given (the line's weight and the seabed are vertical).
+    double drag_y = 0, carried_y = 0;
+    for (int32_t e = 0; e < l.elements(); ++e) {
+      const double* a = l.position(e);
+      const double* b = l.position(e + 1);
+      double q[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+      for (double& x : q) x /= len;
+      const double* ue = &u[3 * e];
+      const double ut = ue[0] * q[0] + ue[1] * q[1] + ue[2] * q[2];
+      double un[3];
+      for (int32_t j = 0; j < 3; ++j) un[j] = ue[j] - ut * q[j];
+      const double abs_un = std::sqrt(un[0] * un[0] + un[1] * un[1] + un[2] * un[2]);
+      const double l0 = s.length / s.elements, k = 0.5 * env.density * s.diameter * l0;
+      const double dy = k * (s.cdn * abs_un * un[1] + s.cdt * std::fabs(ut) * ut * q[1]);
+      drag_y += dy;
+    }
+    for (int32_t i = 0; i < l.nodes(); ++i) carried_y += l.node_force(i)[1];
+    EXPECT_GT(drag_y, 0.0);
+    EXPECT_NEAR(carried_y, drag_y, 1.0e-6 * drag_y);
+    // Run from there, the line stays at rest.
+    for (int32_t k = 0; k < 1000; ++k) l.step(0.1, fair, zero);
+    EXPECT_LT(largest_shift(l, start), 0.01);
   }
 }
 

@@ -176,6 +176,9 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
   const float* constants = a.reals(kConstantArray);
   const double gravity = constants[0], density = constants[1];
   const double dt = a.reals(kSimRealArray)[kDt - 1];
+  // The system's current (set up in the current module when the system was read) acts on the
+  // lines' elements where they lie at rest; without one the lines lie in still water.
+  const bool current = key[kIcusta] > 0;
   m.body_start.assign(static_cast<size_t>(nb), 0);
   int64_t slots = 0;
   for (int32_t ib = 1; ib <= nb; ++ib) {
@@ -201,7 +204,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       DynamicMooringLine d;
       d.ib = ib;
       d.element = k;
-      if (!build_dynamic_mooring_line(ki, kr, gravity, density, fair, d.line, why))
+      if (!build_dynamic_mooring_line(ki, kr, gravity, density, fair, d.line, why, current))
         return refuse_dynamic_line(ib, k, why, lpu, ierr);
       if (!dynamic_line_stiffness(d.line, d.stiffness))
         return refuse_dynamic_line(

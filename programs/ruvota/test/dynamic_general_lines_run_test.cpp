@@ -13,6 +13,8 @@
 // - Stored nodes: at rest the cable solver's nodes of keplan's initial condition file, the
 //   body's end where the stored motion holds the attachment; exported by wuxter as stored; a run
 //   on quasi-static lines stores what it did before.
+// - In the barge's current the line's drag at rest is counted once: the dynamic line keeps the
+//   quasi-static line's force, where its drag counted twice would pull it off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +101,39 @@ TEST(DynamicGeneralLinesRun, InCalmWaterTheLineKeepsTheStaticForce) {
     for (size_t i = 0; i < d.force.size(); ++i)
       ASSERT_NEAR(d.force[i], q.force[i], 1e-3 * q.force[i]) << "step " << i + 1;
   }
+}
+
+// In the barge's current alone (0.8 m/s at the surface falling to 0.2 m/s at the sea bed, 30
+// degrees off x) the barge rests at keplan's equilibrium, where the cable solver's line holds
+// the current's drag with its weight. The dynamic line takes that drag on its elements, each in
+// the current at its depth, and its node loads hold only the rest of the static solve: over
+// 100 s its force stays within 0.1 % of the quasi-static line's at every step. A drag counted
+// both in the loads and on the elements pulls the force 1.4 kN (0.5 %) off within a step. The
+// current changes the static force by 3 % against calm water (the barge's offset and the drag).
+TEST(DynamicGeneralLinesRun, InACurrentTheLineKeepsTheStaticForceItsDragCountedOnce) {
+  const std::string s = read_file(example_file("sys-GLBARGE.dat"));
+  const size_t waves = s.find("' A short-crested sea"), current = s.find("' A current of two levels");
+  ASSERT_TRUE(waves != std::string::npos && current != std::string::npos && waves < current);
+  std::vector<float> force[2];
+  for (int32_t flowing = 0; flowing < 2; ++flowing) {
+    TempDir dir;
+    const ProgramResult k = glbarge_runs::static_start(
+        flowing ? s.substr(0, waves) + s.substr(current) : glbarge(true));
+    ASSERT_EQ(k.status, 0) << k.output;
+    const LineRun q = run_ruvota(runpar(200, ""));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+    const LineRun d = run_ruvota(runpar(200, "dynamic_general_lines = PORT\n"));
+    ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+    ASSERT_EQ(d.force.size(), 200u);
+    ASSERT_EQ(q.force.size(), d.force.size());
+    const size_t load = d.print.find("LARGEST NODE LOAD");
+    std::printf("%s: static force %.2f kN, %s\n", flowing ? "current" : "calm", q.force.front(),
+                load == std::string::npos ? "" : d.print.substr(load, 30).c_str());
+    for (size_t i = 0; i < d.force.size(); ++i)
+      ASSERT_NEAR(d.force[i], q.force[i], 1e-3 * q.force[i]) << "step " << i + 1;
+    force[flowing] = q.force;
+  }
+  EXPECT_GT(std::fabs(force[1].front() - force[0].front()), 0.01 * force[0].front());
 }
 
 // Released 10 m to starboard of its place (the general line stretched), the barge swings back

@@ -20,6 +20,10 @@
 //   curve and one on a sloping seabed: at rest in calm water at the static solver's tension
 //   and shape.
 // - Seabed friction: the grounded chain holds the changes of the fairlead's pull from its anchor.
+// - A current, uniform or falling with depth: at rest the line's pull on its fairlead less its
+//   anchor's is the Morison drag of its elements, each in the current at its own depth, on the
+//   line's stored shape. A run whose lines see no current is the still-water run of the previous
+//   model to the bit (its stored channels kept in test/data).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +67,15 @@ std::string barge_with(const std::vector<std::pair<std::string, std::string>>& s
     if (at != std::string::npos) s.replace(at, from.size(), to);
   }
   return s;
+}
+
+// The barge's current kept at the surface, where it pushes the hull, and taken away from the
+// lines: 0.8 m/s at the surface falling to nothing 2 m down (the fairleads are 4 m down), so
+// that the lines lie in still water and their motion alone drags them.
+std::string surface_current_barge(std::vector<std::pair<std::string, std::string>> swaps = {}) {
+  swaps.push_back({"2\n' speed [m/s], direction [deg], level [m]\n0.8 30.0 0.0\n0.2 30.0 -150.0\n",
+                   "3\n0.8 30.0 0.0\n0.0 30.0 -2.0\n0.0 30.0 -150.0\n"});
+  return barge_with(swaps);
 }
 
 // Calm water: no current; the wind is left out of the time-domain run, so it is also taken out
@@ -248,9 +261,11 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
   // swing of a metre (its suspended part moves a few millimetres a second); the same chain with
   // a hundred times its drag coefficients damps the swing markedly, while the quasi-static
   // lines, whose table the drag does not enter, swing as before.
-  const std::string normal = read_file(example_file("sys-DEMO.dat"));
-  const std::string draggy =
-      barge_with({{"1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15", "1 0.076 2.1E8 0.52 1.13 0.87 240 115"}});
+  // The current is the hull's only (surface_current_barge): the lines' drag is that of their
+  // own motion.
+  const std::string normal = surface_current_barge();
+  const std::string draggy = surface_current_barge(
+      {{"1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15", "1 0.076 2.1E8 0.52 1.13 0.87 240 115"}});
   std::vector<double> kept;
   double first_swing = 0;
   int32_t run = 0;
@@ -291,8 +306,9 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
 TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
   // Pushed off by its current, the barge's first 200 s on dynamic lines follow those on the
   // quasi-static lines (the two agree at this slow swing, whose first peak they reach within
-  // 5 cm) with Euler, Runge-Kutta and Newmark integration alike.
-  const std::string ini = initial_condition(read_file(example_file("sys-DEMO.dat")));
+  // 5 cm) with Euler, Runge-Kutta and Newmark integration alike; the current is the hull's
+  // only (the quasi-static table has no current's drag on the lines).
+  const std::string ini = initial_condition(surface_current_barge());
   ASSERT_FALSE(ini.empty());
   for (int32_t method : {1, 2, 3}) {
     SCOPED_TRACE(method);
@@ -944,9 +960,10 @@ TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull
     SCOPED_TRACE(mu);
     char fric[64];
     std::snprintf(fric, sizeof fric, "1 0 40 0 850.0 %.1f\n", mu);
+    // The current is the hull's only: the lines' pull changes by their motion alone.
     const std::string ini = initial_condition(
-        barge_with({{"1 0 40 0 850.0 0.0\n", fric},
-                    {"1 0.076 2.1E8 0.52 1.13", "1 0.076 2.1E8 0.052 1.13"}}));
+        surface_current_barge({{"1 0 40 0 850.0 0.0\n", fric},
+                               {"1 0.076 2.1E8 0.52 1.13", "1 0.076 2.1E8 0.052 1.13"}}));
     ASSERT_FALSE(ini.empty());
     TempDir dir;
     const RunResult r = run_ruvota(
@@ -978,6 +995,164 @@ TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull
       }
     }
   }
+}
+
+// The current of the barge's level table at height z [m]: the speed linear between its levels
+// (held below the last), at 30 degrees from the x axis towards y.
+struct LevelTable {
+  double top, bottom;  // speed at 0 and at -150 m [m/s]
+  double speed(double z) const {
+    return z <= -150.0 ? bottom : top + (bottom - top) * std::min(-z, 150.0) / 150.0;
+  }
+};
+
+TEST(DynamicLinesRun, AtRestInACurrentTheLinesCarryTheMorisonDragOfEachElementAtItsDepth) {
+  // The barge's chains (40 elements of 21.25 m, D 0.076 m, CDN 2.4, CDT 1.15) settled at the
+  // start of a run in the barge's current. At rest the forces on the line's free nodes balance:
+  // horizontally (weight and seabed are vertical; friction is unloaded at rest) the line's pull
+  // on its fairlead F plus the anchor's t_0 q_0 (its first element's tension along it) is the
+  // drag of its elements less the half of the first element's that its anchor node takes,
+  //     F_h + t_0 q_0,h = sum_e D_e,h - D_0,h / 2,
+  //     D_e = 1/2 rho D l_e (CDN |u_n| u_n + CDT |u_t| u_t q_e),
+  // u_n and u_t the current at element e's middle normal to and along it, all on the stored
+  // node positions. Held for a uniform current and for the demo's profile falling from 0.8 to
+  // 0.2 m/s at the seabed; the profile's drag with the surface speed everywhere misses it.
+  const double rho = 1.025, dia = 0.076, cdn = 2.4, cdt = 1.15, l0 = 850.0 / 40;
+  for (const LevelTable table : {LevelTable{0.8, 0.8}, LevelTable{0.8, 0.2}}) {
+    SCOPED_TRACE(table.bottom);
+    char levels[96];
+    std::snprintf(levels, sizeof levels, "0.8 30.0 0.0\n%.1f 30.0 -150.0\n", table.bottom);
+    const std::string ini = initial_condition(barge_with(
+        {{"0.8 30.0 0.0\n0.2 30.0 -150.0\n", levels},
+         {"15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"}}));
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult r = run_ruvota(
+        ini, calm_runpar(4, "store_positioning_element_force_components = 1\n"
+                            "store_dynamic_line_nodes = 1\ndynamic_mooring_lines = all\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    for (int32_t e = 1; e <= 4; ++e) {
+      SCOPED_TRACE(e);
+      std::vector<int32_t> codes;
+      for (int32_t n = 0; n <= 40; ++n)
+        for (int32_t k = 1; k <= 3; ++k) codes.push_back(dynamic_line_node_code(e, n, k));
+      const std::vector<StoredSeries> nodes = stored_channels("pre-DEMO-A1.qob", 20, 1, codes);
+      ASSERT_EQ(nodes.size(), codes.size());
+      auto node = [&](int32_t n, int32_t k) {
+        return static_cast<double>(nodes[static_cast<size_t>(3 * n + k)].values.front());
+      };
+      // The drag at rest, element by element, at each element's depth and at the surface's
+      // speed.
+      double drag[2][2] = {}, first[2][2] = {};
+      for (int32_t el = 0; el < 40; ++el) {
+        double q[3], mid[3];
+        for (int32_t k = 0; k < 3; ++k) {
+          q[k] = node(el + 1, k) - node(el, k);
+          mid[k] = 0.5 * (node(el + 1, k) + node(el, k));
+        }
+        const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        for (double& x : q) x /= len;
+        for (int32_t w = 0; w < 2; ++w) {
+          const double speed = w == 0 ? table.speed(std::min(mid[2], 0.0)) : table.top;
+          const double u[3] = {speed * std::cos(kPi / 6), speed * std::sin(kPi / 6), 0.0};
+          const double ut = u[0] * q[0] + u[1] * q[1] + u[2] * q[2];
+          double un[3];
+          for (int32_t k = 0; k < 3; ++k) un[k] = u[k] - ut * q[k];
+          const double abs_un = std::sqrt(un[0] * un[0] + un[1] * un[1] + un[2] * un[2]);
+          for (int32_t k = 0; k < 2; ++k) {
+            const double d = 0.5 * rho * dia * l0 * (cdn * abs_un * un[k] + cdt * std::fabs(ut) * ut * q[k]);
+            drag[w][k] += d;
+            if (el == 0) first[w][k] = d;
+          }
+        }
+      }
+      double q0[2] = {node(1, 0) - node(0, 0), node(1, 1) - node(0, 1)};
+      const double l0len = std::sqrt(q0[0] * q0[0] + q0[1] * q0[1] +
+                                     std::pow(node(1, 2) - node(0, 2), 2));
+      const double t0 = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 1).values.front();
+      double carried[2];
+      for (int32_t k = 0; k < 2; ++k)
+        carried[k] = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e + 1 + k).values.front() +
+                     t0 * q0[k] / l0len;
+      const double at_depth[2] = {drag[0][0] - 0.5 * first[0][0], drag[0][1] - 0.5 * first[0][1]};
+      const double at_top[2] = {drag[1][0] - 0.5 * first[1][0], drag[1][1] - 0.5 * first[1][1]};
+      const double size = std::hypot(at_depth[0], at_depth[1]);
+      std::printf("line %d, current %.1f to %.1f m/s: drag at rest %.3f kN (%.3f %.3f), "
+                  "carried %.3f %.3f kN\n",
+                  e, table.top, table.bottom, size, at_depth[0], at_depth[1], carried[0],
+                  carried[1]);
+      EXPECT_GT(size, 2.0);
+      const double miss = std::hypot(carried[0] - at_depth[0], carried[1] - at_depth[1]);
+      EXPECT_LT(miss, 0.01 * size);
+      if (table.bottom != table.top) {
+        EXPECT_GT(std::hypot(carried[0] - at_top[0], carried[1] - at_top[1]), 10 * miss);
+      }
+    }
+  }
+}
+
+// The stored channels of a run of the barge on dynamic lines: each line's fairlead and anchor
+// tension and grounded length, and the barge's surge, sway and heave, as the bit patterns of
+// their single-precision values, one channel a line.
+std::string channel_bits() {
+  std::vector<std::pair<int32_t, int32_t>> channels;
+  for (int32_t e = 1; e <= 4; ++e)
+    for (int32_t code : {10 * e, 10000 + 10 * e + 1, 10000 + 10 * e + 2}) channels.push_back({20, code});
+  for (int32_t c = 1; c <= 3; ++c) channels.push_back({29, c});
+  std::string out;
+  for (const auto& [kind, code] : channels) {
+    const StoredSeries s = stored_channel("pre-DEMO-A1.qob", kind, 1, code);
+    out += std::to_string(kind) + " " + std::to_string(code);
+    for (float v : s.values) {
+      uint32_t b;
+      std::memcpy(&b, &v, sizeof b);
+      char hex[12];
+      std::snprintf(hex, sizeof hex, " %08x", b);
+      out += hex;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(DynamicLinesRun, ARunWhoseLinesSeeNoCurrentIsTheStillWaterRunOfThePreviousModelToTheBit) {
+  // The barge pushed off by a current at its hull only (the lines lie in still water, as every
+  // line did before the lines took the current), and the barge in calm water with no current
+  // condition at all: 200 steps on dynamic lines each, their channels bit for bit those the
+  // model gave before (test/data/dynamic_lines_still_water.txt, written by the previous
+  // build's programs on these inputs; VORK_WRITE_BASELINE=1 writes it anew).
+  std::string calm = calm_barge();
+  const size_t at = calm.find("' A current of two levels");
+  const size_t end = calm.find("0.0 30.0 -150.0\n", at);
+  ASSERT_TRUE(at != std::string::npos && end != std::string::npos);
+  calm.erase(at, end + 16 - at);
+  ASSERT_EQ(calm.find("CURR SPEC"), std::string::npos);
+  std::string bits;
+  for (const std::string& system : {surface_current_barge(), calm}) {
+    const std::string ini = initial_condition(system);
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult r = run_ruvota(ini, calm_runpar(200, "dynamic_mooring_lines = all\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    bits += channel_bits();
+  }
+  const std::filesystem::path baseline = data_path("dynamic_lines_still_water.txt");
+  if (std::getenv("VORK_WRITE_BASELINE")) {
+    write_file(baseline, bits);
+    GTEST_SKIP() << "wrote " << baseline;
+  }
+  const std::string kept = read_file(baseline);
+  ASSERT_FALSE(kept.empty());
+  std::istringstream a(bits), b(kept);
+  std::string la, lb;
+  int32_t rows = 0;
+  while (std::getline(b, lb)) {
+    ASSERT_TRUE(static_cast<bool>(std::getline(a, la))) << "channel " << lb.substr(0, 10);
+    EXPECT_EQ(la, lb) << "channel " << lb.substr(0, 10);
+    ++rows;
+  }
+  EXPECT_FALSE(static_cast<bool>(std::getline(a, la)));
+  EXPECT_EQ(rows, 2 * 15);
 }
 
 }  // namespace
