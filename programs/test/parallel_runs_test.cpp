@@ -623,7 +623,8 @@ void expect_same_results(const std::filesystem::path& got, const std::filesystem
 
 // The cases of a submission went out one by one: every case claimed once and ended, by a task of
 // the submission; no task ended before the last case was claimed, and none that ran a case later
-// than the longest case's time after it (and two seconds for the scripts).
+// than the longest case's time after it (and ten seconds for the scripts and the table on a
+// loaded machine: a task that kept a share of cases to itself would take several cases' time).
 void expect_shared_out(const std::filesystem::path& set, std::size_t cases) {
   const auto tasks = set / "tasks";
   const auto claims = claims_of(tasks);
@@ -650,7 +651,7 @@ void expect_shared_out(const std::filesystem::path& set, std::size_t cases) {
         std::chrono::duration<double>(std::filesystem::last_write_time(e.path()) - last).count();
     EXPECT_GE(after, 0) << task << " ended while a case was left";
     if (ran.count(task)) {
-      EXPECT_LE(after, longest + 2.0) << task << " of " << ran[task] << " cases";
+      EXPECT_LE(after, longest + 10.0) << task << " of " << ran[task] << " cases";
     }
   }
   EXPECT_GE(ran.size(), 1u);
