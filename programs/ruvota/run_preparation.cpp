@@ -311,8 +311,16 @@ struct Prep {
     for (int32_t j = 0; j < next; ++j) put_row(text_at(forces + kTextWords * j));
     const int32_t couplings = forces + kTextWords * (ncpl + next);
     for (int32_t j = 0; j < ncpl; ++j) put_row(text_at(couplings + kTextWords * j));
-    for (int32_t e = 0; e < nentries; ++e) {
-      const int32_t id = a.ints(kCouplingPointArray)[int64_t{key[kNikcpt]} * e + 11];
+    // One row per coupling point, as the slot table has one per winch: a point whose motion
+    // compensator is a user library has its library's name, every other point a blank row.
+    const int32_t* points157 = a.ints_or_null(kCouplingPointArray);
+    for (int32_t j = 1; j <= nentries; ++j) {
+      int32_t id = 0;
+      if (points157) {
+        const CouplingPointRecord<const int32_t> point(points157 +
+                                                       int64_t{key[kNikcpt]} * (j - 1));
+        if (point[kPointCompensator] == kLibraryCompensator) id = point[kPointLibraryName];
+      }
       char t[120];
       int32_t st = 0;
       if (id != 0) NS_GET_ID(id, FStr(t, 120), kLibraryEntryNamespace, st);
@@ -377,9 +385,14 @@ struct Prep {
       if (low <= 0 && m[2] > 0) m[2] = low;
       place(rec[24], m);
     }
-    for (int32_t e = 0; e < key[kCouplingPointCount] && a.present(kCouplingPointArray); ++e) {
-      const int32_t* rec = a.ints(kCouplingPointArray) + int64_t{key[kNikcpt]} * e;
-      if (rec[9] == 2 && rec[0] >= 1 && rec[0] <= key[kNbdy]) place(rec[16], pos + 6 * (rec[0] - 1));
+    // A user-library heave compensator's point set starts at the static position of the body
+    // that carries its coupling point.
+    for (int32_t j = 1; j <= key[kCouplingPointCount] && a.present(kCouplingPointArray); ++j) {
+      const CouplingPointRecord<const int32_t> point(
+          a.ints(kCouplingPointArray) + int64_t{key[kNikcpt]} * (j - 1));
+      const int32_t b = point[kPointBody];
+      if (point[kPointCompensator] == kLibraryCompensator && b >= 1 && b <= key[kNbdy])
+        place(point[kPointLibrary], pos + 6 * (b - 1));
     }
   }
 
