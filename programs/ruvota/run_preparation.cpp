@@ -42,6 +42,7 @@
 #include "programs/ruvota/waves/resampling.h"
 #include "programs/ruvota/waves/state_space_wind.h"
 #include "qob/workspace.h"
+#include "sysfil/dp_system.h"
 #include "sysfil/environment_readers.h"
 #include "sysfil/post_read_checks.h"
 #include "windturbine/filter_bank.h"
@@ -361,9 +362,9 @@ struct Prep {
       const auto body = a.body(b);
       const float* p = pos + 6 * (b - 1);
       if (a.status(b)[kDpStatus] == 1 && a.present(kKdyn)) {
-        const int32_t* dp = a.ints(kKdyn) + body[kPositioningIntStart];
-        place(dp[16], p);
-        place(dp[17], p);
+        const int32_t* kdyn = a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
+        place(kdyn[kDpControllerLibrary - 1], p);
+        place(kdyn[kDpReferenceLibrary - 1], p);
       }
       if (a.status(b)[kExtForceStatus] == 1 && a.present(kKxfo)) {
         const int32_t base = key.ext_force_base();
@@ -374,16 +375,16 @@ struct Prep {
       }
     }
     for (int32_t c = 0; c < key[kNcpl] && a.present(kKcpl); ++c) {
-      const int32_t* rec = a.ints(kKcpl) + int64_t{key[kNikcpl]} * c;
-      if (rec[kCouplingType - 1] != kExternalCoupling) continue;
-      const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
+      const CouplingRecord<const int32_t> rec(a.ints(kKcpl) + int64_t{key[kNikcpl]} * c);
+      if (rec[kCouplingType] != kExternalCoupling) continue;
+      const int32_t b1 = rec[kCouplingEnd1Body], b2 = rec[kCouplingEnd2Body];
       if (b1 < 1 || b2 < 1 || b1 > key[kNbdy] || b2 > key[kNbdy]) continue;
       const float* p1 = pos + 6 * (b1 - 1);
       const float* p2 = pos + 6 * (b2 - 1);
       float m[3] = {(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2};
       const float low = std::min(p1[2], p2[2]);
       if (low <= 0 && m[2] > 0) m[2] = low;
-      place(rec[24], m);
+      place(rec[kExternalLibrary], m);
     }
     // A user-library heave compensator's point set starts at the static position of the body
     // that carries its coupling point.
