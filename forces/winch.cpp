@@ -128,10 +128,26 @@ bool report_winch(int32_t j, float v, float l) {
   return export_federation_object(kHlaCouplingPoint, j, 0, &state, 1);
 }
 
+// The rows of point set `set` in the force module's point tables, from the start positions of
+// array 37 in the data base the user routines get: rows A37(set) .. A37(set + 1) - 1. Nothing
+// (first 1, count 0) for a set the data base does not hold.
+void point_set_range(const UserDataBase& db, int32_t set, int32_t& first, int32_t& count) {
+  first = 1;
+  count = 0;
+  if (!db.iw || !db.ipdms || db.ipdms[kKeyArray - 1] < 1 || db.ipdms[kLibraryStartArray - 1] < 1)
+    return;
+  const KeyData<const int32_t> key(db.iw + (db.ipdms[kKeyArray - 1] - 1));
+  if (set < 1 || set > key[kUserLibraryCount]) return;
+  const int32_t* starts = db.iw + (db.ipdms[kLibraryStartArray - 1] - 1);
+  first = starts[set - 1];
+  count = std::max(starts[set] - first, 0);
+}
+
 // The heave compensation of winch j by the user library's hcomp_: the heave of the winch point
 // above the reference height goes in, the compensation length and state come back into the
-// winch's record. False (IERR as the routine left it, -1 without a library or routine) when the
-// call failed; nothing is stored then.
+// winch's record. Its entries are the rows of the point's own point set (record word 17): their
+// start positions and the current there. False (IERR as the routine left it, -1 without a
+// library or routine) when the call failed; nothing is stored then.
 bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const PointReals& r,
                           float time, int32_t stage, const double* state, const double* gamma,
                           int32_t lpu, int32_t& ierr) {
@@ -153,9 +169,13 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
   float t15 = time;
   int32_t t16 = stage;
   ForceModuleArrays& m = force_module();
-  int32_t count = 0;
+  int32_t first = 1, count = 0;
+  point_set_range(t.data_base, point[kPointLibrary], first, count);
+  // A range the module's point table does not hold: no entries.
+  if (first < 1 || first - 1 + count > m.nm) first = 1, count = 0;
   CALL_USER_HCOMP(s->handle, status, t.data_base, m.info, m.companion, &count,
-                  user_entries(false, 1, 0), user_entries(true, 1, 0), user_body_arrays(), &word13,
+                  user_entries(false, first, count), user_entries(true, first, count),
+                  user_body_arrays(), &word13,
                   &compensation, &t15, &t16, &heave, &length, &user_ierr);
   if (status < 0) {
     fio::put(lpu, status == kModuleNoLibrary

@@ -42,6 +42,7 @@
 #include "programs/ruvota/waves/resampling.h"
 #include "programs/ruvota/waves/state_space_wind.h"
 #include "qob/workspace.h"
+#include "sysfil/dp_system.h"
 #include "sysfil/environment_readers.h"
 #include "sysfil/post_read_checks.h"
 #include "windturbine/filter_bank.h"
@@ -311,8 +312,16 @@ struct Prep {
     for (int32_t j = 0; j < next; ++j) put_row(text_at(forces + kTextWords * j));
     const int32_t couplings = forces + kTextWords * (ncpl + next);
     for (int32_t j = 0; j < ncpl; ++j) put_row(text_at(couplings + kTextWords * j));
-    for (int32_t e = 0; e < nentries; ++e) {
-      const int32_t id = a.ints(kCouplingPointArray)[int64_t{key[kNikcpt]} * e + 11];
+    // One row per coupling point, as the slot table has one per winch: a point whose motion
+    // compensator is a user library has its library's name, every other point a blank row.
+    const int32_t* points157 = a.ints_or_null(kCouplingPointArray);
+    for (int32_t j = 1; j <= nentries; ++j) {
+      int32_t id = 0;
+      if (points157) {
+        const CouplingPointRecord<const int32_t> point(points157 +
+                                                       int64_t{key[kNikcpt]} * (j - 1));
+        if (point[kPointCompensator] == kLibraryCompensator) id = point[kPointLibraryName];
+      }
       char t[120];
       int32_t st = 0;
       if (id != 0) NS_GET_ID(id, FStr(t, 120), kLibraryEntryNamespace, st);
@@ -353,9 +362,9 @@ struct Prep {
       const auto body = a.body(b);
       const float* p = pos + 6 * (b - 1);
       if (a.status(b)[kDpStatus] == 1 && a.present(kKdyn)) {
-        const int32_t* dp = a.ints(kKdyn) + body[kPositioningIntStart];
-        place(dp[16], p);
-        place(dp[17], p);
+        const int32_t* kdyn = a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
+        place(kdyn[kDpControllerLibrary - 1], p);
+        place(kdyn[kDpReferenceLibrary - 1], p);
       }
       if (a.status(b)[kExtForceStatus] == 1 && a.present(kKxfo)) {
         const int32_t base = key.ext_force_base();
@@ -366,20 +375,25 @@ struct Prep {
       }
     }
     for (int32_t c = 0; c < key[kNcpl] && a.present(kKcpl); ++c) {
-      const int32_t* rec = a.ints(kKcpl) + int64_t{key[kNikcpl]} * c;
-      if (rec[kCouplingType - 1] != kExternalCoupling) continue;
-      const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
+      const CouplingRecord<const int32_t> rec(a.ints(kKcpl) + int64_t{key[kNikcpl]} * c);
+      if (rec[kCouplingType] != kExternalCoupling) continue;
+      const int32_t b1 = rec[kCouplingEnd1Body], b2 = rec[kCouplingEnd2Body];
       if (b1 < 1 || b2 < 1 || b1 > key[kNbdy] || b2 > key[kNbdy]) continue;
       const float* p1 = pos + 6 * (b1 - 1);
       const float* p2 = pos + 6 * (b2 - 1);
       float m[3] = {(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2};
       const float low = std::min(p1[2], p2[2]);
       if (low <= 0 && m[2] > 0) m[2] = low;
-      place(rec[24], m);
+      place(rec[kExternalLibrary], m);
     }
-    for (int32_t e = 0; e < key[kCouplingPointCount] && a.present(kCouplingPointArray); ++e) {
-      const int32_t* rec = a.ints(kCouplingPointArray) + int64_t{key[kNikcpt]} * e;
-      if (rec[9] == 2 && rec[0] >= 1 && rec[0] <= key[kNbdy]) place(rec[16], pos + 6 * (rec[0] - 1));
+    // A user-library heave compensator's point set starts at the static position of the body
+    // that carries its coupling point.
+    for (int32_t j = 1; j <= key[kCouplingPointCount] && a.present(kCouplingPointArray); ++j) {
+      const CouplingPointRecord<const int32_t> point(
+          a.ints(kCouplingPointArray) + int64_t{key[kNikcpt]} * (j - 1));
+      const int32_t b = point[kPointBody];
+      if (point[kPointCompensator] == kLibraryCompensator && b >= 1 && b <= key[kNbdy])
+        place(point[kPointLibrary], pos + 6 * (b - 1));
     }
   }
 

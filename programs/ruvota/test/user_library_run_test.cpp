@@ -307,6 +307,78 @@ TEST(UserLibraryRun, TheDpLibraryReceivesTheCurrentOfEachStepsTime) {
         << "step " << m << "\n" << text;
 }
 
+// The barge twice, the second 3000 m off the first along y, each with a coupling point whose
+// heave a user library compensates: the first barge's point with one interface point, then the
+// second's with two. The libraries are numbered in reading order, so the second point's are rows
+// 2 and 3 of the interface point table.
+std::string compensated_barges(const std::string& first, const std::string& second) {
+  std::string s = example("sys-DEMO.dat");
+  const size_t a = s.find("BODY DATA SPEC\nBARGE\n"), b = s.find("ENVI DATA SPEC\n");
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && b > a);
+  const std::string body = s.substr(a, b - a);
+  const auto point = [](const char* name, const std::string& library, int count) {
+    return std::string("BODY COMP\nCOUP POIN\nHeave-compensated point\nof the barge\n") + name +
+           " FIXE 40.0 0.0 2.0\nMOTI COMP\nHC_D\n" + library + "\n" + std::to_string(count) +
+           "\n";
+  };
+  std::string other = edited(body, {{"BARGE\n", "BARGE2\n"},
+                                    {"0.0 0.0 0.0 0.0 0.0 0.0\n", "0.0 3000.0 0.0 0.0 0.0 0.0\n"}});
+  return s.substr(0, b) + point("HCFIRST", first, 1) + other + point("HCSECOND", second, 2) +
+         s.substr(b);
+}
+
+// Each heave compensation library receives the interface points of its own coupling point,
+// placed at the static position of the body that carries the point: the first barge's point one
+// at the origin, the second barge's point (the second coupling point, on the second body) two
+// 3000 m off along y. A failing library on the second point is named with that point.
+TEST(UserLibraryRun, EachCompensationLibraryReceivesItsPointsAtItsOwnBody) {
+  {
+    TempDir dir;
+    fs::copy_file(VORK_CURRENT_LIBRARY, "current.so");
+    ASSERT_EQ(static_status(compensated_barges("./current.so", "./current.so")), 0)
+        << read_file("prs-TEST.lis");
+    const testing::ProgramResult r =
+        time_domain_run("power_of_2_fft = 6\nnumber_simulation_steps = 20\n");
+    const std::string print = read_file("prd-TEST-A1.lis");
+    ASSERT_EQ(r.status, 0) << r.output
+                           << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    const std::string text = read_file("hcomp.log");
+    std::istringstream log(text);
+    int calls[3] = {0, 0, 0};
+    for (std::string line; std::getline(log, line);) {
+      std::istringstream w(line);
+      int count = 0;
+      ASSERT_TRUE(w >> count) << line;
+      ASSERT_TRUE(count == 1 || count == 2) << line;
+      ++calls[count];
+      const double y = count == 1 ? 0.0 : 3000.0;
+      for (int i = 0; i < count; ++i) {
+        double p[3];
+        ASSERT_TRUE(w >> p[0] >> p[1] >> p[2]) << line;
+        ASSERT_NEAR(p[0], 0.0, 1e-3) << line;
+        ASSERT_NEAR(p[1], y, 1e-3) << line;
+        ASSERT_NEAR(p[2], 0.0, 1e-3) << line;
+      }
+    }
+    // Both points at every step.
+    EXPECT_GE(calls[1], 20) << text;
+    EXPECT_EQ(calls[2], calls[1]) << text;
+  }
+  TempDir dir;
+  fs::copy_file(VORK_CURRENT_LIBRARY, "current.so");
+  fs::copy_file(VORK_FAILING_LIBRARY, "failing.so");
+  ASSERT_EQ(static_status(compensated_barges("./current.so", "./failing.so")), 0)
+      << read_file("prs-TEST.lis");
+  const testing::ProgramResult r = time_domain_run("power_of_2_fft = 6\n");
+  const std::string print = read_file("prd-TEST-A1.lis");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(print.find(" *** ERROR, HEAVE COMPENSATION OF COUPLING POINT   2: hcomp_ OF "
+                       "./failing.so RETURNED IERR = -4\n"),
+            std::string::npos)
+      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_EQ(read_file("hcomp.log").substr(0, 2), "1 ");
+}
+
 #endif
 
 #endif
