@@ -27,13 +27,8 @@ namespace vork {
 namespace {
 
 // Where the point sets of the interface points are named.
-constexpr int32_t kDpPointSetWord = 17;        // DP record words 17 and 18
 constexpr int32_t kExtForcePointSetWord = 4;   // external-force record (array 47)
 constexpr int32_t kCouplingPointSetWord = 25;  // coupling record (array 53)
-constexpr int32_t kEntryBodyWord = 1;          // entry of array 157
-constexpr int32_t kEntryKindWord = 10;
-constexpr int32_t kEntryPointSetWord = 17;
-constexpr int32_t kPointEntryKind = 2;
 constexpr int32_t kExtForceRecordWords = 10;   // of array 47, by the external-force reader
 // The DP estimator outputs.
 using response_kinds::kDpEstimatorKind;
@@ -89,12 +84,13 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
     // whose positioning is its lines) has no interface points there.
     const bool dp_record =
         st[kDpStatus] == 1 && a.present(kKdyn) && body[kPositioningIntStart] >= 0;
-    const int32_t* dp = dp_record ? a.ints(kKdyn) + body[kPositioningIntStart] : nullptr;
+    const int32_t* dp = dp_record ? a.ints(kKdyn) + (body[kPositioningIntStart] - 1) : nullptr;
     label = 1010;
-    if (dp && !current_at_set(a, dp[kDpPointSetWord - 1], t, current, lpu, ierr)) return false;
+    if (dp && !current_at_set(a, dp[kDpControllerLibrary - 1], t, current, lpu, ierr))
+      return false;
     label = 1020;
     if (dp && st[kPositioningStatus] == 1 &&
-        !current_at_set(a, dp[kDpPointSetWord], t, current, lpu, ierr))
+        !current_at_set(a, dp[kDpReferenceLibrary - 1], t, current, lpu, ierr))
       return false;
     label = 1030;
     if (st[kExtForceStatus] == 1 && body[kExtForceCount] > 0 && a.present(kKxfo)) {
@@ -119,8 +115,8 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
   const int32_t n157 = key[kCouplingPointCount], l157 = key[kNikcpt];
   for (int32_t e = 0; e < n157 && a.present(kCouplingPointArray); ++e) {
     const int32_t* rec = a.ints(kCouplingPointArray) + int64_t{l157} * e;
-    if (rec[kEntryKindWord - 1] == kPointEntryKind &&
-        !current_at_set(a, rec[kEntryPointSetWord - 1], t, current, lpu, ierr))
+    if (rec[kPointCompensator - 1] == kLibraryCompensator &&
+        !current_at_set(a, rec[kPointLibrary - 1], t, current, lpu, ierr))
       return false;
   }
   return true;
