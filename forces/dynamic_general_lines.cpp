@@ -528,15 +528,8 @@ bool parse_dynamic_general_line_systems(std::string_view text, bool& all,
   all = false;
   names.clear();
   why.clear();
-  size_t i = 0;
-  auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
-  while (i < text.size()) {
-    while (i < text.size() && sep(text[i])) ++i;
-    size_t j = i;
-    while (j < text.size() && !sep(text[j])) ++j;
-    if (j == i) break;
-    const std::string item = trimmed_upper(text.substr(i, j - i));
-    i = j;
+  for (const std::string_view listed : listed_items(text)) {
+    const std::string item = trimmed_upper(listed);
     if (item == "ALL")
       all = true;
     else

@@ -33,20 +33,26 @@ bool read_count(std::string_view t, int32_t& v) {
 
 }  // namespace
 
+std::vector<std::string_view> listed_items(std::string_view text) {
+  std::vector<std::string_view> items;
+  const auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && sep(text[i])) ++i;
+    size_t j = i;
+    while (j < text.size() && !sep(text[j])) ++j;
+    if (j > i) items.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return items;
+}
+
 bool parse_dynamic_line_requests(std::string_view text, bool& all,
                                  std::vector<DynamicLineRequest>& items, std::string& why) {
   all = false;
   items.clear();
   why.clear();
-  size_t i = 0;
-  auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
-  while (i < text.size()) {
-    while (i < text.size() && sep(text[i])) ++i;
-    size_t j = i;
-    while (j < text.size() && !sep(text[j])) ++j;
-    if (j == i) break;
-    const std::string_view item = text.substr(i, j - i);
-    i = j;
+  for (const std::string_view item : listed_items(text)) {
     if (item == "all" || item == "ALL") {
       all = true;
       continue;

@@ -46,6 +46,8 @@ struct DynamicLineRequest {
   int32_t body = 0, element = 0;
 };
 
+// The items of a run-parameter value that lists lines: separated by blanks, commas or tabs.
+std::vector<std::string_view> listed_items(std::string_view text);
 // Reads the key's text: "all" (every catenary line of every body) or items "b:e" separated by
 // blanks or commas. False with `why` for anything else (an item that does not read, a number
 // below 1, an empty text).
