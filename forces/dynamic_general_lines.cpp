@@ -18,6 +18,7 @@
 #include "lines/general_line_model.h"
 #include "lines/general_lines.h"
 #include "platform/fio/put.h"
+#include "platform/fio/text.h"
 #include "platform/process/runtime.h"
 #include "qob/workspace.h"
 
@@ -40,10 +41,8 @@ enum CrossSectionWord : int32_t {
 enum BottomWord : int32_t { kBotZ = 3, kBotNx = 4, kBotNy = 5, kBotNz = 6 };
 
 std::string trimmed_upper(std::string_view t) {
-  std::string s(t);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string s(FCStr(t).trimmed());
+  to_upper(FStr(s));
   return s;
 }
 
