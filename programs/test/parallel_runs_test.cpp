@@ -689,6 +689,12 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
   expect_shared_out(dir / "set", 5);
 
+  // The table is written before the scheduler has let the set's last jobs go (the cancelled
+  // collecting job, the tasks' ends): until then a new submission of the set is refused for
+  // them, as it should be, so the next one waits for the queue to empty.
+  for (int i = 0; i < 600 && shell(slurm.env() + "squeue -h | grep -q .") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
   // A submission the scheduler refuses says so in sbatch's words and leaves the set as it was.
   const std::string table = read_file(dir / "set" / "results.csv");
   const std::string status = read_file(dir / "set" / "cases" / "c1" / "case-status.json");
