@@ -14,6 +14,10 @@
 // log lines, and of what each process spent outside its log (start-up before the log's clock
 // and the exit after it). The runs work in a folder on the memory file system (scratch_dir).
 //
+// Each round also runs keplan once more with a static equilibrium search first (CALC_EQ of the
+// bundled static.cmd), as a user's chain may: its figures are printed beside the chain's, as
+// "keplan with equilibrium", and the chain with that keplan in place of the plain one.
+//
 // Ends with: SPREAD and RATIO short-run-chain/time-loop <chain CPU / time-loop CPU> target 1.5,
 // the median of kRounds rounds at least (more until kSeconds of the children's CPU time are
 // spent); FAILED when a program does not end with status 0, leaves out its result files or a log
@@ -115,6 +119,9 @@ std::string prepare() {
   runpar.replace(at, fft.size(), "power_of_2_fft = 13\nnumber_simulation_steps = 7200\n");
   if (!write_text(g_dir / "keplan.def", "\nDEMO\nA1\nwrite.cmd\n") ||
       !write_text(g_dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n") ||
+      !write_text(g_dir / "keplan-eq.def", "\nDEMO\nA1\nequilibrium.cmd\n") ||
+      !write_text(g_dir / "equilibrium.cmd",
+                  "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n") ||
       !write_text(g_dir / "ruvota.def", "\nDEMO\nA1\n\nshort.runpar\n") ||
       !write_text(g_dir / "short.runpar", runpar))
     return "the programs' files could not be written";
@@ -185,6 +192,22 @@ std::optional<Parts> run_chain() {
   parts["keplan: outside its log"] = t1 - t0 - parts["keplan: Total"];
   parts["ruvota: outside its log"] = t2 - t1 - parts["ruvota: TOTAL"];
   parts["chain"] = t2 - t0;
+  // keplan again, with its equilibrium search (after ruvota, which has read its file)
+  if (run_program(keplan, "keplan-eq.def") != 0 || !fs::exists(g_dir / "ini-DEMO-A1.qob")) {
+    std::printf("keplan with its equilibrium search did not end with status 0 and an initial "
+                "condition file\n");
+    return std::nullopt;
+  }
+  const double t3 = vork::bench::children_cpu_seconds();
+  const std::optional<double> eq =
+      log_seconds(read_text(g_dir / "prs-DEMO.lis"), "Equilibrium calculation");
+  if (!eq) {
+    std::printf("keplan's log line of the equilibrium search did not read\n");
+    return std::nullopt;
+  }
+  parts["keplan with equilibrium: process"] = t3 - t2;
+  parts["keplan with equilibrium: Equilibrium calculation"] = *eq;
+  parts["chain with equilibrium"] = t3 - t2 + t2 - t1;
   return parts;
 }
 
@@ -206,7 +229,7 @@ int main() {
     return 1;
   }
   std::vector<Parts> rounds;
-  std::vector<double> ratios;
+  std::vector<double> ratios, with_equilibrium;
   const double start = vork::bench::children_cpu_seconds();
   for (int k = 0; k < kRounds || vork::bench::children_cpu_seconds() - start < kSeconds; ++k) {
     const std::optional<Parts> p = run_chain();
@@ -217,6 +240,7 @@ int main() {
       return 1;
     }
     ratios.push_back(p->at("chain") / loop);
+    with_equilibrium.push_back(p->at("chain with equilibrium") / loop);
     rounds.push_back(*p);
   }
   std::printf("CPU seconds of the short run (medians over %zu rounds):\n", rounds.size());
@@ -225,6 +249,8 @@ int main() {
     for (const Parts& p : rounds) v.push_back(p.at(name));
     std::printf("  %-50s %8.4f\n", name.c_str(), median(v));
   }
+  std::printf("with keplan's equilibrium search, the chain takes %.3f times the time loop "
+              "(median)\n", median(with_equilibrium));
   const vork::bench::PairRatios s = vork::bench::summary_of(ratios);
   std::printf("SPREAD %s %.3f .. %.3f over %d rounds\n", kWhat, s.lowest, s.highest, s.pairs);
   vork::bench::print_ratio(kWhat, s.median, 1.0, kTarget);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 #include <string_view>
 
 #include "frame/core/geometry.h"
@@ -12,6 +14,7 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 namespace {
@@ -30,16 +33,55 @@ float ipow(float x, int32_t p) {
   return p < 0 ? 1.0f / r : r;
 }
 
-}  // namespace
+// The cosine-power weights |cos(rel)|**s of the last spreadings asked, before their norm: they
+// depend on the direction count and the exponent alone (the relative directions are summed the
+// same way for every main direction), and the static equilibrium asks for the same spreading at
+// every heading of its search.
+struct SpreadingWeights {
+  struct Kept {
+    int32_t n = 0;
+    float exponent = 0;
+    std::vector<float> w;
+  };
+  static constexpr int32_t kKept = 4;
+  Kept kept[kKept];
+  int32_t next = 0;
+};
 
-void SIRFAC(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, float* w, int32_t mode,
-            int32_t iprt, int32_t lpu, int32_t& ierr) {
+const std::vector<float>* raw_weights(int32_t n, float exponent) {
+  SpreadingWeights& sw = rt().state<SpreadingWeights>();
+  for (const SpreadingWeights::Kept& k : sw.kept)
+    if (k.n == n && k.exponent == exponent && !k.w.empty()) return &k.w;
+  SpreadingWeights::Kept& k = sw.kept[sw.next];
+  try {
+    k.w.resize(static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    k.w.clear();
+    return nullptr;
+  }
+  const float step = kPi / static_cast<float>(n + 1);
+  float rel = -1.5707964f;
+  for (int32_t i = 0; i < n; ++i) {
+    rel += step;
+    k.w[i] = std::pow(std::fabs(std::cos(rel)), exponent);
+  }
+  k.n = n;
+  k.exponent = exponent;
+  sw.next = (sw.next + 1) % SpreadingWeights::kKept;
+  return &k.w;
+}
+
+// SIRFAC's directions and weights; the directions' sines and cosines only when `trig`.
+void spreading(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, float* w,
+               int32_t mode, bool trig, int32_t iprt, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   if (ispr == 0) {
     ndir = 1;
     dirs[0] = dirpar[0];
-    dirs[1] = std::sin(dirpar[0]);
-    dirs[2] = std::cos(dirpar[0]);
+    if (trig) {
+      dirs[1] = std::sin(dirpar[0]);
+      dirs[2] = std::cos(dirpar[0]);
+    }
     w[0] = 1.0f;
     return;
   }
@@ -47,15 +89,18 @@ void SIRFAC(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, float
   if (ndir == 0) ndir = 1;
   const int32_t n = ndir;
   const float step = kPi / static_cast<float>(n + 1);
+  const std::vector<float>* raw = raw_weights(n, dirpar[1]);
   float rel = -1.5707964f;
   float sum = 0.0f;
   for (int32_t i = 0; i < n; ++i) {
     rel += step;
     const float d = dirpar[0] + rel;
     dirs[i] = d;
-    dirs[n + i] = std::sin(d);
-    dirs[2 * n + i] = std::cos(d);
-    w[i] = std::pow(std::fabs(std::cos(rel)), dirpar[1]);
+    if (trig) {
+      dirs[n + i] = std::sin(d);
+      dirs[2 * n + i] = std::cos(d);
+    }
+    w[i] = raw ? (*raw)[i] : std::pow(std::fabs(std::cos(rel)), dirpar[1]);
     sum += w[i];
   }
   float norm = sum;
@@ -68,6 +113,13 @@ void SIRFAC(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, float
     }
   }
   for (int32_t i = 0; i < n; ++i) w[i] /= norm;
+}
+
+}  // namespace
+
+void SIRFAC(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, float* w, int32_t mode,
+            int32_t iprt, int32_t lpu, int32_t& ierr) {
+  spreading(ispr, dirpar, ndir, dirs, w, mode, true, iprt, lpu, ierr);
 }
 
 void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t nk, int32_t nt,
@@ -88,7 +140,8 @@ void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t
   }
   // A negative spreading code would leave the work array unset: refused like a failing SIRFAC.
   const int32_t ndir_in = ndir;
-  if (ispr >= 0) SIRFAC(ispr, dirpar, ndir, work, work + 3 * ndir_in, 2, 0, lpu, ierr);
+  // The directions' sines and cosines are not needed here.
+  if (ispr >= 0) spreading(ispr, dirpar, ndir, work, work + 3 * ndir_in, 2, false, 0, lpu, ierr);
   if (ispr < 0 || ierr != 0) {
     ierr = -1;
     TRACE_ERROR_RETURN("UNDIR ", 100, lpu, ierr);

@@ -2,11 +2,14 @@
 // per component; an irregular sea integrates 2 S(w) D(w) over frequency, with the coefficients
 // averaged over the spread directions (parametric spectra) or taken per table direction
 // (numeric spectra). The heading derivative evaluates the force again at shifted headings;
-// the spectrum of the sea is the same at every heading and is evaluated once per call.
+// the spectrum of the sea is the same at every heading, and a parametric sea's force of each
+// table direction alone is made once per sea and table (DriftWork::Unidirectional).
 #include "environment/wave_drift.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -62,6 +65,25 @@ struct DriftWork {
   static constexpr int32_t kKept = 16;
   Kept kept[kKept];
   int32_t next_kept = 0;  // the entry the next new answer takes
+  // The force of a parametric sea from each direction of a coefficient table alone,
+  // G_j = int 2 S(w) D(w, beta_j) dw, with what it was made from. The spreading average, the
+  // interpolation of the coefficients to the spectrum's grid and the integration over frequency
+  // are each a weighted sum of the coefficients, so that the force at any heading is the
+  // spreading average of these G_j: made once per sea and table, each heading then costs one
+  // average of ndrdir values instead of one per table frequency and a pass over the grid.
+  struct Unidirectional {
+    bool held = false;
+    int32_t imeth = 0, iwasp = 0, count = 0, nfreq = 0, ndrdir = 0, ndrfrq = 0;
+    float dw = 0, grav = 0;
+    float p[6] = {};
+    std::vector<float> drdir, drfrq, drcoef;
+    std::vector<float> force;  // G_j per table direction
+    bool peak = false;         // the spectrum has a positive value, whose period is tchar
+    float tchar = 0;
+  };
+  static constexpr int32_t kUnidirectional = 64;  // six modes of two seas on five bodies and more
+  Unidirectional unidirectional[kUnidirectional];
+  int32_t next_unidirectional = 0;
 };
 
 // The inputs of a parametric-sea call, as Kept holds them.
@@ -197,6 +219,87 @@ void peak_period(int32_t n, const float* v, int64_t stride, const float* grid, f
   }
 }
 
+// The table's G_j of the call's sea (DriftWork::Unidirectional), made now if none is kept;
+// nullptr (with the failing routine's message) when the spectrum, the memory or the
+// interpolation fails. s (2 nfreq) and dbar (ndrfrq) are the call's work. What is not `keep`
+// (a sea or table that the kept answers do not hold) is made and not kept.
+const DriftWork::Unidirectional* unidirectional_forces(DriftWork& w, const DriftCall& c, bool keep,
+                                                       float* s, float* dbar, int32_t ipri) {
+  const std::size_t table = static_cast<std::size_t>(c.ndrdir) * static_cast<std::size_t>(c.ndrfrq);
+  for (const DriftWork::Unidirectional& u : w.unidirectional) {
+    if (!keep) break;
+    if (u.held && u.imeth == c.imeth && u.iwasp == c.iwasp && u.count == c.count &&
+        u.nfreq == c.nfreq && u.ndrdir == c.ndrdir && u.ndrfrq == c.ndrfrq && u.dw == c.dw &&
+        u.grav == c.grav && std::equal(c.p, c.p + c.count, u.p) &&
+        std::equal(u.drdir.begin(), u.drdir.end(), c.drdir) &&
+        std::equal(u.drfrq.begin(), u.drfrq.end(), c.drfrq) && u.drcoef.size() == table &&
+        std::equal(u.drcoef.begin(), u.drcoef.end(), c.drcoef))
+      return &u;
+  }
+  DriftWork::Unidirectional& u = w.unidirectional[w.next_unidirectional];
+  u.held = false;
+  int32_t nf = c.nfreq, ishape = 0, st = 0;
+  float wmin = 100.0f, wmax = 0.0f, dwl = c.dw, par[6] = {0, 0, 0, 0, 0, 0};
+  sea_spectrum(w.sea, c.iwasp, nf, c.p, ishape, c.grav, s, dwl, wmin, wmax, par, ipri, st);
+  if (st != 0) return nullptr;
+  const int32_t n = nf;
+  std::vector<float>& raw = w.spectrum;
+  const int32_t ndrdir = std::max(c.ndrdir, 0), ndrfrq = std::max(c.ndrfrq, 0);
+  try {
+    if (raw.size() < static_cast<std::size_t>(n)) raw.resize(static_cast<std::size_t>(n));
+    if (keep) {
+      u.drdir.assign(c.drdir, c.drdir + ndrdir);
+      u.drfrq.assign(c.drfrq, c.drfrq + ndrfrq);
+      u.drcoef.assign(c.drcoef, c.drcoef + table);
+    }
+    u.force.assign(static_cast<std::size_t>(ndrdir), 0.0f);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  float* grid = s + c.nfreq;  // grid frequencies behind the spectral values
+  for (int32_t i = 0; i < n; ++i) {
+    raw[i] = s[i];
+    grid[i] = static_cast<float>(i) * c.dw + wmin;
+  }
+  float tch = std::numeric_limits<float>::quiet_NaN();  // stays so when no value is positive
+  peak_period(n, raw.data(), 1, grid, tch);
+  // The coefficients of each table direction at the grid's rising frequencies: LINT1's
+  // interval found by a walk up the rising table instead of a halving at every frequency (the
+  // same interval, the same arithmetic); a table that does not rise goes through LINT1.
+  const float* drfrq = c.drfrq;
+  const bool rising = ndrfrq >= 2 && std::is_sorted(drfrq, drfrq + ndrfrq) &&
+                      drfrq[0] < drfrq[ndrfrq - 1];
+  for (int32_t j = 0; j < ndrdir; ++j) {
+    for (int32_t k = 0; k < ndrfrq; ++k) dbar[k] = c.drcoef[static_cast<int64_t>(k) * ndrdir + j];
+    int32_t below = 0;  // table frequencies at or below the last grid frequency
+    for (int32_t i = 0; i < n; ++i) {
+      float dbv = 0.0f;
+      if (rising) {
+        if (i > 0 && grid[i] < grid[i - 1]) below = 0;
+        while (below < ndrfrq && drfrq[below] <= grid[i]) ++below;
+        const int32_t at = below == 0 ? 1 : below == ndrfrq ? ndrfrq - 1 : below;
+        const float slope = (dbar[at] - dbar[at - 1]) / (drfrq[at] - drfrq[at - 1]);
+        dbv = dbar[at - 1] + slope * (grid[i] - drfrq[at - 1]);
+      } else {
+        float slope = 0.0f;
+        LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
+        if (st != 0) return nullptr;
+      }
+      s[i] = 2.0f * dbv * raw[i];
+    }
+    if (!integrate(n, grid, s, c.imeth, ipri, u.force[j])) return nullptr;
+  }
+  u.imeth = c.imeth, u.iwasp = c.iwasp, u.count = c.count, u.nfreq = c.nfreq;
+  u.ndrdir = c.ndrdir, u.ndrfrq = c.ndrfrq, u.dw = c.dw, u.grav = c.grav;
+  std::copy_n(c.p, c.count, u.p);
+  u.peak = !std::isnan(tch);
+  u.tchar = tch;
+  if (!keep) return &u;
+  u.held = true;
+  w.next_unidirectional = (w.next_unidirectional + 1) % DriftWork::kUnidirectional;
+  return &u;
+}
+
 }  // namespace
 
 void check_drift_direction(int32_t ndir, const float* darr, float& dir, float eps, float dmax,
@@ -296,6 +399,7 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
   }
   std::vector<float>& raw = work.spectrum;
   float* grid = s + nfreq;  // grid frequencies behind the spectral values
+  const DriftWork::Unidirectional* uni = nullptr;  // a parametric sea's forces per direction
   float tch = tchar;
   float force[3] = {0.0f, 0.0f, 0.0f};
   int32_t n = 0;  // grid frequencies of the sea's spectrum
@@ -328,51 +432,18 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
         }
       }
     } else if (iwasp < kSpectrumNumeric) {
-      // Coefficients averaged over the spread directions about the relative main direction.
+      // The spreading average, about the relative main direction, of the force of each table
+      // direction alone.
+      if (k == 1) {
+        uni = unidirectional_forces(work, call, keepable, s, dbar, ipri);
+        if (!uni) return fail(300);
+        if (uni->peak) tch = uni->tchar;
+      }
       const float spread[2] = {ANGLE_MOD_2PI(delta + dirpar[0]), dirpar[1]};
       int32_t nd = ndir, st = 0;
-      UNDIR(ispr, nd, spread, 1, ndrfrq, ndrdir, drdir, drcoef, 1, dbar, 1, uwork, ipri, st);
+      UNDIR(ispr, nd, spread, 1, 1, ndrdir, drdir, uni->force.data(), 1, &fk, 1, uwork, ipri,
+            st);
       if (st != 0) return fail(300);
-      if (k == 1) {
-        int32_t nf = nfreq, ishape = 0;
-        float wmin = 100.0f, wmax = 0.0f, dwl = dw, par[6] = {0, 0, 0, 0, 0, 0};
-        sea_spectrum(work.sea, iwasp, nf, p, ishape, grav, s, dwl, wmin, wmax,
-                     par, ipri, st);
-        if (st != 0) return fail(300);
-        n = nf;
-        try {
-          if (raw.size() < static_cast<std::size_t>(n)) raw.resize(static_cast<std::size_t>(n));
-        } catch (const std::bad_alloc&) {
-          return fail(300);
-        }
-        for (int32_t i = 0; i < n; ++i) {
-          raw[i] = s[i];
-          grid[i] = static_cast<float>(i) * dw + wmin;
-        }
-        peak_period(n, raw.data(), 1, grid, tch);
-      }
-      // The averaged coefficients at the grid's rising frequencies: LINT1's interval found by a
-      // walk up the rising table instead of a halving at every frequency (the same interval,
-      // the same arithmetic); a table that does not rise goes through LINT1.
-      const bool rising = ndrfrq >= 2 && std::is_sorted(drfrq, drfrq + ndrfrq) &&
-                          drfrq[0] < drfrq[ndrfrq - 1];
-      int32_t below = 0;  // table frequencies at or below the last grid frequency
-      for (int32_t i = 0; i < n; ++i) {
-        float dbv = 0.0f;
-        if (rising) {
-          if (i > 0 && grid[i] < grid[i - 1]) below = 0;
-          while (below < ndrfrq && drfrq[below] <= grid[i]) ++below;
-          const int32_t at = below == 0 ? 1 : below == ndrfrq ? ndrfrq - 1 : below;
-          const float slope = (dbar[at] - dbar[at - 1]) / (drfrq[at] - drfrq[at - 1]);
-          dbv = dbar[at - 1] + slope * (grid[i] - drfrq[at - 1]);
-        } else {
-          float slope = 0.0f;
-          LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
-          if (st != 0) return fail(300);
-        }
-        s[i] = 2.0f * dbv * raw[i];
-      }
-      if (!integrate(n, grid, s, imeth, ipri, fk)) return fail(300);
     } else if (iwasp == kSpectrumNumeric) {
       // One spectrum per table direction, each with the coefficients at its own direction.
       const float* frq = p;

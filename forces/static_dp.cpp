@@ -35,6 +35,17 @@ bool any_positive(const float* rdp, int32_t first) {
   return rdp[first - 1] > 0.0f || rdp[first] > 0.0f || rdp[first + 1] > 0.0f;
 }
 
+// The peak period of the last parametric sea WAVETP was asked for, with what it was made from:
+// the static sum asks for it at every evaluation of the equilibrium search, of a sea that stays.
+struct KeptWavePeriod {
+  bool held = false;
+  int32_t type = 0, count = 0, nfreq = 0;
+  float dw = 0, grav = 0;
+  float p[6] = {};
+  bool found = false;  // a positive spectral value, at the period tper
+  float tper = 0;
+};
+
 // The peak period of n spectral values over the frequency axis: 2 pi / w at the first largest
 // positive value (w itself when not above 0); tper unchanged without a positive value.
 void peak_period(int32_t n, const float* s, const float* w, float& tper) {
@@ -236,13 +247,30 @@ void WAVETP(int32_t irew, int32_t iirw, int32_t nrew, const float* regw, const i
   float* w = work + nfreq;
   int32_t st = 0;
   if (type < kSpectrumNumeric) {
+    const WaveSpectrumKind* kind = wave_spectrum(type);
+    const int32_t count = kind && kind->count <= 6 ? kind->count : 0;
+    KeptWavePeriod& kept = rt().state<KeptWavePeriod>();
+    if (count > 0 && kept.held && kept.type == type && kept.count == count &&
+        kept.nfreq == nfreq && kept.dw == dw && kept.grav == grav &&
+        std::equal(spectrum, spectrum + count, kept.p)) {
+      if (kept.found) tper = kept.tper;
+      return;
+    }
+    kept.held = false;
     int32_t nf = nfreq, ishape = 0;
     float w0 = kParametricStart, w1 = 0.0f, step = dw, par[6] = {0, 0, 0, 0, 0, 0};
     WAMSPC(type, nf, spectrum, 1, ishape, grav, s, step, w0, w1, par, lpu, st);
     if (traced_error_exit(st < 0, "WAVETP", 300, lpu, ierr)) return;
     for (int32_t j = nf < 0 ? 0 : nf; j < nfreq; ++j) s[j] = 0.0f;
     for (int32_t j = 0; j < nfreq; ++j) w[j] = w0 + static_cast<float>(j) * step;
-    peak_period(nfreq, s, w, tper);
+    float found = std::nanf("");
+    peak_period(nfreq, s, w, found);
+    if (!std::isnan(found)) tper = found;
+    // A spectrum that warned (st > 0) is made again, so that each call says so.
+    if (count > 0 && st == 0) {
+      kept = {true, type, count, nfreq, dw, grav, {}, !std::isnan(found), found};
+      std::copy_n(spectrum, count, kept.p);
+    }
   } else if (type == kSpectrumNumeric) {
     const int32_t ntab = irrec[kNumericFrequencies - 1];
     const float* frq = spectrum;

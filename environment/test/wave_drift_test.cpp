@@ -205,6 +205,44 @@ TEST_F(DriftTest, UnidirectionalSeaIntegratesTwiceSpectrumTimesCoefficient) {
   }
 }
 
+// A spread sea on a table linear in the direction: symmetric weights about the relative main
+// direction average a + b beta to its value there, whatever the spreading, so that each sea gives
+// the unidirectional closed form (a + b beta0) times the band's integral, at headings one after
+// the other as the equilibrium search asks them (the force of each table direction alone is
+// made once for the sea and table).
+TEST_F(DriftTest, ASpreadSeaOnATableLinearInDirectionGivesItsMainDirectionsForce) {
+  const float hs = 4.0f, c0 = 0.5f, c1 = 2.0f, a = 1.0f, b = 0.3f;
+  const Coefficients c(a, b, c0, c1);
+  const double band = reference(hs, c0, c1, 0.32, 3.24);
+  struct Spread {
+    int32_t code, directions;
+    float exponent;
+  };
+  for (const Spread sp : {Spread{kUnidirectional, 1, 0.0f}, Spread{kCosineSpreading, 7, 2.0f},
+                          Spread{kCosineSpreading, 15, 6.0f}}) {
+    for (const float head_deg : {10.0f, 25.0f, -20.0f, 10.0f}) {
+      Drift d;
+      d.iirw = 1;
+      d.irrec[kWindSeaSpectrum - 1] = kSpectrumPmOneParameter;
+      d.irrec[kWindSeaSpreading - 1] = sp.code;
+      d.irrec[kWindSeaDirections - 1] = sp.directions;
+      d.p[0] = hs;
+      d.dirpar[0] = 190.0f * kRadiansPerDegree;
+      d.dirpar[1] = sp.exponent;
+      d.head = head_deg * kRadiansPerDegree;
+      d.dhead = 0.02f;
+      d.icode = 3;
+      d.run(c);
+      ASSERT_EQ(d.ierr, 0) << printed();
+      const double beta0 = (190.0 - head_deg) * kRadiansPerDegree;
+      EXPECT_NEAR(d.fdrift, (a + b * beta0) * band, 0.005 * (a + b * beta0) * band)
+          << sp.directions << " directions, heading " << head_deg;
+      EXPECT_NEAR(d.dfdhead, -b * band, 0.01 * b * band)
+          << sp.directions << " directions, heading " << head_deg;
+    }
+  }
+}
+
 // The spectrum of a sea is kept from one call to the next (the static equilibrium asks for the
 // same sea at every step): a run of calls over seas of other heights, spectrum codes and grid
 // steps, each sea more than once and the headings changing, gives every force, derivative and

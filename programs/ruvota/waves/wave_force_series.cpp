@@ -90,6 +90,7 @@ int32_t frequency_column(const float* x2, int32_t nx2, float arg2) {
 }
 
 void sea_back(BodySeaComponents& sea, const BodyPlacement& b, int32_t lpu) {
+  if (sea.scratch_copy) return;
   for (int32_t j = 0; j < sea.ndir; ++j) sea.dirs[j] = ANGLE_MOD_2PI(sea.dirs[j] + b.heading);
   SHIFT_TRF_PHASE_TO_POINT(b.g, b.depth, -b.x, -b.y, sea.nwasp, sea.ndir, sea.dirs, sea.amp,
                            sea.frec, lpu);

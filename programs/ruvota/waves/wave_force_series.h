@@ -15,6 +15,9 @@ struct BodySeaComponents {
   float* dirs = nullptr;        // ndir directions (radians)
   float* amp = nullptr;         // complex A(ndir, nwasp)
   const float* frec = nullptr;  // 1 dw, 2 first frequency of this sea
+  // The caller's copy of its sea for this one call: a generator leaves it at the body's point and
+  // in the body's directions instead of moving it back.
+  bool scratch_copy = false;
 };
 
 // The body: position of its reference point, heading, and the environment it lies in.

@@ -397,25 +397,25 @@ class WavePregeneration {
   int64_t series_words() const { return int64_t{nt_} + 2; }
 
   // The seas as the force generators take them: each call a fresh copy of the generated sea,
-  // which a generator moves to its body's point and directions and back in place. Moved back,
-  // the single-precision amplitudes and directions are not the bits they were, so that a body
-  // handed the sea itself would take it as the bodies and headings before it left it.
+  // which a generator moves to its body's point and directions and leaves there. Moved back,
+  // the single-precision amplitudes and directions would not be the bits they were, so that a
+  // body handed the sea itself would take it as the bodies and headings before it left it.
   BodySeaComponents wind_sea() {
     frec1_[0] = f760_[kFftStep - 1];
     frec1_[1] = f760_[kFftWindSeaFirst - 1];
     fresh(wind_copy_dirs_, set_.dirs761, sizes_.w761);
     fresh(wind_copy_amp_, set_.fft763, sizes_.w763);
     return {sip_[kIfo1], sip_[kNwasp1], ndir1_, wind_copy_dirs_.data(), wind_copy_amp_.data(),
-            frec1_};
+            frec1_, true};
   }
   BodySeaComponents swell_sea() {
     frec2_[0] = f760_[kFftStep - 1];
     frec2_[1] = f760_[kFftSwellFirst - 1];
     fresh(swell_copy_dirs_, set_.dirs762, sizes_.w762);
     fresh(swell_copy_amp_, set_.fft764, sizes_.w764);
-    if (!swell_) return {0, 0, 0, swell_copy_dirs_.data(), swell_copy_amp_.data(), frec2_};
+    if (!swell_) return {0, 0, 0, swell_copy_dirs_.data(), swell_copy_amp_.data(), frec2_, true};
     return {sip_[kIfo2], sip_[kNwasp2], ndir2_, swell_copy_dirs_.data(), swell_copy_amp_.data(),
-            frec2_};
+            frec2_, true};
   }
   static void fresh(std::vector<float>& copy, const float* from, int32_t words) {
     copy.assign(from, from + std::max(words, 0));

@@ -295,6 +295,7 @@ void WAVQTF(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents
       for (int32_t t = 0; t < nt; ++t) col[t] += work.series[t];
     }
   }
+  if (sea.scratch_copy) return;
   for (int32_t j = 0; j < sea.ndir; ++j) sea.dirs[j] = ANGLE_MOD_2PI(sea.dirs[j] + body.heading);
   SHIFT_TRF_PHASE_TO_POINT(body.g, body.depth, -body.x, -body.y, sea.nwasp, sea.ndir, sea.dirs,
                            sea.amp, sea.frec, lpu);
