@@ -29,6 +29,7 @@ import csv
 import json
 import math
 import multiprocessing
+import operator
 import os
 import pathlib
 import re
@@ -116,11 +117,12 @@ def series_moments(raw, n):
         values.byteswap()
     moments = []
     for r in range(len(values) // n):
-        row = values[r * n:(r + 1) * n]
+        row = values[r * n:(r + 1) * n].tolist()  # the row's Python floats, made once
         mean = sum(row) / n
+        level = [mean] * n
         # the distance of the row from its mean, sqrt(sum (x - mean)^2), in one call
-        variance = math.dist(row, [mean] * n) ** 2 / (n - 1) if n > 1 else 0.0
-        moments.append((mean, variance, bytes(map(mean.__le__, row)).count(b"\0\1")))
+        variance = math.dist(row, level) ** 2 / (n - 1) if n > 1 else 0.0
+        moments.append((mean, variance, bytes(map(operator.le, level, row)).count(b"\0\1")))
     return moments
 
 

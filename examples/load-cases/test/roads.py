@@ -3,7 +3,11 @@
 Slurm of one node with N CPUs (private_slurm.py), and in turns `run --jobs N` and
 `slurm-submit --wait` on the same case table, each timed from its start to its table.
 
-    roads.py <build> [--cpus 4,8] [--rounds 3] [--table FILE]
+    roads.py <build> [--cpus 4,8] [--rounds 3] [--table FILE] [--config LINE ...]
+
+--config adds a line to the private Slurm's slurm.conf (as private_slurm.py takes it), such as
+SchedulerParameters=batch_sched_delay=0 for a scheduler that starts batch jobs without its
+default delay of up to 3 s after its last pass.
 
 A job step of Slurm runs in a session of its own, and the kernel shares the CPUs between
 sessions, so that on a loaded machine the tasks of an array take a larger share than the jobs of
@@ -46,7 +50,7 @@ def main(argv):
         print(__doc__.strip().splitlines()[4], file=sys.stderr)
         return 2
     build = pathlib.Path(argv[1]).resolve()
-    cpus, rounds, table = [4, 8], 3, LOAD_CASES / "cases.csv"
+    cpus, rounds, table, config = [4, 8], 3, LOAD_CASES / "cases.csv", []
     rest = argv[2:]
     while rest:
         if rest[0] == "--cpus" and len(rest) > 1:
@@ -55,6 +59,8 @@ def main(argv):
             rounds = int(rest[1])
         elif rest[0] == "--table" and len(rest) > 1:
             table = pathlib.Path(rest[1]).resolve()
+        elif rest[0] == "--config" and len(rest) > 1:
+            config += ["--config", rest[1]]
         else:
             print(f"roads.py: unknown option {rest[0]}", file=sys.stderr)
             return 2
@@ -69,7 +75,7 @@ def main(argv):
     for n in cpus:
         slurm = work / f"slurm-{n}"
         started = subprocess.run([sys.executable, HERE / "private_slurm.py", "start", slurm,
-                                  "--cpus", str(n), "--memory", str(256 * (n + 2))])
+                                  "--cpus", str(n), "--memory", str(256 * (n + 2))] + config)
         if started.returncode != 0:
             print(f"roads.py: the private Slurm of {n} CPUs cannot start", file=sys.stderr)
             return 1
