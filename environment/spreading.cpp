@@ -126,9 +126,10 @@ void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t
            const float* tdir, const float* coef, int32_t p2, float* result, int32_t rule,
            float* work, int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  fio::Rec r;
+  // The messages' records are made where they are printed (a record reserves its line).
   if (ndir <= 0) {
     ierr = -1;
+    fio::Rec r;
     r.X(5).A("NO OF DIRECTIONS FOR WHICH SPREADING FUNCTION ARE TO ");
     line(lpu, r);
     r.clear().X(5).A("BE CALCULATED, NDIR = ").I(ndir, 5);
@@ -180,7 +181,8 @@ void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t
     if (fail) {
       ierr = -1;
       TRACE_ERROR_RETURN("UNDIR ", 100, lpu, ierr);
-      r.clear().X(5).A("Calculations for wave direction: ");
+      fio::Rec r;
+      r.X(5).A("Calculations for wave direction: ");
       r.E(h * kRoundedDegreesPerRadian, 11, 4).A(" deg.");
       line(lpu, r);
       r.clear().X(5).A("Coefficients given from ").E(d1 * kRoundedDegreesPerRadian, 11, 4);

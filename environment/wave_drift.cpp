@@ -316,15 +316,18 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
             int32_t& ierr) {
   ierr = 0;
   if (icode == kDriftNothing) return;
-  fio::Rec r;
+  // The messages' records are made on the roads that print them only (a record reserves its
+  // line): the equilibrium search calls this at every step of its search.
   auto fail = [&](int32_t label) {
     ierr = -1;
     TRACE_ERROR_RETURN("WAVF2A", label, ipri, ierr);
-    r.clear().X(7).A("Calculation of WAVE DRIFT FORCE");
+    fio::Rec r;
+    r.X(7).A("Calculation of WAVE DRIFT FORCE");
     line(ipri, r);
   };
   if (icode < kDriftForce || icode > kDriftCentralDerivative) {
     blank(ipri);
+    fio::Rec r;
     r.X(7).A("ICODE = ").I(icode, 5).A(" Computation code ");
     line(ipri, r);
     blank(ipri);
@@ -333,6 +336,7 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
   }
   if (icode >= kDriftForwardDerivative && dhead == 0.0f) {
     blank(ipri);
+    fio::Rec r;
     r.X(7).A("ICODE = ").I(icode, 5).A(" Derivation code ");
     line(ipri, r);
     blank(ipri);
@@ -348,6 +352,7 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
   }
   if (irew > 0 && iirw > 0) {
     blank(ipri);
+    fio::Rec r;
     r.X(7).A("ERROR in wave parameters, IREW = ").I(irew, 5).A(" IIRW = ").I(iirw, 5);
     line(ipri, r);
     r.clear().X(7).A("One of the parameters must be > 0 and the other = 0");
@@ -367,6 +372,7 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
     if (iwasp >= kSpectrumNumeric) ntab = irrec[kNumericFrequencies - 1];
     if (ndir <= 0) {
       blank(ipri);
+      fio::Rec r;
       r.X(7).A("NDIR1 = ").I(ndir, 5).A(" Number of direction(s) for wind sea ");
       line(ipri, r);
       r.clear().X(7).A("description must be > 0 ");
@@ -375,6 +381,7 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
     }
     if (nfreq <= 0) {
       blank(ipri);
+      fio::Rec r;
       r.X(7).A("No. of frequencies = ").I(nfreq, 5).A(" must be > 0 ");
       line(ipri, r);
       blank(ipri);
