@@ -107,21 +107,23 @@ def discard(set_dir):
     shutil.rmtree(pathlib.Path(set_dir) / STAGING, ignore_errors=True)
 
 
-def commit(set_dir, whole=True):
-    """The staged set takes the place of the old one. `whole`: everything but the marker and the
-    staging folder goes first; else only what the staging folder holds replaces its namesake
-    (the task lists and job ids of a submission of failed cases)."""
+def commit(set_dir, whole=True, keep=lambda name: False):
+    """The staged set takes the place of the old one. `whole`: everything but the marker, the
+    staging folder and the names `keep` answers yes to goes first; else only what the staging
+    folder holds replaces its namesake (the task lists and job ids of a submission of failed
+    cases). The job list comes last: the tasks of a submission wait for it to name their job."""
     set_dir = pathlib.Path(set_dir)
     stage = set_dir / STAGING
     names = None if whole else {e.name for e in stage.iterdir()}
     for entry in set_dir.iterdir():
-        if entry.name in (MARKER, STAGING) or (names is not None and entry.name not in names):
+        if entry.name in (MARKER, STAGING) or keep(entry.name) or \
+                (names is not None and entry.name not in names):
             continue
         if entry.is_dir() and not entry.is_symlink():
             shutil.rmtree(entry)
         else:
             entry.unlink()
-    for entry in stage.iterdir():
+    for entry in sorted(stage.iterdir(), key=lambda e: e.name == JOBS):
         entry.rename(set_dir / entry.name)
     stage.rmdir()
 

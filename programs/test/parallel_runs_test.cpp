@@ -138,6 +138,18 @@ int shell(const std::string& command) {
   return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// What a shell command prints on its standard output, without its last newline.
+std::string shell_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 // The rows of a results table by case: column name -> text.
 std::map<std::string, std::map<std::string, std::string>> results_table(
     const std::filesystem::path& csv) {
@@ -703,6 +715,33 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
       << read_file(dir / "refused.out");
   EXPECT_EQ(read_file(dir / "set" / "results.csv"), table);
   EXPECT_EQ(read_file(dir / "set" / "cases" / "c1" / "case-status.json"), status);
+
+  // The arrays are not held: refused at the collecting job, after the arrays were accepted and
+  // their tasks had time to start, the submission cancels them, and the tasks, which wait for the
+  // set's job list to name their job, touched nothing but their logs, which go too.
+  const auto shim = dir / "shim";
+  std::filesystem::create_directories(shim);
+  write_file(shim / "sbatch",
+             "#!/bin/sh\n"
+             "case \"$*\" in *vork-collect*) sleep 3; "
+             "echo 'sbatch: error: Batch job submission failed: Job violates accounting/QOS "
+             "policy' >&2; exit 1;; esac\n"
+             "exec " + shell_quote(shell_output("command -v sbatch")) + " \"$@\"\n");
+  std::filesystem::permissions(shim / "sbatch", std::filesystem::perms::owner_all);
+  const std::string listing = shell_output("cd set && ls -A");
+  EXPECT_EQ(shell("PATH=" + shell_quote(shim.string()) + ":$PATH " + submit +
+                  "cases.csv > collector.out 2>&1"),
+            2);
+  EXPECT_TRUE(contains(read_file(dir / "collector.out"),
+                       "sbatch refused the collecting job: sbatch: error: Batch job submission "
+                       "failed: Job violates accounting/QOS policy"))
+      << read_file(dir / "collector.out");
+  EXPECT_EQ(read_file(dir / "set" / "results.csv"), table);
+  EXPECT_EQ(read_file(dir / "set" / "cases" / "c1" / "case-status.json"), status);
+  EXPECT_EQ(shell_output("cd set && ls -A"), listing);
+  for (int i = 0; i < 600 && shell(slurm.env() + "squeue -h | grep -q .") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(shell_output("cd set && ls -A"), listing);
 
   // c3 made to fail (an unknown group in its system file), and listed in failed.txt: `--failed`
   // runs it alone; its table row says why; the other rows stay.
