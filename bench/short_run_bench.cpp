@@ -22,36 +22,24 @@
 // the median of kRounds rounds at least (more until kSeconds of the children's CPU time are
 // spent); FAILED when a program does not end with status 0, leaves out its result files or a log
 // line does not read.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_ratio.h"
-
-#ifndef VORK_KEPLAN_PATH
-#define VORK_KEPLAN_PATH "keplan"
-#endif
-#ifndef VORK_RUVOTA_PATH
-#define VORK_RUVOTA_PATH "ruvota"
-#endif
-
-extern char** environ;
+#include "bench/program_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vork::bench::from_env;
+using vork::bench::log_seconds;
+using vork::bench::read_text;
+using vork::bench::write_text;
 
 constexpr double kTarget = 1.5;
 constexpr int kRounds = 9;
@@ -63,46 +51,9 @@ fs::path example(const char* name) {
   return fs::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / name;
 }
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool write_text(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
-
-std::string from_env(const char* name, const char* fallback) {
-  const char* e = std::getenv(name);
-  return e && *e ? e : fallback;
-}
-
-// The program at `path` in the bench folder with standard input and output on /dev/null and the
-// defaults file `defaults` copied to VORK_DEF.DAT; its exit status, -1 when it could not be
-// started or did not exit.
+// The program at `path` run unattended in the bench folder on its defaults file `defaults`.
 int run_program(const std::string& path, const char* defaults) {
-  std::error_code ec;
-  fs::copy_file(g_dir / defaults, g_dir / "VORK_DEF.DAT", fs::copy_options::overwrite_existing,
-                ec);
-  if (ec) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, g_dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (started != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return vork::bench::run_with_defaults(g_dir, path, defaults);
 }
 
 // The system, keplan's defaults and commands, ruvota's unattended defaults and its run
@@ -128,26 +79,11 @@ std::string prepare() {
   return {};
 }
 
-// The seconds of the CPU-time log line that begins with `label` (after its indent) in `text`.
-std::optional<double> log_seconds(const std::string& text, const std::string& label) {
-  const size_t at = text.rfind("     " + label);
-  if (at == std::string::npos) return std::nullopt;
-  const size_t end = text.find('\n', at);
-  const std::string row = text.substr(at + 5 + label.size(), end - at - 5 - label.size());
-  char* stop = nullptr;
-  const double v = std::strtod(row.c_str(), &stop);
-  if (stop == row.c_str()) return std::nullopt;
-  return v;
-}
-
 // The CPU-time log rows of each program, as its print file names them.
 const std::vector<std::string> kKeplanRows = {"Read system description file",
                                               "Write initial condition file", "Miscellaneous",
                                               "Total"};
-const std::vector<std::string> kRuvotaRows = {
-    "READ INITIAL CONDITION FILE",           "DEFINE PARAMETERS IN DYNAMIC ANALYSIS",
-    "INITIALIZE FOR TIME DOMAIN SIMULATION", "TIME DOMAIN SIMULATION",
-    "MISCELLANEOUS",                         "TOTAL"};
+const std::vector<std::string>& kRuvotaRows = vork::bench::kRuvotaLogRows;
 
 // One round's parts in seconds, keyed by "<program>: <row>".
 using Parts = std::map<std::string, double>;

@@ -12,29 +12,17 @@
 // status 0 or leaves no print file). The runs work in a folder on the memory file system
 // (scratch_dir), so that the disk's journal under other programs' files is not counted to them.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_ratio.h"
-
-#ifndef VORK_KEPLAN_PATH
-#define VORK_KEPLAN_PATH "keplan"
-#endif
-#ifndef VORK_RUVOTA_PATH
-#define VORK_RUVOTA_PATH "ruvota"
-#endif
-
-extern char** environ;
+#include "bench/program_runs.h"
 
 namespace {
 
@@ -50,34 +38,12 @@ fs::path example(const char* name) {
   return fs::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / name;
 }
 
-bool write_text(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
+using vork::bench::from_env;
+using vork::bench::write_text;
 
-// The program at `path` in the bench folder, standard input from `input` and output to
-// /dev/null; its exit status, -1 when it could not be started.
+// The program at `path` in the bench folder, standard input from `input`; its exit status.
 int run_program(const std::string& path, const fs::path& input) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, g_dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (started != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string from_env(const char* name, const char* fallback) {
-  const char* e = std::getenv(name);
-  return e && *e ? e : fallback;
+  return vork::bench::run_in(g_dir, path, input);
 }
 
 // The barge's initial condition file by keplan, and ruvota's defaults and answers; an empty
