@@ -126,6 +126,10 @@ float WRAP_ANGLE_PI(float x) {
 
 float ANGLE_MOD_2PI(float x) {
   if (x >= 0.0f && x < kTwoPi) return x;
+  // Within a turn of the range, fmod's remainder is x itself (below it) or x - 2 pi (above it,
+  // up to 4 pi that difference is exact): the same bits without the division.
+  if (x < 0.0f && x > -kTwoPi) return x + kTwoPi;
+  if (x >= kTwoPi && x < 2.0f * kTwoPi) return x - kTwoPi;
   float r = std::fmod(x, kTwoPi);
   if (r < 0.0f) r += kTwoPi;
   return r;

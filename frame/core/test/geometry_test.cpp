@@ -165,6 +165,29 @@ TEST(EulerRates, ZeroAnglesPassTheRatesAndRollMixesThem) {
   EXPECT_NEAR(rf[2], 1, 1e-6);
 }
 
+// The angle in 0 .. 2 pi is the remainder of the division by a turn, as fmod gives it, to the
+// bit: a turn below and above the range and at its bounds, and far from it.
+TEST(Angles, ModuloIsTheRemainderOfATurnToTheBit) {
+  const auto remainder = [](float x) {
+    float r = std::fmod(x, kTwoPi);
+    if (r < 0.0f) r += kTwoPi;
+    return r;
+  };
+  std::vector<float> xs = {0.0f, -0.0f, kTwoPi, -kTwoPi, 2.0f * kTwoPi, -2.0f * kTwoPi,
+                           std::nextafter(kTwoPi, 0.0f), std::nextafter(-kTwoPi, 0.0f),
+                           std::nextafter(2.0f * kTwoPi, 0.0f), 1e-30f, -1e-30f, 1e6f, -1e6f};
+  for (int i = -30000; i <= 30000; ++i) xs.push_back(static_cast<float>(i) * 6.1e-4f);
+  for (const float x : xs) {
+    const float a = ANGLE_MOD_2PI(x), b = remainder(x);
+    uint32_t ba = 0, bb = 0;
+    std::memcpy(&ba, &a, 4);
+    std::memcpy(&bb, &b, 4);
+    EXPECT_EQ(ba, bb) << x;
+    EXPECT_GE(a, 0.0f) << x;
+    EXPECT_LE(a, kTwoPi) << x;  // a tiny negative angle plus a turn rounds to the turn
+  }
+}
+
 TEST(Angles, WrapModuloAndSector) {
   const float pi = 3.1415927f;
   EXPECT_NEAR(WRAP_ANGLE_PI(3.5f * pi), -pi / 2, 1e-6);
