@@ -17,9 +17,11 @@ Per stored series the table gives the mean, standard deviation, minimum and maxi
 statistics (its print file prx-DEMO-A1.lis, with the unit it names), and the expected largest
 value of the series, mean + sigma (sqrt(2 ln N) + 0.5772 / sqrt(2 ln N)) with N the series'
 up-crossings of its mean (the largest of N Rayleigh-distributed maxima of a narrow-band Gaussian
-process); its mean, sigma (divisor n - 1, as wuxter's) and crossings come from wuxter's
-direct-access export of the series (s_DEMO_001.tda) in full precision, not from the printed
-digits. The cases are read in parallel on the cores this process may use.
+process); its mean, sigma (divisor n - 1, as wuxter's) and crossings are in full precision, not
+the printed digits: wuxter's sums of the series (s_DEMO_001.sta, beside its direct-access
+export), or where that file is missing or does not give every series of the export whole (an
+older set, a damaged file), computed here from the samples of the export (s_DEMO_001.tda). The
+cases are read in parallel on the cores this process may use.
 
 A table that cannot be written (a full disk) leaves no older table behind: the old results.csv
 and failed.txt are removed, and the status is 2.
@@ -75,7 +77,8 @@ def read_print_file(path):
 
 def read_export(folder):
     """wuxter's direct-access export: {(body, response, channel): row index} and the up-crossing
-    statistics of every row (series_moments)."""
+    statistics of the rows by index: from the sums file (read_sums), else from the samples
+    (series_moments)."""
     info = folder / "s_DEMO_001.txt"
     data = folder / "s_DEMO_001.tda"
     rows, key = {}, {}
@@ -88,17 +91,45 @@ def read_export(folder):
             key[m.group(1)] = int(m.group(2))
             if len(key) == 3:
                 rows[(key["Body number"], key["Response number"], key["Channel number"])] = number
-    raw = data.read_bytes()
-    first = array.array("f", raw[:4])
+    with open(data, "rb") as f:
+        first = array.array("f", f.read(4))
+        size = os.fstat(f.fileno()).st_size
     if sys.byteorder != "little":
         first.byteswap()
     n = int(first[0]) if len(first) and math.isfinite(first[0]) else 0
-    if n <= 0 or len(raw) % (4 * n):
-        raise ValueError(f"{data}: {len(raw) // 4} values are not whole rows of {n}")
-    count = len(raw) // (4 * n)
+    if n <= 0 or size % (4 * n):
+        raise ValueError(f"{data}: {size // 4} values are not whole rows of {n}")
+    count = size // (4 * n)
     if any(r < 1 or r > count for r in rows.values()):
         raise ValueError(f"{data}: {count} rows, fewer than its information file names")
-    return {k: r - 1 for k, r in rows.items()}, series_moments(raw, n)
+    sums = read_sums(folder / "s_DEMO_001.sta", data.name, set(rows.values()), n)
+    if sums is not None:
+        return {k: r - 1 for k, r in rows.items()}, {r - 1: v for r, v in sums.items()}
+    return {k: r - 1 for k, r in rows.items()}, series_moments(data.read_bytes(), n)
+
+
+def read_sums(path, data_name, records, n):
+    """wuxter's sums file: {record: (mean, variance with divisor n - 1, up-crossings of the
+    mean)} of every record in `records`, each of n samples; None where the file is missing, is
+    not the sums of `data_name`, misses one of them or is cut (its last line unended)."""
+    try:
+        text = path.read_text()
+    except (OSError, UnicodeDecodeError):
+        return None
+    lines = text.split("\n")
+    if lines[0] != f"** Sums of the series of {data_name} written by VORK-WUXTER" or \
+            len(lines) < 3 or lines[-1]:
+        return None
+    sums = {}
+    try:
+        for line in lines[2:-1]:
+            record, samples, mean, variance, crossings = line.split()
+            if int(samples) != n:
+                return None
+            sums[int(record)] = (float(mean), float(variance), int(crossings))
+    except ValueError:
+        return None
+    return sums if records <= sums.keys() else None
 
 
 def series_moments(raw, n):

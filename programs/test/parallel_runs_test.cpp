@@ -529,6 +529,83 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
   EXPECT_EQ(read_file(dir / "set" / "results.csv"), first);
 }
 
+// The collector takes the sums of every series from wuxter's sums file beside the export
+// (s_DEMO_001.sta), and its table is the one it makes from the samples of the export alone, to
+// the last digit: with the sums file, without it, and with it damaged (cut inside a line, cut at
+// a line's end so that a series is missing, a series of another sample count). A whole sums
+// file is read, not passed over: one whose crossings are all changed to 1 by hand blanks the
+// case's expected largest values.
+TEST(LoadCaseCollector, SumsFileGivesTheTableOfTheSamples) {
+  TempDir dir;
+  const std::string scripts = shell_quote(kLoadCases.string());
+  write_file(dir / "cases.csv", "case,fft_power,heading\nc1,9,0\nc2,8,90\n");
+  ASSERT_EQ(shell("python3 " + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  for (const char* c : {"c1", "c2"})
+    ASSERT_EQ(shell("python3 " + scripts + "/run_case.py set/cases/" + c + " " +
+                    shell_quote(VORK_BINARY_DIR) + " > /dev/null"),
+              0)
+        << c;
+  const auto c1 = dir / "set" / "cases" / "c1";
+  const std::string sums = read_file(c1 / "s_DEMO_001.sta");
+  ASSERT_TRUE(sums.starts_with("** Sums of the series of s_DEMO_001.tda")) << sums;
+  const std::string collect = "python3 " + scripts + "/collect.py set > collect.out 2>&1";
+  const auto table_of = [&](const std::string& env) {
+    EXPECT_EQ(shell(env + collect), 0) << env << read_file(dir / "collect.out");
+    return read_file(dir / "set" / "results.csv");
+  };
+  // c1's filled expected largest values in the table of the set.
+  const auto filled_largest = [&] {
+    int filled = 0;
+    for (const auto& [column, text] : results_table(dir / "set" / "results.csv").at("c1"))
+      filled += column.find(" expected largest [") != std::string::npos && !text.empty();
+    return filled;
+  };
+  const std::string with = table_of("");
+  ASSERT_GT(filled_largest(), 4) << with;
+
+  // The sums file with each series line's fields after the first two head lines made by `edit`
+  // from record, samples, mean, variance and crossings.
+  using Fields = std::vector<std::string>;
+  const auto edited = [&](void (*edit)(Fields&)) {
+    std::istringstream in(sums);
+    std::string out, line;
+    for (int k = 0; std::getline(in, line); ++k) {
+      if (k >= 2) {
+        std::istringstream f(line);
+        Fields fields;
+        for (std::string x; f >> x;) fields.push_back(x);
+        EXPECT_EQ(fields.size(), 5u) << line;
+        edit(fields);
+        line.clear();
+        for (const std::string& x : fields) line += "  " + x;
+      }
+      out += line + "\n";
+    }
+    return out;
+  };
+  const std::size_t last_line = sums.rfind('\n', sums.size() - 2) + 1;
+  const struct {
+    const char* damage;
+    std::string text;  // of the sums file; none when empty
+  } cases[] = {
+      {"missing", ""},
+      {"cut in its last number", sums.substr(0, sums.size() - 2)},
+      {"cut inside its last line", sums.substr(0, sums.size() - 30)},
+      {"cut at the end of a line", sums.substr(0, last_line)},
+      {"of another sample count",
+       edited([](Fields& f) { f[1] = std::to_string(std::stoi(f[1]) / 2); })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    std::filesystem::remove(c1 / "s_DEMO_001.sta");
+    if (!c.text.empty()) write_file(c1 / "s_DEMO_001.sta", c.text);
+    for (const char* env : {"", "VORK_COLLECT_PLAIN=1 "}) EXPECT_TRUE(table_of(env) == with) << env;
+  }
+  write_file(c1 / "s_DEMO_001.sta", edited([](Fields& f) { f[4] = "1"; }));
+  table_of("");
+  EXPECT_EQ(filled_largest(), 0);
+}
+
 
 // ---- The queue the tasks of a Slurm submission share -------------------------------------------
 

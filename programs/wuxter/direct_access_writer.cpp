@@ -15,9 +15,10 @@ namespace {
 constexpr int32_t kOpenStatusUnknown = 1;
 const char* const kRule = "** --------------------------------------------------";
 
-class InfoLines {
+// The lines of a text file of the export; ok() while every write reached the unit.
+class CheckedLines {
  public:
-  explicit InfoLines(int32_t unit) : unit_(unit) {}
+  explicit CheckedLines(int32_t unit) : unit_(unit) {}
   void put(const std::string& line) {
     if (fio::put(unit_, line) != fio::kOk) ok_ = false;
   }
@@ -29,12 +30,41 @@ class InfoLines {
   bool ok_ = true;
 };
 
-}  // namespace
+// The columns of a line of the sums file: record, samples, mean, variance, up-crossings. The
+// 1PE25.16E3 fields keep 17 significant digits and a three-digit exponent whatever the value.
+constexpr int32_t kRecordWidth = 9, kSamplesWidth = 10, kSumWidth = 25, kSumDigits = 16,
+                  kSumExponent = 3, kCrossingsWidth = 14;
 
-std::string direct_access_name(FCStr info_name) {
+// The name of the export's file of extension `ext` (four characters with the dot).
+std::string export_file_name(FCStr info_name, const char* ext) {
   std::string base(info_name.trimmed());
   base.resize(base.size() > 4 ? base.size() - 4 : 0);
-  return base + ".tda";
+  return base + ext;
+}
+
+}  // namespace
+
+std::string direct_access_name(FCStr info_name) { return export_file_name(info_name, ".tda"); }
+
+std::string series_sums_name(FCStr info_name) { return export_file_name(info_name, ".sta"); }
+
+SeriesSums series_sums(const float* x, int32_t n) {
+  SeriesSums s;
+  if (n < 1) return s;
+  double sum = 0;
+  for (int32_t i = 0; i < n; ++i) sum += x[i];
+  s.mean = sum / n;
+  double squares = 0;
+  int32_t crossings = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double d = static_cast<double>(x[i]) - s.mean;
+    squares += d * d;
+    // x[i] < mean and x[i + 1] >= mean, from the next sample's side.
+    crossings += i > 0 && static_cast<double>(x[i - 1]) < s.mean && x[i] >= s.mean;
+  }
+  s.variance = n > 1 ? squares / (n - 1) : 0.0;
+  s.up_crossings = crossings;
+  return s;
 }
 
 void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExport& exp,
@@ -44,7 +74,7 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
   ierr = 0;
   const int32_t da = info_unit + 1;
   const int32_t bytes = 4 * n;
-  InfoLines info(info_unit);
+  CheckedLines info(info_unit), sums(info_unit + 2);
   if (n < kDirectAccessMinSamples) {
     fio::Rec r;
     r.A(" *** ERROR in routine WRIDA. Samples per series").I(n, 7)
@@ -69,6 +99,21 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
       ierr = -1;
       return;
     }
+    // The sums file too: the export renames it with the direct-access file.
+    const std::string sums_name = series_sums_name(info_name);
+    fio::OpenSpec spec;
+    if (fio::open_temporary(info_unit + 2, sums_name, spec) != fio::kOk) {
+      std::string unused;
+      fio::close_temporary(da, false, unused);
+      fio::put(lpu, " *** ERROR in routine WRIDA. The file " + sums_name + " cannot be opened");
+      ierr = -1;
+      return;
+    }
+    sums.put("** Sums of the series of " + name + " written by VORK-WUXTER");
+    fio::Rec h;
+    h.A("**").A("Record", kRecordWidth - 2).A("Samples", kSamplesWidth).A("Mean", kSumWidth)
+        .A("Variance", kSumWidth).A("Up-crossings", kCrossingsWidth);
+    sums.put(h);
     info.put("** Info about series written by VORK-WUXTER");
     info.put("** " + run_date.str());
     info.put("** Direct access file           : " + name);
@@ -112,11 +157,16 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
     if (c != ' ') packed += c;
   info.put(packed);
   if (fio::write_direct(da, record, values, bytes) != fio::kOk) ierr = -1;
+  const SeriesSums ss = series_sums(values, n);
+  r.clear().I(record, kRecordWidth).I(n, kSamplesWidth)
+      .PE(1, ss.mean, kSumWidth, kSumDigits, kSumExponent)
+      .PE(1, ss.variance, kSumWidth, kSumDigits, kSumExponent).I(ss.up_crossings, kCrossingsWidth);
+  sums.put(r);
   // Record 1, the information record, counts the records written so far; the rest of the
   // record is zero.
   const float head[4] = {static_cast<float>(n), static_cast<float>(record), dt, start};
   if (fio::write_direct(da, 1, head, sizeof head) != fio::kOk) ierr = -1;
-  if (ierr == 0 && (!info.ok() || fio::flush(da) != fio::kOk)) ierr = -1;
+  if (ierr == 0 && (!info.ok() || !sums.ok() || fio::flush(da) != fio::kOk)) ierr = -1;
   if (ierr != 0) fio::put(lpu, " *** ERROR in routine WRIDA. Writing of the files failed");
 }
 

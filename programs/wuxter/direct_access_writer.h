@@ -2,6 +2,11 @@
 // N the samples per series) and the information file beside it that describes its records.
 // Record 1 holds N, the record count, the time step and the first time (the rest zero), record 2
 // the sample times, record 2 + k the values of the k-th series of the export.
+//
+// Beside them the sums file (".sta"), one line per series record: its number, N, the mean, the
+// variance (divisor N - 1) and the up-crossings of the mean, the mean and the variance with 17
+// significant digits so that they read back to the same double. A reader of a whole set (the
+// load-case collector) takes them from there instead of from the N samples of every record.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +21,24 @@ inline constexpr int32_t kInfoFileUnit = 23;
 // The information record needs four words, so a series of fewer samples cannot be exported.
 inline constexpr int32_t kDirectAccessMinSamples = 4;
 
+// The sums file stands beside them too (unit info_unit + 2).
+inline constexpr int32_t kSumsFileUnit = kInfoFileUnit + 2;
+
 // The direct-access name: the information name without its last four characters (its
 // extension) followed by ".tda"; the whole name is kept.
 std::string direct_access_name(FCStr info_name);
+// The sums file's name: that of the direct-access file with ".sta" for ".tda".
+std::string series_sums_name(FCStr info_name);
+
+// The sums of the n samples of one series, in double from the four-byte samples: the mean is
+// the sequential sum over n, the variance the sum of the squared deviations from that mean over
+// n - 1 (0 for n = 1), an up-crossing a sample below the mean followed by one at or above it.
+struct SeriesSums {
+  double mean = 0;      // [unit of the series]
+  double variance = 0;  // [unit**2]
+  int32_t up_crossings = 0;
+};
+SeriesSums series_sums(const float* x, int32_t n);
 
 // State of one export, kept by the caller between the series of that export.
 struct DirectAccessExport {
@@ -27,10 +47,13 @@ struct DirectAccessExport {
 };
 
 // One series of the export. The first series creates the direct-access file on unit
-// info_unit + 1 (record length n x factor words) and writes the head of the information file
-// (open on info_unit) and records 1 and 2. IERR 0; -1 when the direct-access file cannot be
-// opened (" *** ERROR in routine WRIDA. Call to OPNFIL" and the opener's status on lpu), when a
-// record or a line cannot be written, or when n is below four samples.
+// info_unit + 1 (record length n x factor words) and the sums file on info_unit + 2, both under
+// their temporary names, and writes the head of the information file (open on info_unit), the
+// head of the sums file and records 1 and 2. Every series adds its record, its lines of the
+// information file and its line of sums. IERR 0; -1 when the direct-access file cannot be
+// opened (" *** ERROR in routine WRIDA. Call to OPNFIL" and the opener's status on lpu), when
+// the sums file cannot be opened (the direct-access temporary then goes too), when a record or a
+// line cannot be written, or when n is below four samples.
 void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExport& exp,
            FCStr sysid, FCStr iniid, int32_t lpu, int32_t factor, int32_t body, int32_t iresp,
            int32_t ichan, int32_t ident, FCStr chanam, int32_t n, float dt, float start,

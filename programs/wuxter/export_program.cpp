@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,8 +341,8 @@ class Driver {
             fio::put(term(), l);
           // A failed export leaves nothing that looks like a result.
           std::string unused;
-          fio::close_temporary(kInfoFileUnit, false, unused);
-          fio::close_temporary(kSeriesFileUnit, false, unused);
+          for (int32_t unit : {kInfoFileUnit, kSeriesFileUnit, kSumsFileUnit})
+            if (fio::is_connected(unit)) fio::close_temporary(unit, false, unused);
           failed_export_ = true;
           return false;
         }
@@ -493,15 +494,22 @@ class Driver {
     }
     if (!file_open) return true;
     if (item == kDirectAccessItem) {
-      const std::string series_file = direct_access_name(FCStr(file_name_));
-      // The series file first: the information file that describes it names it only once it
-      // is whole; when either fails, neither takes its name.
-      std::string reason;
-      if (!close_export_file(kSeriesFileUnit, series_file)) {
-        fio::close_temporary(kScriptUnit, false, reason);
+      // The series file and its sums first: the information file that describes them names
+      // the series file only once both are whole; when one fails, the files after it do not
+      // take their names.
+      const struct {
+        int32_t unit;
+        std::string name;
+      } files[] = {{kSeriesFileUnit, direct_access_name(FCStr(file_name_))},
+                   {kSumsFileUnit, series_sums_name(FCStr(file_name_))},
+                   {kScriptUnit, file_name_}};
+      for (std::size_t k = 0; k < std::size(files); ++k) {
+        if (close_export_file(files[k].unit, files[k].name)) continue;
+        std::string unused;
+        for (std::size_t j = k + 1; j < std::size(files); ++j)
+          fio::close_temporary(files[j].unit, false, unused);
         return false;
       }
-      if (!close_export_file(kScriptUnit, file_name_)) return false;
       fio::put(term(), r.clear().A("Info. about: Info_arr + Time_arr + ").I(written, 5)
                            .A(" series has been written to file:"));
       fio::put(term(), "     " + file_name_);

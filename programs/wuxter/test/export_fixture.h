@@ -48,8 +48,9 @@ struct ExportFixture {
     return 100.0f * static_cast<float>(c) + 0.25f * static_cast<float>(s);
   }
 
-  // Writes pre-TEST-A1.qob, ini-TEST-A1.qob and tsf-TEST-A1.ffi in the working directory.
-  static void write(int32_t lpu) {
+  // Writes pre-TEST-A1.qob, ini-TEST-A1.qob and tsf-TEST-A1.ffi in the working directory; the
+  // time series file holds series(channel, step), value unless a test gives series of its own.
+  static void write(int32_t lpu, float (*series)(int32_t, int32_t) = value) {
     constexpr int32_t kWords = 200000;
     WorkspaceBlock block(kWords);
     int32_t* m = block.data();
@@ -121,7 +122,7 @@ struct ExportFixture {
       for (int32_t c = 1; c <= kChannels; ++c) {
         std::vector<float> v;
         for (int32_t s = (b - 1) * kBlockSteps + 1; s <= std::min(b * kBlockSteps, kSteps); ++s)
-          v.push_back(value(c, s));
+          v.push_back(series(c, s));
         PUTRAR(tkey, mfp.data(), v.data(), c + kChannels * (b - 1), static_cast<int32_t>(v.size()),
                1, lpu, ierr);
       }

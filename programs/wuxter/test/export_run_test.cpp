@@ -1,7 +1,7 @@
 // End-to-end runs of the export program on the results of a small time-domain run (fixture in
 // export_fixture.h): statistics of every series in batch against their closed forms, a
-// direct-access export read back record by record, the MATLAB exports parsed back, and the
-// results that cannot be opened.
+// direct-access export read back record by record with the sums beside it, the MATLAB exports
+// parsed back, and the results that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,21 +205,147 @@ TEST_F(ExportRun, DirectAccessExportReadsBack) {
   }
 }
 
+// A direct-access file or a sums file that cannot take its name (a directory stands there):
+// the export fails naming it, and its information file is not written.
 TEST_F(ExportRun, DirectAccessFileThatCannotBeOpenedFailsAndLeavesNothing) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
-  std::filesystem::create_directory(dir_ / "s_TEST_001.tda");
+  for (const std::string blocked : {"s_TEST_001.tda", "s_TEST_001.sta"}) {
+    SCOPED_TRACE(blocked);
+    std::filesystem::create_directory(dir_ / blocked);
+    const auto r = run_program(VORK_PROGRAM, {}, "\n8\n\n1 ALL\n\n99\n");
+    EXPECT_NE(r.status, 0);
+    // Written under its temporary name, the file cannot take the name of the directory.
+    EXPECT_NE(r.output.find(" *** ERROR *** The file " + blocked +
+                            " could not be written (Is a directory); the file of that name is "
+                            "left as it was"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Time series info has been written"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "s_TEST_001.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / blocked));
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      EXPECT_NE(e.path().extension(), ".part") << e.path();
+    std::filesystem::remove_all(dir_ / "s_TEST_001.tda");
+    std::filesystem::remove_all(dir_ / "s_TEST_001.sta");
+  }
+}
+
+// ---- The sums file beside the direct-access file ---------------------------------------------
+
+// A line of the sums file after its two head lines.
+struct SumsLine {
+  int record = 0, samples = 0;
+  double mean = 0, variance = 0;
+  int crossings = -1;
+};
+
+std::vector<SumsLine> sums_lines(const std::vector<std::string>& lines) {
+  std::vector<SumsLine> out;
+  for (std::size_t k = 2; k < lines.size(); ++k) {
+    std::istringstream in(lines[k]);
+    std::string f[5];
+    for (std::string& x : f) in >> x;
+    EXPECT_FALSE(f[4].empty()) << lines[k];
+    if (f[4].empty()) continue;
+    SumsLine s;
+    s.record = std::stoi(f[0]);
+    s.samples = std::stoi(f[1]);
+    s.mean = std::strtod(f[2].c_str(), nullptr);  // correctly rounded, whatever the locale
+    s.variance = std::strtod(f[3].c_str(), nullptr);
+    s.crossings = std::stoi(f[4]);
+    out.push_back(s);
+  }
+  return out;
+}
+
+// The sums of a series by a road of its own: in long double, from the samples read back.
+struct ReferenceSums {
+  long double mean = 0, variance = 0;
+  int crossings = 0;
+};
+ReferenceSums reference_sums(const std::vector<float>& x) {
+  ReferenceSums r;
+  for (float v : x) r.mean += v;
+  r.mean /= static_cast<long double>(x.size());
+  for (float v : x) r.variance += (v - r.mean) * (v - r.mean);
+  r.variance /= static_cast<long double>(x.size() - 1);
+  for (std::size_t k = 1; k < x.size(); ++k) r.crossings += x[k - 1] < r.mean && x[k] >= r.mean;
+  return r;
+}
+
+// The sums of every exported series against the samples of its record, read back from the
+// direct-access file, and against the closed forms of the straight lines. The mean of a series
+// about zero (the sine) is what is left of a cancellation, so it is held to 1e-12 of the
+// series' root mean square; the variance to 1e-12 of itself.
+TEST_F(ExportRun, SumsFileGivesTheMomentsAndCrossingsOfEveryRecord) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
   const auto r = run_program(VORK_PROGRAM, {}, "\n8\n\n1 ALL\n\n99\n");
-  EXPECT_NE(r.status, 0);
-  // Written under its temporary name, the file cannot take the name of the directory.
-  EXPECT_NE(r.output.find(" *** ERROR *** The file s_TEST_001.tda could not be written (Is a "
-                          "directory); the file of that name is left as it was"),
-            std::string::npos)
-      << r.output;
-  EXPECT_EQ(r.output.find("Time series info has been written"), std::string::npos) << r.output;
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "s_TEST_001.txt"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "s_TEST_001.tda"));
-  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-    EXPECT_NE(e.path().extension(), ".part") << e.path();
+  ASSERT_EQ(r.status, 0) << r.output;
+  const int n = ExportFixture::kSteps;
+  const std::string bytes = read_file(dir_ / "s_TEST_001.tda");
+  const std::vector<std::string> lines = lines_of(read_file(dir_ / "s_TEST_001.sta"));
+  ASSERT_EQ(lines.size(), 2u + 8u);
+  EXPECT_EQ(lines[0], "** Sums of the series of s_TEST_001.tda written by VORK-WUXTER");
+  std::istringstream names(lines[1]);
+  std::vector<std::string> columns;
+  for (std::string c; names >> c;) columns.push_back(c);
+  EXPECT_EQ(columns, (std::vector<std::string>{"**", "Record", "Samples", "Mean", "Variance",
+                                               "Up-crossings"}));
+  const std::vector<SumsLine> sums = sums_lines(lines);
+  ASSERT_EQ(sums.size(), 8u);
+  for (int k = 1; k <= 8; ++k) {
+    const SumsLine& s = sums[k - 1];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(s.record, 2 + k);
+    EXPECT_EQ(s.samples, n);
+    const ReferenceSums ref = reference_sums(record(bytes, n, 2 + k));
+    const long double rms = std::sqrt(ref.mean * ref.mean + ref.variance);
+    EXPECT_LE(std::fabs(s.mean - ref.mean), 1e-12 * rms);
+    EXPECT_LE(std::fabs(s.variance - ref.variance), 1e-12 * ref.variance);
+    EXPECT_EQ(s.crossings, ref.crossings);
+    // A straight line 100 c + s / 4 (heave and the element forces): every sum is exact but the
+    // last division, so the printed digits must give the very double of the closed form.
+    const int32_t c = channel_of(k);
+    if (c == 3 || c >= 7) {
+      EXPECT_EQ(s.mean, 100.0 * c + 0.25 * (n + 1) / 2);
+      EXPECT_EQ(s.variance, 0.0625 * n * (n + 1) / 12.0);
+      EXPECT_EQ(s.crossings, 1);
+    }
+  }
+  // The sine of ten whole periods crosses its mean once a period, give or take the samples at
+  // its zeros; the noise crosses it often.
+  EXPECT_NEAR(sums[2].crossings, 10, 1);
+  EXPECT_GT(sums[3].crossings, 10);
+}
+
+// Samples exactly at the mean: 0 1 0 1 3 over and over, whose mean is 1 exactly. An up-crossing
+// is a sample below the mean followed by one at or above it: two in every five samples (0 to 1),
+// where "at or below, then above" would count one (1 to 3) and "below, then above" none.
+float at_the_mean(int32_t c, int32_t s) {
+  static constexpr float kCycle[5] = {0, 1, 0, 1, 3};
+  return c == 1 ? kCycle[(s - 1) % 5] : ExportFixture::value(c, s);
+}
+
+TEST_F(ExportRun, SumsOfASeriesWithSamplesAtItsMean) {
+  {
+    testing::ScopedRuntime rt;
+    ExportFixture::write(6, at_the_mean);
+  }
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n8\n\n1 29 1\n\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const int n = ExportFixture::kSteps;
+  const std::vector<float> x = record(read_file(dir_ / "s_TEST_001.tda"), n, 3);
+  for (int s = 1; s <= n; ++s) ASSERT_EQ(x[s - 1], at_the_mean(1, s)) << s;
+  const std::vector<SumsLine> sums = sums_lines(lines_of(read_file(dir_ / "s_TEST_001.sta")));
+  ASSERT_EQ(sums.size(), 1u);
+  EXPECT_EQ(sums[0].record, 3);
+  EXPECT_EQ(sums[0].samples, n);
+  // Squared deviations 1 0 1 0 4 in each of the 20 cycles.
+  EXPECT_EQ(sums[0].mean, 1.0);
+  EXPECT_EQ(sums[0].variance, 120.0 / 99.0);
+  EXPECT_EQ(sums[0].crossings, 2 * n / 5);
+  EXPECT_EQ(reference_sums(x).crossings, 2 * n / 5);
 }
 
 TEST_F(ExportRun, MatlabExportsParseBack) {
@@ -329,14 +455,15 @@ TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndKeepsTheEarlierFile) {
 
 // A stop inside an export: SIGTERM or SIGKILL while the export waits for its next line of
 // series, its file half written. The files of an earlier export under the names stay byte for
-// byte (the direct-access file and its information file both); SIGTERM leaves no temporary,
+// byte (the direct-access file, its information file and its sums); SIGTERM leaves no temporary,
 // and the run ends with the stop's status.
 TEST_F(ExportRun, StopInsideAnExportKeepsTheEarlierFiles) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
   const struct {
     const char* item;  // the item and its file name dialogue
     std::vector<std::string> files;
-  } cases[] = {{"\n6\n\n", {"m001.m"}}, {"\n8\n\n", {"s_TEST_001.tda", "s_TEST_001.txt"}}};
+  } cases[] = {{"\n6\n\n", {"m001.m"}},
+               {"\n8\n\n", {"s_TEST_001.tda", "s_TEST_001.txt", "s_TEST_001.sta"}}};
   for (const auto& c : cases) {
     for (const int sig : {SIGTERM, SIGKILL}) {
       SCOPED_TRACE(c.files.front() + " " + std::to_string(sig));
