@@ -556,7 +556,8 @@ TEST(LoadCaseCollector, SumsFileGivesTheTableOfTheSamples) {
   // c1's filled expected largest values in the table of the set.
   const auto filled_largest = [&] {
     int filled = 0;
-    for (const auto& [column, text] : results_table(dir / "set" / "results.csv").at("c1"))
+    const auto table = results_table(dir / "set" / "results.csv");
+    for (const auto& [column, text] : table.at("c1"))
       filled += column.find(" expected largest [") != std::string::npos && !text.empty();
     return filled;
   };
