@@ -21,7 +21,8 @@ process); its mean, sigma (divisor n - 1, as wuxter's) and crossings are in full
 the printed digits: wuxter's sums of the series (s_DEMO_001.sta, beside its direct-access
 export), or where that file is missing or does not give every series of the export whole (an
 older set, a damaged file), computed here from the samples of the export (s_DEMO_001.tda). The
-cases are read in parallel on the cores this process may use.
+cases are read in parallel on the cores this process may use where they take long (from the
+samples, or hundreds of them).
 
 A table that cannot be written (a full disk) leaves no older table behind: the old results.csv
 and failed.txt are removed, and the status is 2.
@@ -59,9 +60,11 @@ def read_print_file(path):
     series, stats, points = {}, {}, None
     in_stats = False
     for line in path.read_text(errors="replace").splitlines():
-        m = POINTS.search(line)
-        if m:
-            points, in_stats = int(m.group(2)), True
+        # only the lines that begin with a number are rows (the cheap test first)
+        if not line.lstrip()[:1].isdigit():
+            m = POINTS.search(line) if "Statistics of series" in line else None
+            if m:
+                points, in_stats = int(m.group(2)), True
             continue
         if in_stats and STATISTICS.match(line):
             f = line.split()
@@ -251,7 +254,11 @@ def main(argv):
         return 2
     target = pathlib.Path(argv[1])
     folders = sorted(p for p in (target / "cases").iterdir() if p.is_dir())
-    workers = min(len(os.sched_getaffinity(0)), max(1, len(folders) // 4))
+    # With wuxter's sums files a case is read in a millisecond or two, less than a worker takes to
+    # start: the cases are read here unless they are hundreds. From the samples a case takes a
+    # tenth of a second, and the cores share them.
+    sums = bool(folders) and (folders[0] / "s_DEMO_001.sta").is_file()
+    workers = min(len(os.sched_getaffinity(0)), max(1, len(folders) // (200 if sums else 4)))
     if workers > 1:
         with multiprocessing.get_context("fork").Pool(workers) as pool:
             collected = pool.map(case_row, folders, chunksize=max(1, len(folders) // (4 * workers)))
