@@ -16,12 +16,13 @@ task="${SLURM_ARRAY_JOB_ID}_${SLURM_ARRAY_TASK_ID}"
 # The scheduler may start a task while slurm-submit is still submitting: the set in the folder is
 # this submission's once its job list names this job (slurm-submit cancels the jobs instead when
 # the scheduler refuses one of them). Until then the task touches nothing.
-for _ in $(seq 600); do
+# (A scheduler slow to answer the submission's last sbatch is given ten minutes.)
+for _ in $(seq 6000); do
   grep -qx "$SLURM_ARRAY_JOB_ID" "$VORK_SET/slurm-jobs" 2> /dev/null && break
   sleep 0.1
 done
 if ! grep -qx "$SLURM_ARRAY_JOB_ID" "$VORK_SET/slurm-jobs" 2> /dev/null; then
-  echo "slurm-array.sh: $VORK_SET/slurm-jobs does not name job $SLURM_ARRAY_JOB_ID after a minute"
+  echo "slurm-array.sh: $VORK_SET/slurm-jobs does not name job $SLURM_ARRAY_JOB_ID after ten minutes"
   exit 1
 fi
 python3 "$VORK_LOAD_CASES/claim.py" "$tasks" "$task" --cases "$VORK_SET" "$VORK_BUILD"
