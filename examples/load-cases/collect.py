@@ -22,7 +22,7 @@ the printed digits: wuxter's sums of the series (s_DEMO_001.sta, beside its dire
 export), or where that file is missing or does not give every series of the export whole (an
 older set, a damaged file), computed here from the samples of the export (s_DEMO_001.tda). The
 cases are read in parallel on the cores this process may use where they take long (from the
-samples, or hundreds of them).
+samples, or 50 cases and more).
 
 A table that cannot be written (a full disk) leaves no older table behind: the old results.csv
 and failed.txt are removed, and the status is 2.
@@ -254,11 +254,11 @@ def main(argv):
         return 2
     target = pathlib.Path(argv[1])
     folders = sorted(p for p in (target / "cases").iterdir() if p.is_dir())
-    # With wuxter's sums files a case is read in a millisecond or two, less than a worker takes to
-    # start: the cases are read here unless they are hundreds. From the samples a case takes a
-    # tenth of a second, and the cores share them.
+    # With wuxter's sums files a case is read in a millisecond or two, about what a worker takes
+    # to start: a worker for every 25 cases (a set of fewer than 50 is read here). From the
+    # samples a case takes a tenth of a second, and the cores share them.
     sums = bool(folders) and (folders[0] / "s_DEMO_001.sta").is_file()
-    workers = min(len(os.sched_getaffinity(0)), max(1, len(folders) // (200 if sums else 4)))
+    workers = min(len(os.sched_getaffinity(0)), max(1, len(folders) // (25 if sums else 4)))
     if workers > 1:
         with multiprocessing.get_context("fork").Pool(workers) as pool:
             collected = pool.map(case_row, folders, chunksize=max(1, len(folders) // (4 * workers)))
