@@ -540,6 +540,7 @@ int32_t WAMIT1(TextLines& in, WamitScan& sc, Session& s) {
     std::string first, line;
     bool named = false;
     int32_t n = 0;
+    in.rewind();  // from the first line, wherever an earlier pass left the file
     for (; n < kNamingLines && !named && in.next(line); ++n) {
       if (n == 0) first = line;
       named = has(line, "WAMIT");

@@ -138,6 +138,27 @@ TEST(WamitScan, PeriodSequence) {
   }
 }
 
+// The scan reads its file from the first line wherever an earlier pass left it: a file scanned
+// again on the same unit, from its end, gives the same periods.
+TEST(WamitScan, ASecondScanOfTheOpenFileStartsAtItsFirstLine) {
+  BodyFixture f;
+  std::string text = " Output from  WAMIT\n\n\n\n\n\n\n\n\n";
+  for (double t : {10.0, 12.0, 14.0}) text += period_block(t);
+  write_file("w.out", text);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  ASSERT_EQ(fio::open(kUnit, "w.out", spec), fio::kOk);
+  TextLines in(kUnit);
+  for (int pass = 0; pass < 2; ++pass) {
+    WamitScan scan;
+    EXPECT_EQ(WAMIT1(in, scan, f.s), 0) << pass << f.terminal();
+    EXPECT_EQ(scan.nper, 3) << pass;
+    for (std::string line; in.next(line);) {
+    }  // to the end of the file, as the read pass leaves it
+  }
+  fio::close(kUnit);
+}
+
 TEST(WamitScan, UnreadableValuesAreLineErrors) {
   struct Case {
     const char* text;
