@@ -1,7 +1,9 @@
 // The export program's writers and the snapshot's wave elevation against bare loops over the
 // same work:
 //   wrida/fwrite     a direct-access export of 10 series of 10^6 samples (10^7 samples) through
-//                    WRIDA, information file included, against fwrite of the same records;
+//                    WRIDA, information and sums files included, against fwrite of the same
+//                    records and a plain loop of each series' mean, variance and up-crossings
+//                    with fprintf of its line of sums;
 //   wrimam/write     the inline MATLAB array of 10^6 values through WRIMSE against snprintf of
 //                    each value and fwrite of the same line layout;
 //   wavts2/bare-loop the elevation series of 4000 snapshots at one point from 1000 frequencies
@@ -22,6 +24,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/wave_number.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/temporary_file.h"
 #include "programs/wuxter/direct_access_writer.h"
 #include "programs/wuxter/matlab_writer.h"
 #include "programs/zobane/wave_elevation.h"
@@ -68,6 +71,8 @@ void BM_Wrida(benchmark::State& state) {
     }
     fio::close(kInfoFileUnit);
     fio::close(kInfoFileUnit + 1);
+    std::string unused;
+    fio::close_temporary(kSumsFileUnit, false, unused);
   }
 }
 
@@ -75,15 +80,31 @@ void BM_Fwrite(benchmark::State& state) {
   const std::string name = (work_dir() / "theirs.tda").string();
   std::vector<float> head(kSamples, 0.0f), times(kSamples);
   for (int32_t i = 0; i < kSamples; ++i) times[i] = 0.1f * static_cast<float>(i);
+  const std::string sums_name = (work_dir() / "theirs.sta").string();
   for (auto _ : state) {
     FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return state.SkipWithError("fopen");
+    FILE* g = std::fopen(sums_name.c_str(), "w");
+    if (!f || !g) return state.SkipWithError("fopen");
     head[0] = kSamples;
     head[1] = kSeries + 2;
     std::fwrite(head.data(), 4, kSamples, f);
     std::fwrite(times.data(), 4, kSamples, f);
-    for (int32_t k = 0; k < kSeries; ++k) std::fwrite(values().data(), 4, kSamples, f);
-    if (std::fclose(f) != 0) return state.SkipWithError("fclose");
+    for (int32_t k = 0; k < kSeries; ++k) {
+      const float* x = values().data();
+      std::fwrite(x, 4, kSamples, f);
+      double sum = 0, squares = 0;
+      for (int32_t i = 0; i < kSamples; ++i) sum += x[i];
+      const double mean = sum / kSamples;
+      int32_t up = 0;
+      for (int32_t i = 0; i < kSamples; ++i) {
+        const double d = static_cast<double>(x[i]) - mean;
+        squares += d * d;
+        if (i > 0 && x[i - 1] < mean && x[i] >= mean) ++up;
+      }
+      std::fprintf(g, "%9d%10d%25.16E%25.16E%14d\n", k + 3, kSamples, mean,
+                   squares / (kSamples - 1), up);
+    }
+    if (std::fclose(f) != 0 || std::fclose(g) != 0) return state.SkipWithError("fclose");
   }
 }
 

@@ -51,18 +51,35 @@ std::string series_sums_name(FCStr info_name) { return export_file_name(info_nam
 SeriesSums series_sums(const float* x, int32_t n) {
   SeriesSums s;
   if (n < 1) return s;
-  double sum = 0;
-  for (int32_t i = 0; i < n; ++i) sum += x[i];
-  s.mean = sum / n;
-  double squares = 0;
-  int32_t crossings = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double d = static_cast<double>(x[i]) - s.mean;
-    squares += d * d;
-    // x[i] < mean and x[i + 1] >= mean, from the next sample's side.
-    crossings += i > 0 && static_cast<double>(x[i - 1]) < s.mean && x[i] >= s.mean;
+  // Four parts of each sum (samples 4k, 4k + 1, 4k + 2, 4k + 3), so that an addition does not
+  // wait for the one before it; the last samples go to the first part.
+  double sum[4] = {0, 0, 0, 0};
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int32_t k = 0; k < 4; ++k) sum[k] += x[i + k];
+  for (; i < n; ++i) sum[0] += x[i];
+  s.mean = ((sum[0] + sum[1]) + (sum[2] + sum[3])) / n;
+  const double m = s.mean;
+  double squares[4] = {0, 0, 0, 0};
+  i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int32_t k = 0; k < 4; ++k) {
+      const double d = static_cast<double>(x[i + k]) - m;
+      squares[k] += d * d;
+    }
+  for (; i < n; ++i) {
+    const double d = static_cast<double>(x[i]) - m;
+    squares[0] += d * d;
   }
-  s.variance = n > 1 ? squares / (n - 1) : 0.0;
+  // x[i] < mean and x[i + 1] >= mean: a rise of the sample's side of the mean.
+  int32_t crossings = 0;
+  bool below = static_cast<double>(x[0]) < m;
+  for (i = 1; i < n; ++i) {
+    const double v = x[i];
+    crossings += below & (v >= m);  // (a sample that is not a number is neither)
+    below = v < m;
+  }
+  s.variance = n > 1 ? ((squares[0] + squares[1]) + (squares[2] + squares[3])) / (n - 1) : 0.0;
   s.up_crossings = crossings;
   return s;
 }

@@ -31,8 +31,9 @@ std::string direct_access_name(FCStr info_name);
 std::string series_sums_name(FCStr info_name);
 
 // The sums of the n samples of one series, in double from the four-byte samples: the mean is
-// the sequential sum over n, the variance the sum of the squared deviations from that mean over
-// n - 1 (0 for n = 1), an up-crossing a sample below the mean followed by one at or above it.
+// the sum over n, the variance the sum of the squared deviations from that mean over n - 1 (0 for
+// n = 1), an up-crossing a sample below the mean followed by one at or above it. Each sum runs
+// in four interleaved parts, which the processor adds side by side.
 struct SeriesSums {
   double mean = 0;      // [unit of the series]
   double variance = 0;  // [unit**2]
