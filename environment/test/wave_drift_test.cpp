@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,66 @@ TEST_F(DriftTest, ASpreadSeaOnATableLinearInDirectionGivesItsMainDirectionsForce
       EXPECT_NEAR(d.dfdhead, -b * band, 0.01 * b * band)
           << sp.directions << " directions, heading " << head_deg;
     }
+  }
+}
+
+// A spread sea on a table of uneven coefficients (no closed form): the force is held to the test's
+// own road, the coefficients interpolated in direction and frequency at each spread direction,
+// averaged with the normalised cosine-power weights by the trapezoid over the directions, and
+// 2 S(w) times that average integrated finely over the spectrum's window, at several headings of
+// one sea, as the equilibrium search asks them.
+TEST_F(DriftTest, ASpreadSeaOnAnUnevenTableGivesTheAverageOfItsDirectionsIntegrated) {
+  Coefficients c(1.0f, 0.0f, 1.0f, 0.0f);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(0.5f, 1.5f);
+  for (float& x : c.coef) x = u(rng);
+  const int32_t nd = c.ndir(), nf = c.nfrq();
+  const auto table = [&](double beta, double w) {  // bilinear, direction fastest in the table
+    const double db = c.dir[1] - c.dir[0], dfq = c.frq[1] - c.frq[0];
+    const int jb = std::clamp(static_cast<int>((beta - c.dir[0]) / db), 0, nd - 2);
+    const int jw = std::clamp(static_cast<int>((w - c.frq[0]) / dfq), 0, nf - 2);
+    const double tb = (beta - c.dir[jb]) / db, tw = (w - c.frq[jw]) / dfq;
+    const auto at = [&](int b, int f) { return static_cast<double>(c.coef[f * nd + b]); };
+    return (1 - tw) * ((1 - tb) * at(jb, jw) + tb * at(jb + 1, jw)) +
+           tw * ((1 - tb) * at(jb, jw + 1) + tb * at(jb + 1, jw + 1));
+  };
+  const float hs = 4.0f, main_deg = 170.0f, exponent = 4.0f;
+  const int32_t n = 9;
+  const double pi = 3.14159265358979;
+  for (const float head_deg : {10.0f, 12.5f, -15.0f, 10.0f}) {
+    Drift d;
+    d.iirw = 1;
+    d.irrec[kWindSeaSpectrum - 1] = kSpectrumPmOneParameter;
+    d.irrec[kWindSeaSpreading - 1] = kCosineSpreading;
+    d.irrec[kWindSeaDirections - 1] = n;
+    d.p[0] = hs;
+    d.dirpar[0] = main_deg * kRadiansPerDegree;
+    d.dirpar[1] = exponent;
+    d.head = head_deg * kRadiansPerDegree;
+    d.run(c);
+    ASSERT_EQ(d.ierr, 0) << printed();
+    // The spread directions about the relative main direction and their weights.
+    std::vector<double> beta(n), wt(n);
+    for (int i = 0; i < n; ++i) {
+      const double rel = -pi / 2 + (i + 1) * pi / (n + 1);
+      beta[i] = (main_deg - head_deg) * pi / 180.0 + rel;
+      wt[i] = std::pow(std::fabs(std::cos(rel)), exponent);
+    }
+    const auto trapezoid = [&](const std::vector<double>& f) {
+      double t = 0;
+      for (int i = 0; i + 1 < n; ++i) t += 0.5 * (f[i] + f[i + 1]) * (beta[i + 1] - beta[i]);
+      return t;
+    };
+    const double norm = trapezoid(wt);
+    const double a = 0.0081 * 9.81 * 9.81, b = 3.11 / (hs * hs), h = 1e-4;
+    double force = 0;
+    std::vector<double> f(n);
+    for (double w = 0.32 + 0.5 * h; w < 3.24; w += h) {
+      for (int i = 0; i < n; ++i) f[i] = wt[i] * table(beta[i], w);
+      const double s = a / std::pow(w, 5) * std::exp(-b / std::pow(w, 4));
+      force += 2.0 * s * trapezoid(f) / norm * h;
+    }
+    EXPECT_NEAR(d.fdrift, force, 0.005 * force) << "heading " << head_deg;
   }
 }
 
