@@ -6,6 +6,7 @@
 // with the body and the mode, instead of a zero pivot inside the solver or a run that blows up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frame/test/example_runs.h"
@@ -81,6 +82,21 @@ TEST(MasslessMode, TheProgramsNameTheBodyAndTheModeBeforeTheySolve) {
                                "     give the body its yaw moment of inertia (Body mass data)\n"))
         << print;
     EXPECT_TRUE(printed_natural_periods(read_file("psc-DEMO-A1.lis")).empty());
+    // The manual quotes the warning of the barge without its yaw inertia as the program prints it
+    // (its code block indents each line by four).
+    if (c.name == std::string("no yaw inertia")) {
+      const std::string page =
+          read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "keplan.md");
+      const std::size_t at = page.find("    " + with(c.inertia, "WARNING") + "\n");
+      ASSERT_NE(at, std::string::npos) << "docs/keplan.md quotes no such warning";
+      std::string quoted;
+      for (std::size_t line = at; line < page.size() && page.compare(line, 4, "    ") == 0;) {
+        const std::size_t end = page.find('\n', line);
+        quoted += page.substr(line + 4, end - line - 4) + "\n";
+        line = end + 1;
+      }
+      EXPECT_TRUE(has(print, quoted)) << quoted;
+    }
     EXPECT_TRUE(has(eig.output, "THE EIGENVALUE ANALYSIS GAVE NO NATURAL PERIODS")) << eig.output;
     ASSERT_TRUE(std::filesystem::exists("ini-DEMO-A1.qob"));
 
