@@ -50,21 +50,6 @@ struct DriftWork {
     float par[6] = {};
     std::vector<float> s;
   } sea;
-  // The answers of the last parametric-sea calls with everything they were made from: the
-  // static equilibrium asks for the drift force of each degree of freedom at every pseudo-time
-  // step, and most of its steps come back to a heading (to the bit) that a step before had.
-  struct Kept {
-    bool held = false;
-    int32_t icode = 0, imeth = 0, isea = 0, iwasp = 0, ispr = 0, ndir = 0, count = 0, nfreq = 0;
-    int32_t ndrdir = 0, ndrfrq = 0;
-    float dw = 0, grav = 0, head = 0, dhead = 0, tchar_in = 0;
-    float p[6] = {}, dirpar[2] = {};
-    std::vector<float> drdir, drfrq, drcoef;
-    float fdrift = 0, dfdhead = 0, tchar = 0;  // the answers
-  };
-  static constexpr int32_t kKept = 16;
-  Kept kept[kKept];
-  int32_t next_kept = 0;  // the entry the next new answer takes
   // The force of a parametric sea from each direction of a coefficient table alone,
   // G_j = int 2 S(w) D(w, beta_j) dw, with what it was made from. The spreading average, the
   // interpolation of the coefficients to the spectrum's grid and the integration over frequency
@@ -86,53 +71,12 @@ struct DriftWork {
   int32_t next_unidirectional = 0;
 };
 
-// The inputs of a parametric-sea call, as Kept holds them.
+// The inputs of a parametric-sea call that its table's forces per direction are made from.
 struct DriftCall {
-  int32_t icode, imeth, isea, iwasp, ispr, ndir, count, nfreq, ndrdir, ndrfrq;
-  float dw, grav, head, dhead, tchar_in;
-  const float *p, *dirpar, *drdir, *drfrq, *drcoef;
+  int32_t imeth, iwasp, count, nfreq, ndrdir, ndrfrq;
+  float dw, grav;
+  const float *p, *drdir, *drfrq, *drcoef;
 };
-
-bool same_call(const DriftWork::Kept& k, const DriftCall& c) {
-  const std::size_t table = static_cast<std::size_t>(c.ndrdir) * static_cast<std::size_t>(c.ndrfrq);
-  return k.held && k.icode == c.icode && k.imeth == c.imeth && k.isea == c.isea &&
-         k.iwasp == c.iwasp && k.ispr == c.ispr && k.ndir == c.ndir && k.count == c.count &&
-         k.nfreq == c.nfreq && k.ndrdir == c.ndrdir && k.ndrfrq == c.ndrfrq && k.dw == c.dw &&
-         k.grav == c.grav && k.head == c.head && k.dhead == c.dhead && k.tchar_in == c.tchar_in &&
-         std::equal(c.p, c.p + c.count, k.p) && std::equal(c.dirpar, c.dirpar + 2, k.dirpar) &&
-         std::equal(k.drdir.begin(), k.drdir.end(), c.drdir) &&
-         std::equal(k.drfrq.begin(), k.drfrq.end(), c.drfrq) && k.drcoef.size() == table &&
-         std::equal(k.drcoef.begin(), k.drcoef.end(), c.drcoef);
-}
-
-// The answers of an earlier call with the same inputs, if one is kept.
-const DriftWork::Kept* kept_answer(const DriftWork& w, const DriftCall& c) {
-  for (const DriftWork::Kept& k : w.kept)
-    if (same_call(k, c)) return &k;
-  return nullptr;
-}
-
-// Keeps the answers of a call in the oldest entry; a table too large for memory is not kept.
-void keep_answer(DriftWork& w, const DriftCall& c, float fdrift, float dfdhead, float tchar) {
-  DriftWork::Kept& k = w.kept[w.next_kept];
-  w.next_kept = (w.next_kept + 1) % DriftWork::kKept;
-  k.held = false;
-  const std::size_t table = static_cast<std::size_t>(c.ndrdir) * static_cast<std::size_t>(c.ndrfrq);
-  try {
-    k.drdir.assign(c.drdir, c.drdir + c.ndrdir);
-    k.drfrq.assign(c.drfrq, c.drfrq + c.ndrfrq);
-    k.drcoef.assign(c.drcoef, c.drcoef + table);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  k.icode = c.icode, k.imeth = c.imeth, k.isea = c.isea, k.iwasp = c.iwasp, k.ispr = c.ispr;
-  k.ndir = c.ndir, k.count = c.count, k.nfreq = c.nfreq, k.ndrdir = c.ndrdir, k.ndrfrq = c.ndrfrq;
-  k.dw = c.dw, k.grav = c.grav, k.head = c.head, k.dhead = c.dhead, k.tchar_in = c.tchar_in;
-  std::copy_n(c.p, c.count, k.p);
-  std::copy_n(c.dirpar, 2, k.dirpar);
-  k.fdrift = fdrift, k.dfdhead = dfdhead, k.tchar = tchar;
-  k.held = true;
-}
 
 // The parameters on the card of the parametric spectrum code iwasp; 0 for any other code.
 int32_t parametric_count(int32_t iwasp) {
@@ -230,10 +174,11 @@ const DriftWork::Unidirectional* unidirectional_forces(DriftWork& w, const Drift
     if (!keep) break;
     if (u.held && u.imeth == c.imeth && u.iwasp == c.iwasp && u.count == c.count &&
         u.nfreq == c.nfreq && u.ndrdir == c.ndrdir && u.ndrfrq == c.ndrfrq && u.dw == c.dw &&
-        u.grav == c.grav && std::equal(c.p, c.p + c.count, u.p) &&
+        u.grav == c.grav && std::equal(c.p, c.p + c.count, u.p) && u.drcoef.size() == table &&
+        // the coefficients first: the tables of one body's modes differ there at once
+        std::equal(u.drcoef.begin(), u.drcoef.end(), c.drcoef) &&
         std::equal(u.drdir.begin(), u.drdir.end(), c.drdir) &&
-        std::equal(u.drfrq.begin(), u.drfrq.end(), c.drfrq) && u.drcoef.size() == table &&
-        std::equal(u.drcoef.begin(), u.drcoef.end(), c.drcoef))
+        std::equal(u.drfrq.begin(), u.drfrq.end(), c.drfrq))
       return &u;
   }
   DriftWork::Unidirectional& u = w.unidirectional[w.next_unidirectional];
@@ -389,21 +334,13 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
     }
   }
 
-  // A parametric sea asked again with the same inputs: the answers kept from the first time.
+  // A parametric sea's forces per table direction are kept for the sea and table.
   DriftWork& work = rt().state<DriftWork>();
   const int32_t count = regular ? 0 : parametric_count(iwasp);
   const bool keepable = !regular && iwasp < kSpectrumNumeric && count > 0 && ndrdir >= 1 &&
                         ndrfrq >= 1;
-  const DriftCall call{icode, imeth, isea, iwasp, ispr, ndir, count, nfreq, ndrdir, ndrfrq,
-                       dw, grav, head, dhead, tchar, p, dirpar, drdir, drfrq, drcoef};
-  if (keepable) {
-    if (const DriftWork::Kept* k = kept_answer(work, call)) {
-      fdrift = k->fdrift;
-      if (icode >= kDriftForwardDerivative) dfdhead = k->dfdhead;
-      tchar = k->tchar;
-      return;
-    }
-  }
+  const DriftCall call{imeth, iwasp, count, nfreq, ndrdir, ndrfrq, dw, grav, p, drdir, drfrq,
+                       drcoef};
   std::vector<float>& raw = work.spectrum;
   float* grid = s + nfreq;  // grid frequencies behind the spectral values
   const DriftWork::Unidirectional* uni = nullptr;  // a parametric sea's forces per direction
@@ -495,7 +432,6 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
   if (icode == kDriftForwardDerivative) dfdhead = (force[1] - force[0]) / dhead;
   if (icode == kDriftCentralDerivative) dfdhead = (force[1] - force[2]) / (2.0f * dhead);
   tchar = tch;
-  if (keepable) keep_answer(work, call, fdrift, dfdhead, tchar);
 }
 
 }  // namespace vork

@@ -349,9 +349,10 @@ TEST_F(DriftTest, ASeaAskedAgainGivesTheSameForceAsAtItsFirstCall) {
       }
 }
 
-// The answers of a spread sea are kept for a call with the same inputs only: a coefficient table
-// changed in place, another spreading exponent or period handed in is computed afresh (a fresh
-// run gives the same bits), and the table doubled in place doubles force and derivative exactly.
+// What a spread sea keeps from one call to the next (its forces per table direction) serves a
+// call with the same sea and table only: a coefficient table changed in place, another spreading
+// exponent or period handed in gives what a fresh run gives, to the bit, and the table doubled in
+// place doubles force and derivative exactly.
 TEST_F(DriftTest, AnAnswerIsKeptForTheSameInputsOnly) {
   Coefficients c(1.0f, 0.3f, 0.5f, 2.0f);
   const std::vector<float> table = c.coef;
