@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
+#include "frame/test/manual_pages.h"
 #include "frame/test/run_program.h"
 #include "platform/process/process.h"
 #include "platform/testing/testing.h"
@@ -194,6 +196,27 @@ TEST_F(ExportRun, DirectAccessExportReadsBack) {
   EXPECT_EQ(txt[26 + 2 * 8], "B1r29c1_XGtranslationTotalmotion");
   EXPECT_EQ(txt[txt.size() - 2], "** ------------------------------");
   EXPECT_EQ(txt.back(), "** Number of series :   10");
+  // The files of item 8 are those the Outputs table of docs/wuxter.md names for it.
+  std::set<std::string> listed, written;
+  const std::string page =
+      testing::manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "wuxter.md");
+  for (const std::vector<std::string>& row : testing::table_rows(page, "## Outputs")) {
+    if (row.size() < 2 || row[1].rfind("item 8:", 0) != 0) continue;
+    for (std::size_t a = row[0].find('`'); a != std::string::npos; a = row[0].find('`', a + 1)) {
+      const std::size_t b = row[0].find('`', a + 1);
+      if (b == std::string::npos) break;
+      std::string name = row[0].substr(a + 1, b - a - 1);
+      name.replace(name.find("<sys>"), 5, "TEST");
+      name.replace(name.find("NNN"), 3, "001");
+      listed.insert(name);
+      a = b;
+    }
+  }
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    if (e.path().filename().string().rfind("s_TEST_001.", 0) == 0)
+      written.insert(e.path().filename().string());
+  EXPECT_EQ(listed.size(), 3u);
+  EXPECT_EQ(written, listed);
   // The same bytes as numpy reads them, where numpy is installed.
   if (std::system("python3 -c 'import numpy' 2>/dev/null") == 0) {
     write_file(dir_ / "check.py",
