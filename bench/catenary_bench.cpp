@@ -19,7 +19,7 @@
 //   RATIO confli/newton <time ratio> target 4
 //   RATIO charli/closed-form-900 <time ratio> target 5
 //   RATIO charli/closed-form-solves-900 <time ratio> target 2
-//   RATIO reasys-192/3-lines <time ratio> target 1.5
+//   RATIO reasys-192/3-lines <time ratio> target 2.5
 //   RATIO reasys-192/3-lines-three-segments-100x9 <time ratio> target 1.5
 // and, first, a system of 192 distinct lines (each its own 100 x 9 table of a chain) read against
 // a budget of 0.15 s of CPU:
@@ -521,7 +521,13 @@ int main(int argc, char** argv) {
       {{"BM_Confli", "BM_Newton", "confli/newton", 4},
        {"BM_Charli", "BM_ClosedForm900", "charli/closed-form-900", 5},
        {"BM_Charli", "BM_ClosedFormSolves900", "charli/closed-form-solves-900", 2},
-       {"BM_Reasys192", "BM_Reasys3", "reasys-192/3-lines", 1.5},
+       // The barge's characteristic is a 20 x 1 table of some 5 us, so the read of 3 lines is
+       // nearly all fixed cost (the file, the body, the work space: some 0.5 ms); 189 lines more
+       // add their placement and echo, some 1.5 us each (a ratio of 1.6). A table computed for
+       // every line would add 192 x 5 us (a ratio near 3.5), a per-line cost that grows with the
+       // lines read before it more: 2.5 catches both. That the table is made once is measured
+       // where it is dear, by the three-segment comparison below.
+       {"BM_Reasys192", "BM_Reasys3", "reasys-192/3-lines", 2.5},
        {"BM_Reasys192ThreeSegments", "BM_Reasys3ThreeSegments",
         "reasys-192/3-lines-three-segments-100x9", 1.5}});
   std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -30,7 +30,8 @@ function(vork_library target)
       target_compile_definitions(${target}_test PRIVATE
         VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
         VORK_SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
-        VORK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        VORK_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        VORK_PYTHON="${VORK_PYTHON}")
       gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
     endif()
@@ -69,6 +70,7 @@ function(vork_program name)
         VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
         VORK_SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
         VORK_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        VORK_PYTHON="${VORK_PYTHON}"
         VORK_PROGRAM="$<TARGET_FILE:${name}>")
       gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)

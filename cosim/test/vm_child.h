@@ -47,4 +47,4 @@ inline bool vm_tests_possible() {
 
 #define SKIP_WITHOUT_VM()                         \
   if (!::vork::vm_test::vm_tests_possible()) \
-  GTEST_SKIP() << "this build runs no Java VM in tests"
+  GTEST_SKIP() << "this build runs no Java VM in tests (docs/development.md: the sanitizer build)"

@@ -26,11 +26,18 @@
 #include <gtest/gtest.h>
 
 #include "frame/test/run_program.h"
+#include "platform/testing/numpy_python.h"
 #include "platform/testing/testing.h"
 
 namespace {
 
 using namespace vork::testing;
+
+// The Python the build found for the tests, quoted for a shell, with a blank after it.
+std::string python_cmd() {
+  const std::string python = numpy_python();
+  return shell_quote(python.empty() ? std::string("python3") : python) + " ";
+}
 
 // The threads of a running process, from /proc.
 int threads_of(pid_t pid) {
@@ -210,7 +217,7 @@ TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
              "c2,4.0,9.0,3.3,45,0.8,20,2,0,16\n"
              "c3,3.0,8.0,2.5,90,0.8,15,3,2,10\n"
              "c4,5.0,10.0,3.3,0,1.0,25,4,0,10\n");
-  const std::string run = "python3 " + shell_quote((kLoadCases / "run").string()) +
+  const std::string run = python_cmd() + shell_quote((kLoadCases / "run").string()) +
                           " --build " + shell_quote(VORK_BINARY_DIR) + " --table cases.csv" +
                           " --set " + shell_quote((dir / "set").string()) + " --jobs 4";
   const auto c2 = std::filesystem::canonical(dir.path()) / "set" / "cases" / "c2";
@@ -252,8 +259,8 @@ TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
 
   write_file(dir / "alone.csv", "case,hs,tp,gamma,heading,current,wind,seed,broken_line,fft_power\n"
                                 "c2,4.0,9.0,3.3,45,0.8,20,2,0,16\n");
-  ASSERT_EQ(shell("python3 " + shell_quote((kLoadCases / "make_cases.py").string()) +
-                  " alone.csv alone > /dev/null && python3 " +
+  ASSERT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
+                  " alone.csv alone > /dev/null && " + python_cmd() +
                   shell_quote((kLoadCases / "run_case.py").string()) + " alone/cases/c2 " +
                   shell_quote(VORK_BINARY_DIR)),
             0);
@@ -266,16 +273,16 @@ TEST(LoadCaseSet, AFailedProgramKeepsItsFilesAndGivesItsFirstErrorLine) {
   TempDir dir;
   write_file(dir / "cases.csv", "case,hs\nbad,4.0\n");
   const std::string scripts = shell_quote(kLoadCases.string());
-  ASSERT_EQ(shell("python3 " + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
   // The case's system description file damaged by hand: an unknown group in the mooring.
   const auto sys = dir / "set" / "cases" / "bad" / "sys-DEMO.dat";
   std::string text = read_file(sys);
   text.replace(text.find("LINE CHAR DATA"), 14, "LINE CHAR DATX");
   write_file(sys, text);
-  EXPECT_EQ(shell("python3 " + scripts + "/run_case.py set/cases/bad " +
+  EXPECT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/bad " +
                   shell_quote(VORK_BINARY_DIR)),
             1);
-  EXPECT_EQ(shell("python3 " + scripts + "/collect.py set > collect.out"), 1);
+  EXPECT_EQ(shell(python_cmd() + scripts + "/collect.py set > collect.out"), 1);
   auto table = results_table(dir / "set" / "results.csv");
   EXPECT_EQ(table["bad"]["status"], "failed");
   EXPECT_EQ(table["bad"]["reason"].rfind("keplan: ", 0), 0u) << table["bad"]["reason"];
@@ -303,7 +310,7 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
   };
   for (const auto& c : cases) {
     write_file(dir / "cases.csv", c.rows);
-    const int status = shell("python3 " + shell_quote((kLoadCases / "make_cases.py").string()) +
+    const int status = shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
                              " cases.csv set > out.txt 2>&1");
     const std::string out = read_file(dir / "out.txt");
     EXPECT_EQ(status, 1) << c.rows;
@@ -315,7 +322,7 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
 
 
 std::string run_command(const std::string& options) {
-  return "python3 " + shell_quote((kLoadCases / "run").string()) + " --build " +
+  return python_cmd() + shell_quote((kLoadCases / "run").string()) + " --build " +
          shell_quote(VORK_BINARY_DIR) + " " + options;
 }
 
@@ -390,20 +397,20 @@ TEST(LoadCaseSet, AFullDiskNamesTheSystemsReasonAndLeavesNoStaleTable) {
   TempDir dir;
   const std::string scripts = shell_quote(kLoadCases.string());
   write_file(dir / "cases.csv", "case,fft_power\nc1,6\n");
-  ASSERT_EQ(shell("python3 " + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
   // Every write of ruvota's time series file goes to a device that is always full.
   const auto c1 = dir / "set" / "cases" / "c1";
   std::filesystem::create_symlink("/dev/full", c1 / "tsf-DEMO-A1.ffi.part");
-  EXPECT_EQ(shell("python3 " + scripts + "/run_case.py set/cases/c1 " +
+  EXPECT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/c1 " +
                   shell_quote(VORK_BINARY_DIR)), 1);
-  EXPECT_EQ(shell("python3 " + scripts + "/collect.py set > collect.out"), 1);
+  EXPECT_EQ(shell(python_cmd() + scripts + "/collect.py set > collect.out"), 1);
   auto table = results_table(dir / "set" / "results.csv");
   EXPECT_EQ(table["c1"]["status"], "failed");
   EXPECT_TRUE(contains(table["c1"]["reason"], "ruvota: ")) << table["c1"]["reason"];
   EXPECT_TRUE(contains(table["c1"]["reason"], "No space left on device")) << table["c1"]["reason"];
   // A table that cannot be written takes the old one with it.
   std::filesystem::create_symlink("/dev/full", dir / "set" / "results.csv.part");
-  EXPECT_EQ(shell("python3 " + scripts + "/collect.py set > collect.out 2>&1"), 2);
+  EXPECT_EQ(shell(python_cmd() + scripts + "/collect.py set > collect.out 2>&1"), 2);
   EXPECT_TRUE(contains(read_file(dir / "collect.out"), "No space left on device"))
       << read_file(dir / "collect.out");
   EXPECT_FALSE(std::filesystem::exists(dir / "set" / "results.csv"));
@@ -496,7 +503,7 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
                         "s_DEMO_001.txt"})
     std::filesystem::copy_file(x / f, dir / "set" / "cases" / "y" / f);
 
-  const std::string collect = "python3 " + shell_quote((kLoadCases / "collect.py").string()) +
+  const std::string collect = python_cmd() + shell_quote((kLoadCases / "collect.py").string()) +
                               " set > collect.out 2>&1";
   EXPECT_EQ(shell(collect), 1) << read_file(dir / "collect.out");
   auto table = results_table(dir / "set" / "results.csv");
@@ -539,16 +546,16 @@ TEST(LoadCaseCollector, SumsFileGivesTheTableOfTheSamples) {
   TempDir dir;
   const std::string scripts = shell_quote(kLoadCases.string());
   write_file(dir / "cases.csv", "case,fft_power,heading\nc1,9,0\nc2,8,90\n");
-  ASSERT_EQ(shell("python3 " + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
   for (const char* c : {"c1", "c2"})
-    ASSERT_EQ(shell("python3 " + scripts + "/run_case.py set/cases/" + c + " " +
+    ASSERT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/" + c + " " +
                     shell_quote(VORK_BINARY_DIR) + " > /dev/null"),
               0)
         << c;
   const auto c1 = dir / "set" / "cases" / "c1";
   const std::string sums = read_file(c1 / "s_DEMO_001.sta");
   ASSERT_TRUE(sums.starts_with("** Sums of the series of s_DEMO_001.tda")) << sums;
-  const std::string collect = "python3 " + scripts + "/collect.py set > collect.out 2>&1";
+  const std::string collect = python_cmd() + scripts + "/collect.py set > collect.out 2>&1";
   const auto table_of = [&](const std::string& env) {
     EXPECT_EQ(shell(env + collect), 0) << env << read_file(dir / "collect.out");
     return read_file(dir / "set" / "results.csv");
@@ -632,7 +639,7 @@ TEST(LoadCaseQueue, TasksRacingForTheQueueRunEveryCaseExactlyOnce) {
   std::filesystem::create_directories(dir / "tasks" / "claims");
   write_file(dir / "tasks" / "queue.txt", queue);
   // Each command logs its case and task in one write; case77's command fails.
-  const std::string task = "python3 " + shell_quote((kLoadCases / "claim.py").string()) +
+  const std::string task = python_cmd() + shell_quote((kLoadCases / "claim.py").string()) +
                            " tasks t$k sh -c 'echo \"$0 $1\" >> ran.log; [ $0 != case77 ]' {} t$k";
   ASSERT_EQ(shell("for k in $(seq 1 16); do (" + task +
                   "; echo $? > status-t$k) & done; wait"),
@@ -653,7 +660,7 @@ TEST(LoadCaseQueue, TasksRacingForTheQueueRunEveryCaseExactlyOnce) {
   EXPECT_GT(by_task.size(), 1u) << "one task took every case: nothing raced";
   for (const auto& [t, n] : by_task)
     EXPECT_EQ(read_file(dir / ("status-" + t)), t == ran["case77"][0] ? "1\n" : "0\n") << t;
-  EXPECT_EQ(shell("python3 " + shell_quote((kLoadCases / "claim.py").string()) +
+  EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "claim.py").string()) +
                   " tasks late sh -c 'echo \"$0 late\" >> ran.log' {}"),
             0);
   EXPECT_EQ(claims_of(dir / "tasks"), claims);
@@ -667,10 +674,10 @@ TEST(LoadCaseQueue, TasksRacingForTheQueueRunEveryCaseExactlyOnce) {
 class PrivateSlurm {
  public:
   PrivateSlurm(const std::filesystem::path& root, const std::string& options) : root_(root) {
-    status_ = shell("python3 " + script() + " start " + shell_quote(root.string()) + " " +
+    status_ = shell(python_cmd() + script() + " start " + shell_quote(root.string()) + " " +
                     options + " > " + shell_quote(root.string() + ".out") + " 2>&1");
   }
-  ~PrivateSlurm() { shell("python3 " + script() + " stop " + shell_quote(root_.string())); }
+  ~PrivateSlurm() { shell(python_cmd() + script() + " stop " + shell_quote(root_.string())); }
   PrivateSlurm(const PrivateSlurm&) = delete;
   PrivateSlurm& operator=(const PrivateSlurm&) = delete;
   // 0 when the node is up; 77 when Slurm's programs are not installed; else it cannot start.
@@ -766,7 +773,7 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   ASSERT_EQ(shell(run_command("--table cases.csv --set local --jobs 2 > local.out 2>&1")), 0)
       << read_file(dir / "local.out");
   const std::string script =
-      slurm.env() + "python3 " + shell_quote((kLoadCases / "slurm-submit").string()) + " ";
+      slurm.env() + python_cmd() + shell_quote((kLoadCases / "slurm-submit").string()) + " ";
   const std::string build = shell_quote(VORK_BINARY_DIR) + " ";
   const std::string submit = script + build + "set ";
   ASSERT_EQ(shell(submit + "cases.csv --cases-per-task 2 --wait > first.out 2>&1"), 0)

@@ -1445,5 +1445,33 @@ TEST(DemoPictures, EveryPageIsFitForAReport) {
   EXPECT_TRUE(spectrum_text);
 }
 
+// scripts/bench ends non-zero exactly when a comparison is over its target or a side failed:
+// the summary it ends with, on the lines of two benchmark programs, at both sides of a target.
+TEST(BenchSummary, AComparisonOverItsTargetOrFailedFailsTheRun) {
+  const std::string summary =
+      shell_quote((std::filesystem::path(VORK_SOURCE_ROOT) / "scripts" / "ratio-summary").string());
+  struct Case {
+    const char* lines;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"RATIO a/b 1.5 target 1.5\nRATIO c/d 0.2 target 1\n", 0,
+       "== every one of 3 comparisons within its target"},
+      {"RATIO a/b 1.501 target 1.5\nRATIO c/d 0.2 target 1\n", 1,
+       "== 1 of 3 comparisons over their targets or failed:\n   y_bench: RATIO a/b 1.501 target 1.5"},
+      {"RATIO c/d FAILED\n", 1, "   y_bench: RATIO c/d FAILED"},
+      {"SPREAD a/b 0.9 .. 1.7\nRATIO a/b 0.95 target 1\n", 0, "within its target"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    write_file(dir / "out.txt", std::string("== build-bench/bench/x_bench\nRATIO x/y 0.5 target 2\n"
+                                            "== build-bench/bench/y_bench\n") + c.lines);
+    const auto r = run_program("/bin/sh", {"-c", summary + " out.txt"}, "");
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "platform/testing/numpy_python.h"
 #include "platform/testing/testing.h"
 
 namespace vork::early_end_test {
@@ -80,13 +81,6 @@ inline std::vector<std::vector<double>> statistics_rows(const std::string& print
   return rows;
 }
 
-// A Python with numpy, or "" when there is none.
-inline std::string numpy_python() {
-  for (const char* p : {"python3", "/usr/bin/python3"})
-    if (std::system((std::string(p) + " -c 'import numpy' 2>/dev/null").c_str()) == 0) return p;
-  return "";
-}
-
 // The six motions of the barge (global position, kind 29) as the export program gives them
 // from the run in `dir` of n steps: six series of n samples.
 inline std::vector<std::vector<float>> exported_motions(const fs::path& dir, int n) {
@@ -130,8 +124,8 @@ inline void expect_files_of_early_end(const fs::path& early,
   }
   const std::vector<std::vector<double>> stats = statistics_rows(print);
   ASSERT_EQ(stats.size(), 6u);
-  const std::string python = numpy_python();
-  if (python.empty()) GTEST_SKIP() << "no numpy";
+  const std::string python = testing::numpy_python();
+  ASSERT_FALSE(python.empty());
   // numpy's statistics of the reference's first m rows, in the printed order.
   std::string rows;
   for (const auto& r : reference)

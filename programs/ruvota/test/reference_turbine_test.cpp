@@ -16,6 +16,7 @@
 
 #include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
+#include "platform/testing/numpy_python.h"
 
 namespace vork {
 namespace {
@@ -227,12 +228,13 @@ TEST(ReferenceTurbine, GustyWindCrossesRated) {
 
 // The files of the example are those that make_rotor.py makes from the published tables.
 TEST(ReferenceTurbine, ExampleFilesAreTheScriptsOutput) {
-  if (std::system("python3 -c 'import math' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no python3";
+  const std::string python = testing::numpy_python();
+  ASSERT_FALSE(python.empty());
   TempDir dir;
   std::filesystem::copy_file(turbine_file("make_rotor.py"), dir / "make_rotor.py");
   std::filesystem::create_directory_symlink(turbine_file("data"), dir / "data");
-  ASSERT_EQ(std::system("python3 make_rotor.py"), 0);
+  const auto made = run_program(python, {"make_rotor.py"}, "");
+  ASSERT_EQ(made.status, 0) << made.output;
   for (const char* f : {"airfoils.dat", "regulator.dat", "sys-R08.dat", "sys-R11.dat",
                         "sys-R15.dat", "sys-RGUST.dat", "wind-gust.dat"})
     EXPECT_EQ(read_file(dir / f), read_file(turbine_file(f))) << f;

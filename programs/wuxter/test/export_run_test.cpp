@@ -19,6 +19,7 @@
 #include "frame/test/manual_pages.h"
 #include "frame/test/run_program.h"
 #include "platform/process/process.h"
+#include "platform/testing/numpy_python.h"
 #include "platform/testing/testing.h"
 #include "programs/wuxter/test/export_fixture.h"
 
@@ -217,15 +218,26 @@ TEST_F(ExportRun, DirectAccessExportReadsBack) {
       written.insert(e.path().filename().string());
   EXPECT_EQ(listed.size(), 3u);
   EXPECT_EQ(written, listed);
-  // The same bytes as numpy reads them, where numpy is installed.
-  if (std::system("python3 -c 'import numpy' 2>/dev/null") == 0) {
-    write_file(dir_ / "check.py",
-               "import numpy\n"
-               "a = numpy.fromfile('s_TEST_001.tda', '<f4').reshape(-1, 100)\n"
-               "assert a.shape == (10, 100) and a[0, 0] == 100 and a[0, 1] == 10\n"
-               "assert abs(a[2, 10] - 2.0 * numpy.sin(2 * numpy.pi * 10 / 10.0)) < 1e-5\n");
-    EXPECT_EQ(std::system("python3 check.py"), 0);
-  }
+  // The same bytes as numpy reads them, held against the fixture's closed forms: row 1 the
+  // times, rows 3 and 4 the element forces (channels 7 and 8), row 5 the surge sine, row 8 the
+  // roll in degrees.
+  const std::string python = testing::numpy_python();
+  ASSERT_FALSE(python.empty());
+  write_file(dir_ / "check.py",
+             "import numpy\n"
+             "a = numpy.fromfile('s_TEST_001.tda', '<f4').reshape(-1, 100).astype(float)\n"
+             "s = numpy.arange(1, 101)\n"
+             "assert a.shape == (10, 100) and a[0, 0] == 100 and a[0, 1] == 10, a[0, :4]\n"
+             "assert numpy.allclose(a[1], 0.5 * (s - 1), rtol=0, atol=1e-6), a[1]\n"
+             "for row, c in ((2, 7), (3, 8)):\n"
+             "    assert numpy.allclose(a[row], 100.0 * c + 0.25 * s, rtol=1e-6, atol=0), row\n"
+             "assert numpy.allclose(a[4], 2.0 * numpy.sin(2 * numpy.pi * (s - 1) / 10.0), "
+             "rtol=0, atol=2e-6), a[4]\n"
+             "assert numpy.allclose(a[7], numpy.degrees(0.01 * s), rtol=1e-6, atol=0), a[7]\n"
+             "print('checked', a.shape)\n");
+  const auto np = run_program(python, {"check.py"}, "");
+  EXPECT_EQ(np.status, 0) << np.output;
+  EXPECT_NE(np.output.find("checked (10, 100)"), std::string::npos) << np.output;
 }
 
 // A direct-access file or a sums file that cannot take its name (a directory stands there):
@@ -405,9 +417,14 @@ TEST_F(ExportRun, MatlabExportsParseBack) {
   ASSERT_EQ(s.size(), 100u);
   for (int k = 1; k <= 100; ++k) EXPECT_NEAR(std::stod(s[k - 1]), exported(8, k), 1e-6 * 900);
   EXPECT_EQ(s[0], "0.800250E+03");
-  if (std::system("python3 -c 'import numpy' 2>/dev/null") == 0) {
-    EXPECT_EQ(std::system("python3 -c \"import numpy; assert numpy.loadtxt('B01r20c001').size == 100\""), 0);
-  }
+  // numpy reads the series file as the one column of 100 values written above.
+  const std::string python = testing::numpy_python();
+  ASSERT_FALSE(python.empty());
+  const auto np = run_program(
+      python, {"-c", "import numpy; a = numpy.loadtxt('B01r20c002'); print(a.size, float(a[0]))"},
+      "");
+  EXPECT_EQ(np.status, 0) << np.output;
+  EXPECT_NE(np.output.find("100 800.25"), std::string::npos) << np.output;
 }
 
 TEST_F(ExportRun, SeriesFileThatCannotBeMadeIsAnErrorNamingIt) {
