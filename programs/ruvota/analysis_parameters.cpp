@@ -475,6 +475,19 @@ struct MainAnalysisDialogue {
       }
       nt = nfft >= 0 && nfft <= 30 ? int32_t{1} << nfft : 0;
     } else {
+      // Without an FFT series the run's length is number_simulation_steps alone: a given
+      // power_of_2_fft is passed over, and the run may be of another length than its file meant.
+      if (given(d, kRpPowerOf2Fft)) {
+        const RunParSource& source = run_par_source();
+        for (const int32_t unit : {d.lpu, d.term}) {
+          fio::put(unit, " *** WARNING, Run parameter 'power_of_2_fft' = " +
+                             std::to_string(run_parameters().power_of_2_fft) +
+                             " is not used: the run's wave and wind methods make no series by FFT,");
+          fio::put(unit, "     and number_simulation_steps sets its length (line " +
+                             std::to_string(source.line[kRpPowerOf2Fft]) + " of file '" +
+                             source.file + "')");
+        }
+      }
       if (!keyed_default(d, kRpNumberSimulationSteps, 2000, nt)) return fail(170);
       if (!accepted) {
         texts(0, 0, {"Specification max number of steps", "---------------------------------"});

@@ -316,6 +316,43 @@ TEST(RuvotaRun, RunParameterFilesThatSayNothingOrTooMuchAreRefused) {
   }
 }
 
+// The length of a run: 2^power_of_2_fft where a wave or wind series is made by FFT, else
+// number_simulation_steps, with a warning naming a power_of_2_fft that the run passes over.
+TEST(RuvotaRun, ThePowerOfTwoSetsTheLengthOnlyWhereASeriesIsMadeByFft) {
+  struct Case {
+    const char* wave;
+    const char* wind;
+    int length;
+    bool warned;
+  };
+  for (const Case& c : {Case{"wave_method = 2", "wind_method = 1", 256, false},
+                        Case{"wave_method = 4", "wind_method = 2", 256, false},
+                        Case{"wave_method = 4", "wind_method = 1", 40, true},
+                        Case{"wave_method = 1", "wind_method = 1", 40, true}}) {
+    SCOPED_TRACE(std::string(c.wave) + ", " + c.wind);
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+    write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+    const std::string runpar =
+        runpar_with({c.wave, c.wind, "power_of_2_fft = 8"}) + "number_simulation_steps = 40\n";
+    write_file(dir / "runpar.txt", runpar);
+    const auto r = run_program(kRuvota, {}, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    std::istringstream lines(runpar);
+    int line = 0;
+    for (std::string l; std::getline(lines, l) && l.rfind("power_of_2_fft", 0) != 0;) ++line;
+    const std::string warning =
+        " *** WARNING, Run parameter 'power_of_2_fft' = 8 is not used: the run's wave and wind "
+        "methods make no series by FFT,\n     and number_simulation_steps sets its length (line " +
+        std::to_string(line + 1) + " of file 'runpar.txt')";
+    EXPECT_EQ(print.find(warning) != std::string::npos, c.warned) << print;
+    EXPECT_EQ(r.output.find(warning) != std::string::npos, c.warned) << r.output;
+    EXPECT_TRUE(std::regex_search(print, std::regex("- NTMAX  = +" + std::to_string(c.length) + "\n")))
+        << print;
+  }
+}
+
 // An unattended run of the barge with the example's run parameters for 2^nfft steps, of which
 // the time loop runs 100 (the division and the pregeneration are of all of them), in a work
 // space of `megabytes`: its status, terminal and print file, and when it made the pregenerated
