@@ -69,6 +69,13 @@ BargeRun run_barge(const std::string& system, int32_t steps) {
   return r;
 }
 
+// How often `part` stands in `text`.
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // The failure report of element `e` in `text`: how many, and the time and tension of the first.
 struct Report {
   int count = 0;
@@ -169,6 +176,39 @@ TEST(LineFailureRun, AFailureTimeAfterTheRunIsWarnedAndTheRunIsTheIntactOne) {
       EXPECT_EQ(t.back(), 0.0f);
     }
   }
+}
+
+TEST(LineFailureRun, AThrusterOfADpBodyWithNoLinesFailsAtItsTimeAndIsReported) {
+  // The DP barge in its current, without waves or wind: its second thruster fails at 10 s.
+  std::string s = read_file(example_file("sys-DPBARGE.dat"));
+  const std::string none = "' no failure\n0\n";
+  const size_t second = s.find(none, s.find(none) + 1);
+  ASSERT_NE(second, std::string::npos);
+  s.replace(second, none.size(), "1 10.0\n");
+  TempDir dir;
+  const ProgramResult k = StaticBatch{.system = s, .sysid = "DPBARGE"}.run(VORK_KEPLAN);
+  ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DPBARGE.lis");
+  std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 11"});
+  runpar += "number_simulation_steps = 80\nstore_thruster_forces = 1\n";
+  const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "DPBARGE"}.run(VORK_PROGRAM);
+  const std::string print = read_file(dir / "prd-DPBARGE-A1.lis");
+  ASSERT_EQ(r.status, 0) << r.output << print;
+  const std::string report = " *** FAILURE: THRUSTER   2 OF BODY   1 FAILED AT TIME      10.00 s\n";
+  EXPECT_EQ(count(print, report), 1) << print;
+  EXPECT_EQ(count(r.output, report), 1) << r.output;
+  EXPECT_FALSE(has(print, "THRUSTER   1 OF BODY   1 FAILED")) << print;
+  const std::vector<std::vector<float>> thrust(
+      {stored_channel("pre-DPBARGE-A1.qob", 26, 1, 11).values,
+       stored_channel("pre-DPBARGE-A1.qob", 26, 1, 21).values});
+  ASSERT_EQ(thrust[1].size(), 80u);
+  ASSERT_EQ(thrust[0].size(), 80u);
+  for (size_t i = 0; i < 80; ++i) {
+    SCOPED_TRACE(kStep * static_cast<double>(i));
+    if (kStep * static_cast<double>(i) >= 10.0) EXPECT_EQ(thrust[1][i], 0.0f);
+  }
+  EXPECT_GT(*std::max_element(thrust[1].begin(), thrust[1].begin() + 20), 0.0f)
+      << "the thruster works before it fails";
+  EXPECT_GT(*std::max_element(thrust[0].begin() + 20, thrust[0].end()), 0.0f);
 }
 
 TEST(LineFailureRun, AnActivationLimitOfZeroIsWarnedWithItsGroupAndLine) {
