@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forces/element_failure.h"
 #include "forces/coupling_laws.h"
 #include "forces/coupling_line_ends.h"
+#include "forces/element_failure.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
 #include "frame/core/trace.h"
@@ -174,7 +174,8 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         (mode == kActivationMode && rec[kCouplingActive - 1] == 0 && over)) {
       if (mode == kFailureMode) {
         rec[kCouplingActive - 1] = 0;
-        report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, std::max(w(kLineEnd1Force), w(kLineEnd2Force)), limit, c.lpu);
+        report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time,
+                       std::max(w(kLineEnd1Force), w(kLineEnd2Force)), limit, c.lpu);
       }
       std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
       return;

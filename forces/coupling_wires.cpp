@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "lines/lookup/characteristic_interpolation.h"
-#include "forces/element_failure.h"
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
+#include "forces/element_failure.h"
 #include "forces/heave_compensation.h"
 #include "forces/winch.h"
 #include "frame/core/geometry.h"
@@ -175,7 +175,8 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (mode == kFailureMode && c.time >= ftime && std::fabs(t) > limit) {
     rec[kCouplingActive - 1] = 0;
     std::fill_n(w.at(kFixedTension), 4, 0.0);
-    report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, std::fabs(t), limit, c.lpu);
+    report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, std::fabs(t), limit,
+                   c.lpu);
     return;
   }
   if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {

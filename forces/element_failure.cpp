@@ -1,5 +1,6 @@
 #include "forces/element_failure.h"
 
+#include <cassert>
 #include <string>
 
 #include "frame/core/install.h"
@@ -46,6 +47,7 @@ void put_print_and_terminal(int32_t lpu, std::string_view line) {
 
 void report_failure(FailedItem what, int32_t number, int32_t ib, int32_t ib2, double time,
                     double force, double limit, int32_t lpu) {
+  assert(number >= 1 && ib >= 0 && ib2 >= 0);
   fio::Rec r;
   r.A(" *** FAILURE: ");
   item_name(r, what, number, ib, ib2);
@@ -62,6 +64,7 @@ void report_failure(FailedItem what, int32_t number, int32_t ib, int32_t ib2, do
 void report_failure_after_run(FailedItem what, int32_t number, int32_t ib, int32_t ib2,
                               std::string_view group, bool activation, double ftime, double last,
                               int32_t lpu) {
+  assert(number >= 1 && ftime > last);
   fio::Rec r;
   r.A(" *** WARNING: ");
   item_name(r, what, number, ib, ib2);

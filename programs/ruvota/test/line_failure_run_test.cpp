@@ -1,13 +1,15 @@
 // Lines that break during a time-domain run, on the road a user drives: the static program writes
-// the barge's initial condition (in its current, without wind) with failure cards on its lines, the time-domain program
-// runs it unattended, and the print file, the terminal and the stored tensions are read back.
+// the barge's initial condition (in its current, without wind) with failure cards on its lines,
+// the time-domain program runs it unattended, and the print file, the terminal and the stored
+// tensions are read back.
 // - A line broken at its failure time (breaking strength 0) and one broken by its tension (the
 //   load the first break throws on it): each is named once, with its body, the time and the
 //   tension that broke it, on the print file and the terminal; its stored tension is zero from
 //   the break on and never above its strength before, so only the report shows the criterion
-//   met. The lines that do not break hold their tension throughout.
+//   met. The lines that do not break keep a tension throughout.
 // - A failure card whose time lies after the run's last step: a warning before the first step,
 //   and the run is the intact one.
+// - A thruster of a DP body without lines that fails at its time: the same report, no tension.
 // - An activation limit of 0: a warning of the reading with the group and the card's line.
 #include <gtest/gtest.h>
 
@@ -83,7 +85,8 @@ struct Report {
 };
 Report failure_report(const std::string& text, int32_t e) {
   char head[80];
-  std::snprintf(head, sizeof head, " *** FAILURE: POSITIONING ELEMENT%4d OF BODY   1 BROKE AT TIME", e);
+  std::snprintf(head, sizeof head,
+                " *** FAILURE: POSITIONING ELEMENT%4d OF BODY   1 BROKE AT TIME", e);
   Report r;
   for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
     if (r.count++ > 0) continue;
@@ -214,12 +217,15 @@ TEST(LineFailureRun, AThrusterOfADpBodyWithNoLinesFailsAtItsTimeAndIsReported) {
 TEST(LineFailureRun, AnActivationLimitOfZeroIsWarnedWithItsGroupAndLine) {
   // The hawser of the visualisation system: activated after 100 s where its force is at most
   // 800 kN; with 0 only where it is slack.
-  std::string s = read_file(std::string(VORK_SOURCE_ROOT) + "/programs/keplan/test/data/sys-VISU.dat");
-  for (const std::string name : {"libuser.so", "USERLIB"}) s.replace(s.find(name), name.size(), VORK_USERLIB);
+  std::string s =
+      read_file(std::string(VORK_SOURCE_ROOT) + "/programs/keplan/test/data/sys-VISU.dat");
+  for (const std::string name : {"libuser.so", "USERLIB"})
+    s.replace(s.find(name), name.size(), VORK_USERLIB);
   const std::string card = "\n2 100 800\nBERT FEND DATA";
   const size_t at = s.find(card);
   ASSERT_NE(at, std::string::npos);
-  const int line = 2 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<long>(at), '\n'));
+  const int line =
+      2 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<long>(at), '\n'));
   for (const char* limit : {"800", "0"}) {
     SCOPED_TRACE(limit);
     std::string system = s;
@@ -238,9 +244,9 @@ TEST(LineFailureRun, AnActivationLimitOfZeroIsWarnedWithItsGroupAndLine) {
     EXPECT_EQ(has(print, warning), zero) << print;
     if (zero) {
       const size_t w = print.find(warning);
-      EXPECT_TRUE(has(print.substr(w, 400), "LINE " + std::to_string(line) +
-                                                " OF FILE sys-VISU.dat, IN DATA GROUP FIXE FORC ELON"))
-          << print.substr(w, 400);
+      const std::string where =
+          "LINE " + std::to_string(line) + " OF FILE sys-VISU.dat, IN DATA GROUP FIXE FORC ELON";
+      EXPECT_TRUE(has(print.substr(w, 400), where)) << print.substr(w, 400);
     }
     EXPECT_EQ(k.status, 0) << k.output << print;
   }

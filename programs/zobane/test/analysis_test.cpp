@@ -430,16 +430,13 @@ TEST_F(Analysis, SpectrumPrintFollowsThePrintAmount) {
     ASSERT_NE(at, std::string::npos) << print;
     EXPECT_NE(print.find("Standard deviation", at), std::string::npos) << print;
     EXPECT_NE(print.find("Zero crossing period", at), std::string::npos) << print;
-    EXPECT_EQ(testing::has(print, "Spectral moments :"), amount >= 2) << print;
-    EXPECT_EQ(testing::has(print, "Zero order moment"), amount >= 2) << print;
-    EXPECT_EQ(testing::has(print, "Estimated average of maxima"), amount >= 2) << print;
-    EXPECT_EQ(testing::has(print, "Expected largest above mean, chosen duration    300.00 (s) - ZLARG2 = "),
-              amount >= 2)
-        << print;
+    const std::string largest = "Expected largest above mean, chosen duration    300.00 (s)";
+    for (const char* part : {"Spectral moments :", "Zero order moment",
+                             "Estimated average of maxima", largest.c_str()})
+      EXPECT_EQ(testing::has(print, part), amount >= 2) << part << "\n" << print;
     EXPECT_EQ(testing::has(print, "      FREQUENCY         SPECTRUM"), amount >= 3) << print;
     // The terminal of an interactive run shows the parameters whatever the print amount.
-    EXPECT_TRUE(testing::has(r.output, "Expected largest above mean, chosen duration    300.00 (s)"))
-        << r.output;
+    EXPECT_TRUE(testing::has(r.output, largest)) << r.output;
   }
 }
 
