@@ -7,6 +7,7 @@
 //   tension that broke it, on the print file and the terminal; its stored tension is zero from
 //   the break on and never above its strength before, so only the report shows the criterion
 //   met. The lines that do not break keep a tension throughout.
+// - A line run with line dynamics broken at its time: the same report, its tension zero after.
 // - A failure card whose time lies after the run's last step: a warning before the first step,
 //   and the run is the intact one.
 // - A thruster of a DP body without lines that fails at its time: the same report, no tension.
@@ -54,14 +55,14 @@ struct BargeRun {
 };
 
 // keplan writes the initial condition of `system`; ruvota runs `steps` steps of 0.5 s without
-// waves or wind, the element tensions stored.
-BargeRun run_barge(const std::string& system, int32_t steps) {
+// waves or wind, the element tensions stored, with the run-parameter lines `keys` besides.
+BargeRun run_barge(const std::string& system, int32_t steps, const std::string& keys = "") {
   TempDir dir;
   const ProgramResult k = StaticBatch{.system = system}.run(VORK_KEPLAN);
   EXPECT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DEMO.lis");
   std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 11"});
   runpar += "number_simulation_steps = " + std::to_string(steps) + "\n";
-  runpar += "store_resultant_positioning_element_forces = 1\n";
+  runpar += "store_resultant_positioning_element_forces = 1\n" + keys;
   BargeRun r;
   r.result = UnattendedRun{.runpar = runpar}.run(VORK_PROGRAM);
   r.print = read_file(dir / "prd-DEMO-A1.lis");
@@ -149,6 +150,29 @@ TEST(LineFailureRun, ABreakAtItsTimeAndOneByItsTensionAreReportedAndStoreNoTensi
     EXPECT_GT(t[3][i], 0.0f);
   }
   EXPECT_EQ(failure_report(r.print, 2).count + failure_report(r.print, 3).count, 0);
+}
+
+TEST(LineFailureRun, ADynamicLineBrokenAtItsTimeIsReportedAndStoresNoTension) {
+  // Every line run with line dynamics; line 2 breaks at 10 s.
+  const BargeRun r = run_barge(barge_with_cards({"0 0.0 0.0", "1 10.0 0.0"}), 60,
+                               "dynamic_mooring_lines = all\n");
+  ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+  const std::vector<float>& t = r.tension[2];
+  ASSERT_EQ(t.size(), 60u);
+  const Report two = failure_report(r.print, 2);
+  EXPECT_EQ(two.count, 1) << r.print;
+  EXPECT_EQ(failure_report(r.result.output, 2).count, 1) << r.result.output;
+  EXPECT_DOUBLE_EQ(two.time, 10.0);
+  EXPECT_NEAR(two.tension, t[19], 0.02 * t[19]);
+  for (size_t i = 0; i < 60; ++i) {
+    SCOPED_TRACE(kStep * static_cast<double>(i));
+    if (i >= 20) {
+      EXPECT_EQ(t[i], 0.0f);
+    } else {
+      EXPECT_GT(t[i], 300.0f);
+    }
+    EXPECT_GT(r.tension[1][i], 0.0f);
+  }
 }
 
 TEST(LineFailureRun, AFailureTimeAfterTheRunIsWarnedAndTheRunIsTheIntactOne) {
