@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forces/element_failure.h"
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "forces/state_commit.h"
@@ -330,6 +331,8 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   if (line[kLineFailureMode] == 1 && time >= real[kLineFailureTime - 1] &&
       t > real[kLineBreakingStrength - 1]) {
     line[kLineActive] = 0;
+    report_failure(FailedItem::kPositioningElement, iel, ib, 0, time, t,
+                   real[kLineBreakingStrength - 1], lpu);
     return;
   }
   real[kLinePretension - 1] = t;

@@ -14,6 +14,7 @@
 
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
+#include "forces/element_failure.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
@@ -176,6 +177,8 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::copy3(f, out + kOutGlobalForce);
   if (mode == kFailureMode && c.time >= ftime && out[kOutTension] > limit) {
     rec[kCouplingActive - 1] = 0;
+    report_failure(FailedItem::kCoupling, c.icpl, b1, b2, c.time, out[kOutTension], limit,
+                   c.lpu);
     cpl::zero(out, kOutLawWords);
     cpl::zero(stored, 4);
     return;

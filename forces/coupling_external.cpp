@@ -10,6 +10,7 @@
 
 #include "forces/coupling_laws.h"
 #include "forces/coupling_line_ends.h"
+#include "forces/element_failure.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
 #include "frame/core/trace.h"
@@ -171,7 +172,11 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
     if ((mode == kFailureMode && c.time >= w(kFailTime) && over) ||
         (mode == kActivationMode && rec[kCouplingActive - 1] == 0 && over)) {
-      if (mode == kFailureMode) rec[kCouplingActive - 1] = 0;
+      if (mode == kFailureMode) {
+        rec[kCouplingActive - 1] = 0;
+        report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time,
+                       std::max(w(kLineEnd1Force), w(kLineEnd2Force)), limit, c.lpu);
+      }
       std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
       return;
     }

@@ -12,6 +12,7 @@
 #include "environment/current.h"
 #include "forces/coupling_laws.h"
 #include "forces/coupling_line_ends.h"
+#include "forces/element_failure.h"
 #include "forces/heave_compensation.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
@@ -328,6 +329,8 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
         if (mode == kFailureMode && c.time >= ftime && over) {
           rec[kCouplingActive - 1] = 0;
+          report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time,
+                         std::max(w(kLineEnd1Force), w(kLineEnd2Force)), limit, c.lpu);
           std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
           return;
         }

@@ -11,6 +11,7 @@
 
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
+#include "forces/element_failure.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
 
@@ -84,6 +85,9 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         std::fabs(f) > w(kFailForce)) {
       commit.set(rec[kCouplingActive - 1], 0);
       std::fill_n(w.at(kRatchetTension), 4, 0.0);
+      if (commit.due())
+        report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, std::fabs(f),
+                       w(kFailForce), c.lpu);
       return;
     }
   } else if (t <= 0.0) {

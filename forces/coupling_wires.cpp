@@ -15,6 +15,7 @@
 #include "lines/lookup/characteristic_interpolation.h"
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
+#include "forces/element_failure.h"
 #include "forces/heave_compensation.h"
 #include "forces/winch.h"
 #include "frame/core/geometry.h"
@@ -174,6 +175,8 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (mode == kFailureMode && c.time >= ftime && std::fabs(t) > limit) {
     rec[kCouplingActive - 1] = 0;
     std::fill_n(w.at(kFixedTension), 4, 0.0);
+    report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, std::fabs(t), limit,
+                   c.lpu);
     return;
   }
   if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {
@@ -457,6 +460,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     if (mode == kFailureMode && c.time >= ftime && t > limit) {
       rec[kCouplingActive - 1] = 0;
       std::fill_n(w.at(kWireTension), 4, 0.0);
+      report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, t, limit, c.lpu);
       return;
     }
     // Damping of the elongation rate, once per time.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "environment/current.h"
+#include "forces/element_failure.h"
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/result_exchange.h"
@@ -396,6 +397,8 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   if (rec[kLineFailureMode] == 1 && time >= real[kLineFailureTime - 1] &&
       tension > real[kLineBreakingStrength - 1]) {
     rec[kLineActive] = 0;
+    report_failure(FailedItem::kPositioningElement, d.element, d.ib, 0, time, tension,
+                   real[kLineBreakingStrength - 1], lpu);
     tension = anchor = grounded = 0.0;
     return true;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "lines/lookup/characteristic_interpolation.h"
+#include "forces/element_failure.h"
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "forces/state_commit.h"
@@ -182,8 +183,8 @@ bool export_element(const float* real, const ForceElongationLayout& lay, bool co
 
 void FOELM1(double time, int32_t* kint, float* real, const double* state, const double* gamma,
             const double* velloc, double* f, double& tension, int32_t iter, int32_t hla_selected,
-            int32_t hla_all, int32_t module, int32_t ib, int32_t group, int32_t lpu,
-            int32_t& ierr) {
+            int32_t hla_all, int32_t module, int32_t ib, int32_t group, int32_t iel,
+            int32_t lpu, int32_t& ierr) {
   zero(f, tension);
   const StateCommit commit = commit_at(iter);
   auto w = [&](ForceElongationWord k) -> int32_t& { return kint[k - 1]; };
@@ -273,6 +274,8 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
   if (mode == 1 && time >= r(kFeTime) && over) {
     w(kFeState) = 0;
     r(kFeTension) = 0.0f;
+    report_failure(FailedItem::kPositioningElement, iel, ib, 0, time, std::fabs(t), r(kFeLimit),
+                   lpu);
     return;
   }
   if (mode == 2 && w(kFeState) != 1) {

@@ -69,10 +69,11 @@ inline constexpr double kConeSlipLimit = 1.0e-8;
 // on iteration 0 of dynamic runs and reset in static ones. A dynamic run with the HLA switches
 // exports the element's points and tension(s) (times the federation force factor) to the object
 // (kHlaPositioningGroup, ib, group). A type other than 1, a failing interpolation or a failed
-// export: ierr = -1 and the trace "FOELM1".
+// export: ierr = -1 and the trace "FOELM1". `iel`, the element's number on its body, names it
+// in the report of its break (forces/element_failure.h).
 void FOELM1(double time, int32_t* kint, float* real, const double* state, const double* gamma,
             const double* velloc, double* f, double& tension, int32_t iter, int32_t hla_selected,
-            int32_t hla_all, int32_t module, int32_t ib, int32_t group, int32_t lpu,
-            int32_t& ierr);
+            int32_t hla_all, int32_t module, int32_t ib, int32_t group, int32_t iel,
+            int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

@@ -8,6 +8,7 @@
 #include "forces/catenary_element.h"
 #include "forces/coupling_dispatch.h"
 #include "forces/dynamic_mooring.h"
+#include "forces/element_failure.h"
 #include "forces/fender_element.h"
 #include "forces/force_sums.h"
 #include "forces/force_elongation.h"
@@ -116,7 +117,7 @@ struct PositioningRun {
       bool dynamic = false;
       if (type == kForceElongation) {
         FOELM1(c.time, ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.iter,
-               c.hla_selected, c.hla_all, c.module, c.ib, group, c.lpu, st);
+               c.hla_selected, c.hla_all, c.module, c.ib, group, i, c.lpu, st);
         ++group;
       } else if (type >= kFirstCatenaryType && type <= kLastCatenaryType && c.dynamic_slots &&
                  c.dynamic_slots[i - 1] >= 0 && c.module == kDynamicModule) {
@@ -193,6 +194,7 @@ struct PositioningRun {
         ki[kThrIntact - 1] = 0;
         kr[kThrThrust - 1] = 0.0f;
         kr[kThrWeight - 1] = 0.0f;
+        report_failure(FailedItem::kThruster, k, c.ib, 0, c.time, 0.0, 0.0, c.lpu);
       }
     }
     for (int32_t j = 0; j < 6; ++j) thrust_sum[j] = 0.0f;
@@ -300,7 +302,7 @@ void element_entry(int32_t ib, int32_t k, int32_t type, double* f, float& total,
   double t = 0.0;
   if (type == kForceElongation) {
     FOELM1(c.time, ki, kr, c.state, c.gamma, c.velloc, f, t, c.iter, c.hla_selected, c.hla_all,
-           c.module, ib, k, lpu, ierr);
+           c.module, ib, k, k, lpu, ierr);
   } else if (type >= kFirstCatenaryType && type <= kLastCatenaryType) {
     FOCAT(static_cast<float>(c.time), k, ki, kr, c.segments, c.state, c.gamma, f, t, 0.0f,
           nullptr, kStaticTableMode, 0, 0, c.module, ib, k, c.ncatenary, 1, c.hla_selected,

@@ -345,6 +345,16 @@ void REELM1(int32_t* kelm, float* relm, int64_t real_room, int32_t& int_size, in
             "FTIME", ftime, false, "(T)", lpu);
   echo_real(echo, FCStr(std::string_view(failure ? "Breaking strength" : "Activation limit")), "BTENS", btens, false,
             "(F)", lpu);
+  if (ifmopo == 2 && btens <= 0.0f) {
+    // The element is activated at the first evaluation after FTIME whose force is at most the
+    // limit: with a limit of 0 only a slack element is, one under tension stays without force.
+    message(lpu,
+            "*** WARNING ***  ACTIVATION LIMIT BTENS NOT ABOVE 0 WITH IFMOPO = 2: THE ELEMENT IS "
+            "ACTIVATED ONLY WHEN ITS FORCE IS 0; UNDER TENSION IT STAYS WITHOUT FORCE",
+            kFeIndent);
+    write_card_location(lpu);
+    count_reading_warning();
+  }
 
   const auto k = [&](ForceElongationInt w) -> int32_t& { return kelm[w - 1]; };
   k(kFeType) = kForceElongation;

@@ -192,10 +192,15 @@ TEST(SimpleWire, BreaksOnlyFromItsFailureTime) {
   w.real(kFailTime) = 5.0;
   w.real(kFailForce) = 2000.0;
   EXPECT_GT(w.tension(4.0), 2000.0);
-  EXPECT_EQ(w.tension(5.0), 0.0);
+  // The break is reported once, with the tension that broke the wire.
+  const std::string out = testing::written(rt, [&] { EXPECT_EQ(w.tension(5.0), 0.0); });
+  EXPECT_NE(out.find(" *** FAILURE: COUPLING   1 BETWEEN BODY   1 AND BODY   2 BROKE AT TIME"
+                     "       5.00 s: TENSION     2500.00 "),
+            std::string::npos)
+      << out;
   EXPECT_EQ(w.rec()[kCouplingActive - 1], 0);
   w.place(2, 10.2, 0, 0);  // below the limit now: broken for good
-  EXPECT_EQ(w.tension(6.0), 0.0);
+  EXPECT_EQ(testing::written(rt, [&] { EXPECT_EQ(w.tension(6.0), 0.0); }), "");
 }
 
 TEST(SimpleWire, ActivationTakesTheCurrentLength) {

@@ -54,7 +54,7 @@ struct Element {
   double call(double* f, int32_t& ierr, double time = 0, int32_t iter = 0, int32_t module = 2,
               int32_t hla_all = 0) {
     double t = -1;
-    FOELM1(time, k.data(), r.data(), state, g, velloc, f, t, iter, 0, hla_all, module, 1, 1,
+    FOELM1(time, k.data(), r.data(), state, g, velloc, f, t, iter, 0, hla_all, module, 1, 1, 1,
            kOut, ierr);
     return t;
   }
@@ -241,8 +241,8 @@ struct Cone {
             int32_t hla_all = 0) {
     state[kStateX] = 10 + s, state[kStateY] = y;
     double t = -1;
-    FOELM1(0, k.data(), r.data(), state, g, velloc, f, t, iter, 0, hla_all, module, 2, 1, kOut,
-           ierr);
+    FOELM1(0, k.data(), r.data(), state, g, velloc, f, t, iter, 0, hla_all, module, 2, 1, 1,
+           kOut, ierr);
     return t;
   }
   int32_t contact() const { return k[kFeContact - 1]; }

@@ -1,5 +1,6 @@
 #include "programs/ruvota/dynamic_force_evaluation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "forces/coupling_dispatch.h"
 #include "forces/dynamic_general_lines.h"
 #include "forces/dynamic_mooring.h"
+#include "forces/element_failure.h"
 #include "forces/external_forces.h"
 #include "forces/force_sums.h"
 #include "forces/positioning_force.h"
+#include "forces/thrusters.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -231,6 +235,51 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
   return true;
 }
 
+// The failure cards that the run cannot reach: a positioning element, thruster or coupling
+// whose earliest time for failure (or activation) lies after the run's last step does not fail
+// (or is not activated) in it, so the run is the intact one; a warning line each.
+void warn_failure_times_after_run(const DynamicState& s, int32_t lpu) {
+  const WorkspaceArrays a{s.ws, s.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const int32_t nb = std::max(key[kNbdy], 0);
+  const double dt = a.reals(kSimRealArray)[kDt - 1];
+  const double last = (a.ints(kCalcIntArray)[kNtsim - 1] - 1) * dt;
+  for (int32_t ib = 1; ib <= nb; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    for (int32_t k = 1; k <= body[kPositioningElements] && a.present(kKelm); ++k) {
+      const int32_t* ki = element_record(a, ib, k);
+      const float* kr = a.reals(kRelm) + (body.data()[key.section_b_start() - 1 + k - 1] - 1);
+      const bool line = ki[0] >= kFirstCatenaryType && ki[0] <= kLastCatenaryType;
+      if ((ki[0] != kForceElongation && !line) || (ki[1] != 1 && ki[1] != 2)) continue;
+      // Both kinds keep FTIME in real word 1 and the failure mode in integer word 2.
+      if (kr[kLineFailureTime - 1] > last)
+        report_failure_after_run(FailedItem::kPositioningElement, k, ib, 0,
+                                 line ? "LINE DATA" : "FIXE FORC ELON", ki[1] == 2,
+                                 kr[kLineFailureTime - 1], last, lpu);
+    }
+    for (int32_t k = 1; k <= body[kThrusterCount] && a.present(kKthr); ++k) {
+      const int32_t* ki = a.ints(kKthr) + (body.data()[key.section_c_start() - 1 + k - 1] - 1);
+      const float* kr = a.reals(kRthr) + (body.data()[key.section_d_start() - 1 + k - 1] - 1);
+      if (ki[kThrFailureMode - 1] == 1 && kr[kThrFailureTime - 1] > last)
+        report_failure_after_run(FailedItem::kThruster, k, ib, 0, "THRU DATA", false,
+                                 kr[kThrFailureTime - 1], last, lpu);
+    }
+  }
+  if (key[kNcpl] < 1 || !a.present(kKcpl) || !a.present(kRcpl)) return;
+  const int32_t words = key[kNikcpl] > 0 ? key[kNikcpl] : kCouplingRecordWords;
+  for (int32_t n = 1; n <= key[kNcpl]; ++n) {
+    const int32_t* rec = a.ints(kKcpl) + static_cast<int64_t>(n - 1) * words;
+    const int32_t type = rec[kCouplingType - 1], mode = rec[kCouplingFailureMode - 1];
+    if (type == kFenderCoupling || type == kBumperCoupling || type == kMomentCoupling) continue;
+    if (mode != kFailureMode && mode != kActivationMode) continue;
+    const double ftime = a.doubles(kRcpl)[rec[kCouplingDataStart - 1] - 1 + kFailTime - 1];
+    if (ftime > last)
+      report_failure_after_run(FailedItem::kCoupling, n, rec[kCouplingEnd1Body - 1],
+                               rec[kCouplingEnd2Body - 1], "COUP DATA",
+                               mode == kActivationMode, ftime, last, lpu);
+  }
+}
+
 // The general line systems the run parameters ask dynamics for, built on the cable solver's
 // static solution where the bodies start. Refused before the first step: a key that does not
 // read, an item naming no line system, a run that joins a federation, and what
@@ -363,6 +412,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
   bind_line_dynamics(s);
   if (!prepare_dynamic_lines(s, lpu, ierr)) return;
   if (!prepare_general_line_dynamics(s, lpu, ierr)) return;
+  warn_failure_times_after_run(s, lpu);
   if (!s.installed) {
     install_coupling_laws();
     install_positioning_routines();

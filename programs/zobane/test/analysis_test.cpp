@@ -410,6 +410,36 @@ TEST_F(Analysis, SpectrumIntervalIsThePartAnalysed) {
   EXPECT_NE(print.find("\n        (rad/s)  (deg2/(s rad))\n"), std::string::npos) << print;
 }
 
+// What the print file holds of a spectrum follows the print amount, as docs/zobane.md says: 1 the
+// standard deviation and the periods, 2 also the moments and the expected largest values, 3 also
+// the density's table. The program runs on the fixture's files, a pitch spectrum at each amount.
+TEST_F(Analysis, SpectrumPrintFollowsThePrintAmount) {
+  testing::write_file(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  for (int amount = 1; amount <= 3; ++amount) {
+    SCOPED_TRACE(amount);
+    const std::string answers = "@ FILE " + std::to_string(amount) +
+                                "\n\n\n1\nn\n\n\n3\n"
+                                "1\n1\n29\n5\n"   // the pitch of the barge
+                                "3\n200\n1\n1\n"  // all 200 steps from the first
+                                "2\n3\n0\n300\n"  // a spectrum, no smoothing, over 300 s
+                                "6\nn\n0\n99\n";
+    const auto r = testing::run_program(VORK_PROGRAM, {}, answers, {{"VORK_GPGS_SCREEN", "png"}});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string print = testing::read_file(dir_ / "pro-DEMO-A1.lis");
+    const size_t at = print.find("Spectrum parameters :");
+    ASSERT_NE(at, std::string::npos) << print;
+    EXPECT_NE(print.find("Standard deviation", at), std::string::npos) << print;
+    EXPECT_NE(print.find("Zero crossing period", at), std::string::npos) << print;
+    const std::string largest = "Expected largest above mean, chosen duration    300.00 (s)";
+    for (const char* part : {"Spectral moments :", "Zero order moment",
+                             "Estimated average of maxima", largest.c_str()})
+      EXPECT_EQ(testing::has(print, part), amount >= 2) << part << "\n" << print;
+    EXPECT_EQ(testing::has(print, "      FREQUENCY         SPECTRUM"), amount >= 3) << print;
+    // The terminal of an interactive run shows the parameters whatever the print amount.
+    EXPECT_TRUE(testing::has(r.output, largest)) << r.output;
+  }
+}
+
 // The export menu's QUENTALOR items: "Analyse" twice on the surge, first into a new QUENTALOR
 // file, then appended to it; the file holds two series, each the surge value by value.
 TEST_F(Analysis, SeriesExportedToAQuentalorFileAndAppended) {
