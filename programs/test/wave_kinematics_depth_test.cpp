@@ -1,0 +1,328 @@
+// Wave kinematics where the structure is, run end to end: the bundled barge held still by a
+// motion file of zeros (body type 4), carrying a vertical column described as a slender element,
+// in a regular wave, through keplan and ruvota on files. Each strip's stored particle velocity
+// and acceleration is held against Airy's finite-depth theory at the strip's own depth, computed
+// here, and the column's stored drag force against the Morison sum of that theory over the
+// strips; under the FFT method (wave_method 2), the FFT and cosine method (3) and the per-step
+// cosine series (4).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+using cd = std::complex<double>;
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kG = 9.81;
+// The regular wave: amplitude [m] and period [s]; the run's step puts 16 steps in a period, so
+// that the wave lies on the FFT grid of 2^10 steps (64 periods).
+constexpr double kAmplitude = 1.0, kPeriod = 10.0, kStep = kPeriod / 16;
+constexpr int kSteps = 1024;
+
+// The root of w^2 = g k tanh(k h).
+double wave_number(double w, double h) {
+  double k = w * w / kG;
+  for (int i = 0; i < 200; ++i) k = w * w / (kG * std::tanh(k * h));
+  return k;
+}
+
+// Airy's depth factors of the horizontal (a) and vertical (b) motion at z <= 0.
+void airy_factors(double k, double h, double z, double& a, double& b) {
+  a = std::cosh(k * (z + h)) / std::sinh(k * h);
+  b = std::sinh(k * (z + h)) / std::sinh(k * h);
+}
+
+// The complex amplitude of s at w over its last n values (whole periods), as Re(S exp(i w t)).
+cd amplitude(const std::vector<float>& s, double dt, double w, std::size_t n) {
+  cd sum = 0;
+  const std::size_t first = s.size() - n;
+  for (std::size_t j = first; j < s.size(); ++j)
+    sum += static_cast<double>(s[j]) * std::exp(cd(0, -w * static_cast<double>(j) * dt));
+  return 2.0 * sum / static_cast<double>(n);
+}
+
+// A motion file of `rows` rows at the run's step: the body origin at height z(t) [m], x = y = 0,
+// no rotation.
+std::string motion_file(int rows, double (*z)(double)) {
+  std::string out = "6\n" + std::to_string(rows) + "\n";
+  char line[96];
+  std::snprintf(line, sizeof line, "%.6f\n", kStep);
+  out += line;
+  for (int i = 0; i < rows; ++i) {
+    std::snprintf(line, sizeof line, "0.0 0.0 %.5f 0.0 0.0 0.0\n", z(i * kStep));
+    out += line;
+  }
+  return out;
+}
+double at_surface(double) { return 0.0; }
+
+// The column: ends z1 < z2 [m] at x = y = 0 of the barge, n strips, transverse quadratic drag
+// c2 per length [kN s2/m3], no volume, no added mass, particle model 2 (velocity, acceleration
+// and elevation per strip), the force taken to the surface elevation.
+struct Column {
+  double z1, z2;
+  int strips;
+  double c2;
+};
+
+std::string column_cards(const Column& column) {
+  char cards[512];
+  std::snprintf(cards, sizeof cards,
+                "DIST ELEM FORC\nA vertical column\nfrom %.1f to %.1f m\nSLEN ELEM\n"
+                "0.0 0.0 1 0 2 %d\n0.0 0.0 %.1f 0.0 0.0 %.1f 1.0 0.0 0.0\n"
+                "0.0 %.4f %.4f 0.0 0.0 0.0 0.0 0.0 0.0\n",
+                column.z1, column.z2, column.strips, column.z1, column.z2, column.c2, column.c2);
+  return cards;
+}
+
+// The bundled barge as a body moved as given (motion.txt) from height z0 in water of depth h,
+// its mooring gone, carrying the body groups `cards`, in the regular wave along x.
+std::string moved_barge(double h, double z0, const std::string& cards) {
+  std::string s = read_file(example_file("sys-DEMO.dat"));
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+  };
+  char text[96];
+  std::snprintf(text, sizeof text, "' depth at the global origin [m]\n%.1f\n", h);
+  replace("' depth at the global origin [m]\n150.0\n", text);
+  replace("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+          "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n");
+  std::snprintf(text, sizeof text, "no initial rotation\n0.0 0.0 %.1f 0.0 0.0 0.0\n", z0);
+  replace("no initial rotation\n0.0 0.0 0.0 0.0 0.0 0.0\n", text);
+  const std::size_t from = s.find("POSI SYST DATA");
+  EXPECT_NE(from, std::string::npos);
+  std::snprintf(text, sizeof text, "%.1f %.1f 0.0 0.0\n", kAmplitude, kPeriod);
+  s = s.substr(0, from) + cards +
+      "ENVI DATA SPEC\nRegular wave\nOne component along x\n\nREGU WAVE SPEC\nSWELL\n1\n" + text +
+      "END\n";
+  return s;
+}
+
+// The run-parameter file of the example with wave method `method` (menu choice), the step and
+// length above, the distributed and small-body forces stored.
+std::string held_runpar(int method) {
+  std::string r = runpar_with({"wave_method = " + std::to_string(method),
+                               "power_of_2_fft = 10",
+                               "time_step = " + std::to_string(kStep)});
+  if (method >= 4) {  // no transform: the length is the number of steps alone
+    const std::size_t at = r.find("power_of_2_fft = 10\n");
+    r.erase(at, 20);
+  }
+  return r + "number_simulation_steps = " + std::to_string(kSteps) +
+         "\nstore_distributed_hydrodynamic_forces = 1\nstore_small_body_hydrodynamic_forces = 1\n";
+}
+
+struct StripTruth {
+  double z;     // the strip's mid-point [m]
+  cd u, w;      // velocity amplitudes per unit of the elevation's amplitude (complex)
+  cd ax, az;    // accelerations, the same
+};
+
+TEST(WaveKinematicsAtDepth, EachStripOfAColumnTakesLinearTheoryAtItsOwnDepth) {
+  struct Case {
+    double h;
+    Column column;
+  } cases[] = {
+      {150.0, {-120.0, 8.0, 16, 1.025}},
+      {20.0, {-20.0, 8.0, 14, 1.025}},
+  };
+  const double w = 2 * kPi / kPeriod;
+  for (const Case& c : cases) {
+    const double k = wave_number(w, c.h);
+    const double ds = (c.column.z2 - c.column.z1) / c.column.strips;
+    std::vector<StripTruth> truth;
+    for (int s = 1; s <= c.column.strips; ++s) {
+      StripTruth t;
+      t.z = c.column.z1 + (s - 0.5) * ds;
+      // Above the mean level a strip takes the kinematics of the mean level.
+      double a, b;
+      airy_factors(k, c.h, std::min(t.z, 0.0), a, b);
+      t.u = w * a;
+      t.w = cd(0, w * b);
+      t.ax = cd(0, w) * t.u;
+      t.az = -w * w * b;
+      truth.push_back(t);
+    }
+    for (int method : {2, 3, 4}) {
+      SCOPED_TRACE("depth " + std::to_string(c.h) + " m, wave method " + std::to_string(method));
+      TempDir dir;
+      write_file("motion.txt", motion_file(kSteps + 2, at_surface));
+      const ProgramResult kp =
+          StaticBatch{.system = moved_barge(c.h, 0.0, column_cards(c.column))}.run(VORK_KEPLAN);
+      ASSERT_EQ(kp.status, 0) << kp.output << read_file(dir / "prs-DEMO.lis");
+      const ProgramResult rv = UnattendedRun{.runpar = held_runpar(method)}.run(VORK_RUVOTA);
+      ASSERT_EQ(rv.status, 0) << rv.output << read_file(dir / "prd-DEMO-A1.lis");
+
+      std::vector<int32_t> codes;
+      for (int s = 1; s <= c.column.strips; ++s)
+        for (int comp : {1, 3, 4, 6, 7}) codes.push_back(10000 + 10 * s + comp);
+      const std::vector<StoredSeries> kin = stored_channels("pre-DEMO-A1.qob", 4, 1, codes);
+      const StoredSeries drag = stored_channel("pre-DEMO-A1.qob", 27, 1, 1);
+      ASSERT_EQ(kin.size(), codes.size());
+      const std::size_t n = 512;  // the last 32 periods, after the start's ramp
+      ASSERT_EQ(drag.values.size(), static_cast<std::size_t>(kSteps));
+      const cd eta = amplitude(kin[4].values, kStep, w, n);
+      EXPECT_NEAR(std::abs(eta), kAmplitude, 0.02 * kAmplitude);
+      for (int s = 0; s < c.column.strips; ++s) {
+        SCOPED_TRACE("strip " + std::to_string(s + 1) + " at z = " + std::to_string(truth[s].z));
+        const StoredSeries* v = &kin[5 * s];
+        ASSERT_EQ(v[0].values.size(), static_cast<std::size_t>(kSteps));
+        // The strip's own elevation is the column's: one vertical line.
+        EXPECT_LT(std::abs(amplitude(v[4].values, kStep, w, n) - eta), 1e-3 * kAmplitude);
+        const cd want[4] = {truth[s].u, truth[s].w, truth[s].ax, truth[s].az};
+        for (int q = 0; q < 4; ++q) {
+          const cd got = amplitude(v[q].values, kStep, w, n) / eta;
+          EXPECT_NEAR(std::abs(got), std::abs(want[q]), 0.02 * std::abs(want[q])) << "component " << q;
+          EXPECT_LT(std::abs(std::arg(got / want[q])), 0.02) << "component " << q;
+        }
+      }
+      // The column's drag along x, step by step: the Morison sum of the theory over the
+      // strips, each on its part below the surface, with the strip's kinematics, against the
+      // stored force, after the ramp.
+      double worst = 0, peak = 0;
+      for (std::size_t j = drag.values.size() - n; j < drag.values.size(); ++j) {
+        const cd turn = std::exp(cd(0, w * static_cast<double>(j) * kStep));
+        const double e = (eta * turn).real();
+        double f = 0;
+        for (int s = 0; s < c.column.strips; ++s) {
+          const double zl = c.column.z1 + s * ds, zh = zl + ds;
+          const double wet = std::clamp((e - zl) / ds, 0.0, 1.0);
+          const double u = (truth[s].u * eta * turn).real();
+          f += c.column.c2 * ds * wet * std::fabs(u) * u;
+        }
+        peak = std::max(peak, std::fabs(f));
+        worst = std::max(worst, std::fabs(drag.values[j] - f));
+      }
+      EXPECT_GT(peak, 0.1);
+      EXPECT_LT(worst, 0.02 * peak) << "peak " << peak;
+    }
+  }
+}
+
+// The small body of 2 m3 with an added mass of 2.05 t and a quadratic drag of 1.0 kN s2/m2 in
+// each direction, no linear drag.
+constexpr double kSmallVolume = 2.0, kSmallAddedMass = 2.05, kSmallDrag = 1.0;
+const char* const kSmallBodyCards =
+    "SMAL BODY HYDR\nA small body\n2 m3\n2.0\n2.05 2.05 2.05\n0.0 0.0 0.0\n1.0 1.0 1.0\n";
+
+struct SmallBodyRun {
+  ProgramResult keplan, ruvota;
+  std::string print;
+  std::vector<StoredSeries> force, kinematics;  // kind 19 x; kind 3 u, w
+  StoredSeries eta, z;                          // kind 2 at the body; its height (kind 29)
+};
+
+SmallBodyRun run_small_body(int method, double z0, double (*z)(double)) {
+  TempDir dir;
+  SmallBodyRun r;
+  write_file("motion.txt", motion_file(kSteps + 2, z));
+  r.keplan = StaticBatch{.system = moved_barge(150.0, z0, kSmallBodyCards)}.run(VORK_KEPLAN);
+  if (r.keplan.status != 0) return r;
+  r.ruvota = UnattendedRun{.runpar = held_runpar(method)}.run(VORK_RUVOTA);
+  r.print = read_file(dir / "prd-DEMO-A1.lis");
+  if (r.ruvota.status != 0) return r;
+  r.force = stored_channels("pre-DEMO-A1.qob", 19, 1, {1});
+  r.kinematics = stored_channels("pre-DEMO-A1.qob", 3, 1, {1, 3});
+  r.eta = stored_channel("pre-DEMO-A1.qob", 2, 1, 0);
+  r.z = stored_channel("pre-DEMO-A1.qob", 29, 1, 3);
+  return r;
+}
+
+double held_at_10(double) { return -10.0; }
+
+// The body moved as given at -10 m takes Morison's force of the linear theory's particle motion
+// there, (rho V + Ca) du/dt + C2 |v| u, under every wave method: pregenerated at its place
+// (choice 2), at every step (3's default and 4).
+TEST(WaveKinematicsAtDepth, ABodyMovedAsGivenTakesTheSmallBodyForce) {
+  const double w = 2 * kPi / kPeriod, h = 150.0, k = wave_number(w, h);
+  double a, b;
+  airy_factors(k, h, -10.0, a, b);
+  for (int method : {2, 3, 4}) {
+    SCOPED_TRACE("wave method " + std::to_string(method));
+    const SmallBodyRun r = run_small_body(method, -10.0, held_at_10);
+    ASSERT_EQ(r.keplan.status, 0) << r.keplan.output;
+    ASSERT_EQ(r.ruvota.status, 0) << r.ruvota.output << r.print;
+    EXPECT_FALSE(has(r.print, "No WAVE PARTICLE MOTION and SMALL BODY FORCE will be calculated"));
+    ASSERT_EQ(r.force[0].values.size(), static_cast<std::size_t>(kSteps));
+    ASSERT_EQ(r.eta.values.size(), static_cast<std::size_t>(kSteps));
+    const std::size_t n = 512;
+    const cd eta = amplitude(r.eta.values, kStep, w, n);
+    EXPECT_NEAR(std::abs(eta), kAmplitude, 0.02 * kAmplitude);
+    double worst = 0, peak = 0;
+    for (std::size_t j = kSteps - n; j < static_cast<std::size_t>(kSteps); ++j) {
+      const cd e = eta * std::exp(cd(0, w * static_cast<double>(j) * kStep));
+      const double u = (w * a * e).real(), vz = (cd(0, w * b) * e).real();
+      const double du = (cd(0, w) * w * a * e).real();
+      const double f = (1.025 * kSmallVolume + kSmallAddedMass) * du +
+                       kSmallDrag * std::hypot(u, vz) * u;
+      peak = std::max(peak, std::fabs(f));
+      worst = std::max(worst, std::fabs(r.force[0].values[j] - f));
+    }
+    EXPECT_NEAR(peak, 1.09, 0.03);
+    EXPECT_LT(worst, 0.02 * peak) << "peak " << peak;
+  }
+}
+
+// Lowered from -5 m at 0.125 m/s to -85 m: the particle velocity stored at the body follows
+// linear theory's decay through every 10 m of depth where it is evaluated at the body's present
+// depth (3's default, 4); pregenerated at its start depth (2) it would keep the start's, and
+// the run ends naming the body and the depths.
+double lowered(double t) { return -5.0 - 0.125 * t; }
+
+TEST(WaveKinematicsAtDepth, ALoweredSmallBodyTakesTheParticleMotionOfItsPresentDepth) {
+  const double w = 2 * kPi / kPeriod, h = 150.0, k = wave_number(w, h);
+  for (int method : {3, 4}) {
+    SCOPED_TRACE("wave method " + std::to_string(method));
+    const SmallBodyRun r = run_small_body(method, -5.0, lowered);
+    ASSERT_EQ(r.ruvota.status, 0) << r.ruvota.output << r.print;
+    ASSERT_EQ(r.z.values.size(), static_cast<std::size_t>(kSteps));
+    const cd eta = amplitude(r.eta.values, kStep, w, 512);
+    // Bands of 10 m from -10 m down: the stored std against the theory's at the stored depths.
+    int bands = 0;
+    for (double top = -10.0; top > -80.0; top -= 10.0) {
+      double s[2] = {}, t[2] = {};
+      int m = 0;
+      for (std::size_t j = 0; j < r.z.values.size(); ++j) {
+        const double z = r.z.values[j];
+        if (z > top || z <= top - 10.0) continue;
+        double a, b;
+        airy_factors(k, h, z, a, b);
+        const cd e = eta * std::exp(cd(0, w * static_cast<double>(j) * kStep));
+        const double want[2] = {(w * a * e).real(), (cd(0, w * b) * e).real()};
+        for (int q = 0; q < 2; ++q) {
+          s[q] += static_cast<double>(r.kinematics[q].values[j]) * r.kinematics[q].values[j];
+          t[q] += want[q] * want[q];
+        }
+        ++m;
+      }
+      ASSERT_GT(m, 100) << top;
+      for (int q = 0; q < 2; ++q)
+        EXPECT_NEAR(std::sqrt(s[q] / t[q]), 1.0, 0.10) << "band below " << top << " m, "
+                                                       << (q == 0 ? "u" : "w");
+      ++bands;
+    }
+    EXPECT_EQ(bands, 7);
+  }
+  const SmallBodyRun r = run_small_body(2, -5.0, lowered);
+  EXPECT_NE(r.ruvota.status, 0);
+  EXPECT_TRUE(has(r.print, "SMALL BODY BARGE HAS LEFT THE DEPTH OF ITS PREGENERATED WAVE PARTICLE"))
+      << r.print;
+  EXPECT_TRUE(has(r.print, "PREGENERATED AT Z =     -5.00 +-")) << r.print;
+  EXPECT_TRUE(has(r.print, "MODULE TERMINATED WITH ERROR"));
+}
+
+}  // namespace
+}  // namespace vork
