@@ -39,6 +39,10 @@ double wave_number(double w, double h) {
 
 // Airy's depth factors of the horizontal (a) and vertical (b) motion at z <= 0.
 void airy_factors(double k, double h, double z, double& a, double& b) {
+  if (k * h > 20.0) {  // deep water, where the hyperbolic functions would overflow
+    a = b = std::exp(k * z);
+    return;
+  }
   a = std::cosh(k * (z + h)) / std::sinh(k * h);
   b = std::sinh(k * (z + h)) / std::sinh(k * h);
 }
@@ -322,6 +326,150 @@ TEST(WaveKinematicsAtDepth, ALoweredSmallBodyTakesTheParticleMotionOfItsPresentD
       << r.print;
   EXPECT_TRUE(has(r.print, "PREGENERATED AT Z =     -5.00 +-")) << r.print;
   EXPECT_TRUE(has(r.print, "MODULE TERMINATED WITH ERROR"));
+}
+
+
+// The bundled barge with a crane tip 30 m up and 25 m out whose winch pays out 0.5 m/s from 20
+// to 180 s, lowering a module of 150 t (type 3, 24 m3, added mass 150 t, drag 20 kN s2/m2) on a
+// wire from -5 m to -85 m, in a long-crested sea of Hs 2 m and Tp 8 s along x.
+std::string lift_system() {
+  std::string s = read_file(example_file("sys-DEMO.dat"));
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+  };
+  replace("23 1 0 0\n", "23 0 0 0\n");
+  replace("4.0 9.0 3.3\n", "2.0 8.0 3.3\n");
+  replace("0.0 2.0 11\n", "0.0 2.0 1\n");
+  s.insert(s.find("ENVI DATA SPEC"),
+           "BODY COMP\nCOUP POIN\nCrane tip\nwith the lift winch\nCRANETIP FIXE 0.0 25.0 30.0\n"
+           "COUP WINC\nLIFTWINC NRUN\n0.5 0.5 0.0 200.0 1\n60.0 180.0 0.5\n"
+           "BODY DATA SPEC\nMODULE\nSubsea module\n150 t, 6 x 6 x 4 m\nlowered on the crane wire\n3\n"
+           "BODY LOCA DATA\n0.0 25.0 -5.0 0.0 0.0 0.0\n"
+           "BODY MASS DATA\nModule mass\n150 t\n0.0 0.0 0.0\nMASS COEF\n"
+           "150.0 0.0 0.0 0.0 0.0 0.0 0.0\nGRAV FORC INCL\n"
+           "SMAL BODY HYDR\nModule hydrodynamics\n24 m3 displaced\n24.0\n150.0 150.0 150.0\n"
+           "0.0 0.0 0.0\n20.0 20.0 20.0\n"
+           "COUP DATA\nLIFTWIRE\nLift wire\nfrom the crane tip\nSIMP WIRE COUP\nCRANETIP\n"
+           "MODULE 0.0 0.0 2.0\n0 /\n2.0E5 32.8 0.0 0.0 0 0 0 0\n0 0.0 0.0\n");
+  return s;
+}
+
+struct LiftRun {
+  ProgramResult keplan, ruvota;
+  std::string print;
+  std::vector<StoredSeries> kinematics;  // u, w at the module
+  StoredSeries eta, z, tension;
+};
+
+LiftRun run_lift(int method) {
+  TempDir dir;
+  LiftRun r;
+  r.keplan = StaticBatch{.system = lift_system()}.run(VORK_KEPLAN);
+  if (r.keplan.status != 0) return r;
+  std::string runpar = "wave_method = " + std::to_string(method) +
+                       "\nrandom_seed_waves = 1\nwind_method = 1\ntime_step = 0.1\n"
+                       "number_of_subdivisions = 1\nhydrosystemfiltermethod = 3\n"
+                       "store_global_total_position = 1\n"
+                       "store_resultant_coupling_element_forces = 1\n";
+  runpar += method == 4 ? "number_simulation_steps = 4096\n" : "power_of_2_fft = 12\n";
+  r.ruvota = UnattendedRun{.runpar = runpar}.run(VORK_RUVOTA);
+  r.print = read_file(dir / "prd-DEMO-A1.lis");
+  if (r.ruvota.status != 0) return r;
+  r.kinematics = stored_channels("pre-DEMO-A1.qob", 3, 2, {1, 3});
+  r.z = stored_channel("pre-DEMO-A1.qob", 29, 2, 3);
+  r.eta = stored_channel("pre-DEMO-A1.qob", 2, 2, 0);
+  r.tension = stored_channel("pre-DEMO-A1.qob", 21, 2, 10);
+  return r;
+}
+
+// Under the FFT method the module's particle motion would be pregenerated at its start depth:
+// the run ends when it leaves that depth, naming it. Where it is evaluated at the module's
+// present position (the combined method's default, the cosine series) the stored velocities
+// through every 10 m of the descent are linear theory's at the stored depths, the theory made
+// from the Fourier components of the elevation stored at the module; and the wire's tension
+// while the module is below -60 m has the same statistics under both methods.
+TEST(WaveKinematicsAtDepth, AModuleLoweredOnAWinchTakesTheParticleMotionOfItsDepth) {
+  const double h = 150.0, dt = 0.1;
+  const LiftRun refused = run_lift(2);
+  ASSERT_EQ(refused.keplan.status, 0) << refused.keplan.output;
+  EXPECT_NE(refused.ruvota.status, 0);
+  EXPECT_TRUE(has(refused.print, "SMALL BODY MODULE HAS LEFT THE DEPTH OF ITS PREGENERATED"))
+      << refused.print;
+  EXPECT_TRUE(has(refused.print, "PREGENERATED AT Z =     -5.00 +-    1.5"))
+      << refused.print;
+  EXPECT_TRUE(has(refused.print, "USE WAVE METHOD 4"));
+  double mean[2] = {}, sd[2] = {}, largest[2] = {};
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE("wave method " + std::to_string(m + 3));
+    const LiftRun r = run_lift(m + 3);
+    ASSERT_EQ(r.ruvota.status, 0) << r.ruvota.output << r.print;
+    const std::size_t n = r.z.values.size();
+    ASSERT_EQ(n, 4096u);
+    ASSERT_EQ(r.eta.values.size(), n);
+    ASSERT_EQ(r.tension.values.size(), n);
+    ASSERT_EQ(r.kinematics.size(), 2u);
+    ASSERT_LT(*std::min_element(r.z.values.begin(), r.z.values.end()), -64.0f);
+    // The elevation's components below 4 rad/s (the sea has nothing above) over the record.
+    const std::size_t nf = static_cast<std::size_t>(4.0 * static_cast<double>(n) * dt / (2 * kPi));
+    std::vector<cd> c(nf);
+    std::vector<double> om(nf), k(nf);
+    for (std::size_t f = 1; f < nf; ++f) {
+      om[f] = 2 * kPi * static_cast<double>(f) / (static_cast<double>(n) * dt);
+      k[f] = wave_number(om[f], h);
+      cd sum = 0;
+      for (std::size_t j = 0; j < n; ++j)
+        sum += static_cast<double>(r.eta.values[j]) *
+               std::exp(cd(0, -2 * kPi * static_cast<double>(f * j) / static_cast<double>(n)));
+      c[f] = 2.0 * sum / static_cast<double>(n);
+    }
+    // The descent in bands of 10 m, -10 to -60 m.
+    for (double top = -10.0; top > -60.0; top -= 10.0) {
+      double s2[2] = {}, t2[2] = {};
+      int samples = 0;
+      for (std::size_t j = 0; j < n; ++j) {
+        const double z = r.z.values[j];
+        if (z > top || z <= top - 10.0) continue;
+        cd u = 0, w = 0;
+        for (std::size_t f = 1; f < nf; ++f) {
+          double a, b;
+          airy_factors(k[f], h, z, a, b);
+          const cd e = c[f] * std::exp(cd(0, om[f] * static_cast<double>(j) * dt));
+          u += om[f] * a * e;
+          w += cd(0, om[f] * b) * e;
+        }
+        const double want[2] = {u.real(), w.real()};
+        for (int q = 0; q < 2; ++q) {
+          s2[q] += static_cast<double>(r.kinematics[q].values[j]) * r.kinematics[q].values[j];
+          t2[q] += want[q] * want[q];
+        }
+        ++samples;
+      }
+      ASSERT_GT(samples, 150) << top;
+      for (int q = 0; q < 2; ++q)
+        EXPECT_NEAR(std::sqrt(s2[q] / t2[q]), 1.0, 0.10)
+            << "band below " << top << " m, " << (q == 0 ? "u" : "w");
+    }
+    double sq = 0;
+    int samples = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (r.z.values[j] > -60.0f) continue;
+      const double t = r.tension.values[j];
+      mean[m] += t;
+      sq += t * t;
+      largest[m] = std::max(largest[m], t);
+      ++samples;
+    }
+    ASSERT_GT(samples, 2000);
+    mean[m] /= samples;
+    sd[m] = std::sqrt(sq / samples - mean[m] * mean[m]);
+  }
+  // The weight in water, 150 t less 24 m3 of sea water.
+  EXPECT_NEAR(mean[0], (150.0 - 1.025 * 24.0) * kG, 0.01 * 1230.0);
+  EXPECT_NEAR(mean[1], mean[0], 0.10 * mean[0]);
+  EXPECT_NEAR(sd[1], sd[0], 0.10 * sd[0]);
+  EXPECT_NEAR(largest[1], largest[0], 0.10 * largest[0]);
 }
 
 }  // namespace
