@@ -32,6 +32,7 @@
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "sysfil/environment_readers.h"
+#include "sysfil/post_read_checks.h"
 
 namespace vork {
 
@@ -224,9 +225,6 @@ struct DynamicSumState {
 // velocity of the sea's most energetic component changes there by no more than 10 %, a
 // factor exp(k dz) of at most 1.1.
 inline constexpr double kPregeneratedVelocityChange = 1.1;
-constexpr int32_t kBodyNamespace = 1;
-// Channel kinds of a body's particle motions that are pregenerated: alone, and also a result.
-constexpr int32_t kPregeneratedKinematics = 1, kPregeneratedAndResultKinematics = 3;
 
 // The half-width [L] of that band for the sea pregenerated on the FFT grid (arrays 760, 763
 // and 764), from the wave number of the component of the largest energy over its directions,
@@ -903,7 +901,7 @@ class DynamicSum : BodySum {
   // named with its depths, rather than take another depth's motions.
   bool pregenerated_depth_holds() {
     const int32_t kind = selection(kWaveKinematicsResponse);
-    if (kind != kPregeneratedKinematics && kind != kPregeneratedAndResultKinematics) return true;
+    if (kind != kPregeneratedChannel && kind != kPregeneratedAndResult) return true;
     if (st_.band_ws != c_.ws) {
       st_.band_ws = c_.ws;
       st_.band = pregenerated_depth_band(c_.ws, c_.ipdms, lpu_);
@@ -913,7 +911,7 @@ class DynamicSum : BodySum {
     if (!(st_.band > 0.0f) || std::fabs(z - z0) <= st_.band) return true;
     char id[8];
     int32_t st = 0;
-    NS_GET_ID(ib_, FStr(id, 8), kBodyNamespace, st);
+    NS_GET_ID(ib_, FStr(id, 8), sysfil::kBodyNamespace, st);
     fio::blank(lpu_);
     fio::Rec r;
     r.A(" *** ERROR, SMALL BODY ").A(FCStr(id, 8).trimmed()).A(" HAS LEFT THE DEPTH OF ITS")
