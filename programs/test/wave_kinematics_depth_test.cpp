@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/test/example_runs.h"
@@ -216,6 +217,35 @@ TEST(WaveKinematicsAtDepth, EachStripOfAColumnTakesLinearTheoryAtItsOwnDepth) {
   }
 }
 
+// The stored horizontal and vertical particle velocities `uw` of a body at the stored heights
+// `z` against theory(j, z) (the pair at sample j and height z), band by band of 10 m from -10 m
+// down to `bottom`: the root-mean-squares of the two within 10 % in every band, each band
+// holding more than `least` samples.
+template <class Theory>
+void expect_depth_bands(const StoredSeries& z, const std::vector<StoredSeries>& uw,
+                        double bottom, int least, Theory theory) {
+  ASSERT_EQ(uw.size(), 2u);
+  for (double top = -10.0; top > bottom; top -= 10.0) {
+    double s2[2] = {}, t2[2] = {};
+    int samples = 0;
+    for (std::size_t j = 0; j < z.values.size(); ++j) {
+      const double zj = z.values[j];
+      if (zj > top || zj <= top - 10.0) continue;
+      const auto [u, w] = theory(j, zj);
+      const double want[2] = {u, w};
+      for (int q = 0; q < 2; ++q) {
+        s2[q] += static_cast<double>(uw[q].values[j]) * uw[q].values[j];
+        t2[q] += want[q] * want[q];
+      }
+      ++samples;
+    }
+    ASSERT_GT(samples, least) << top;
+    for (int q = 0; q < 2; ++q)
+      EXPECT_NEAR(std::sqrt(s2[q] / t2[q]), 1.0, 0.10)
+          << "band below " << top << " m, " << (q == 0 ? "u" : "w");
+  }
+}
+
 // The small body of 2 m3 with an added mass of 2.05 t and a quadratic drag of 1.0 kN s2/m2 in
 // each direction, no linear drag.
 constexpr double kSmallVolume = 2.0, kSmallAddedMass = 2.05, kSmallDrag = 1.0;
@@ -249,7 +279,7 @@ double held_at_10(double) { return -10.0; }
 
 // The body moved as given at -10 m takes Morison's force of the linear theory's particle motion
 // there, (rho V + Ca) du/dt + C2 |v| u, under every wave method: pregenerated at its place
-// (choice 2), at every step (3's default and 4).
+// (wave_method 2), at every step (3, the cosine series in a regular wave, and 4).
 TEST(WaveKinematicsAtDepth, ABodyMovedAsGivenTakesTheSmallBodyForce) {
   const double w = 2 * kPi / kPeriod, h = 150.0, k = wave_number(w, h);
   double a, b;
@@ -282,8 +312,8 @@ TEST(WaveKinematicsAtDepth, ABodyMovedAsGivenTakesTheSmallBodyForce) {
 
 // Lowered from -5 m at 0.125 m/s to -85 m: the particle velocity stored at the body follows
 // linear theory's decay through every 10 m of depth where it is evaluated at the body's present
-// depth (3's default, 4); pregenerated at its start depth (2) it would keep the start's, and
-// the run ends naming the body and the depths.
+// depth (wave_method 3, which in a regular wave is the cosine series, and 4); pregenerated at
+// its start depth (2) it would keep the start's, and the run ends naming the body and the depths.
 double lowered(double t) { return -5.0 - 0.125 * t; }
 
 TEST(WaveKinematicsAtDepth, ALoweredSmallBodyTakesTheParticleMotionOfItsPresentDepth) {
@@ -294,31 +324,13 @@ TEST(WaveKinematicsAtDepth, ALoweredSmallBodyTakesTheParticleMotionOfItsPresentD
     ASSERT_EQ(r.ruvota.status, 0) << r.ruvota.output << r.print;
     ASSERT_EQ(r.z.values.size(), static_cast<std::size_t>(kSteps));
     const cd eta = amplitude(r.eta.values, kStep, w, 512);
-    // Bands of 10 m from -10 m down: the stored std against the theory's at the stored depths.
-    int bands = 0;
-    for (double top = -10.0; top > -80.0; top -= 10.0) {
-      double s[2] = {}, t[2] = {};
-      int m = 0;
-      for (std::size_t j = 0; j < r.z.values.size(); ++j) {
-        const double z = r.z.values[j];
-        if (z > top || z <= top - 10.0) continue;
-        double a, b;
-        airy_factors(k, h, z, a, b);
-        const cd e = eta * std::exp(cd(0, w * static_cast<double>(j) * kStep));
-        const double want[2] = {(w * a * e).real(), (cd(0, w * b) * e).real()};
-        for (int q = 0; q < 2; ++q) {
-          s[q] += static_cast<double>(r.kinematics[q].values[j]) * r.kinematics[q].values[j];
-          t[q] += want[q] * want[q];
-        }
-        ++m;
-      }
-      ASSERT_GT(m, 100) << top;
-      for (int q = 0; q < 2; ++q)
-        EXPECT_NEAR(std::sqrt(s[q] / t[q]), 1.0, 0.10) << "band below " << top << " m, "
-                                                       << (q == 0 ? "u" : "w");
-      ++bands;
-    }
-    EXPECT_EQ(bands, 7);
+    // Bands of 10 m from -10 to -80 m: the stored std against the theory's at the stored depths.
+    expect_depth_bands(r.z, r.kinematics, -80.0, 100, [&](std::size_t j, double z) {
+      double a, b;
+      airy_factors(k, h, z, a, b);
+      const cd e = eta * std::exp(cd(0, w * static_cast<double>(j) * kStep));
+      return std::pair<double, double>((w * a * e).real(), (cd(0, w * b) * e).real());
+    });
   }
   const SmallBodyRun r = run_small_body(2, -5.0, lowered);
   EXPECT_NE(r.ruvota.status, 0);
@@ -328,10 +340,9 @@ TEST(WaveKinematicsAtDepth, ALoweredSmallBodyTakesTheParticleMotionOfItsPresentD
   EXPECT_TRUE(has(r.print, "MODULE TERMINATED WITH ERROR"));
 }
 
-
-// The bundled barge with a crane tip 30 m up and 25 m out whose winch pays out 0.5 m/s from 20
+// The bundled barge with a crane tip 30 m up and 25 m out whose winch pays out 0.5 m/s from 60
 // to 180 s, lowering a module of 150 t (type 3, 24 m3, added mass 150 t, drag 20 kN s2/m2) on a
-// wire from -5 m to -85 m, in a long-crested sea of Hs 2 m and Tp 8 s along x.
+// wire from -5 m to -65 m, in a long-crested sea of Hs 2 m and Tp 8 s along x.
 std::string lift_system() {
   std::string s = read_file(example_file("sys-DEMO.dat"));
   const auto replace = [&](const std::string& from, const std::string& to) {
@@ -425,32 +436,17 @@ TEST(WaveKinematicsAtDepth, AModuleLoweredOnAWinchTakesTheParticleMotionOfItsDep
       c[f] = 2.0 * sum / static_cast<double>(n);
     }
     // The descent in bands of 10 m, -10 to -60 m.
-    for (double top = -10.0; top > -60.0; top -= 10.0) {
-      double s2[2] = {}, t2[2] = {};
-      int samples = 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        const double z = r.z.values[j];
-        if (z > top || z <= top - 10.0) continue;
-        cd u = 0, w = 0;
-        for (std::size_t f = 1; f < nf; ++f) {
-          double a, b;
-          airy_factors(k[f], h, z, a, b);
-          const cd e = c[f] * std::exp(cd(0, om[f] * static_cast<double>(j) * dt));
-          u += om[f] * a * e;
-          w += cd(0, om[f] * b) * e;
-        }
-        const double want[2] = {u.real(), w.real()};
-        for (int q = 0; q < 2; ++q) {
-          s2[q] += static_cast<double>(r.kinematics[q].values[j]) * r.kinematics[q].values[j];
-          t2[q] += want[q] * want[q];
-        }
-        ++samples;
+    expect_depth_bands(r.z, r.kinematics, -60.0, 150, [&](std::size_t j, double z) {
+      cd u = 0, w = 0;
+      for (std::size_t f = 1; f < nf; ++f) {
+        double a, b;
+        airy_factors(k[f], h, z, a, b);
+        const cd e = c[f] * std::exp(cd(0, om[f] * static_cast<double>(j) * dt));
+        u += om[f] * a * e;
+        w += cd(0, om[f] * b) * e;
       }
-      ASSERT_GT(samples, 150) << top;
-      for (int q = 0; q < 2; ++q)
-        EXPECT_NEAR(std::sqrt(s2[q] / t2[q]), 1.0, 0.10)
-            << "band below " << top << " m, " << (q == 0 ? "u" : "w");
-    }
+      return std::pair<double, double>(u.real(), w.real());
+    });
     double sq = 0;
     int samples = 0;
     for (std::size_t j = 0; j < n; ++j) {
