@@ -19,14 +19,20 @@
 #include "forces/result_exchange.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/core/wave_number.h"
 #include "frame/coupling_kinds.h"
 #include "frame/motion_records.h"
+#include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "lines/general_lines.h"
+#include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "sysfil/environment_readers.h"
+#include "sysfil/post_read_checks.h"
 
 namespace vork {
 
@@ -209,7 +215,64 @@ struct DynamicSumState {
   int32_t ienter = 0;
   DriftStepInput drift;
   SetUpCouplingLists couplings;
+  // The depth band of pregenerated particle motions, found once per work space: half-width
+  // [L], 0 without a sea on the FFT grid.
+  const int32_t* band_ws = nullptr;
+  float band = 0.0f;
 };
+
+// Particle motions pregenerated at one depth stand for a body within this band of it: the
+// velocity of the sea's most energetic component changes there by no more than 10 %, a
+// factor exp(k dz) of at most 1.1.
+inline constexpr double kPregeneratedVelocityChange = 1.1;
+
+// The half-width [L] of that band for the sea pregenerated on the FFT grid (arrays 760, 763
+// and 764), from the wave number of the component of the largest energy over its directions,
+// the larger of the wind sea's and the swell's; 0 when the run has no such sea.
+float pregenerated_depth_band(int32_t* ws, const int32_t* ipdms, int32_t lpu) {
+  const auto ints = [&](int32_t n) { return ipdms[n - 1] > 0 ? ws + (ipdms[n - 1] - 1) : nullptr; };
+  const auto reals = [&](int32_t n) {
+    return ipdms[n - 1] > 0 ? reinterpret_cast<float*>(ws) + (ipdms[n - 1] - 1) : nullptr;
+  };
+  const int32_t* key = ints(kKeyArray);
+  const int32_t* sim = ints(kSimIntArray);
+  const float* freq = reals(kFftFrequencyArray);
+  if (!key || !sim || !freq) return 0.0f;
+  int32_t ndir[2] = {0, 0};
+  if (key[kIirw - 1] >= 1 && ints(kIirwav)) {
+    const IrregularWaveRecord<const int32_t> rec(ints(kIirwav) +
+                                                 kIrregularWaveRecordWords * (key[kIirw - 1] - 1));
+    ndir[0] = rec[kWindSeaDirections];
+    ndir[1] = rec[kSwellDirections];
+  } else if (key[kIrew - 1] >= 1 && ints(kIrewav)) {
+    const RegularWaveRecord<const int32_t> rec(ints(kIrewav) +
+                                               kRegularWaveRecordWords * (key[kIrew - 1] - 1));
+    ndir[0] = rec[kRegularDirections];
+  }
+  const int32_t nwasp[2] = {sim[kNwasp1 - 1], sim[kNwasp2 - 1]};
+  const int32_t ifo[2] = {sim[kIfo1 - 1], sim[kIfo2 - 1]};
+  const int32_t arrays[2] = {kWindSeaFftArray, kSwellFftArray};
+  const float dw = freq[0], g = reals(kConstantArray)[0], depth = reals(kConstantArray)[3];
+  double kmax = 0.0;
+  for (int32_t sea = 0; sea < 2; ++sea) {
+    const float* a = reals(arrays[sea]);
+    if (!a || nwasp[sea] < 1 || ndir[sea] < 1) continue;
+    double best = 0.0;
+    int32_t at = -1;
+    for (int32_t i = 0; i < nwasp[sea]; ++i) {
+      double e = 0.0;
+      for (int32_t j = 0; j < ndir[sea]; ++j) {
+        const float* x = a + 2 * (static_cast<int64_t>(i) * ndir[sea] + j);
+        e += static_cast<double>(x[0]) * x[0] + static_cast<double>(x[1]) * x[1];
+      }
+      if (e > best) best = e, at = i;
+    }
+    if (at < 0) continue;
+    const float w = static_cast<float>(ifo[sea] + at) * dw;
+    if (w > 0.0f) kmax = std::max<double>(kmax, WAVNUM(kPi, w, g, depth, lpu));
+  }
+  return kmax > 0.0 ? static_cast<float>(std::log(kPregeneratedVelocityChange) / kmax) : 0.0f;
+}
 
 class DynamicSum : BodySum {
  public:
@@ -803,6 +866,7 @@ class DynamicSum : BodySum {
         !fetch(&eta, 1, point < 0 ? 0 : 10 * point + 7,
                point < 0 ? kWaveElevationResponse : kDiffractedWaveResponse))
       return false;
+    if (point < 0 && !pregenerated_depth_holds()) return false;
     for (float& v : kin) v *= fact_;
     eta *= fact_;
     double other[3], fs[3], buoyancy = 0;
@@ -830,6 +894,37 @@ class DynamicSum : BodySum {
       dump_force("F-S_gr", g6, lpu_);
     }
     return store(vv_, 3, kComponents16, kSmallBodyResponse, 1930);
+  }
+
+  // Particle motions pregenerated at the body's start position (its depth, or the mean level
+  // above it) stand for it only near that depth: a body that leaves the band ends the run,
+  // named with its depths, rather than take another depth's motions.
+  bool pregenerated_depth_holds() {
+    const int32_t kind = selection(kWaveKinematicsResponse);
+    if (kind != kPregeneratedChannel && kind != kPregeneratedAndResult) return true;
+    if (st_.band_ws != c_.ws) {
+      st_.band_ws = c_.ws;
+      st_.band = pregenerated_depth_band(c_.ws, c_.ipdms, lpu_);
+    }
+    const double z0 = std::min<double>(a_.reals(kPosini)[kBodyLocationWords * (ib_ - 1) + 2], 0.0);
+    const double z = std::min(state()[2], 0.0);
+    if (!(st_.band > 0.0f) || std::fabs(z - z0) <= st_.band) return true;
+    char id[8];
+    int32_t st = 0;
+    NS_GET_ID(ib_, FStr(id, 8), sysfil::kBodyNamespace, st);
+    fio::blank(lpu_);
+    fio::Rec r;
+    r.A(" *** ERROR, SMALL BODY ").A(FCStr(id, 8).trimmed()).A(" HAS LEFT THE DEPTH OF ITS")
+        .A(" PREGENERATED WAVE PARTICLE MOTION");
+    fio::put(lpu_, r);
+    r.clear().A("     PREGENERATED AT Z =").F(static_cast<float>(z0), 10, 2).A(" +-")
+        .F(st_.band, 8, 2).A(", NOW AT Z =").F(static_cast<float>(z), 10, 2).A(" AT T =")
+        .F(static_cast<float>(c_.time), 10, 2);
+    fio::put(lpu_, r);
+    fio::put(lpu_, "     USE WAVE METHOD 4 (COSINE SERIES), OR 3 WITH THE PARTICLE MOTION CALCULATED");
+    fio::put(lpu_, "     IN THE TIME DOMAIN (opt_sb_wave_part_motion 2), WHICH FOLLOW THE BODY'S DEPTH");
+    ierr_ = -1;
+    return !failed(1910);
   }
 
   bool kinematic() {

@@ -537,12 +537,13 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
           metwav == kFftWaves ? kPregeneratedChannel : kResultChannel;
   }
   // One choice per body and kind: with the combined method a menu, else fixed by the method.
-  auto choice = [&](const char* title, RunParKey key, int32_t ib, int32_t& code) {
+  auto choice = [&](const char* title, RunParKey key, int32_t ib, int32_t& code,
+                    int32_t default_code = kPregeneratedChannel) {
     if (metwav != kFftAndCosineWaves) {
       code = metwav == kFftWaves ? kPregeneratedChannel : kResultChannel;
       return true;
     }
-    code = 1;
+    code = default_code;
     if (given(d, key)) code = (run_parameters().*kRunParKeys[key].int_list)[ib - 1];
     if (!list_value_allowed(d, key, ib, code, 2)) return false;
     const std::string m = std::string(title) + " " + s.id(ib);
@@ -557,16 +558,20 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
   for (int32_t ib = 1; ib <= nb; ++ib) {
     const int32_t type = s.body(ib)[kBodyType];
     int32_t code = 0;
-    if (type == kSmallVolumeBody) {
-      if (s.status(ib, kSmallBodyGroup) == 1) {
-        if (!choice("Options for wave particle motions,", kRpOptSbWavePartMotion, ib, code))
-          return (void)fail("WAVCAL", 100, d.lpu, ierr);
-        t.kind.kind(kWaveParticleKind, ib) = code;
-        t.kind.kind(kSmallBodyKind, ib) = kResultChannel;
-        ++small;
-      }
-      continue;
+    // A small body's particle motion: by default at its present position, evaluated at every
+    // step, since a small body moves through depths (lowered, sinking, moved as given) where
+    // series pregenerated at its start position no longer hold. A body moved as given takes
+    // the small-body force as one of type 3 does, relative to its prescribed motion.
+    const bool small_body = type == kSmallVolumeBody || type == kMotionInputBody;
+    if (small_body && s.status(ib, kSmallBodyGroup) == 1) {
+      if (!choice("Options for wave particle motions,", kRpOptSbWavePartMotion, ib, code,
+                  kResultChannel))
+        return (void)fail("WAVCAL", 100, d.lpu, ierr);
+      t.kind.kind(kWaveParticleKind, ib) = code;
+      t.kind.kind(kSmallBodyKind, ib) = kResultChannel;
+      ++small;
     }
+    if (type == kSmallVolumeBody) continue;
     if (s.status(ib, kDriftGroup) > 0) {
       if (!choice("Options for wave drift forces,", kRpOptWaveDriftForce, ib, code))
         return (void)fail("WAVCAL", 110, d.lpu, ierr);
@@ -653,8 +658,12 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
     fio::put(d.lpu, l.some);
     list_bodies(s, t, l.kind, d.lpu);
   }
-  for (int32_t ib = 1; ib <= nb; ++ib)
-    if (s.body(ib)[kBodyType] != kSmallVolumeBody) t.kind.kind(kWaveParticleKind, ib) = 0;
+  for (int32_t ib = 1; ib <= nb; ++ib) {
+    const int32_t type = s.body(ib)[kBodyType];
+    const bool small_body = (type == kSmallVolumeBody || type == kMotionInputBody) &&
+                            s.status(ib, kSmallBodyGroup) == 1;
+    if (!small_body) t.kind.kind(kWaveParticleKind, ib) = 0;
+  }
 }
 
 void WAVMET(const SimulationSystem& s, ChannelTables& t, bool ask, const WaveDirections& dirs,

@@ -384,10 +384,10 @@ TEST(SimulationInitialisation, DistributedElementWithoutStripsAtItsFirstEnd) {
   el[5] = 1;  // kind 1: three motion components
   el[6] = 1;  // z of the strip point
   float* geo = InitialisationRun::reals(run.def(kRdhf, 20));
-  geo[1] = 4.0f;  // end 1 in body axes (4, 0, -2)
-  geo[3] = -2.0f;
-  geo[4] = 4.0f;
-  geo[6] = -10.0f;
+  geo[kElEnd1 - 1] = 4.0f;  // end 1 in body axes (4, 0, -2)
+  geo[kElEnd1 + 1] = -2.0f;
+  geo[kElEnd2 - 1] = 4.0f;  // end 2 (4, 0, -10)
+  geo[kElEnd2 + 1] = -10.0f;
   run.key20[kDistElementCount - 1] = 1;
   run.key20[kDistIntStart - 1] = 1;
   run.key20[kDistRealStart - 1] = 1;

@@ -466,8 +466,8 @@ TEST_F(TimeDomainWaveDriverTest, StripPointsOfADistributedElementFollowTheBody) 
   OneBodyRun run({0.4f}, 0.6f, 0.1f, {0.8f, -0.3f});
   std::vector<int32_t> a51 = {5, 0, 0, 0, 0, 3, 0, 0};
   std::vector<float> a52(20, 0.0f);
-  a52[1] = -10.0f, a52[2] = 0.0f, a52[3] = -2.0f;  // end 1 in body axes
-  a52[4] = 10.0f, a52[5] = 0.0f, a52[6] = -2.0f;   // end 2
+  a52[kElEnd1 - 1] = -10.0f, a52[kElEnd1] = 0.0f, a52[kElEnd1 + 1] = -2.0f;  // end 1, body axes
+  a52[kElEnd2 - 1] = 10.0f, a52[kElEnd2] = 0.0f, a52[kElEnd2 + 1] = -2.0f;   // end 2
   run.body[kDistElementCount - 1] = 1;
   run.body[kDistIntStart - 1] = 1;
   run.body[kDistRealStart - 1] = 1;

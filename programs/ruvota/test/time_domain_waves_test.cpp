@@ -157,7 +157,7 @@ TEST_F(TimeDomainWavesTest, PointKinematicsAboveAtAndBelowTheSurface) {
   };
   const double sh = std::sinh(k * h);
   const std::vector<Case> cases = {
-      {0.01f, 1.0, 1.0},  // above z = 0.001: at the surface
+      {0.01f, std::cosh(k * h) / sh, 1.0},  // above z = 0.001: at the surface, z = 0
       {0.0005f, std::cosh(k * (h + 0.0005)) / sh, std::sinh(k * (h + 0.0005)) / sh},
       {-5.0f, std::cosh(k * (h - 5.0)) / sh, std::sinh(k * (h - 5.0)) / sh},
       {-1.02f * s.depth, 0.0, 0.0},  // below the floor but within 5 %: no motion

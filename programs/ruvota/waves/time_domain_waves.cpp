@@ -128,14 +128,14 @@ bool element_channels(const StepTables& tb, PointEval eval, const void* sea, int
     const int32_t first = tb.first(4, k), end = first + tb.count(4, k);
     int32_t p = first;
     for (int32_t e = 0; e < rec[kDistElementCount]; ++e) {
-      const int32_t* er = tb.a51 + (rec[kDistIntStart] - 1) + 8 * e;
-      if (er[4 - 1] > 0) continue;  // an element without channels
-      const int32_t n = er[0], model = er[6 - 1];
+      const int32_t* er = tb.a51 + (rec[kDistIntStart] - 1) + kDistElementIntWords * e;
+      if (er[kElApplication - 1] > 0) continue;  // an element without channels
+      const int32_t n = er[kElStrips - 1], model = er[kElWaveModel - 1];
       const int32_t nc = model == 2 || model == 4 ? 6 : 3;
-      const float* g = tb.a52 + (rec[kDistRealStart] - 1) + 20 * e;
+      const float* g = tb.a52 + (rec[kDistRealStart] - 1) + kDistElementRealWords * e;
       float g1[3], g2[3];
-      MULT_MAT3_VEC3(rot, g + 1, g1);
-      MULT_MAT3_VEC3(rot, g + 4, g2);
+      MULT_MAT3_VEC3(rot, g + (kElEnd1 - 1), g1);
+      MULT_MAT3_VEC3(rot, g + (kElEnd2 - 1), g2);
       for (int i = 0; i < 3; ++i) {
         g1[i] += s[i];
         g2[i] += s[i];

@@ -24,7 +24,8 @@ namespace {
 
 using cd = std::complex<double>;
 
-// Above this z [L] a point is taken at the mean free surface with depth factors 1.
+// Above this z [L] a point is taken at the mean free surface, with the depth factors there
+// (1 in deep water, cosh(k h) / sinh(k h) horizontally in finite depth).
 constexpr float kSurfaceLevel = 0.001f;
 // Particle motion vanishes where -k z reaches this decay exponent.
 constexpr float kDecayLimit = 15.0f;
@@ -81,7 +82,7 @@ void plan_channels(PointScratch& s, int32_t nchel, int32_t nchva, const int32_t*
   for (int32_t c = 0; c < n; ++c) s.sums[c] = 0.0;
 }
 
-// Depth factors A (horizontal) and B (vertical) of wave number k at z (not at the surface).
+// Depth factors A (horizontal) and B (vertical) of wave number k at z <= 0.
 void depth_factors(double k, float z, float h, double& a, double& b) {
   const double len = k > 0.0 ? 6.2831855 / k : h;
   if (-z > h || -k * z >= kDecayLimit || k <= 0.0) {
@@ -193,7 +194,7 @@ struct PointSea {
 };
 
 void sea_pass(PointScratch& s, int32_t n, const PointSea& sea, float x, float y, float z,
-              float depth, bool surface, bool motion) {
+              float depth, bool motion) {
   cd total[7];
   cd v[7];
   PhaseChunk ph;
@@ -201,7 +202,7 @@ void sea_pass(PointScratch& s, int32_t n, const PointSea& sea, float x, float y,
     const double w = sea.regular ? sea.freqs[i] : sea.w1 + static_cast<float>(i) * sea.dw;
     const double k = sea.k[i];
     double a = 1.0, b = 1.0;
-    if (!surface) depth_factors(k, z, depth, a, b);
+    depth_factors(k, z, depth, a, b);
     for (cd& t : total) t = 0.0;
     const int32_t j0 = sea.regular ? i : 0, j1 = sea.regular ? i + 1 : sea.nd;
     for (int32_t c0 = j0; c0 < j1; c0 += kPhaseChunk) {
@@ -284,10 +285,10 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
       part.amp = amp1 + 2 * static_cast<int64_t>(i0);
       part.k = k1 + i0;
       // The block offsets of the direction table stay those of all nf waves.
-      sea_pass(s, n, part, x, y, z, depth, surface, va_on);
+      sea_pass(s, n, part, x, y, z, depth, va_on);
     }
   } else {
-    sea_pass(s, n, wind, x, y, z, depth, surface, va_on);
+    sea_pass(s, n, wind, x, y, z, depth, va_on);
     if (nwstd2 >= 1) {
       if (!direction_count_check("NDIR2 = ", "swell", ndir2, 400, lpu, ierr)) return;
       PointSea swell;
@@ -300,7 +301,7 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
       swell.k = k2;
       swell.w1 = freq767[kCosineSwellFirst - 1];
       swell.dw = freq767[kCosineSwellStep - 1];
-      sea_pass(s, n, swell, x, y, z, depth, surface, va_on);
+      sea_pass(s, n, swell, x, y, z, depth, va_on);
     }
   }
   finish_outputs(s, nchel, nchva, el_on, va_on, el_out, va_out);
@@ -330,7 +331,7 @@ void WVIEVA(float depth, float x, float y, float z, int32_t nca, const float* w,
       const int32_t m = m0 + q;
       const double km = k[m];
       double a = 1.0, b = 1.0;
-      if (!surface) depth_factors(km, z, depth, a, b);
+      depth_factors(km, z, depth, a, b);
       const cd zeta = cd(amp[2 * m], amp[2 * m + 1]) * ph.unit(q);
       component_values(zeta, w[m], dirs[nca + m], dirs[2 * nca + m], a, b, va_on, v);
       add_direction(s, n, 0, v);

@@ -523,13 +523,16 @@ class WavePregeneration {
       const int32_t last = position + nch - 1;  // never into another column's channels
       float z = 0.0f;
       for (int32_t e = 1; e <= ne; ++e) {
-        const int32_t* el = a_.ints(kKdhf) + (k[kDistIntStart] - 1) + 8 * (e - 1);
-        const float* geo = a_.reals(kRdhf) + (k[kDistRealStart] - 1) + 20 * (e - 1);
-        if (el[3] >= 1) continue;
-        const int32_t n = el[0], nc = el[5] == 2 || el[5] == 4 ? 6 : 3, zopt = el[6];
+        const int32_t* el =
+            a_.ints(kKdhf) + (k[kDistIntStart] - 1) + kDistElementIntWords * (e - 1);
+        const float* geo =
+            a_.reals(kRdhf) + (k[kDistRealStart] - 1) + kDistElementRealWords * (e - 1);
+        if (el[kElApplication - 1] >= 1) continue;
+        const int32_t n = el[kElStrips - 1], model = el[kElWaveModel - 1];
+        const int32_t nc = model == 2 || model == 4 ? 6 : 3, zopt = el[kElKinematicsLevel - 1];
         float end1[3], end2[3];
-        MULT_MAT3_VEC3(t, geo + 1, end1);
-        MULT_MAT3_VEC3(t, geo + 4, end2);
+        MULT_MAT3_VEC3(t, geo + (kElEnd1 - 1), end1);
+        MULT_MAT3_VEC3(t, geo + (kElEnd2 - 1), end2);
         for (int32_t i = 0; i < 3; ++i) {
           end1[i] += x0[i];
           end2[i] += x0[i];
@@ -557,7 +560,7 @@ class WavePregeneration {
           if (progress()) report(term_);
         }
         for (int32_t s = 1; s <= std::max(n, 1); ++s) {
-          if (!(s == 1 || s >= n || n < 3 || el[5] < 3)) continue;
+          if (!(s == 1 || s >= n || n < 3 || model < 3)) continue;
           if (position + nc > last) break;
           float p[3];
           for (int32_t i = 0; i < 3; ++i) {
