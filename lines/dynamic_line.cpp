@@ -661,28 +661,46 @@ double DynamicLine::energy() const {
 }
 
 bool DynamicLine::settle(int32_t max_iterations) {
-  if (settle_once(max_iterations)) return true;
+  rests_in_still_water_ = false;
   const bool current = !uc_.empty() || env_.current[0] != 0.0 || env_.current[1] != 0.0 ||
                        env_.current[2] != 0.0;
+  const std::vector<double> start = current ? r_ : std::vector<double>();
+  if (settle_once(max_iterations)) return true;
   if (!current) return false;
   // A drag at rest that moves the line far from where it stands (a strong current across it):
   // the current raised in steps of equal drag, each settled from the last.
   const std::vector<double> r0 = r_, uc = uc_;
   const double u0[3] = {env_.current[0], env_.current[1], env_.current[2]};
-  constexpr int32_t kSteps = 8;
-  for (int32_t k = 1; k <= kSteps; ++k) {
-    const double a = std::sqrt(static_cast<double>(k) / kSteps);
+  auto put_current = [&](double a) {
     for (size_t i = 0; i < uc_.size(); ++i) uc_[i] = a * uc[i];
     for (int32_t j = 0; j < 3; ++j) env_.current[j] = a * u0[j];
-    if (!settle_once(max_iterations)) {
-      r_ = r0;
-      uc_ = uc;
-      for (int32_t j = 0; j < 3; ++j) env_.current[j] = u0[j];
-      evaluate_forces();
-      return false;
-    }
+  };
+  constexpr int32_t kSteps = 8;
+  bool settled = true;
+  for (int32_t k = 1; k <= kSteps && settled; ++k) {
+    put_current(std::sqrt(static_cast<double>(k) / kSteps));
+    settled = settle_once(max_iterations);
   }
-  return true;
+  if (settled) return true;
+  // A part lying slack on a seabed without friction has no rest in a current (its drag would
+  // sweep the bight along the seabed with nothing to hold it): the line rests where it would in
+  // still water, and the current drags it from the run's first step.
+  put_current(0.0);
+  r_ = start;
+  evaluate_forces();
+  settled = slack_on_seabed() && settle_once(max_iterations);
+  put_current(1.0);
+  if (!settled) r_ = r0;
+  evaluate_forces();
+  rests_in_still_water_ = settled;
+  return settled;
+}
+
+bool DynamicLine::slack_on_seabed() const {
+  if (!(env_.seabed_level > -1.0e29)) return false;
+  for (size_t e = 0; e < static_cast<size_t>(n_); ++e)
+    if (t_[e] == 0.0 && penetration(e) > 0.0 && penetration(e + 1) > 0.0) return true;
+  return false;
 }
 
 bool DynamicLine::settle_once(int32_t max_iterations) {
