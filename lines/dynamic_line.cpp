@@ -2,6 +2,7 @@
 #include "lines/dynamic_line.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "lines/catenary_closed_form.h"
@@ -25,6 +26,7 @@ std::string number(double v) {
 // py across it (to its left) and pz above the anchor.
 void put_node(std::vector<double>& r, size_t i, const double* anchor, const double* u, double px,
               double py, double pz) {
+  assert(3 * i + 2 < r.size());
   r[3 * i] = anchor[0] + px * u[0] - py * u[1];
   r[3 * i + 1] = anchor[1] + px * u[1] + py * u[0];
   r[3 * i + 2] = anchor[2] + pz;
@@ -52,6 +54,7 @@ double horizontal_direction(const double* anchor, const double* fairlead, double
 // anchor or the closed form does not meet the span.
 bool grounded_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
                     double w, double ea, std::vector<double>& r) {
+  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
   double u[2];
   const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
   const double s = arc.back();
@@ -104,6 +107,7 @@ bool grounded_start(const double* anchor, const double* fairlead, const std::vec
 // than the distance between its ends. Returns the horizontal tension H [F] (0 straight).
 double hanging_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
                      double w, std::vector<double>& r) {
+  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
   double u[2];
   const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
   const double s = arc.back();
