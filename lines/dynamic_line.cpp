@@ -2,8 +2,10 @@
 #include "lines/dynamic_line.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
+#include "lines/catenary_closed_form.h"
 #include "platform/fio/format.h"
 
 namespace vork {
@@ -20,54 +22,102 @@ std::string number(double v) {
   return std::string(r.str());
 }
 
-// Fills `r` (3 (N + 1) values) with the nodes at the unstretched arc lengths `arc` (anchor 0) of
-// the inextensible catenary of weight w [F/L] between the anchor and the fairlead, resting on a
-// seabed at the anchor's level where it reaches it (grounded), straight where the line is no
-// longer than the distance between its ends. Returns the horizontal tension H [F] (0 straight).
-double catenary_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
-                      double w, bool grounded, std::vector<double>& r) {
+// Places node i of `r` at the horizontal distance px along the unit vector u from the anchor,
+// py across it (to its left) and pz above the anchor.
+void put_node(std::vector<double>& r, size_t i, const double* anchor, const double* u, double px,
+              double py, double pz) {
+  assert(3 * i + 2 < r.size());
+  r[3 * i] = anchor[0] + px * u[0] - py * u[1];
+  r[3 * i + 1] = anchor[1] + px * u[1] + py * u[0];
+  r[3 * i + 2] = anchor[2] + pz;
+}
+
+// The horizontal unit vector from the anchor towards the fairlead (x along the global x axis
+// when the fairlead stands above the anchor), into u; returns their horizontal distance [L].
+double horizontal_direction(const double* anchor, const double* fairlead, double* u) {
   const double ex = fairlead[0] - anchor[0], ey = fairlead[1] - anchor[1];
-  const double x = std::sqrt(ex * ex + ey * ey), h = fairlead[2] - anchor[2];
+  const double x = std::sqrt(ex * ex + ey * ey);
+  u[0] = x > 0 ? ex / x : 1.0;
+  u[1] = x > 0 ? ey / x : 0.0;
+  return x;
+}
+
+// Fills `r` (3 (N + 1) values) with the nodes at the unstretched arc lengths `arc` (anchor 0) of
+// the line resting on a flat seabed at the anchor's level below a fairlead above it: the elastic
+// catenary in closed form of the mean weight w [F/L] and the stiffness ea [F] (the line's length
+// over its compliance), each node where the part of the line from the anchor to it ends under
+// the fairlead's horizontal force and its vertical force less the weight beyond it. A line longer
+// than the path from its anchor down the seabed and up to its fairlead needs (its horizontal
+// force nil) hangs straight down under its own weight from the fairlead to the seabed, where the
+// rest lies slack in a bight to the left of the anchor-fairlead line: an arc of a circle from the
+// anchor to the point below the fairlead. False (r untouched) where the fairlead is not above the
+// anchor or the closed form does not meet the span.
+bool grounded_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
+                    double w, double ea, std::vector<double>& r) {
+  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
+  double u[2];
+  const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
   const double s = arc.back();
-  const double ux = x > 0 ? ex / x : 1.0, uy = x > 0 ? ey / x : 0.0;
-  auto put = [&](size_t i, double px, double pz) {
-    r[3 * i] = anchor[0] + px * ux;
-    r[3 * i + 1] = anchor[1] + px * uy;
-    r[3 * i + 2] = anchor[2] + pz;
-  };
-  const double chord = std::sqrt(x * x + h * h);
-  if (s <= chord * (1.0 + 1.0e-9) || !(w > 0.0) || x <= 0.0) {
-    for (size_t i = 0; i < arc.size(); ++i) put(i, x * arc[i] / s, h * arc[i] / s);
-    return 0.0;
+  if (!(h > 0.0) || !(w > 0.0) || !(ea > 0.0)) return false;
+  const ClosedFormCatenary line{s, w, ea, true};
+  ClosedFormState st;
+  const int32_t status = closed_form_given_distance(line, x, h, 0.0, 0.0, st);
+  if (status == 0) {
+    for (size_t i = 0; i < arc.size(); ++i) {
+      // The part from the anchor to node i: the fairlead's horizontal force, the vertical force
+      // less the weight of the line beyond the node; on the seabed where that is none.
+      const double v = st.v - w * (s - arc[i]);
+      double px = arc[i] * (1.0 + st.h / ea), pz = 0.0;
+      if (v > 0.0 && arc[i] > 0.0) {
+        double dx[2], dz[2];
+        closed_form_span(ClosedFormCatenary{arc[i], w, ea, true}, st.h, v, px, pz, dx, dz);
+      }
+      put_node(r, i, anchor, u, px, 0.0, pz);
+    }
+    return true;
   }
-  // Resting on the seabed: the suspended length sqrt(h^2 + 2 h H / w) from the touch-down point,
-  // its horizontal reach (H / w) asinh(w s_s / H); H by bisection on the total reach.
-  if (grounded && h > 0.0) {
-    const double hmax = w * (s * s - h * h) / (2.0 * h);
-    auto reach = [&](double hh) {
-      const double ss = std::sqrt(h * h + 2.0 * h * hh / w);
-      return (s - ss) + hh / w * std::asinh(w * ss / hh);
-    };
-    if (reach(hmax) >= x) {
-      double lo = 1.0e-9 * hmax, hi = hmax;
-      for (int32_t it = 0; it < 200; ++it) {
-        const double mid = 0.5 * (lo + hi);
-        (reach(mid) < x ? lo : hi) = mid;
-      }
-      const double hh = 0.5 * (lo + hi), a = hh / w;
-      const double lg = s - std::sqrt(h * h + 2.0 * h * hh / w);
-      for (size_t i = 0; i < arc.size(); ++i) {
-        if (arc[i] <= lg) {
-          put(i, arc[i], 0.0);
-          continue;
-        }
-        const double sg = arc[i] - lg;
-        put(i, lg + a * std::asinh(sg / a), a * (std::sqrt(1.0 + (sg / a) * (sg / a)) - 1.0));
-      }
-      return hh;
+  if (status != kClosedFormSlack) return false;
+  // Slack: the hanging length ls stretches under its own weight to the height h,
+  // ls (1 + w ls / (2 EA)) = h; the rest, lg, lies on the seabed along the arc of a circle of
+  // chord x, half angle theta and radius R, sin(theta) / theta = x / lg, R = lg / (2 theta).
+  const double ls = 2.0 * h / (1.0 + std::sqrt(1.0 + 2.0 * w * h / ea));
+  const double lg = s - ls;
+  if (!(lg > x)) return false;
+  double lo = 0.0, hi = kPi;
+  for (int32_t it = 0; it < 100; ++it) {
+    const double mid = 0.5 * (lo + hi);
+    (std::sin(mid) / mid > x / lg ? lo : hi) = mid;
+  }
+  const double theta = 0.5 * (lo + hi), radius = lg / (2.0 * theta);
+  for (size_t i = 0; i < arc.size(); ++i) {
+    if (arc[i] <= lg) {
+      const double a = arc[i] / radius - theta;
+      put_node(r, i, anchor, u, 0.5 * x + radius * std::sin(a),
+               radius * (std::cos(a) - std::cos(theta)), 0.0);
+    } else {
+      const double sh = arc[i] - lg;  // from the seabed up
+      put_node(r, i, anchor, u, x, 0.0, sh * (1.0 + 0.5 * w * sh / ea));
     }
   }
-  // Hanging free: S^2 - h^2 = (2 a sinh(X / 2a))^2 for a = H / w, the lowest point at
+  return true;
+}
+
+// Fills `r` with the nodes at the arc lengths `arc` of the inextensible catenary of weight w
+// [F/L] hanging free between the anchor and the fairlead, straight where the line is no longer
+// than the distance between its ends. Returns the horizontal tension H [F] (0 straight).
+double hanging_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
+                     double w, std::vector<double>& r) {
+  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
+  double u[2];
+  const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
+  const double s = arc.back();
+  const double chord = std::sqrt(x * x + h * h);
+  if (s <= chord * (1.0 + 1.0e-9) || !(w > 0.0) || x <= 0.0) {
+    for (size_t i = 0; i < arc.size(); ++i)
+      put_node(r, i, anchor, u, x * arc[i] / s, 0.0, h * arc[i] / s);
+    return 0.0;
+  }
+  // S^2 - h^2 = (2 a sinh(X / 2a))^2 for a = H / w, the lowest point at
   // x0 = X / 2 - a atanh(h / S).
   const double target = std::sqrt(s * s - h * h);
   double lo = 1.0e-6 * x, hi = 1.0e9 * (x + s);
@@ -80,7 +130,7 @@ double catenary_start(const double* anchor, const double* fairlead, const std::v
   const double x0 = 0.5 * x - a * std::atanh(std::clamp(h / s, -1.0 + 1e-15, 1.0 - 1e-15));
   for (size_t i = 0; i < arc.size(); ++i) {
     const double px = x0 + a * std::asinh(arc[i] / a - std::sinh(-x0 / a));
-    put(i, px, a * (std::cosh((px - x0) / a) - std::cosh(-x0 / a)));
+    put_node(r, i, anchor, u, px, 0.0, a * (std::cosh((px - x0) / a) - std::cosh(-x0 / a)));
   }
   return a * w;
 }
@@ -309,18 +359,23 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   } else {
     const double w = weight_sum / arc.back();
     const bool grounded = seabed && std::fabs(anchor[2] - env.seabed_level) <= 1.0e-6 * arc.back();
-    const double hz = catenary_start(anchor, fairlead, arc, w, grounded, r_);
-    // Once more on the arc stretched by the tension of that shape, H + w (z - z lowest), so that
-    // every element starts taut (a chord of the inextensible arc is shorter than its element).
-    if (hz > 0.0) {
-      double zlow = r_[2];
-      for (size_t i = 0; i < nn; ++i) zlow = std::min(zlow, r_[3 * i + 2]);
-      std::vector<double> stretched(nn, 0.0);
-      for (size_t k = 0; k < ne; ++k) {
-        const double t = hz + w * (0.5 * (r_[3 * k + 2] + r_[3 * k + 5]) - zlow);
-        stretched[k + 1] = stretched[k] + l0_[k] * (1.0 + t / ea_[k]);
+    double compliance = 0.0;  // [L/F]
+    for (size_t k = 0; k < ne; ++k) compliance += l0_[k] / ea_[k];
+    if (!(grounded && grounded_start(anchor, fairlead, arc, w, arc.back() / compliance, r_))) {
+      const double hz = hanging_start(anchor, fairlead, arc, w, r_);
+      // Once more on the arc stretched by the tension of that shape, H + w (z - z lowest), so
+      // that every element starts taut (a chord of the inextensible arc is shorter than its
+      // element).
+      if (hz > 0.0) {
+        double zlow = r_[2];
+        for (size_t i = 0; i < nn; ++i) zlow = std::min(zlow, r_[3 * i + 2]);
+        std::vector<double> stretched(nn, 0.0);
+        for (size_t k = 0; k < ne; ++k) {
+          const double t = hz + w * (0.5 * (r_[3 * k + 2] + r_[3 * k + 5]) - zlow);
+          stretched[k + 1] = stretched[k] + l0_[k] * (1.0 + t / ea_[k]);
+        }
+        hanging_start(anchor, fairlead, stretched, w, r_);
       }
-      catenary_start(anchor, fairlead, stretched, w, grounded, r_);
     }
     // On a sloping seabed the catenary lies through it: its nodes there are put on it (lifted),
     // and the part it laid level at the anchor follows the seabed.
@@ -610,28 +665,46 @@ double DynamicLine::energy() const {
 }
 
 bool DynamicLine::settle(int32_t max_iterations) {
-  if (settle_once(max_iterations)) return true;
+  rests_in_still_water_ = false;
   const bool current = !uc_.empty() || env_.current[0] != 0.0 || env_.current[1] != 0.0 ||
                        env_.current[2] != 0.0;
+  const std::vector<double> start = current ? r_ : std::vector<double>();
+  if (settle_once(max_iterations)) return true;
   if (!current) return false;
   // A drag at rest that moves the line far from where it stands (a strong current across it):
   // the current raised in steps of equal drag, each settled from the last.
   const std::vector<double> r0 = r_, uc = uc_;
   const double u0[3] = {env_.current[0], env_.current[1], env_.current[2]};
-  constexpr int32_t kSteps = 8;
-  for (int32_t k = 1; k <= kSteps; ++k) {
-    const double a = std::sqrt(static_cast<double>(k) / kSteps);
+  auto put_current = [&](double a) {
     for (size_t i = 0; i < uc_.size(); ++i) uc_[i] = a * uc[i];
     for (int32_t j = 0; j < 3; ++j) env_.current[j] = a * u0[j];
-    if (!settle_once(max_iterations)) {
-      r_ = r0;
-      uc_ = uc;
-      for (int32_t j = 0; j < 3; ++j) env_.current[j] = u0[j];
-      evaluate_forces();
-      return false;
-    }
+  };
+  constexpr int32_t kSteps = 8;
+  bool settled = true;
+  for (int32_t k = 1; k <= kSteps && settled; ++k) {
+    put_current(std::sqrt(static_cast<double>(k) / kSteps));
+    settled = settle_once(max_iterations);
   }
-  return true;
+  if (settled) return true;
+  // A part lying slack on a seabed without friction has no rest in a current (its drag would
+  // sweep the bight along the seabed with nothing to hold it): the line rests where it would in
+  // still water, and the current drags it from the run's first step.
+  put_current(0.0);
+  r_ = start;
+  evaluate_forces();
+  settled = slack_on_seabed() && settle_once(max_iterations);
+  put_current(1.0);
+  if (!settled) r_ = r0;
+  evaluate_forces();
+  rests_in_still_water_ = settled;
+  return settled;
+}
+
+bool DynamicLine::slack_on_seabed() const {
+  if (!(env_.seabed_level > -1.0e29)) return false;
+  for (size_t e = 0; e < static_cast<size_t>(n_); ++e)
+    if (t_[e] == 0.0 && penetration(e) > 0.0 && penetration(e + 1) > 0.0) return true;
+  return false;
 }
 
 bool DynamicLine::settle_once(int32_t max_iterations) {

@@ -106,9 +106,16 @@ class DynamicLine {
 
   // The static equilibrium of the line with its ends where they are (Newton on the free nodes'
   // positions, from the present ones): velocities zero, the current's drag at rest included
-  // (where it does not converge at once, with the current raised to its value in steps). False
-  // when it does not converge.
+  // (where it does not converge at once, with the current raised to its value in steps). A line
+  // with a slack part on the seabed that has no rest in the current rests as in still water
+  // (rests_in_still_water()). False when it does not converge.
   bool settle(int32_t max_iterations = 100);
+  // Whether the last settle() in a current left the line at its still-water rest: a slack part
+  // on the seabed, which the current's drag would sweep along it, with nothing to hold it.
+  bool rests_in_still_water() const { return rests_in_still_water_; }
+  // Whether an element lying on the seabed at both its nodes holds no tension (at the last force
+  // evaluation): the line lies slack there.
+  bool slack_on_seabed() const;
 
   // Advances the line over dt [T] while the fairlead moves from where it is to `fairlead` [L]
   // (linearly in between) with the velocity `velocity` at the end [L/T]; a line whose fairlead
@@ -214,6 +221,7 @@ class DynamicLine {
   // The seabed plane: unit normal (upwards) and offset, n . r + d = 0 on it.
   double sn_[3] = {0, 0, 1}, sd_ = 0;
   bool has_friction_ = false;
+  bool rests_in_still_water_ = false;
   double fair_vel_[3] = {0, 0, 0};
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
   std::vector<double> load_;          // per node, 3 each: the constant loads [F]; empty none

@@ -113,6 +113,59 @@ TEST(DynamicLine, ACoarseChainMostlyOnItsSeabedSettles) {
   }
 }
 
+// A chain longer than the path from its anchor down the seabed and up to its fairlead needs
+// (850 m, 146 m of it hanging, the anchor 500 m out, or below the fairlead) settles slack: its
+// horizontal tension nil, it hangs straight down from the fairlead under its own weight and the
+// rest lies on the seabed in a bight. The closed form of the chain as its horizontal tension
+// goes to nothing: the fairlead tension is w times the height of the fairlead above the seabed
+// and the grounded length the rest; the lumped chain's touch-down lies between two nodes, so
+// the tension is met to half an element's weight and the grounded length (counted by the nodes
+// in contact, the anchor's at the seabed's level not among them) to an element.
+TEST(DynamicLine, ASlackChainHangsWithItsWeightAloneAndLaysTheRestInABight) {
+  struct Case {
+    double x;  // anchor to fairlead, horizontal [L]
+    int32_t elements;
+  } cases[] = {{500.0, 40}, {500.0, 170}, {690.0, 40}, {0.0, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " m, " << c.elements << " elements");
+    DynamicLine line;
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    const DynamicLineSegment s = chain(c.elements);
+    const double anchor[3] = {-c.x, 20.0, -150.0}, fair[3] = {0.0, 20.0, -4.0};
+    std::string message;
+    ASSERT_TRUE(line.build({s}, {}, env, anchor, fair, {}, message)) << message;
+    ASSERT_TRUE(line.settle());
+    const double w = s.weight, l0 = s.length / c.elements, z = 146.0;
+    // At rest: no node off its place carries a force.
+    double worst = 0;
+    for (int32_t i = 1; i < line.elements(); ++i)
+      for (int32_t j = 0; j < 3; ++j) worst = std::max(worst, std::fabs(line.node_force(i)[j]));
+    EXPECT_LT(worst, 1.0e-6 * s.length * w);
+    // The closed form of the slack chain.
+    double f[3];
+    line.fairlead_force(fair, f);
+    EXPECT_LT(std::hypot(f[0], f[1]), 1.0e-6 * w * z);
+    EXPECT_NEAR(line.fairlead_tension(), w * z, 0.5 * w * l0 + 1.0e-3 * w * z);
+    EXPECT_NEAR(line.grounded_length(), s.length - z, l0 + 1.0);
+    EXPECT_LT(line.anchor_tension(), 1.0e-6 * w * z);
+    // Every node lies between the seabed (less what its contact spring sinks it) and the
+    // fairlead.
+    for (int32_t i = 0; i < line.nodes(); ++i) {
+      EXPECT_GT(line.position(i)[2], -150.0 - 0.05 * s.diameter) << i;
+      EXPECT_LE(line.position(i)[2], -4.0 + 1.0e-9) << i;
+    }
+    // Left there, it stays: 100 s of its dynamics move its fairlead tension by a per mille.
+    const double t0 = line.fairlead_tension(), zero[3] = {0, 0, 0};
+    double drift = 0;
+    for (int32_t k = 0; k < 200; ++k) {
+      line.step(0.5, fair, zero);
+      drift = std::max(drift, std::fabs(line.fairlead_tension() - t0));
+    }
+    EXPECT_LT(drift, 1.0e-3 * t0 + 0.01 * w * l0);
+  }
+}
+
 // A horizontal line between two fixed points, no weight, no drag: transverse modes.
 struct String {
   DynamicLine line;

@@ -224,6 +224,9 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
           .A(", ANCHOR TENSION").E(static_cast<float>(d.line.anchor_tension()), 12, 4)
           .A(", GROUNDED LENGTH").F(static_cast<float>(d.line.grounded_length()), 10, 2);
       fio::put(lpu, r);
+      if (d.line.rests_in_still_water())
+        fio::put(lpu, r.clear().A("     SLACK ON THE SEABED, WHERE THE CURRENT HOLDS IT NOWHERE: IT "
+                                  "STARTS AT ITS STILL-WATER REST"));
       prepare_dynamic_line_storage(d, ki, rp.store_dynamic_line_nodes == 1,
                                    rp.store_dynamic_line_segment_tensions == 1);
       if (!d.node_values.empty() || !d.segment_values.empty()) m.stored = true;

@@ -1155,5 +1155,115 @@ TEST(DynamicLinesRun, ARunWhoseLinesSeeNoCurrentIsTheStillWaterRunOfThePreviousM
   EXPECT_EQ(rows, 2 * 15);
 }
 
+
+// The barge with line 3 lost and driven 252 m off towards 45 deg, where a storm holds it on the
+// two lines left on that side: line 1 (its anchor then 548 m out, 850 m of chain, 146 m of
+// water under its fairlead) hangs slack, straight down with its weight alone, the rest of it in
+// a bight on the seabed; lines 2 and 4 (now 2 and 3) are stretched near their table's end.
+// The anchors are where the intact mooring's pretension places them; the barge is put there
+// directly. `chain` the characteristic's segment cards in place of the bundled chain's.
+std::string damaged_barge(const std::string& system, const std::string& chain) {
+  const double off = 252.0 / std::sqrt(2.0);
+  char location[64];
+  std::snprintf(location, sizeof location, "%.3f %.3f 0.0 0.0 0.0 0.0\nBODY GEOM DATA", off, off);
+  const size_t first = system.find("LINE DATA\n"), chars = system.find("LINE CHAR DATA\n");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(chars, std::string::npos);
+  if (first == std::string::npos || chars == std::string::npos) return system;
+  std::string s = system.substr(0, first) +
+                  "LINE DATA\n1 1 3 0 0\n48.0 13.0 -4.0\n613.956 578.956 0.0\n0 0.0 0.0\n"
+                  "LINE DATA\n2 1 3 0 0\n-48.0 13.0 -4.0\n-613.956 578.956 0.0\n0 0.0 0.0\n"
+                  "LINE DATA\n3 1 3 0 0\n48.0 -13.0 -4.0\n613.956 -578.956 0.0\n0 0.0 0.0\n" +
+                  system.substr(chars);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{
+                                     "0.0 0.0 0.0 0.0 0.0 0.0\nBODY GEOM DATA", location},
+                                 {kBargeChainCards, chain}}) {
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
+// The static tension of each catenary line in the static program's result file text `psc`
+// (the first value of each element's card), in element order.
+std::vector<double> static_line_tensions(const std::string& psc, int32_t lines) {
+  std::vector<double> out;
+  const size_t at = psc.find("'Element forces");
+  if (at == std::string::npos) return out;
+  std::istringstream in(psc.substr(at));
+  std::string line;
+  std::getline(in, line);
+  for (int32_t e = 0; e < lines && std::getline(in, line); ++e) {
+    std::istringstream w(line);
+    double t = 0;
+    if (w >> t) out.push_back(t);
+  }
+  return out;
+}
+
+TEST(DynamicLinesRun, ADamagedMooringWhoseSlackLineLiesInABightOnTheSeabedStartsDynamic) {
+  // Every line dynamic, a few steps, in still water and in the barge's current (0.8 m/s at the
+  // surface, 0.2 m/s at the seabed, 30 deg). A frictionless bight has no rest in a current (its
+  // drag would sweep it along the seabed): the slack line starts at its still-water rest, the
+  // static program's statics (which take no current on the lines). The lumped line hangs its
+  // nodes above its touch-down, so that its slack tension is the hanging chain's weight to half
+  // an element's: 10 kN on the bundled 40 elements of 21.25 m (7 % of line 1's 144 kN); on the
+  // chain refined at the touch-down (its top 200 m in 1.25 m elements) to 1 %, the static
+  // program's tension. The taut lines 2 and 3 start at the static program's tension to 1 %.
+  const double w = 1.13 * 0.87;  // [kN/m] in water
+  struct Case {
+    const char* name;
+    std::string chain;
+    double element, anchor_element;  // at the touch-down and at the anchor [m]
+  };
+  const Case cases[] = {
+      {"the bundled chain", kBargeChainCards, 850.0 / 40, 850.0 / 40},
+      {"refined at the touch-down",
+       "2 1 0.0 -150.0 3000.0 0.0\n1 0 20 0 650.0 0.0\n2 0 160 0 200.0 0.0\n"
+       "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n2 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n",
+       1.25, 32.5}};
+  for (const Case& c : cases)
+    for (const bool current : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (current ? ", in the current" : ", still"));
+      const std::string system =
+          damaged_barge(current ? barge_with({}) : calm_barge(), c.chain);
+      TempDir dir;
+      const ProgramResult k = StaticBatch{.system = system,
+                                          .commands = "READ_SYS\nPRINT_RES 1\nWRITE_INI\n"
+                                                      "STA_EXIT\n"}
+                                  .run(VORK_KEPLAN);
+      ASSERT_EQ(k.status, 0) << k.output << read_file("prs-DEMO.lis");
+      const std::vector<double> table = static_line_tensions(read_file("psc-DEMO-A1.lis"), 3);
+      ASSERT_EQ(table.size(), 3u);
+      // The static program's slack line: the weight of the chain hanging its 146 m.
+      EXPECT_NEAR(table[0], w * 146.0, 0.01 * w * 146.0);
+      const RunResult r =
+          run_ruvota(read_file("ini-DEMO-A1.qob"), calm_runpar(4, "dynamic_mooring_lines = all\n"));
+      ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+      for (int32_t e = 1; e <= 3; ++e) {
+        SCOPED_TRACE(e);
+        const StoredSeries t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e);
+        ASSERT_EQ(t.values.size(), 4u);
+        const double bound = e == 1 ? std::max(0.5 * w * c.element, 0.01 * table[0])
+                                    : 0.01 * table[e - 1];
+        EXPECT_NEAR(t.values.front(), table[e - 1], bound);
+      }
+      // The slack line hangs on: its anchor holds nothing, most of it lies on the seabed.
+      const StoredSeries a = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 + 1);
+      const StoredSeries g = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 + 2);
+      ASSERT_FALSE(a.values.empty());
+      ASSERT_FALSE(g.values.empty());
+      EXPECT_LT(a.values.front(), 0.01 * table[0]);
+      // The grounded length counts the nodes in contact: the anchor's, at the seabed's level,
+      // is not, and the touch-down lies between two nodes.
+      EXPECT_NEAR(g.values.front(), 850.0 - 146.0, 0.5 * c.anchor_element + c.element + 1.0);
+      // In the current the bight has no rest, and the print file says where the line starts.
+      EXPECT_EQ(has(r.print, "SLACK ON THE SEABED, WHERE THE CURRENT HOLDS IT NOWHERE: IT STARTS "
+                             "AT ITS STILL-WATER REST"),
+                current)
+          << r.print;
+    }
+}
 }  // namespace
 }  // namespace vork
