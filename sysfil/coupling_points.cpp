@@ -79,6 +79,9 @@ struct PointReader {
 
   bool storing() const { return pass == 2; }
   bool echo() const { return storing() && print_level >= 2; }
+  // What a point is (name, kind, position, winch and its runs, compensator, tensioner) is
+  // listed at every print level; its description and HLA names from level 2.
+  bool listed() const { return storing(); }
 
   bool overflow = false;
   // Value w of the point's reals; past the counted room the value goes nowhere and the point
@@ -179,7 +182,7 @@ struct PointReader {
     FREAD_REAL3(xyz[0], xyz[1], xyz[2]);
     if (FREAD_STATUS() != 0) return fail(210);
     for (int i = 0; i < 3; ++i) put(kPointPosition + i, xyz[i]);
-    if (echo()) {
+    if (listed()) {
       WRITE_BLANK_LINES(1, lpu);
       WRITE_TEXT_LINE(FCStr("Coupling Point identifier: " + std::string(FCStr(point_name).trimmed())), lpu);
       WRITE_TEXT_LINE(txt(type == kFixedPoint ? "Type of Coupling Point   : FIXED"
@@ -211,7 +214,7 @@ struct PointReader {
     }
     const float len = std::sqrt(sq);
     for (int i = 0; i < 3; ++i) put(kGuideNormal + i, n[i] / len);
-    if (echo()) {
+    if (listed()) {
       ECHO_REAL_PARAM("Diameter of guide hole", "DGUIDE", dg, 0, "(L)", lpu);
       WRITE_TEXT_LINE("Local unit vector normal to hole", lpu);
       ECHO_REAL_PARAM("X-component", "UVX", n[0] / len, 0, " ", lpu);
@@ -268,7 +271,7 @@ struct PointReader {
       FREAD_NEXT_CARD();
       return true;
     }
-    if (echo()) {
+    if (listed()) {
       WRITE_BLANK_LINES(1, lpu);
       WRITE_TEXT_LINE(FCStr("Coupling Winch identifier: " + std::string(FCStr(winch_name).trimmed())), lpu);
       WRITE_TEXT_LINE(txt(running ? "Type of Winch control    : Predefined running"
@@ -302,7 +305,7 @@ struct PointReader {
   }
 
   bool run_intervals() {
-    if (echo() && nrun > 0) {
+    if (listed() && nrun > 0) {
       write_header(lpu, "Winch run intervals", 19);
       WRITE_TEXT_LINE("Tstart         Tstop        Runvel", lpu);
       write_label_line(" (T)            (T)         (L/T)", lpu);
@@ -334,7 +337,7 @@ struct PointReader {
         }
       }
       check(t1 < t0, "*** ERROR, TSTOP must be greater than TSTART");
-      if (echo() || bad) {
+      if (listed() || bad) {
         fio::Rec r;
         r.X(5).X(1).X(4).E(t0, 10, 4).X(4).E(t1, 10, 4).X(4).E(v, 10, 4);
         fio::write_record(lpu, r.str());
@@ -402,7 +405,7 @@ struct PointReader {
       FREAD_NEXT_CARD();
       return true;
     }
-    if (echo()) {
+    if (listed()) {
       WRITE_BLANK_LINES(1, lpu);
       WRITE_TEXT_LINE("Motion Control type      : HC DLL", lpu);
       WRITE_TEXT_LINE(FCStr("HC DLL name: " + std::string(lib.trimmed())), lpu);
@@ -431,7 +434,7 @@ struct PointReader {
     record[kPointCompensationState] = 0;
     record[kPointLibraryName] = index;
     record[kPointLibrary] = k;
-    if (echo()) ECHO_INT_PARAM("Number of points. Current velocity", "NPCUR", npcur, 0, " ", lpu);
+    if (listed()) ECHO_INT_PARAM("Number of points. Current velocity", "NPCUR", npcur, 0, " ", lpu);
     FREAD_NEXT_CARD();
     return true;
   }
@@ -471,7 +474,7 @@ struct PointReader {
       message("*** ERROR *** LIMOD must be 1, 2 or 3");
       return fail(650);
     }
-    if (echo()) {
+    if (listed()) {
       static constexpr std::string_view kLimits[4] = {"", "LIMOD=1 => FACTOR is active",
                                                       "LIMOD=2 => FACTOR is active. Amp. limit",
                                                       "LIMOD=3 => Limitation AMPMAX"};
@@ -548,7 +551,7 @@ struct PointReader {
     const int32_t b = kRunIntervals + 3 * nrun;
     const float block[kTensionerBlockWords] = {t[0], t[1], t[2], t[3], t[0], t[0], 0.0f, 0.0f};
     for (int i = 0; i < kTensionerBlockWords; ++i) put(b + i, block[i]);
-    if (echo()) {
+    if (listed()) {
       write_header(lpu, "TENSIONER", 9);
       ECHO_REAL_PARAM("Pretension in Pipe Tensioner", "PT_F0", t[0], 0, "(F)", lpu);
       ECHO_REAL_PARAM("Max. rate of change in PT_F", "PT_FDT", t[1], 0, "(F/T)", lpu);

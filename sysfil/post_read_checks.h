@@ -38,6 +38,8 @@ struct CheckedSystem {
 };
 
 inline constexpr int32_t kBodyNamespace = 1;  // body identifiers, 8 characters
+inline constexpr int32_t kCouplingPointNamespace = 20;  // coupling-point identifiers
+inline constexpr int32_t kCouplingPointColumns = 32;     // of 32 characters
 
 // Identifier i of namespace k in a text of `width` characters (blanks after a failing access,
 // whose status is left in `st`).

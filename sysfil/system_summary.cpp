@@ -19,6 +19,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "sysfil/positioning_system.h"
+#include "sysfil/post_read_checks.h"
 #include "sysfil/reader_support.h"
 
 namespace vork {
@@ -170,7 +171,8 @@ void PRINT_SYSTEM_SUMMARY(const int32_t* iwa, const float* rwa, const double* dw
   PRINT_FORCE_MODELS(nbody, nikbdy, pairs, bodies, key[kNirbdy],
                      array_of(iwa, ipdms, kIrbdy), lpu, ierr);
   PRTCPL(key[kNcpl], key[kNikcpl], array_of(iwa, ipdms, kKcpl), array_of(dwa, ipdms, kRcpl), lpu,
-         lpu, ierr);
+         lpu, ierr, array_of(iwa, ipdms, kCouplingPointArray),
+         array_of(rwa, ipdms, kCouplingPointReals));
   PRINT_POSITIONING_LOCATIONS(nbody, nikbdy, bodies, key[kNfixbd], key[kMaxelm],
                               array_of(iwa, ipdms, kKelm), array_of(rwa, ipdms, kRelm), lpu, ierr);
   PRINT_THRUSTER_TABLE(nbody, nikbdy, bodies, key[kNfixbd], key[kMaxelm], key[kMaxthr],
@@ -284,7 +286,8 @@ void PRINT_FORCE_MODELS(int32_t nbody, int32_t nikbdy, const int32_t* hydro_pair
 }
 
 void PRTCPL(int32_t ncpl, int32_t /*nikcpl*/, const int32_t* couplings, const double* values,
-            int32_t unit, int32_t trace_unit, int32_t& ierr) {
+            int32_t unit, int32_t trace_unit, int32_t& ierr, const int32_t* points,
+            const float* point_reals) {
   if (ncpl <= 0) return;
   WRITE_BLANK_LINES(2, unit);
   WRITE_TEXT_LINE("COUPLING SYSTEM", unit);
@@ -337,12 +340,34 @@ void PRTCPL(int32_t ncpl, int32_t /*nikcpl*/, const int32_t* couplings, const do
         fio::put(unit, r);
         second_end_row(unit, body[1].cs(), nullptr, 0);
         break;
-      case CouplingSummaryRow::kTwoEnds:
+      case CouplingSummaryRow::kTwoEnds: {
+        // An end given by a coupling point is at the point (in its body's axes), named after
+        // the row; the coupling's own end words hold nothing for it.
+        double xyz[2][3];
+        std::string point_name[2];
+        for (int e = 0; e < 2; ++e) {
+          for (int i = 0; i < 3; ++i) xyz[e][i] = v[3 * e + i];
+          const int32_t p = c[e == 0 ? kCouplingPoint1 : kCouplingPoint2];
+          if (p < 1 || points == nullptr || point_reals == nullptr) continue;
+          const CouplingPointRecord<const int32_t> point(points, p);
+          const float* at = point_reals + (point[kPointDataStart] - 1) + (kPointPosition - 1);
+          for (int i = 0; i < 3; ++i) xyz[e][i] = at[i];
+          point_name[e] = "  at point " + sysfil::ns_text(sysfil::kCouplingPointNamespace, point[kPointName],
+                                                  sysfil::kCouplingPointColumns, st);
+          if (traced_error_exit(st != 0, "PRTCPL", 2000, trace_unit, ierr)) return;
+          while (!point_name[e].empty() && point_name[e].back() == ' ') point_name[e].pop_back();
+        }
         r.A(fixed(kind.summary_text, 14)).X(1).A(fixed("", 8)).X(1).A(body[0].cs().view(), 8);
-        for (int i = 0; i < 3; ++i) r.X(1).E(v[i], 9, 3);
+        for (int i = 0; i < 3; ++i) r.X(1).E(xyz[0][i], 9, 3);
+        r.A(point_name[0]);
         fio::put(unit, r);
-        second_end_row(unit, body[1].cs(), v + 3, 3);
+        fio::Rec second;
+        second.X(38).A(body[1].cs().view(), 8);
+        for (int i = 0; i < 3; ++i) second.X(1).E(xyz[1][i], 9, 3);
+        second.A(point_name[1]);
+        fio::put(unit, second);
         break;
+      }
     }
   }
 }

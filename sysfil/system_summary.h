@@ -49,8 +49,11 @@ void PRINT_FORCE_MODELS(int32_t nbody, int32_t nikbdy, const int32_t* hydro_pair
 // type, branch, end bodies and end coordinates as the coupling reader stores them. Nothing when
 // there are no couplings. An identifier that cannot be found ends the table with ierr -1 and
 // the trace "PRTCPL" at 2000 on trace_unit.
+// An end at a coupling point (points: array 157, point_reals: array 158) is listed at the point's
+// position with its name.
 void PRTCPL(int32_t ncpl, int32_t nikcpl, const int32_t* couplings, const double* values,
-            int32_t unit, int32_t trace_unit, int32_t& ierr);
+            int32_t unit, int32_t trace_unit, int32_t& ierr, const int32_t* points = nullptr,
+            const float* point_reals = nullptr);
 
 // Per body with positioning elements: number, kind and both end points of every element (body
 // axes, then global axes [L]). nfixbd = IKEY(25), maxelm = IKEY(45): the element k of a body has
