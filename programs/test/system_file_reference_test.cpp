@@ -3,6 +3,7 @@
 // page, put into a small system of two bodies, is read by the static program without an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -197,6 +198,65 @@ TEST(SystemFileReference, OneDirectionOfACosineSpreadingIsRefusedAsThePageSays) 
   EXPECT_NE(r.status, 0) << r.output;
   EXPECT_TRUE(has(print, "\n     " + quoted[0] + "\n")) << quoted[0] << "\n" << print;
   EXPECT_FALSE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
+}
+
+// FIRS ORDE MOTI's rotations are read in radians per unit wave amplitude: the page's example
+// (its pitch table in radians) is read without a warning, as every example is above; the same
+// table written in degrees is warned about once, with the value, the text the page quotes, and
+// the line and group of its first card in degrees, and is read.
+TEST(SystemFileReference, ARotationTransferFunctionInDegreesIsWarnedAbout) {
+  const std::string text = manual_text(kPage);
+  const std::size_t from = text.find("\n### FIRS ORDE MOTI\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = text.substr(from, text.find("\n### ", from + 1) - from);
+  const std::vector<Example> blocks = examples(section);
+  ASSERT_EQ(blocks.size(), 1u);
+  struct Case {
+    const char* what;
+    const char* first;  // the pitch table's cards
+    const char* second;
+    bool warned;
+  };
+  for (const Case& c : {Case{"radians", "1 1 0.025 -90.0", "1 2 0.02 -110.0", false},
+                        Case{"degrees", "1 1 1.43 -90.0", "1 2 1.15 -110.0", true},
+                        Case{"one card in degrees", "1 1 0.025 -90.0", "1 2 1.15 -110.0", true}}) {
+    SCOPED_TRACE(c.what);
+    Example e = blocks[0];
+    for (const auto& [from_card, to_card] :
+         {std::pair{"1 1 0.025 -90.0", c.first}, std::pair{"1 2 0.02 -110.0", c.second}}) {
+      const std::string at = std::string("\n") + from_card + "\n";
+      ASSERT_TRUE(has(e.cards, at)) << e.cards;
+      e.cards.replace(e.cards.find(at), at.size(), std::string("\n") + to_card + "\n");
+    }
+    TempDir dir;
+    const ProgramResult r = StaticBatch{.system = system_of(e),
+                                        .commands = "READ_SYS\nSTA_EXIT\n",
+                                        .sysid = "REF",
+                                        .command_file = "read.cmd"}
+                                .run(VORK_KEPLAN);
+    const std::string print = read_file(dir / "prs-REF.lis");
+    EXPECT_EQ(r.status, 0) << r.output << print;
+    EXPECT_TRUE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
+    const std::string warning = " *** WARNING *** THE PITCH MOTION TRANSFER FUNCTION IS";
+    EXPECT_EQ(has(print, warning), c.warned) << print;
+    if (!c.warned) continue;
+    const bool first_in_degrees = std::string(c.first) != "1 1 0.025 -90.0";
+    const std::size_t w = print.find(warning);
+    EXPECT_EQ(print.find(warning, w + 1), std::string::npos) << print;  // once per table
+    const std::string value = first_in_degrees ? " 0.1430E+01" : " 0.1150E+01";
+    EXPECT_TRUE(has(print, warning + value + " RAD PER UNIT WAVE AMPLITUDE:")) << print;
+    EXPECT_TRUE(has(print, "ROTATIONS ARE READ IN RADIANS, NOT DEGREES")) << print;
+    // The line of the first card in degrees, in the file as written.
+    const std::string system = read_file(dir / "sys-REF.dat");
+    const std::string card = first_in_degrees ? c.first : c.second;
+    const std::size_t at = system.find(std::string("\n") + card + "\n");
+    ASSERT_NE(at, std::string::npos);
+    const long line = std::count(system.begin(), system.begin() + at + 1, '\n') + 1;
+    EXPECT_TRUE(has(print, "LINE " + std::to_string(line) + " OF FILE")) << line << "\n" << print;
+    EXPECT_TRUE(has(print, "IN DATA GROUP PITC MOTI TRAN")) << print;
+  }
+  // The page quotes the warning's text.
+  EXPECT_TRUE(has(text, "THE ROLL MOTION TRANSFER FUNCTION IS ... RAD"));
 }
 
 // The table of spectrum codes is the reader's: every code of the code table once, in its order,
