@@ -241,10 +241,10 @@ struct Prep {
     return (c.blocks() - 1) * c.block_steps() + c.steps_of_block(c.blocks());
   }
 
-  // The run shortened to a series of `count` values from ISTART.
-  // A series file of `count` steps from the run's start: fewer than two are refused; fewer than
-  // the run's end the run at the file's last step, with a warning naming the file and what reads
-  // it (`reader`, "body 1" or "external force 2 of body 1").
+  // The run fitted to a series file of `count` values from ISTART: fewer than two are refused;
+  // a file that ends before the run ends the run at its last value, with a warning on the print
+  // file and the terminal naming the file and what reads it (`reader`, "body 1" or "external
+  // force 2 of body 1").
   bool shorten(int32_t count, const std::string& name, const std::string& reader) {
     CalcIntParams<int32_t> c(calc());
     if (count < 2) {
