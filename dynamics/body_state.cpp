@@ -206,6 +206,26 @@ void POSTSTEP_EULER_UPDATE(int32_t nbody, int32_t lrec, const int32_t* bodies, d
   }
 }
 
+void prescribed_body_kinematics(const double* st, const double* dd, double* g, double* vl,
+                                double* accloc, double* accglb) {
+  rotation_and_velocities(st, g, vl);
+  for (int i = 0; i < 6; ++i) accglb[i] = dd[i];
+  for (int i = 0; i < 3; ++i) accloc[i] = dd[i];
+  ROTATE_VEC_T_D(accloc, g);
+  // The time derivative of p = phidot - psidot sth, q = thetadot cphi + psidot sphi cth,
+  // r = psidot cphi cth - thetadot sphi.
+  const double* ang = st + kStateAngles - 1;
+  const double* e = st + kStateRates - 1;
+  const double* ee = dd + 3;
+  const double sphi = std::sin(ang[0]), cphi = std::cos(ang[0]);
+  const double sth = std::sin(ang[1]), cth = std::cos(ang[1]);
+  accloc[3] = ee[0] - ee[2] * sth - e[2] * e[1] * cth;
+  accloc[4] = ee[1] * cphi - e[1] * e[0] * sphi + ee[2] * sphi * cth +
+              e[2] * (e[0] * cphi * cth - e[1] * sphi * sth);
+  accloc[5] = ee[2] * cphi * cth - e[2] * (e[0] * sphi * cth + e[1] * cphi * sth) -
+              ee[1] * sphi - e[1] * e[0] * cphi;
+}
+
 void MULT_MAT3_VEC6(float* f, const float* t) {
   const float v[6] = {f[0], f[1], f[2], f[3], f[4], f[5]};
   MULT_MAT3_VEC3(t, v, f);

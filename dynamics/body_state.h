@@ -85,6 +85,14 @@ void POSTSTEP_EULER_UPDATE(int32_t nbody, int32_t lrec, const int32_t* bodies, d
                            double* velloc, double* gamma, const int32_t* iauxax,
                            const double* statew, double* gammaw);
 
+// A body moved as given, from its STATE (12) and the second derivatives `dd` of its six
+// coordinates (global translation [L/T**2], angles [rad/T**2]): its GAMMA and VELLOC; ACCGLB =
+// dd, in the convention of the solved bodies (global translation, angle accelerations); ACCLOC
+// the body-axis translational acceleration G^T dd(1..3) and the derivative of the body rates
+// (p, q, r) [rad/T**2].
+void prescribed_body_kinematics(const double* st, const double* dd, double* g, double* vl,
+                                double* accloc, double* accglb);
+
 // c = a b, or a^T b with transpose_a, for 3 x 3 matrices by columns; c must not alias a or b.
 void mat3_product(const double* a, const double* b, double* c, bool transpose_a);
 

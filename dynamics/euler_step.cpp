@@ -9,6 +9,7 @@
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
 #include "dynamics/motion_preparation.h"
+#include "dynamics/prescribed_motion.h"
 #include "forces/dynamic_general_lines.h"
 #include "forces/heave_compensation.h"
 #include "forces/module/force_module.h"
@@ -85,41 +86,26 @@ void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbo
   ichk = count > 0 ? 1 : 0;
 }
 
-void UPD_STATE(int32_t lrec, const int32_t* bodies, float dtsim, double dt, int32_t isub,
-               int32_t istep, int32_t nstep, int32_t krow, int32_t ldim, const int32_t* reqtab,
-               const int32_t* reqcodes, int32_t nkind, int32_t nbody, float* resbuf,
-               double* state, int32_t lpu, int32_t& ierr) {
-  const double x = dt / dtsim;
-  const double f = (isub - 1) * x;
-  // The centre row of the three rows interpolated and the offset of the sub-step from it, kept
-  // inside the block at its first and last row and at the last step.
-  int32_t c = krow;
-  double u = f;
-  if (krow == 1) {
-    c = krow + 1, u = f - 1;
-  } else if (krow == ldim) {
-    c = ldim - 1, u = f + 1;
-  } else if (istep == nstep) {
-    c = krow - 1, u = f + 1;
-  }
+void UPD_STATE(int32_t lrec, const int32_t* bodies, double time, int32_t nbody, double* state,
+               double* gamma, double* velloc, double* accloc, double* accglb, int32_t lpu,
+               int32_t& ierr) {
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     if (body_word(bodies, lrec, ib, kBodyType) != kMotionInputBody ||
         body_word(bodies, lrec, ib, kImportCode) != kStoredMotionFromFile) {
       continue;
     }
-    float rows[3][6] = {};
-    for (int32_t r = 0; r < 3; ++r) {
-      EXCHANGE_RESULT_VALUES(kResultFetch, rows[r], 6, kMotionCodes, kPositionResponse, ib,
-                             c - 1 + r, ldim, reqtab, reqcodes, nkind, resbuf, lpu, ierr);
-      if (traced_error_exit(ierr < 0, "UPD_STATE", 1100 + 10 * r, lpu, ierr)) return;
-    }
     double* s = body_state_block(state, ib);
-    for (int32_t j = 0; j < 6; ++j) {
-      const double x0 = rows[0][j], x1 = rows[1][j], x2 = rows[2][j];
-      const double e = (x2 + x0) / 2 - x1, g = (x2 - x0) / 2;
-      s[j] = x1 + u * (g + e * u);
-      s[6 + j] = (2 * e * u + g) / dtsim;
+    double dd[6];
+    if (!prescribed_motion_at(ib, time, s, s + 6, dd)) {
+      fio::Rec r;
+      r.A(" *** THE MOTION SERIES OF BODY").I(ib, 4).A(" IS NOT PREPARED FOR THIS RUN");
+      fio::put(lpu, r);
+      traced_error_exit(true, "UPD_STATE", 1100, lpu, ierr);
+      return;
     }
+    prescribed_body_kinematics(s, dd, gamma + kMatrixWords * (ib - 1),
+                               body_block(velloc, kVelocityWords, ib), body_dofs(accloc, ib),
+                               body_dofs(accglb, ib));
   }
 }
 
@@ -354,11 +340,9 @@ void VORK_BODY(int32_t module, int32_t istore, int32_t iassem, int32_t ichk, int
   if (ichk == 0) {
     if (module == kDynamicForceModule) {
       if (!time_domain_arrays_present(a, lpu, ierr)) return;
-      const int32_t* counts = a.ints(kSimulationCounts);
-      const float dtsim = a.reals(kSimulationReals)[0];
-      UPD_STATE(a.key(kNikbdy), a.ints(kIkbdy), dtsim, dt, isub, istep, counts[1], krow,
-                counts[9], a.ints(kRequestTable), a.ints(kRequestCodes), counts[7],
-                a.key(kNbdy), a.reals(kResultBlock), a.doubles(kStateArray), lpu, ierr);
+      UPD_STATE(a.key(kNikbdy), a.ints(kIkbdy), time, a.key(kNbdy), a.doubles(kStateArray),
+                a.doubles(kGammaArray), a.doubles(kVellocArray), a.doubles(kAcclocArray),
+                a.doubles(kAccglbArray), lpu, ierr);
       if (ierr < 0) return;
     }
     const Evaluation e{module, istore, time, istep, dt, idum, krow, isub, nsub, icall, lpu};
@@ -396,6 +380,14 @@ void GLBACC(int32_t module, int32_t& istore, int32_t icall, int32_t* iw, const i
                           a.doubles(kGammaArray), a.doubles(kAccglbArray),
                           a.doubles(kVellocArray), lpu, ierr);
     if (traced_error_exit(ierr < 0, "GLBACC", 2500, lpu, ierr)) return;
+    // The solve gives a body moved as given the constraint's zero acceleration: its own goes
+    // back before it is stored or tested.
+    if (module == kDynamicForceModule) {
+      UPD_STATE(lrec, a.ints(kIkbdy), time, nbody, a.doubles(kStateArray), a.doubles(kGammaArray),
+                a.doubles(kVellocArray), a.doubles(kAcclocArray), a.doubles(kAccglbArray), lpu,
+                ierr);
+      if (traced_error_exit(ierr < 0, "GLBACC", 2600, lpu, ierr)) return;
+    }
     if ((istore & 1) != 0 && module == kDynamicForceModule) {
       const int32_t* counts = a.ints(kSimulationCounts);
       STORE_MOTIONS(krow, nbody, lrec, counts[9], counts[7], 0, a.ints(kIkbdy),

@@ -43,13 +43,13 @@ void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
 void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbody, int32_t& ichk,
                         int32_t lpu);
 
-// Moves the stored-motion bodies (type 4, from a motion file) to the current sub-step by
-// quadratic interpolation over three stored rows of kind 29 round the current row KROW of the
-// block (LDIM rows), x = DT / DTSIM the sub-step fraction.
-void UPD_STATE(int32_t lrec, const int32_t* bodies, float dtsim, double dt, int32_t isub,
-               int32_t istep, int32_t nstep, int32_t krow, int32_t ldim, const int32_t* reqtab,
-               const int32_t* reqcodes, int32_t nkind, int32_t nbody, float* resbuf,
-               double* state, int32_t lpu, int32_t& ierr);
+// Moves the stored-motion bodies (type 4, from a motion file) to `time` [T] from the start of the
+// run: STATE position and rates, GAMMA, VELLOC, and ACCLOC and ACCGLB from the second derivatives
+// (prescribed_body_kinematics), all from the series the run preparation kept
+// (dynamics/prescribed_motion.h). A body without a kept series: IERR -1, label 1100.
+void UPD_STATE(int32_t lrec, const int32_t* bodies, double time, int32_t nbody, double* state,
+               double* gamma, double* velloc, double* accloc, double* accglb, int32_t lpu,
+               int32_t& ierr);
 
 // Stores position (kind 29), global acceleration (30), body-axis velocity (32) and total
 // position (33, not for IDOFCL 2) of every body in row KROW of the result block.

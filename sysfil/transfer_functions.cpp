@@ -22,6 +22,7 @@
 #include "sysfil/direction_symmetry.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/hydro_readers.h"
+#include "sysfil/reader_support.h"
 #include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 #include "sysfil/transfer_tables.h"
@@ -37,6 +38,11 @@ using namespace sysfil;
 // and the smallest gap to 360 degrees after the first direction that it needs [rad].
 constexpr float kClosingSpan = 5.4976125f;
 constexpr float kClosingGap = 0.002f;
+
+// A rotation of a motion transfer function is read in radians per unit wave amplitude; an
+// amplitude above this [rad/L] (28.6 degrees per unit of wave) is what a table written in degrees
+// gives, and is warned about.
+constexpr float kDegreesLikeRotation = 0.5f;
 
 struct KindText {
   std::string_view header;       // banner of the group
@@ -296,6 +302,10 @@ void RETRDF(float* table, int32_t* int_work, int32_t ndir, int32_t ndr2, int32_t
   const int64_t entries = pairs ? int64_t{ndir} * (ndr2 + 1) * nfre * (nfre2 + 1) / 4
                                 : int64_t{ndir} * nfre;
   std::fill_n(int_work, entries, 0);
+  // A rotation table of the motion transfer functions: its first amplitude that looks like
+  // degrees is warned about, once.
+  const bool rotation = kind == kMotionTransfer && dof >= 4;
+  bool warned = false;
   while (next_data_card()) {
     int32_t d1 = 0, d2 = 1, f1 = 0, f2 = 1;
     float a = 0.0f, b = 0.0f;
@@ -366,6 +376,17 @@ void RETRDF(float* table, int32_t* int_work, int32_t ndir, int32_t ndr2, int32_t
     }
     table[2 * (p - 1)] = re;
     table[2 * (p - 1) + 1] = im;
+    if (rotation && !warned && std::hypot(re, im) > kDegreesLikeRotation) {
+      warned = true;
+      count_reading_warning();
+      fio::write_record(lpu, "");
+      fio::Rec r;
+      r.A(" *** WARNING *** THE ").A(kDofNames[dof - 1]).A(" MOTION TRANSFER FUNCTION IS")
+          .E(std::hypot(re, im), 11, 4).A(" RAD PER UNIT WAVE AMPLITUDE:");
+      fio::write_record(lpu, r.str());
+      fio::write_record(lpu, "     ROTATIONS ARE READ IN RADIANS, NOT DEGREES");
+      fio::write_record(lpu, "     " + fread_location());
+    }
   }
 
   // Completion: each stored entry once, pairs in their stored order.

@@ -1,12 +1,15 @@
 // The Euler update against the closed form of a constant force, the stored-motion bodies against
-// an exactly quadratic motion, the motion storage code by code and the overflow guard's text.
+// an exactly quartic motion, the motion storage code by code and the overflow guard's text.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "dynamics/body_state.h"
 #include "dynamics/euler_step.h"
+#include "dynamics/prescribed_motion.h"
+#include "frame/core/rotation.h"
 #include "frame/core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -109,37 +112,66 @@ struct Store {
   }
 };
 
-TEST(UpdState, StoredMotionBodyFollowsAQuadraticExactly) {
+TEST(UpdState, StoredMotionBodyFollowsAQuarticExactlyAtEveryTime) {
   testing::ScopedRuntime rt;
-  const float dtsim = 0.5f;
-  const int32_t ldim = 6, nsub = 4;
-  Store s(2, ldim, {kPositionResponse}, {1, 2, 3, 4, 5, 6});
-  // Row r holds the motion at t = (r - 1) DTSIM: x_j(t) = a_j + b_j t + c_j t^2.
-  const auto motion = [](int32_t j, double t) { return 1.0 + j + (0.5 - j) * t + 0.25 * j * t * t; };
-  const auto rate = [](int32_t j, double t) { return (0.5 - j) + 0.5 * j * t; };
-  for (int32_t r = 1; r <= ldim; ++r) {
-    for (int32_t j = 1; j <= 6; ++j) s.cell(kPositionResponse, 2, r, j) = motion(j, (r - 1) * dtsim);
-  }
-  Bodies b({1, kMotionInputBody});
-  struct Case {
-    int32_t krow, istep, nstep;
+  const double dtsim = 0.5;
+  constexpr int32_t kRows = 12;
+  // Row i holds the motion at t = i DTSIM: a quartic in t per component, angles of a few tenths.
+  const auto motion = [](int32_t j, double t) {
+    const double c = 0.1 * j;
+    return c + (0.05 - 0.01 * j) * t + 0.02 * c * t * t - 0.003 * t * t * t + 1e-4 * j * t * t * t * t;
   };
-  for (const Case& k : {Case{3, 3, 10}, Case{1, 1, 10}, Case{ldim, 6, 10}, Case{4, 10, 10}}) {
-    for (int32_t isub = 1; isub <= nsub; ++isub) {
-      std::vector<double> state(24, 99.0);
-      int32_t ierr = 0;
-      UPD_STATE(kLrec, b.records.data(), dtsim, dtsim / nsub, isub, k.istep, k.nstep, k.krow,
-                ldim, s.reqtab.data(), s.reqcodes.data(), kKinds, 2, s.buf.data(), state.data(),
-                kOut, ierr);
-      ASSERT_EQ(ierr, 0);
-      const double t = (k.krow - 1 + (isub - 1.0) / nsub) * dtsim;
-      for (int32_t j = 1; j <= 6; ++j) {
-        EXPECT_NEAR(state[kStateWords + kStateX + j - 1], motion(j, t), 1e-5) << k.krow << " " << isub << " " << j;
-        EXPECT_NEAR(state[kStateWords + kStateU + j - 1], rate(j, t), 1e-4) << k.krow << " " << isub << " " << j;
-        EXPECT_EQ(state[kStateX + j - 1], 99.0);  // body 1 is not a stored-motion body
-      }
+  const auto rate = [](int32_t j, double t) {
+    const double c = 0.1 * j;
+    return (0.05 - 0.01 * j) + 0.04 * c * t - 0.009 * t * t + 4e-4 * j * t * t * t;
+  };
+  const auto curvature = [](int32_t j, double t) {
+    return 0.004 * j - 0.018 * t + 1.2e-3 * j * t * t;
+  };
+  std::vector<float> columns(6 * kRows);
+  for (int32_t c = 0; c < 6; ++c)
+    for (int32_t i = 0; i < kRows; ++i) columns[c * kRows + i] = static_cast<float>(motion(c + 1, i * dtsim));
+  reset_prescribed_motions(2, dtsim);
+  keep_prescribed_motion(2, columns.data(), kRows, kRows);
+  Bodies b({1, kMotionInputBody});
+  // Nodes, sub-steps, the first and last rows (off-centre rows) and one step past the end.
+  for (const double t : {0.0, 0.125, 0.5, 1.0, 2.25, 2.375, 3.0, 5.25, 5.5, 6.0}) {
+    SCOPED_TRACE(t);
+    std::vector<double> state(24, 99.0), gamma(18), velloc(12), accloc(12, 7.0), accglb(12, 7.0);
+    int32_t ierr = 0;
+    UPD_STATE(kLrec, b.records.data(), t, 2, state.data(), gamma.data(), velloc.data(),
+              accloc.data(), accglb.data(), kOut, ierr);
+    ASSERT_EQ(ierr, 0);
+    const double* s = state.data() + kStateWords;
+    for (int32_t j = 1; j <= 6; ++j) {
+      // The rows are singles: the quartic through them is off by their rounding.
+      EXPECT_NEAR(s[kStateX + j - 1], motion(j, t), 1e-6) << j;
+      EXPECT_NEAR(s[kStateU + j - 1], rate(j, t), 1e-5) << j;
+      EXPECT_NEAR(accglb[6 + j - 1], curvature(j, t), 1e-4) << j;
+      EXPECT_EQ(state[kStateX + j - 1], 99.0);  // body 1 is not a stored-motion body
+      EXPECT_EQ(accglb[j - 1], 7.0);
     }
+    // The body-axis values are those of the rotation: the translation turned back, the body
+    // rates' derivative giving back the angle accelerations.
+    double back[3] = {accloc[6], accloc[7], accloc[8]};
+    ROTATE_VEC_D(back, gamma.data() + 9);
+    for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(back[j], accglb[6 + j], 1e-12);
+    double angles[3];
+    EULER_ACCELERATIONS(s + kStateAngles - 1, velloc.data() + 9, accloc.data() + 9,
+                        s + kStateRates - 1, angles);
+    for (int32_t j = 0; j < 3; ++j) EXPECT_NEAR(angles[j], accglb[9 + j], 1e-12);
   }
+  // A body of the kind without a kept series is refused.
+  reset_prescribed_motions(2, dtsim);
+  std::vector<double> state(24), gamma(18), velloc(12), accloc(12), accglb(12);
+  int32_t ierr = 0;
+  const std::string out = printed([&] {
+    UPD_STATE(kLrec, b.records.data(), 0.0, 2, state.data(), gamma.data(), velloc.data(),
+              accloc.data(), accglb.data(), kOut, ierr);
+  });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find(" *** THE MOTION SERIES OF BODY   2 IS NOT PREPARED FOR THIS RUN"),
+            std::string::npos) << out;
 }
 
 TEST(StoreMotions, CodesFollowTheBodyTypeAndItsDegreesOfFreedom) {

@@ -11,6 +11,7 @@
 #include "cosim/zedp_link.h"
 #include "dialogue/tirs.h"
 #include "environment/ascii_series.h"
+#include "dynamics/prescribed_motion.h"
 #include "forces/dp_administration.h"
 #include "forces/external_forces.h"
 #include "forces/module/force_module.h"
@@ -240,8 +241,11 @@ struct Prep {
     return (c.blocks() - 1) * c.block_steps() + c.steps_of_block(c.blocks());
   }
 
-  // The run shortened to a series of `count` values from ISTART.
-  bool shorten(int32_t count) {
+  // The run fitted to a series file of `count` values from ISTART: fewer than two are refused;
+  // a file that ends before the run ends the run at its last value, with a warning on the print
+  // file and the terminal naming the file and what reads it (`reader`, "body 1" or "external
+  // force 2 of body 1").
+  bool shorten(int32_t count, const std::string& name, const std::string& reader) {
     CalcIntParams<int32_t> c(calc());
     if (count < 2) {
       fio::Rec r;
@@ -251,6 +255,19 @@ struct Prep {
     }
     const int32_t last = c[kIstart] + count - 1;
     if (last < c[kIstop]) {
+      const auto w = [&](int32_t unit) {
+        fio::blank(unit);
+        fio::put(unit, "     *** WARNING");
+        fio::put(unit, "     The series file " + name + " of " + reader);
+        fio::Rec r;
+        r.A("     ends after").I(count, 8).A(" of the run's").I(c[kNtsim], 8)
+            .A(" time steps: the run is shortened to").I(count, 8).A(" steps.");
+        fio::put(unit, r);
+        fio::blank(unit);
+      };
+      w(lpu);
+      w(term);
+      warning = 1;
       c[kIstop] = last;
       c[kNtsim] = count;
       sim()[kNtmax - 1] = std::min(sim()[kNtmax - 1], last);
@@ -416,7 +433,10 @@ struct Prep {
         std::vector<float> series;
         const int32_t count = read_series_file(name, ncol, true, dt(), istart, calc()[kNtsim - 1],
                                                total_steps(), series, lpu);
-        if (count < 0 || !shorten(count)) return fail(400);
+        if (count < 0 ||
+            !shorten(count, name,
+                     "external force " + std::to_string(k) + " of body " + std::to_string(b)))
+          return fail(400);
         int32_t channels[6] = {};
         for (int32_t c = 0; c < ncol; ++c)
           channels[c] = channel_of(a, kExternalSeriesKind, b, 10 * k + c + 1);
@@ -429,6 +449,7 @@ struct Prep {
   bool motion_series() {
     const auto key = a.k();
     const int32_t istart = calc()[kIstart - 1];
+    reset_prescribed_motions(key[kNbdy], dt());
     for (int32_t b = 1; b <= key[kNbdy]; ++b) {
       const auto body = a.body(b);
       if (body[kBodyType] != kMotionInputBody || body[kImportCode] != kMotionFromFile) continue;
@@ -436,7 +457,7 @@ struct Prep {
       std::vector<float> series;
       const int32_t count = read_series_file(name, 6, false, dt(), istart, calc()[kNtsim - 1],
                                              total_steps(), series, lpu);
-      if (count < 0 || !shorten(count)) return fail(500);
+      if (count < 0 || !shorten(count, name, "body " + std::to_string(b))) return fail(500);
       const int32_t total = total_steps();
       const float* pos = a.reals(kPosini) + 6 * (b - 1);
       int32_t channels[6] = {};
@@ -463,6 +484,7 @@ struct Prep {
         channels[c] = channel_of(a, kGlobalPositionResponse, b, c + 1);
       }
       if (!store_columns(series, channels, 6)) return fail(500);
+      keep_prescribed_motion(b, series.data() + (istart - 1), total, count);
     }
     return true;
   }

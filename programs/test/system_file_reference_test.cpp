@@ -3,6 +3,7 @@
 // page, put into a small system of two bodies, is read by the static program without an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -147,6 +148,33 @@ std::string system_of(const Example& e) {
          body("BARGE", "0.0", in_body) + body("TUG", "100.0", "") + after_bodies + "END\n";
 }
 
+// An example's system read by the static program in a folder of its own: its status and
+// output, its print file and the system file as written.
+struct ReadByKeplan {
+  ProgramResult run;
+  std::string print, system;
+};
+ReadByKeplan read_by_keplan(const Example& e) {
+  TempDir dir;
+  ReadByKeplan out;
+  out.run = StaticBatch{.system = system_of(e),
+                        .commands = "READ_SYS\nSTA_EXIT\n",
+                        .sysid = "REF",
+                        .command_file = "read.cmd"}
+                .run(VORK_KEPLAN);
+  out.print = read_file(dir / "prs-REF.lis");
+  out.system = read_file(dir / "sys-REF.dat");
+  return out;
+}
+
+// The section of the page under the heading "### <heading>".
+std::string page_section(const std::string& text, const std::string& heading) {
+  const std::size_t from = text.find("\n### " + heading + "\n");
+  EXPECT_NE(from, std::string::npos) << heading;
+  if (from == std::string::npos) return "";
+  return text.substr(from, text.find("\n### ", from + 1) - from);
+}
+
 TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
   const std::vector<Example> all = examples(manual_text(kPage));
   ASSERT_GT(all.size(), 40u);
@@ -154,14 +182,9 @@ TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
   for (const Example& e : all) {
     SCOPED_TRACE("example of line " + std::to_string(e.line));
     kinds.insert(e.kind);
-    TempDir dir;
-    const ProgramResult r = StaticBatch{.system = system_of(e),
-                                        .commands = "READ_SYS\nSTA_EXIT\n",
-                                        .sysid = "REF",
-                                        .command_file = "read.cmd"}
-                                .run(VORK_KEPLAN);
-    const std::string print = read_file(dir / "prs-REF.lis");
-    EXPECT_EQ(r.status, 0) << r.output << print;
+    const ReadByKeplan k = read_by_keplan(e);
+    const std::string& print = k.print;
+    EXPECT_EQ(k.run.status, 0) << k.run.output << print;
     EXPECT_FALSE(has(print, "*** ERROR")) << print;
     // The reading went to its end: the summary of the system follows the last group.
     EXPECT_TRUE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
@@ -174,10 +197,7 @@ TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
 // ends; the page's long-crested example (spreading code 0, the direction alone) is read as
 // every example is, above.
 TEST(SystemFileReference, OneDirectionOfACosineSpreadingIsRefusedAsThePageSays) {
-  const std::string text = manual_text(kPage);
-  const std::size_t from = text.find("\n### WAVE DIRE PARA\n");
-  ASSERT_NE(from, std::string::npos);
-  const std::string section = text.substr(from, text.find("\n### ", from + 1) - from);
+  const std::string section = page_section(manual_text(kPage), "WAVE DIRE PARA");
   const std::vector<Example> blocks = examples(section);
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_TRUE(has(blocks[1].cards, "\n23 0 0 0\n")) << blocks[1].cards;
@@ -187,16 +207,62 @@ TEST(SystemFileReference, OneDirectionOfACosineSpreadingIsRefusedAsThePageSays) 
   const std::string eleven = "\n0.0 2.0 11\n";
   ASSERT_TRUE(has(one.cards, "\n23 1 0 0\n") && has(one.cards, eleven)) << one.cards;
   one.cards.replace(one.cards.find(eleven), eleven.size(), "\n0.0 2.0 1\n");
-  TempDir dir;
-  const ProgramResult r = StaticBatch{.system = system_of(one),
-                                      .commands = "READ_SYS\nSTA_EXIT\n",
-                                      .sysid = "REF",
-                                      .command_file = "read.cmd"}
-                              .run(VORK_KEPLAN);
-  const std::string print = read_file(dir / "prs-REF.lis");
-  EXPECT_NE(r.status, 0) << r.output;
+  const ReadByKeplan k = read_by_keplan(one);
+  const std::string& print = k.print;
+  EXPECT_NE(k.run.status, 0) << k.run.output;
   EXPECT_TRUE(has(print, "\n     " + quoted[0] + "\n")) << quoted[0] << "\n" << print;
   EXPECT_FALSE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
+}
+
+// FIRS ORDE MOTI's rotations are read in radians per unit wave amplitude: the page's example
+// (its pitch table in radians) is read without a warning, as every example is above; the same
+// table written in degrees is warned about once, with the value, the text the page quotes, and
+// the line and group of its first card in degrees, and is read.
+TEST(SystemFileReference, ARotationTransferFunctionInDegreesIsWarnedAbout) {
+  const std::string text = manual_text(kPage);
+  const std::vector<Example> blocks = examples(page_section(text, "FIRS ORDE MOTI"));
+  ASSERT_EQ(blocks.size(), 1u);
+  struct Case {
+    const char* what;
+    const char* first;  // the pitch table's cards
+    const char* second;
+    bool warned;
+  };
+  for (const Case& c : {Case{"radians", "1 1 0.025 -90.0", "1 2 0.02 -110.0", false},
+                        Case{"degrees", "1 1 1.43 -90.0", "1 2 1.15 -110.0", true},
+                        Case{"one card in degrees", "1 1 0.025 -90.0", "1 2 1.15 -110.0", true}}) {
+    SCOPED_TRACE(c.what);
+    Example e = blocks[0];
+    for (const auto& [from_card, to_card] :
+         {std::pair{"1 1 0.025 -90.0", c.first}, std::pair{"1 2 0.02 -110.0", c.second}}) {
+      const std::string at = std::string("\n") + from_card + "\n";
+      ASSERT_TRUE(has(e.cards, at)) << e.cards;
+      e.cards.replace(e.cards.find(at), at.size(), std::string("\n") + to_card + "\n");
+    }
+    const ReadByKeplan k = read_by_keplan(e);
+    const std::string& print = k.print;
+    EXPECT_EQ(k.run.status, 0) << k.run.output << print;
+    EXPECT_TRUE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
+    const std::string warning = " *** WARNING *** THE PITCH MOTION TRANSFER FUNCTION IS";
+    EXPECT_EQ(has(print, warning), c.warned) << print;
+    if (!c.warned) continue;
+    const bool first_in_degrees = std::string(c.first) != "1 1 0.025 -90.0";
+    const std::size_t w = print.find(warning);
+    EXPECT_EQ(print.find(warning, w + 1), std::string::npos) << print;  // once per table
+    const std::string value = first_in_degrees ? " 0.1430E+01" : " 0.1150E+01";
+    EXPECT_TRUE(has(print, warning + value + " RAD PER UNIT WAVE AMPLITUDE:")) << print;
+    EXPECT_TRUE(has(print, "ROTATIONS ARE READ IN RADIANS, NOT DEGREES")) << print;
+    // The line of the first card in degrees, in the file as written.
+    const std::string& system = k.system;
+    const std::string card = first_in_degrees ? c.first : c.second;
+    const std::size_t at = system.find(std::string("\n") + card + "\n");
+    ASSERT_NE(at, std::string::npos);
+    const long line = std::count(system.begin(), system.begin() + at + 1, '\n') + 1;
+    EXPECT_TRUE(has(print, "LINE " + std::to_string(line) + " OF FILE")) << line << "\n" << print;
+    EXPECT_TRUE(has(print, "IN DATA GROUP PITC MOTI TRAN")) << print;
+  }
+  // The page quotes the warning's text.
+  EXPECT_TRUE(has(text, "THE ROLL MOTION TRANSFER FUNCTION IS ... RAD"));
 }
 
 // The table of spectrum codes is the reader's: every code of the code table once, in its order,

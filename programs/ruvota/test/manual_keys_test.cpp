@@ -12,6 +12,7 @@
 #include "forces/module/force_module.h"
 #include "frame/test/manual_pages.h"
 #include "programs/ruvota/analysis_parameters.h"
+#include "programs/ruvota/integrators.h"
 #include "programs/ruvota/run_parameter_file.h"
 
 namespace vork {
@@ -99,6 +100,27 @@ TEST(ManualKeys, TheWaveMethodTableIsTheMenus) {
   }
   const RunParKeyDef* key = find_run_par_key("wave_method");
   ASSERT_NE(key, nullptr);
+}
+
+// The table of integrators gives each value of `integration_method` of the step's methods, by
+// its name, in the order of the codes.
+TEST(ManualKeys, TheIntegratorTableIsTheStepsMethods) {
+  const std::string page = testing::manual_text(kRoot / "docs" / "ruvota.md");
+  const auto rows = testing::table_rows(page, "## The integrators and the time step");
+  struct Method {
+    IntegrationMethod code;
+    const char* name;
+  };
+  const Method methods[] = {{kEulerMethod, "Euler"},
+                            {kRungeKuttaMethod, "Runge-Kutta"},
+                            {kNewmarkMethod, "Newmark"}};
+  ASSERT_EQ(rows.size(), std::size(methods));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_GE(rows[i].size(), 4u);
+    EXPECT_NE(rows[i][0].find(methods[i].name), std::string::npos) << rows[i][0];
+    EXPECT_EQ(rows[i][1], std::to_string(methods[i].code));
+  }
+  ASSERT_NE(find_run_par_key("integration_method"), nullptr);
 }
 
 // A storage key named in the running text or a table of a page (the response table of
