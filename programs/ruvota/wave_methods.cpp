@@ -562,7 +562,7 @@ bool slow_drift_source(const SimulationSystem& s, int32_t ib, const DialogueCont
                        " for body " + std::to_string(ib) + " = " + std::to_string(value),
                        "body " + id + " has " +
                            (table && qtf ? "a drift table and a QTF" : table ? "a drift table" : "a QTF") +
-                           " and takes no slow drift from either");
+                           " and takes no slow drift from " + (table && qtf ? "either" : "it"));
   return true;
 }
 
