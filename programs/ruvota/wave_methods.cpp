@@ -540,7 +540,11 @@ bool slow_drift_source(const SimulationSystem& s, int32_t ib, const DialogueCont
   const bool table = has_drift_table(s, ib), qtf = has_qtf(s, ib);
   source = 0;
   if (!table && !qtf) return true;
-  int32_t value = run_parameters().slow_drift_source[ib - 1];
+  // The key's value where the run-parameter file gives it (the interactive run has none).
+  const std::vector<int32_t>& given_values = run_parameters().slow_drift_source;
+  int32_t value = given(d, kRpSlowDriftSource) && ib <= static_cast<int32_t>(given_values.size())
+                      ? given_values[ib - 1]
+                      : kSlowDriftFromDriftTable;
   if (table && qtf) {
     if (!list_value_allowed(d, kRpSlowDriftSource, ib, value,
                             static_cast<int32_t>(kSlowDriftOptions.size())))
