@@ -3,6 +3,7 @@
 #include "dynamics/static_force_evaluation.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "dynamics/body_state.h"
@@ -12,6 +13,7 @@
 #include "forces/positioning_force.h"
 #include "forces/static_dp.h"
 #include "frame/core/trace.h"
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/general_lines.h"
 #include "platform/fio/format.h"
@@ -52,6 +54,9 @@ struct EvaluationState {
   StaticForceCall call;
   int32_t coupling_sum_values[4] = {0, 0, 0, 0};
   std::vector<DriftStepInput> drift;  // per body, sized with each preparation
+  // Per body, made with each preparation: the mean drift table of a body without one, from the
+  // diagonal of its difference-frequency QTF (empty for any other body).
+  std::vector<QtfDiagonalDrift> qtf_drift;
   // The thrust allocation's own work of the static DP force: 8 N singles, N = 2 MAXTHR (IKEY
   // word 74), sized with each preparation.
   std::vector<float> allocation_work;
@@ -242,14 +247,39 @@ void bind_environment(EvaluationState& e) {
     c.wind.record = a.reals_or_null(kRwinpa) + static_cast<int64_t>(key[kWindRecordReals]) * (iwista - 1);
   }
   // Without room for the drift work the sum reports the missing inputs.
-  const bool room = !e.drift.empty() && bind_drift_inputs(e.ws, e.ipdms, work, nwork, e.drift);
+  const bool room = !e.drift.empty() &&
+                    bind_drift_inputs(e.ws, e.ipdms, work, nwork, e.drift, nullptr, &e.qtf_drift);
   c.drift = room ? e.drift.data() : nullptr;
+}
+
+// The mean drift tables of the bodies that have a difference-frequency QTF and no drift table,
+// from the QTF's diagonal, each body named on the print file.
+void take_mean_drift_from_qtfs(EvaluationState& e, int32_t lpu) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  e.qtf_drift.assign(static_cast<size_t>(std::max(key[kNbdy], 0)), QtfDiagonalDrift{});
+  for (int32_t ib = 1; ib <= key[kNbdy]; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
+    const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
+    if (!mean_drift_from_qtf(body, status) || !a.present(kRqtf)) continue;
+    e.qtf_drift[ib - 1] = qtf_diagonal_drift(
+        a.reals_or_null(kRqtf) + (body[kQtfStart] - 1), body[kQtfDirections],
+        body[kQtfDirections2], body[kQtfFreqs], body[kQtfFreqs2],
+        body.data() + (kQtfPointers - 1), status.data() + kQtfStatus);
+    int32_t st = 0;
+    char name[8];
+    NS_GET_ID(ib, FStr(name, 8), 1, st);
+    fio::put(lpu, " Body " + std::string(FCStr(name, 8).trimmed()) +
+                      ": no SECOND ORDER WAVE DRIFT table, the mean wave drift from the "
+                      "diagonal of its QUADRATIC TRANSFER FUNCTION");
+  }
 }
 
 }  // namespace
 
 bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
-                       std::vector<DriftStepInput>& drift, int32_t* need) {
+                       std::vector<DriftStepInput>& drift, int32_t* need,
+                       const std::vector<QtfDiagonalDrift>* from_qtf) {
   const Arrays a{ws, ipdms};
   const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   const int32_t iirw = key[kIirw], irew = key[kIrew], nbody = key[kNbdy];
@@ -284,7 +314,11 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
     const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
     const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
     DriftStepInput& d = drift[ib - 1];
-    if (status[kDriftForceStatus] <= 0) continue;
+    const QtfDiagonalDrift* diagonal =
+        from_qtf && static_cast<int32_t>(from_qtf->size()) >= ib && (*from_qtf)[ib - 1].nfreq > 0
+            ? &(*from_qtf)[ib - 1]
+            : nullptr;
+    if (status[kDriftForceStatus] <= 0 && !diagonal) continue;
     if (regular) {
       d.irew = irew;
       d.nrew = nrew;
@@ -301,15 +335,24 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
       d.swell.spreading = swell_spreading;
       d.swell.mean_direction = swell_spreading[0];
     }
-    d.dof_flags = status.data() + (kDriftDofFlags - 1);
-    d.ndrfrq = body[kDriftForceFreqs];
-    d.ndrdir = body[kDriftForceDirs];
-    const float* block = a.reals_or_null(kWadr) + (body[kDriftForceStart] - 1);
-    d.drfrq = block;
-    d.drdir = block + d.ndrfrq;
-    for (int32_t k = 0; k < 6; ++k) {
-      const int32_t at = body.data()[kDriftForceStart + k];  // words 62-67
-      d.drcoef[k] = at > 0 ? block + (at - 1) : nullptr;
+    if (diagonal) {
+      d.dof_flags = diagonal->flags;
+      d.ndrfrq = diagonal->nfreq;
+      d.ndrdir = diagonal->ndir;
+      d.drfrq = diagonal->freqs();
+      d.drdir = diagonal->dirs();
+      for (int32_t k = 0; k < 6; ++k) d.drcoef[k] = diagonal->table(k);
+    } else {
+      d.dof_flags = status.data() + (kDriftDofFlags - 1);
+      d.ndrfrq = body[kDriftForceFreqs];
+      d.ndrdir = body[kDriftForceDirs];
+      const float* block = a.reals_or_null(kWadr) + (body[kDriftForceStart] - 1);
+      d.drfrq = block;
+      d.drdir = block + d.ndrfrq;
+      for (int32_t k = 0; k < 6; ++k) {
+        const int32_t at = body.data()[kDriftForceStart + k];  // words 62-67
+        d.drcoef[k] = at > 0 ? block + (at - 1) : nullptr;
+      }
     }
     d.imeth = 1;
     d.nfreq = kStaticWaveFrequencies;
@@ -351,6 +394,7 @@ void prepare_static_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t 
   e.ws = ws;
   e.ipdms = ipdms;
   e.drift.resize(static_cast<size_t>(key[kNbdy]));
+  take_mean_drift_from_qtfs(e, lpu);
   bind_call(e);
   if (!e.installers_called) {
     install_static_force_routines();

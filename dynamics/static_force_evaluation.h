@@ -75,9 +75,11 @@ void bind_force_sum_arrays(int32_t* ws, const int32_t* ipdms, ForceSumCall& call
 // one): the body's drift tables, the sea parts and the frequency and direction work of the
 // spectral drift integration, laid out at the start of `work` (nwork singles). False when the
 // work does not hold them; the other inputs are filled all the same. `need`, when given, gets
-// the singles of work the largest body asks for.
+// the singles of work the largest body asks for. A body without drift tables whose entry of
+// `from_qtf` holds a table (the statics' diagonal of its QTF) takes that one.
 bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
-                       std::vector<DriftStepInput>& drift, int32_t* need = nullptr);
+                       std::vector<DriftStepInput>& drift, int32_t* need = nullptr,
+                       const std::vector<QtfDiagonalDrift>* from_qtf = nullptr);
 
 // The coupling context of one evaluation (forces/positioning_force.h) over the arrays of `call`
 // and the work space, for the sum of `module` (2 static, 3 dynamic); no federate is joined.

@@ -1,11 +1,14 @@
 // Wave drift forces and drift damping of the dynamic force sum.
 #include "forces/drift_forces.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "environment/current.h"
 #include "environment/wave_drift.h"
 #include "forces/result_exchange.h"
+#include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -133,6 +136,32 @@ void INWADD(int32_t n, const float* table, float arg, float* result, int32_t lpu
     LININT(column, &result[k], table, &arg, n, 1, check, lpu, st);
     if (traced_error_exit(st < 0, "INWADD", 1100, lpu, ierr)) return;
   }
+}
+
+QtfDiagonalDrift qtf_diagonal_drift(const float* block, int32_t ndir, int32_t ndr2, int32_t nfre,
+                                    int32_t nfre2, const int32_t* pointers, const int32_t* given) {
+  assert(block && ndir >= 1 && nfre >= 1 && (ndr2 == 1 || ndr2 == ndir) &&
+         (nfre2 == 1 || nfre2 == nfre));
+  QtfDiagonalDrift d;
+  d.ndir = ndir;
+  d.nfreq = nfre;
+  d.block.assign(static_cast<std::size_t>(nfre + ndir) + std::size_t{kDofs} * ndir * nfre, 0.0f);
+  std::copy(block, block + nfre + ndir, d.block.begin());
+  for (int32_t k = 0; k < kDofs; ++k) {
+    if (given[k] != 1 || pointers[k] < 1) continue;
+    d.flags[k] = 1;
+    const float* values = block + (pointers[k] - 1);
+    float* out = d.block.data() + nfre + ndir + int64_t{k} * ndir * nfre;
+    // The diagonal pairs: direction (b, b), or (b, 1) in a table of one direction at a time;
+    // frequency (f, f), or (f, 1) in a table of the diagonal alone.
+    for (int32_t f = 1; f <= nfre; ++f)
+      for (int32_t b = 1; b <= ndir; ++b) {
+        const int32_t p =
+            PACKED_INDEX(b, ndr2 == 1 ? 1 : b, f, nfre2 == 1 ? 1 : f, ndr2, nfre, nfre2);
+        out[int64_t{f - 1} * ndir + b - 1] = values[2 * int64_t{p - 1}];
+      }
+  }
+  return d;
 }
 
 void drift_force_step(const DriftStepInput& in, double* drift, double* damping, int32_t& label,

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "forces/wave_forces.h"
 
@@ -92,6 +93,30 @@ struct DriftStepInput {
   const HeadingTable* heads = nullptr;  // kHeadingTables tables of the body
   int32_t store = 0;                  // bit 0: store results
 };
+
+// The mean drift coefficients a difference-frequency QTF holds on its diagonal, as a drift-
+// coefficient table: D_k(beta, w) = Re Q_k(w, w; beta, beta) [F/L**2, F L/L**2], the mean force
+// of a wave component of unit amplitude, as the drift table's coefficients are (the imaginary
+// part of a diagonal value is no part of the mean). `block` holds the nfreq frequencies
+// [rad/T], the ndir directions [rad], then the table of DOF k + 1 at table(k), value (d, f) at
+// (f - 1) ndir + d: the layout WAVF2A reads. flags[k] 1 where the QTF has the DOF's table.
+struct QtfDiagonalDrift {
+  int32_t ndir = 0, nfreq = 0;
+  int32_t flags[6] = {};
+  std::vector<float> block;
+  const float* freqs() const { return block.data(); }
+  const float* dirs() const { return block.data() + nfreq; }
+  const float* table(int32_t k) const {
+    return block.data() + nfreq + ndir + int64_t{k} * ndir * nfreq;
+  }
+};
+
+// The diagonal of the QTF group of a body (its block: NFRE frequencies, NDIRX directions, then
+// the complex table of DOF k + 1 at the 1-based word pointers[k] where given[k] is 1, pair
+// values at PACKED_INDEX). ndr2 is NDR2X (1 for a table of one direction at a time, else
+// NDIRX), nfre2 NFRE2 (1 for a table of the diagonal alone, else NFRE).
+QtfDiagonalDrift qtf_diagonal_drift(const float* block, int32_t ndir, int32_t ndr2, int32_t nfre,
+                                    int32_t nfre2, const int32_t* pointers, const int32_t* given);
 
 // The drift step: drift force (slot 15) and first-model damping (slot 16) in body axes, both
 // zero-filled first. On failure IERR -1 and `label` the step's label (1700 to 1735) for the

@@ -327,8 +327,10 @@ class StaticSum : BodySum {
     return true;
   }
 
+  // The mean drift of a body with a drift table, or of one whose difference-frequency QTF's
+  // diagonal stands for it.
   bool drift() {
-    if (!has(kDriftForceStatus)) return true;
+    if (!has(kDriftForceStatus) && !mean_drift_from_qtf(a_.body(ib_), a_.status(ib_))) return true;
     const int32_t option = a_.key()[kSecondOrderFlag];
     if (option == kDriftFromSpectrum && !spectral_drift()) return false;
     if (option == kDriftLinearised && !linearised_drift()) return false;

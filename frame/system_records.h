@@ -665,6 +665,18 @@ class BodyGroupStatus : public WordRecord<W, StatusWord> {
       : WordRecord<W, StatusWord>(array21 + static_cast<int64_t>(ib - 1) * length) {}
 };
 
+// The QTF's mode (MODQTF, body word 113) of a difference-frequency table, whose diagonal holds
+// the mean drift.
+inline constexpr int32_t kDifferenceFrequencyQtf = 1;
+
+// A body whose mean wave drift the statics take from the diagonal of its QTF: it has a
+// difference-frequency QTF and no drift-coefficient table.
+template <class K, class S>
+bool mean_drift_from_qtf(const BodyKeyRecord<K>& body, const BodyGroupStatus<S>& status) {
+  return status[kDriftForceStatus] <= 0 && status[kQtfStatus] > 0 &&
+         body[kQtfModelCode] == kDifferenceFrequencyQtf;
+}
+
 // ---- Special body data: time-dependent masses, small bodies, distributed elements and the
 // diffracted-wave application and export records ---------------------------------------------
 

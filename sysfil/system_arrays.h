@@ -33,7 +33,9 @@ void BUILD_ELEMENT_FORCE_INDEX(int32_t* index, int32_t nikbdy, const int32_t* ik
 // Defines the working arrays of the static and dynamic calculation (arrays 86, 100 and 650 to
 // 785) for the system held by `ikey`, the body records `ikbdy` (nikbdy words each), the body
 // status records `irbdy` (nirbdy words each) and the irregular-wave records `iirwav`; stores
-// the force-calculation work size in key word 133 and the second-order flag in key word 87.
+// the force-calculation work size in key word 133 and the second-order flag in key word 87 (1
+// when a body has a drift table, or a difference-frequency QTF without one, whose diagonal
+// gives the statics its mean drift).
 // IERR -1 with the trace of the array that does not fit.
 void DMSDYNSTA(int32_t* iwa, int32_t* ipdms, int32_t nrpri, const FCStr* names,
                const int32_t* levels, int32_t* ikey, int32_t nikbdy, const int32_t* ikbdy,

@@ -63,17 +63,20 @@ void DMSDYNSTA(int32_t* iwa, int32_t* ipdms, int32_t nrpri, const FCStr* names,
 
   // The direction counts of the wind and current coefficient tables.
   int64_t directions = 0;
-  // Second-order wave-force data: their largest direction and frequency counts.
+  // Second-order wave-force data: their largest direction and frequency counts, of the drift
+  // tables and of the QTFs whose diagonal gives a body without a drift table its mean drift.
   int32_t second_order = 0;
   int64_t d2 = 0, f2 = 0;
   for (int32_t ib = 1; ib <= nbdy; ++ib) {
     const BodyKeyRecord<const int32_t> body(ikbdy, nikbdy, ib);
+    const BodyGroupStatus<const int32_t> status(irbdy, nirbdy, ib);
     directions = std::max<int64_t>(
         {directions, body[kWindDirs], body[kLinCurrentDirs], body[kQuadCurrentDirs]});
-    if (BodyGroupStatus<const int32_t>(irbdy, nirbdy, ib)[kDriftForceStatus] > 0) {
+    const bool from_qtf = mean_drift_from_qtf(body, status);
+    if (status[kDriftForceStatus] > 0 || from_qtf) {
       second_order = 1;
-      d2 = std::max<int64_t>(d2, body[kDriftForceDirs]);
-      f2 = std::max<int64_t>(f2, body[kDriftForceFreqs]);
+      d2 = std::max<int64_t>(d2, body[from_qtf ? kQtfDirections : kDriftForceDirs]);
+      f2 = std::max<int64_t>(f2, body[from_qtf ? kQtfFreqs : kDriftForceFreqs]);
     }
   }
   key[kSecondOrderFlag] = second_order;

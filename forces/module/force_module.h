@@ -157,6 +157,7 @@ enum RunParKey : int32_t {
   kRpOptPregeneratedWaveDriftForce,
   kRpOptWaveDriftDamping,
   kRpOptQtf,
+  kRpSlowDriftSource,
   kRpOptDiffractedWave,
   kRpWindVelDim,
   kRpWindForce,
@@ -250,6 +251,9 @@ struct RunParameters {
   // The method of the pregenerated drift force, per body (1 initial position - average force,
   // 2 Newman model, 3 extension of the drift coefficients to a QTF).
   std::vector<int32_t> opt_pregenerated_wave_drift_force;
+  // Where a body that has both a drift table and a QTF takes its slowly varying drift from, per
+  // body (SlowDriftSource); a body with one of them takes that one unless the value is kNoSlowDrift.
+  std::vector<int32_t> slow_drift_source;
 
   int32_t number_clutch_steps = 0;
   int32_t number_simulation_steps = 0;
@@ -354,6 +358,13 @@ struct RunParKeyDef {
 extern const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys;
 // The five per-body heading-change arrays that `max_heading_change` sets.
 extern const std::array<std::vector<float> RunParameters::*, 5> kHeadingChangeArrays;
+
+// The values of `slow_drift_source`: the table of the body's slowly varying wave drift.
+enum SlowDriftSource : int32_t {
+  kSlowDriftFromDriftTable = 1,  // "SECOND ORDER WAVE DRIFT", Newman's approximation (kind 17)
+  kSlowDriftFromQtf = 2,         // "QUADRATIC TRANSFER FUNCTION" (kind 18)
+  kNoSlowDrift = 3,              // neither of the two
+};
 
 RunParameters& run_parameters();
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "environment/spectra.h"
 #include "forces/test/result_buffer_fixture.h"
@@ -116,6 +117,50 @@ TEST(Fowad2, DampsTheVelocityRelativeToACurrentTurnedIntoTheHeadingFrame) {
     for (int32_t row = 0; row < 3; ++row) {
       const float expected = -(b[row] * w[0] + b[3 + row] * w[1] + b[6 + row] * w[2]);
       EXPECT_NEAR(f[dof[row]], expected, 1e-5) << "yaw " << psi << " row " << row;
+    }
+  }
+}
+
+// The QTF's diagonal as a drift table, on the two pair layouts of the QTF group, values written
+// out in the order of the layout (the direction pairs (k <= l) in turn, within each the frequency
+// pairs (i <= j) in turn, (1, 1), (1, 2), (2, 2)), each value's real part 10 v, its imaginary
+// part -v. Two directions of pairs and two frequencies of pairs: the diagonal is values 1, 3
+// (directions (1, 1)) and 7, 9 (directions (2, 2)). A table of one direction at a time and the
+// diagonal alone: direction 1's frequencies at values 1, 2, direction 2's at 3, 4. A DOF not given
+// stays zero and unflagged.
+TEST(QtfDiagonalDrift, TakesTheRealPartOfEachDiagonalPair) {
+  const struct {
+    const char* name;
+    int32_t ndr2, nfre2, values;
+    float want[4];  // D(direction 1, f1), D(2, f1), D(1, f2), D(2, f2)
+  } layouts[] = {
+      {"pairs of directions and frequencies", 2, 2, 9, {10, 70, 30, 90}},
+      {"one direction at a time, the diagonal alone", 1, 1, 4, {10, 30, 20, 40}},
+  };
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.name);
+    // Frequencies 0.5, 1.0; directions 0, 1 rad; the heave table after the surge table.
+    std::vector<float> block = {0.5f, 1.0f, 0.0f, 1.0f};
+    int32_t pointers[6] = {}, given[6] = {};
+    for (int32_t k : {0, 2}) {
+      pointers[k] = static_cast<int32_t>(block.size()) + 1;
+      given[k] = 1;
+      for (int32_t v = 1; v <= l.values; ++v) {
+        block.push_back(10.0f * v * (k + 1));
+        block.push_back(-1.0f * v);
+      }
+    }
+    const QtfDiagonalDrift d =
+        qtf_diagonal_drift(block.data(), 2, l.ndr2, 2, l.nfre2, pointers, given);
+    ASSERT_EQ(d.ndir, 2);
+    ASSERT_EQ(d.nfreq, 2);
+    EXPECT_EQ(d.freqs()[1], 1.0f);
+    EXPECT_EQ(d.dirs()[1], 1.0f);
+    for (int32_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(d.flags[k], given[k]);
+      for (int32_t at = 0; at < 4; ++at)
+        EXPECT_EQ(d.table(k)[at], given[k] ? l.want[at] * (k + 1) : 0.0f) << at;
     }
   }
 }

@@ -90,8 +90,14 @@ RunParSource& run_par_source() { return rt().state<RunParSource>(); }
 
 void refuse_run_parameter(int32_t lpu, RunParKey key, std::string_view value,
                           std::string_view allowed) {
-  std::string text = " *** ERROR, Run parameter '";
-  text.append(kRunParKeys[key].name).append("'").append(value).append(" : ").append(allowed);
+  report_run_parameter(lpu, "ERROR", key, value, allowed);
+}
+
+void report_run_parameter(int32_t lpu, std::string_view severity, RunParKey key,
+                          std::string_view value, std::string_view why) {
+  std::string text = " *** ";
+  text.append(severity).append(", Run parameter '");
+  text.append(kRunParKeys[key].name).append("'").append(value).append(" : ").append(why);
   fio::put(lpu, text);
   const RunParSource& source = run_par_source();
   if (source.line[key] > 0)

@@ -73,5 +73,9 @@ RunParSource& run_par_source();
 // it, as "     line 12 of file 'run.par'".
 void refuse_run_parameter(int32_t lpu, RunParKey key, std::string_view value,
                           std::string_view allowed);
+// The same lines for a given value that the run takes but warns of (severity "WARNING") or
+// refuses ("ERROR"): " *** <severity>, Run parameter '<key>'", `value`, " : ", `why`, the line.
+void report_run_parameter(int32_t lpu, std::string_view severity, RunParKey key,
+                          std::string_view value, std::string_view why);
 
 }  // namespace vork

@@ -16,6 +16,7 @@
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"
 #include "programs/ruvota/heading_window.h"
+#include "programs/ruvota/run_parameter_file.h"
 
 namespace vork {
 
@@ -518,6 +519,80 @@ class WaveMethods {
   }
 };
 
+// The slowly varying wave drift of a body comes from its drift table or from its QTF, never
+// from both: the QTF's difference-frequency force holds the mean drift and the slow variation
+// that Newman's approximation makes from the drift table, so the two together would count the
+// drift twice. The options of the "Source of the slow drift," menu, in the order of the values
+// of `slow_drift_source`.
+const std::vector<std::string> kSlowDriftOptions = {"Drift coefficients, SECOND ORDER WAVE DRIFT",
+                                                    "QTF, QUADRATIC TRANSFER FUNCTION",
+                                                    "Neither: no slow drift"};
+
+bool has_drift_table(const SimulationSystem& s, int32_t ib) { return s.status(ib, kDriftGroup) > 0; }
+bool has_qtf(const SimulationSystem& s, int32_t ib) { return s.status(ib, kQtfGroup) > 0; }
+
+// The source of body ib's slow drift (0 when it has neither table). A body with both tables asks
+// the menu (in batch its value of `slow_drift_source`, the drift table unless given); a body with
+// one takes that one, unless the key switches its slow drift off. A body whose slow drift is so
+// switched off is warned of on the print file, with the key and its line.
+bool slow_drift_source(const SimulationSystem& s, int32_t ib, const DialogueContext& d,
+                       int32_t& source, int32_t& ierr) {
+  const bool table = has_drift_table(s, ib), qtf = has_qtf(s, ib);
+  source = 0;
+  if (!table && !qtf) return true;
+  // The key's value where the run-parameter file gives it (the interactive run has none).
+  const std::vector<int32_t>& given_values = run_parameters().slow_drift_source;
+  int32_t value = given(d, kRpSlowDriftSource) && ib <= static_cast<int32_t>(given_values.size())
+                      ? given_values[ib - 1]
+                      : kSlowDriftFromDriftTable;
+  if (table && qtf) {
+    if (!list_value_allowed(d, kRpSlowDriftSource, ib, value,
+                            static_cast<int32_t>(kSlowDriftOptions.size())))
+      return false;
+    const std::string m = "Source of the slow drift, " + s.id(ib);
+    if (!menu(d, m.c_str(), kSlowDriftOptions, value, ierr)) {
+      wrong_input(d);
+      return false;
+    }
+  } else if (value != kNoSlowDrift) {
+    value = table ? kSlowDriftFromDriftTable : kSlowDriftFromQtf;
+  }
+  source = value;
+  if (source != kNoSlowDrift) return true;
+  std::string id = s.id(ib);
+  id.erase(id.find_last_not_of(' ') + 1);
+  fio::blank(d.lpu);
+  report_run_parameter(d.lpu, "WARNING", kRpSlowDriftSource,
+                       " for body " + std::to_string(ib) + " = " + std::to_string(value),
+                       "body " + id + " has " +
+                           (table && qtf ? "a drift table and a QTF" : table ? "a drift table" : "a QTF") +
+                           " and takes no slow drift from " + (table && qtf ? "either" : "it"));
+  return true;
+}
+
+// The print file's record of the choice, for every body with a drift table or a QTF once one
+// body has both or goes without (sources[ib - 1], 0 for a body with neither table).
+void list_slow_drift_sources(const SimulationSystem& s, const std::vector<int32_t>& sources,
+                             int32_t lpu) {
+  bool choice = false;
+  for (int32_t ib = 1; ib <= s.nb; ++ib)
+    choice = choice || (has_drift_table(s, ib) && has_qtf(s, ib)) ||
+             sources[ib - 1] == kNoSlowDrift;
+  if (!choice) return;
+  fio::blank(lpu, 2);
+  fio::put(lpu, "SLOW DRIFT of the bodies with a drift table or a QTF is taken from :");
+  fio::blank(lpu);
+  fio::put(lpu, "Body no.   Body identifier   Slow drift from");
+  fio::put(lpu, "--------   ---------------   ---------------");
+  for (int32_t ib = 1; ib <= s.nb; ++ib) {
+    if (sources[ib - 1] <= 0) continue;
+    std::string line(6, ' ');
+    fio::put_I(line, ib, 4);
+    line += std::string(7, ' ') + s.id(ib) + std::string(10, ' ') + kSlowDriftOptions[sources[ib - 1] - 1];
+    fio::put(lpu, line);
+  }
+}
+
 }  // namespace
 
 void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& d, int32_t& ierr) {
@@ -555,6 +630,7 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
     return true;
   };
   int32_t small = 0, diffracted = 0, newman = 0, flags = 0;
+  std::vector<int32_t> sources(static_cast<std::size_t>(nb), 0);  // SlowDriftSource per body
   for (int32_t ib = 1; ib <= nb; ++ib) {
     const int32_t type = s.body(ib)[kBodyType];
     int32_t code = 0;
@@ -572,7 +648,9 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
       ++small;
     }
     if (type == kSmallVolumeBody) continue;
-    if (s.status(ib, kDriftGroup) > 0) {
+    int32_t& source = sources[ib - 1];
+    if (!slow_drift_source(s, ib, d, source, ierr)) return (void)fail("WAVCAL", 105, d.lpu, ierr);
+    if (source == kSlowDriftFromDriftTable) {
       if (!choice("Options for wave drift forces,", kRpOptWaveDriftForce, ib, code))
         return (void)fail("WAVCAL", 110, d.lpu, ierr);
       t.kind.kind(kDriftForceKind, ib) = code;
@@ -585,7 +663,7 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
       t.kind.kind(kDriftDampingKind, ib) = code;
       ++newman;
     }
-    if (s.status(ib, kQtfGroup) > 0) {
+    if (source == kSlowDriftFromQtf) {
       // Asked, but forces from QTFs are only pregenerated.
       if (!choice("Options for forces from QTFs,", kRpOptQtf, ib, code))
         return (void)fail("WAVCAL", 130, d.lpu, ierr);
@@ -658,6 +736,7 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
     fio::put(d.lpu, l.some);
     list_bodies(s, t, l.kind, d.lpu);
   }
+  list_slow_drift_sources(s, sources, d.lpu);
   for (int32_t ib = 1; ib <= nb; ++ib) {
     const int32_t type = s.body(ib)[kBodyType];
     const bool small_body = (type == kSmallVolumeBody || type == kMotionInputBody) &&

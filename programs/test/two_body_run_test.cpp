@@ -46,23 +46,34 @@ GangwayParts gangway_parts() {
   return p;
 }
 
-// `body` without its QTF group: the cosine-series wave method computes no QTF forces and refuses
-// a body that has them.
-std::string without_qtf(std::string body) {
-  const std::size_t from = body.find("\nQUAD TRAN FUNC\n");
-  const std::size_t to = body.find("\nWAVE DRIF DAMP\n");
-  EXPECT_TRUE(from < to && to != std::string::npos);
-  return from < to && to != std::string::npos ? body.erase(from, to - from) : body;
+// The example's run-parameter file with the wave method and the length of the run changed, and
+// the wave forces generated over every heading, so that a body that turns far stays inside them;
+// each of the `bodies` bodies takes its slowly varying drift from its QTF where `qtf`, else from
+// its drift table.
+std::string gangway_runpar(int32_t wave_method, int32_t power_of_2, bool qtf = false,
+                           int32_t bodies = 2) {
+  std::string runpar = runpar_with({"wave_method = " + std::to_string(wave_method),
+                                    "power_of_2_fft = " + std::to_string(power_of_2)},
+                                   read_file(example_file("gangway.runpar", "gangway"))) +
+                       "max_heading_change = 180\n";
+  if (qtf) {
+    runpar += "slow_drift_source =";
+    for (int32_t b = 0; b < bodies; ++b) runpar += " 2";
+    runpar += "\n";
+  }
+  return runpar;
 }
 
-// The example's run-parameter file with the wave method and the length of the run changed, and
-// the wave forces generated over every heading, so that a body that turns far stays inside them.
-std::string gangway_runpar(int32_t wave_method, int32_t power_of_2) {
-  return runpar_with({"wave_method = " + std::to_string(wave_method),
-                      "power_of_2_fft = " + std::to_string(power_of_2)},
-                     read_file(example_file("gangway.runpar", "gangway"))) +
-         "max_heading_change = 180\n";
-}
+// The roads of the slow drift: under the FFT from the drift table or from the QTF, under the
+// cosine series from the drift table (that method makes no QTF forces).
+struct DriftRoad {
+  int32_t wave_method;
+  bool qtf;
+  std::string name() const {
+    return "wave method " + std::to_string(wave_method) + (qtf ? ", QTF" : ", drift table");
+  }
+};
+constexpr DriftRoad kDriftRoads[] = {{2, false}, {2, true}, {4, false}};
 
 // The static program writes the initial condition of `sys`, then the time-domain program runs
 // `runpar`, both in the current directory under the system identifier TEST; the status of the
@@ -139,36 +150,38 @@ constexpr int32_t kPower = 8;  // 256 steps of 0.5 s
 
 // The barge and the vessel without the gangway, each alone and both in either order: under wave
 // methods 2 (FFT) and 4 (cosine series) every wave force a body stores is the one it stores
-// alone: its first-order force and drift force, and under the FFT its QTF force and drift
-// damping too. The vessel's tables are not the barge's, so a body that took the other's table
-// (or the first body's place in the other's table array) would fail here.
+// alone: its first-order force and its slow drift (the drift force, or under the FFT the QTF
+// force, the other kind not made), and under the FFT its drift damping too. The vessel's
+// tables are not the barge's, so a body that took the other's table (or the first body's place
+// in the other's table array) would fail here.
 TEST(TwoBodyRun, EachBodyGetsTheWaveForcesOfItsOwnTables) {
   const GangwayParts p = gangway_parts();
-  for (int32_t method : {2, 4}) {
-    SCOPED_TRACE("wave method " + std::to_string(method));
-    const std::string runpar = gangway_runpar(method, kPower);
-    // The cosine series give no QTF forces: bodies that have QTFs are refused there.
-    const std::string barge = method == 2 ? p.barge : without_qtf(p.barge);
-    const std::string vessel = method == 2 ? p.vessel : without_qtf(p.vessel);
+  for (const DriftRoad& road : kDriftRoads) {
+    SCOPED_TRACE(road.name());
+    const int32_t method = road.wave_method;
+    const int32_t slow = road.qtf ? kQtfForceKind : kDriftForceKind;
+    const int32_t other = road.qtf ? kDriftForceKind : kQtfForceKind;
     std::map<std::string, BodyRecord> alone;
-    for (const auto& [name, body] : {std::pair{"BARGE", barge}, std::pair{"VESSEL", vessel}}) {
+    for (const auto& [name, body] : {std::pair{"BARGE", p.barge}, std::pair{"VESSEL", p.vessel}}) {
       TempDir dir;
-      ASSERT_EQ(run_chain(p.head + body + p.environment, runpar), 0) << name;
+      ASSERT_EQ(run_chain(p.head + body + p.environment,
+                          gangway_runpar(method, kPower, road.qtf, 1)),
+                0)
+          << name;
       alone[name] = body_record(1);
     }
     for (const std::string k : {"BARGE", "VESSEL"}) {
       EXPECT_TRUE(moves(alone[k], kFirstOrderForceKind)) << k;
-      EXPECT_TRUE(moves(alone[k], kDriftForceKind)) << k;
-      if (method == 2) {
-        EXPECT_TRUE(moves(alone[k], kQtfForceKind)) << k;
-        EXPECT_TRUE(moves(alone[k], kDriftDampingKind)) << k;
-      }
+      EXPECT_TRUE(moves(alone[k], slow)) << k;
+      EXPECT_TRUE(alone[k].kinds.at(other).empty()) << k;
+      if (method == 2) EXPECT_TRUE(moves(alone[k], kDriftDampingKind)) << k;
     }
+    const std::string runpar = gangway_runpar(method, kPower, road.qtf);
     for (bool barge_first : {true, false}) {
       SCOPED_TRACE(barge_first ? "barge first" : "vessel first");
       TempDir dir;
-      const std::string& first = barge_first ? barge : vessel;
-      const std::string& second = barge_first ? vessel : barge;
+      const std::string& first = barge_first ? p.barge : p.vessel;
+      const std::string& second = barge_first ? p.vessel : p.barge;
       ASSERT_EQ(run_chain(p.head + first + second + p.environment, runpar), 0);
       const BodyRecord b = body_record(barge_first ? 1 : 2), v = body_record(barge_first ? 2 : 1);
       for (int32_t kind : kWaveForceKinds) {
@@ -184,15 +197,13 @@ TEST(TwoBodyRun, EachBodyGetsTheWaveForcesOfItsOwnTables) {
 // positions over every step) is the same in both orders, and so are its wave forces.
 TEST(TwoBodyRun, NothingOfABodyDependsOnItsPlaceInTheFile) {
   const GangwayParts p = gangway_parts();
-  for (int32_t method : {2, 4}) {
-    SCOPED_TRACE("wave method " + std::to_string(method));
-    const std::string barge = method == 2 ? p.barge : without_qtf(p.barge);
-    const std::string vessel = method == 2 ? p.vessel : without_qtf(p.vessel);
-    const std::string runpar = gangway_runpar(method, kPower);
+  for (const DriftRoad& road : kDriftRoads) {
+    SCOPED_TRACE(road.name());
+    const std::string runpar = gangway_runpar(road.wave_method, kPower, road.qtf);
     BodyRecord b[2], v[2];
     for (int order = 0; order < 2; ++order) {
       TempDir dir;
-      const std::string bodies = order == 0 ? barge + vessel : vessel + barge;
+      const std::string bodies = order == 0 ? p.barge + p.vessel : p.vessel + p.barge;
       ASSERT_EQ(run_chain(p.head + bodies + p.coupling + p.environment, runpar), 0);
       b[order] = body_record(order == 0 ? 1 : 2);
       v[order] = body_record(order == 0 ? 2 : 1);
@@ -249,7 +260,7 @@ TEST(TwoBodyRun, TheGangwayForceIsItsTableAtTheDistanceBetweenItsEnds) {
                              "store_global_coupling_force_components = 1\n"
                              "store_local_coupling_force_components = 1\n";
   TempDir dir;
-  ASSERT_EQ(run_chain(p.head + without_qtf(p.barge) + without_qtf(p.vessel) + spring +
+  ASSERT_EQ(run_chain(p.head + p.barge + p.vessel + spring +
                           p.environment,
                       runpar),
             0);
@@ -304,7 +315,7 @@ TEST(TwoBodyRun, AnExtrapolatedGangwayTableIsNamedWithItsLine) {
   const GangwayParts p = gangway_parts();
   const std::string coupling =
       gangway_with_table(p.coupling, "0.0 0.0 0.0\n10.0 0.0 0.0\n", 2);
-  const std::string sys = p.head + without_qtf(p.barge) + without_qtf(p.vessel) + coupling +
+  const std::string sys = p.head + p.barge + p.vessel + coupling +
                           p.environment;
   // The line of the table's first point.
   const std::size_t at = sys.find("\n0.0 0.0 0.0\n10.0 0.0 0.0\n");
@@ -342,7 +353,7 @@ TEST(TwoBodyRun, AFendersChannelsHoldItsNormalAndFrictionForce) {
                                          read_file(example_file("gangway.runpar", "gangway"))) +
                              "store_local_coupling_force_components = 1\n";
   TempDir dir;
-  ASSERT_EQ(run_chain(p.head + without_qtf(p.barge) + without_qtf(p.vessel) + fender +
+  ASSERT_EQ(run_chain(p.head + p.barge + p.vessel + fender +
                           p.environment,
                       runpar),
             0);

@@ -406,10 +406,12 @@ TEST(SimulationDialogue, ADynamicGeneralLineIsAskedForItsNodes) {
 // The DP barge given Newman drift damping and a QTF table of 10 x 10 frequencies and 3 x 3
 // directions (the body's groups marked read; the QTF's three tabulated directions are all 0 in
 // the empty table, one heading),
-// every default accepted: the QTF method is "Full QTF" with the double summation (code 22), both
-// pregenerated and corrected for heading changes, and the thrusters' own forces stored.
+// every default accepted but the source of the slow drift, which the body with a drift table and
+// a QTF is asked for and given its QTF (option 2): the QTF method is "Full QTF" with the double
+// summation (code 22), both pregenerated and corrected for heading changes, no drift force of
+// the drift table, and the thrusters' own forces stored.
 TEST(SimulationDialogue, DriftDampingQtfAndDpOnOneBody) {
-  ParameterRun r(example("sys-DPBARGE.dat"), "Y\n\nY\n\nY\n", nullptr, 3000000, [](ParameterRun& p) {
+  ParameterRun r(example("sys-DPBARGE.dat"), "Y\n\n2\nY\n\nY\n", nullptr, 3000000, [](ParameterRun& p) {
     int32_t* status = p.ints(kIrbdy);
     status[44 - 1] = 2;
     status[47 - 1] = 1;
@@ -421,9 +423,13 @@ TEST(SimulationDialogue, DriftDampingQtfAndDpOnOneBody) {
     b.word(117) = 3;
   });
   ASSERT_EQ(r.ierr(), 0) << r.print();
+  expect_in_order(r.terminal(), {"Source of the slow drift, BARGE",
+                                 "2 : QTF, QUADRATIC TRANSFER FUNCTION", "Select option (  1 )"});
   expect_in_order(r.print(), {
+      "No 2.ORDER WAVE FORCE will be calculated",
       "WAVE DRIFT DAMPING FORCE (Newman) will be calculated for the following bodies :",
       "QTF FORCE will be calculated for the following bodies :",
+      "         1       BARGE             QTF, QUADRATIC TRANSFER FUNCTION\n",
       "THRUSTER FORCES will be calculated for \nthe following bodies:",
       "DYNAMIC POSITIONING will be calculated for \nthe following bodies:",
       "The following method have been selected for\n"

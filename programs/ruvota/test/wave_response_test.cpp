@@ -279,19 +279,13 @@ std::vector<double> printed_initial_drift(const std::string& prd, int32_t body) 
 }
 
 // The gangway example's barge and DP vessel (two bodies of different drift tables, the vessel
-// without lines) in its sea from 20 deg, made short-crested, without their QTF tables: a
-// spread sea has no QTF force.
+// without lines) in its sea from 20 deg, made short-crested. Each body takes its slow drift from
+// its drift table, the default (a spread sea has no QTF force).
 std::string gangway_in_a_spread_sea() {
   std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
   const std::size_t at = sys.find("\nSEA\n23 0 0 0\n");
   EXPECT_NE(at, std::string::npos);
   if (at != std::string::npos) sys.replace(at, 14, "\nSEA\n23 1 0 0\n");
-  for (std::size_t q; (q = sys.find("QUAD TRAN FUNC\n")) != std::string::npos;) {
-    const std::size_t next = sys.find("WAVE DRIF DAMP\n", q);
-    EXPECT_NE(next, std::string::npos);
-    if (next == std::string::npos) break;
-    sys.erase(q, next - q);
-  }
   return sys;
 }
 
@@ -592,8 +586,9 @@ TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
 // The WAMIT road of the demo in a long-crested sea: pelgir imports the barge from the WAMIT
 // files, whose difference-frequency QTF table is Newman's expansion of the mean drift,
 // T(wi, wj) = sign sqrt(D(wi) D(wj)) with the drift itself on the diagonal; keplan finds the
-// equilibrium; ruvota pregenerates, at each of its four headings, the drift force by Newman's
-// approximation and the force of the full QTF of the same sea. Both are the one double sum
+// equilibrium; ruvota pregenerates, at each of its four headings, in two runs of the same sea
+// (the slow drift from the QTF, then from the drift table: never both in one run), the force of
+// the full QTF and the drift force by Newman's approximation. Both are the one double sum
 // sum_ab sqrt(D_a D_b) a_a a_b cos(...), so the series agree value by value. What remains is
 // the order of interpolation between the table frequencies (Newman's D linear, the QTF
 // bilinear in sqrt(D) sqrt(D), lower by t (1 - t) (sqrt(D_i+1) - sqrt(D_i))^2): with the time
@@ -603,12 +598,21 @@ TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
   TempDir dir;
   write_file(dir / "sys-DEMO.dat", long_crested(read_file(example_file("sys-DEMO.dat"))));
   std::filesystem::copy_file(example_file("barge.12d"), dir / "barge.12d");
+  // The same sea twice: the slow drift from the QTF, then from the drift table.
+  const std::vector<int32_t> codes = {11, 21, 31, 12, 22, 32, 16, 26, 36};
   ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_with_full_qtf());
+  EXPECT_TRUE(stored_codes("pre-DEMO-A1.qob", 17, 1).empty()) << "the drift table's force as well";
+  const std::vector<StoredSeries> by_qtf = stored_channels("pre-DEMO-A1.qob", 18, 1, codes);
+  ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_on_qtf_grid("1"));
+  EXPECT_TRUE(stored_codes("pre-DEMO-A1.qob", 18, 1).empty()) << "the QTF's force as well";
+  const std::vector<StoredSeries> by_table = stored_channels("pre-DEMO-A1.qob", 17, 1, codes);
+  ASSERT_EQ(by_qtf.size(), codes.size());
+  ASSERT_EQ(by_table.size(), codes.size());
   // Channel code 10 h + d: heading h of the list, degree of freedom d (surge, sway, yaw).
-  for (int32_t code : {11, 21, 31, 12, 22, 32, 16, 26, 36}) {
-    SCOPED_TRACE(code);
-    const StoredSeries newman = stored_channel("pre-DEMO-A1.qob", 17, 1, code);
-    const StoredSeries qtf = stored_channel("pre-DEMO-A1.qob", 18, 1, code);
+  for (std::size_t at = 0; at < codes.size(); ++at) {
+    SCOPED_TRACE(codes[at]);
+    const StoredSeries& newman = by_table[at];
+    const StoredSeries& qtf = by_qtf[at];
     ASSERT_EQ(newman.values.size(), 4096u);
     ASSERT_EQ(qtf.values.size(), newman.values.size());
     const auto [lo, hi] = std::minmax_element(newman.values.begin(), newman.values.end());
@@ -631,6 +635,85 @@ TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
     EXPECT_NEAR(mq, mn, 3e-3 * std::fabs(mn) + 1e-3 * range);
     EXPECT_NEAR(std::sqrt(sq / n), std::sqrt(sn / n), 3e-3 * std::sqrt(sn / n));
   }
+}
+
+// The barge of the WAMIT road (pelgir writes both its drift table and its QTF) in a long-crested
+// head sea takes its slow drift from one of the two: under every drift-force method of the drift
+// table, under the QTF, and on the per-step cosine series, the run's mean surge drift (kinds 17
+// and 18 together, over the 2^12 steps of the sea's period) is keplan's mean drift "Drift
+// W_wav" within 5 %; both together gave twice that. The print file says which table each run
+// took; with the slow drift switched off neither kind is calculated and the print file warns of
+// it with the key and its line.
+TEST(BargeInWaves, WamitRoadTakesItsSlowDriftOnce) {
+  TempDir dir;
+  write_file(dir / "sys-DEMO.dat", long_crested(read_file(example_file("sys-DEMO.dat"))));
+  std::filesystem::copy_file(example_file("barge.12d"), dir / "barge.12d");
+  ASSERT_NO_FATAL_FAILURE(full_qtf_test::import_barge_from_wamit(
+      "READ_SYS\nMODIFY_ENV SEA NONE NONE\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
+      "PRINT_RES 1\nWRITE_INI\nSTA_EXIT\n"));
+  const double keplan = static_body_force(read_file(dir / "psc-DEMO-A1.lis"), 15, 1);
+  ASSERT_GT(keplan, 50.0);  // the mean drift of the head sea [kN]
+  EXPECT_NE(read_file(dir / "prs-DEMO.lis").find("Drift W_wav"), std::string::npos);
+  const struct {
+    const char* name;
+    std::vector<std::string> changes;  // of the run-parameter file
+    std::string keys;                  // added to it
+    int32_t source;                    // kind 17 or 18 of the slow drift, 0 none
+    const char* listed;                // the print file's source of the body
+  } runs[] = {
+      {"drift table, Newman (the default)", {}, "", 17,
+       "Drift coefficients, SECOND ORDER WAVE DRIFT"},
+      {"drift table, mean only", {}, "opt_pregenerated_wave_drift_force = 1 /\n", 17,
+       "Drift coefficients, SECOND ORDER WAVE DRIFT"},
+      {"drift table extended to a QTF", {},
+       "slow_drift_source = 1 /\nopt_pregenerated_wave_drift_force = 3 /\n", 17,
+       "Drift coefficients, SECOND ORDER WAVE DRIFT"},
+      {"QTF", {}, "slow_drift_source = 2 /\n", 18, "QTF, QUADRATIC TRANSFER FUNCTION"},
+      {"cosine series", {"wave_method = 4"}, "number_simulation_steps = 4096\n", 17,
+       "Drift coefficients, SECOND ORDER WAVE DRIFT"},
+      {"neither", {}, "; switched off\nslow_drift_source = 3 /\n", 0, "Neither: no slow drift"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::vector<std::string> changes = run.changes;
+    changes.push_back("power_of_2_fft = 12");
+    const auto r = UnattendedRun{.runpar = runpar_with(changes) + run.keys,
+                                 .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
+    const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+    ASSERT_EQ(r.status, 0) << r.output << print;
+    EXPECT_NE(print.find("         1       BARGE             " + std::string(run.listed)),
+              std::string::npos)
+        << print;
+    double mean = 0;
+    for (const int32_t kind : {17, 18}) {
+      SCOPED_TRACE(kind);
+      const bool stored = !stored_codes("pre-DEMO-A1.qob", kind, 1).empty();
+      ASSERT_EQ(stored, kind == run.source);
+      if (!stored) continue;
+      const StoredSeries f = stored_channel("pre-DEMO-A1.qob", kind, 1, 1);
+      ASSERT_EQ(f.values.size(), 4096u);
+      for (const float v : f.values) mean += v / static_cast<double>(f.values.size());
+    }
+    if (run.source == 0) {
+      EXPECT_EQ(mean, 0.0);
+      EXPECT_NE(print.find(" *** WARNING, Run parameter 'slow_drift_source' for body 1 = 3 : body "
+                           "BARGE has a drift table and a QTF and takes no slow drift from either\n"
+                           "     line "),
+                std::string::npos)
+          << print;
+      EXPECT_NE(print.find(" of file 'runpar.txt'"), std::string::npos);
+      continue;
+    }
+    EXPECT_NEAR(mean, keplan, 0.05 * keplan);
+  }
+  // A source that is none of the three is refused with the key and its line.
+  const auto refused = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12"}) +
+                                               "slow_drift_source = 4 /\n",
+                                     .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(read_file(dir / "prd-DEMO-A1.lis").find("'slow_drift_source' = 4 : allowed are 1 to 3"),
+            std::string::npos)
+      << read_file(dir / "prd-DEMO-A1.lis");
 }
 
 // The phase of the barge's heave against the wave elevation stored at the origin must not
