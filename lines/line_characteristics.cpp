@@ -17,6 +17,7 @@
 #include "lines/catenary.h"
 #include "lines/catenary_closed_form.h"
 #include "lines/characteristic_table.h"
+#include "lines/element_initialisation.h"
 #include "lines/line_configuration.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -52,6 +53,22 @@ constexpr float kUnboundedLength = 1.0e10f;
 // gives no start tension (and a trial step of a factor moves none): the search starts from this
 // part of the table's largest tension instead.
 constexpr float kLevelStartFraction = 1.0e-3f;
+
+// The tensions of the sweep. Values between the table's points are straight lines, and a
+// catenary's force bends most where the line is slack: the quadratic sweep alone, from the
+// start tension to TMAX, leaves the points near a chain's pretension metres apart, where its
+// stiffness changes by a few per cent a metre, so that the straight line between them is stiffer
+// than the line. The sweep therefore takes its points from a blend of two spacings: this share
+// of them from the quadratic sweep, the others gathered round the line's pretension (its
+// initialisation by tension) with the spread of a Cauchy curve this part of the way from the
+// start tension to the pretension wide; the pretension itself is a point of the table, so that
+// the line's force is exact there and the two chords beside it lean evenly (their mean slope is
+// the line's).
+constexpr double kQuadraticShare = 0.7;
+constexpr double kGatheringWidth = 0.1;
+// The gathering needs a point on either side of the pretension between the table's ends.
+constexpr int32_t kLeastGatheredSpan = 3;
+constexpr int32_t kScheduleBisections = 60;
 
 // Coordinates per node of the solver's node arrays; the line-dynamics solver uses six node
 // arrays (profile, tensions, directions and three coordinate arrays of the perturbed states).
@@ -104,6 +121,54 @@ SolverArrays carve(const CatenaryLineLayout& lay, int64_t nn, int32_t buoy_point
 
 using LineState = CatenaryLineState;
 
+// The sweep's tension of point k of 0..span from t0 to tmax (point 0 at t0, point span at tmax):
+// the quadratic sweep, or, with a pretension t_op strictly between them, the blended spacing
+// that holds t_op as one of its points.
+class SweepTensions {
+ public:
+  SweepTensions(double t0, double tmax, double t_op, int32_t span)
+      : t0_(t0), tmax_(tmax), t_op_(t_op), span_(span) {
+    gathered_ = span >= kLeastGatheredSpan && t_op > t0 && t_op < tmax && std::isfinite(t_op);
+    if (!gathered_) return;
+    width_ = kGatheringWidth * (t_op - t0);
+    a0_ = std::atan((t0 - t_op) / width_);
+    a1_ = std::atan((tmax - t_op) / width_);
+    at_op_ = share(t_op);
+    k_op_ = std::clamp(static_cast<int32_t>(std::lround(at_op_ * span)), 1, span - 1);
+  }
+  double operator()(int32_t k) const {
+    if (span_ <= 0) return t0_;
+    if (!gathered_) {
+      const double q = static_cast<double>(k) / span_;
+      return t0_ + (tmax_ - t0_) * q * q;
+    }
+    if (k <= 0) return t0_;
+    if (k == k_op_) return t_op_;
+    if (k >= span_) return tmax_;
+    const double u = k < k_op_ ? at_op_ * k / k_op_
+                               : at_op_ + (1.0 - at_op_) * (k - k_op_) / (span_ - k_op_);
+    double lo = k < k_op_ ? t0_ : t_op_, hi = k < k_op_ ? t_op_ : tmax_;
+    for (int32_t it = 0; it < kScheduleBisections; ++it) {
+      const double mid = 0.5 * (lo + hi);
+      (share(mid) < u ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+  }
+
+ private:
+  // The part of the points at tensions up to t: the blend of the two spacings' shares.
+  double share(double t) const {
+    const double quadratic = std::sqrt(std::max(0.0, (t - t0_) / (tmax_ - t0_)));
+    const double gathered = (std::atan((t - t_op_) / width_) - a0_) / (a1_ - a0_);
+    return kQuadraticShare * quadratic + (1.0 - kQuadraticShare) * gathered;
+  }
+  double t0_, tmax_, t_op_;
+  int32_t span_;
+  bool gathered_ = false;
+  double width_ = 0, a0_ = 0, a1_ = 0, at_op_ = 0;
+  int32_t k_op_ = 0;
+};
+
 struct Charli {
   int32_t* kelm;
   float* relm;
@@ -119,6 +184,9 @@ struct Charli {
   SolverArrays w;
   float zanchor, tmax, thmin;
   int32_t lpu;
+  float zfair = 0;             // the fairlead's height as the body stands [L]
+  float placed_distance = 0;   // where the line is set out: its horizontal distance [L], or
+  float placed_tension = 0;    // its pretension at zfair [F] (the other 0)
   float* below = nullptr;  // n x m: each point's depth of the line under the seabed [L]
 
   float& dist(int32_t i) const { return table.horizontal()[i - 1]; }
@@ -293,6 +361,28 @@ float estimated_minimum_tension(const Charli& c, float hv) {
   return std::sqrt(weight * weight + c.thmin * c.thmin);
 }
 
+// The tension at the reference height h(r) where the line is set out, round which the sweep
+// gathers its points: its pretension when h(r) is the fairlead's own height, else the solver's
+// tension at the distance the line stands at (from its pretension at the fairlead's height, or
+// as placed); 0 when it is not found, and the sweep is the quadratic one.
+float operating_tension(Charli& c, int32_t r) {
+  const float zr = c.heights[r - 1];
+  if (c.placed_tension > 0.0f && zr == c.zfair) return c.placed_tension;
+  LineState s;
+  if (c.placed_tension > 0.0f) {
+    s.t = c.placed_tension;
+    if (solve(c, kGivenTopTension, c.zfair, kStartFromDefaults, s) != 0) return 0.0f;
+  } else if (c.placed_distance > 0.0f) {
+    s.x = c.placed_distance;
+  } else {
+    return 0.0f;
+  }
+  const float x = s.x;
+  s = LineState{};
+  s.x = x;
+  return solve(c, kGivenDistance, zr, kStartFromDefaults, s) == 0 ? s.t : 0.0f;
+}
+
 // The start-tension search and the tension sweep at reference level r, points first..N.
 // `last` receives the last solution of the sweep; `start_tension` the tension the search stopped
 // at (for the minimum-tension message).
@@ -308,6 +398,7 @@ Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
   float trial_t[2] = {0, 0}, trial_fh[2] = {0, 0};
   int32_t slot = 0;
   const int32_t span = c.n - c.first;
+  const float t_op = operating_tension(c, r);
   for (;;) {
     if (above && below && trial_fh[1] != trial_fh[0]) {
       t0 = trial_t[0] +
@@ -316,10 +407,10 @@ Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
     if (!below && smallest < t0) t0 = smallest;
     bool restart = false;
     LineState prev;
+    const SweepTensions tensions(t0, c.tmax, t_op, span);
     for (int32_t k = 0; k <= span && !restart; ++k) {
       const int32_t i = c.first + k;
-      const float q = span > 0 ? static_cast<float>(k) / static_cast<float>(span) : 0.0f;
-      float tk = t0 + (c.tmax - t0) * q * q;
+      float tk = static_cast<float>(tensions(k));
       LineState s = prev;
       s.t = tk;
       int32_t ierr = solve(c, kGivenTopTension, c.heights[r - 1],
@@ -634,6 +725,22 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
   ROT_MATRIX_FROM_ANGLES(body + 3, rot);
   MULT_MAT3_VEC3(rot, &line[kLineFairlead], arm);
   const float zf = body[2] + arm[2];
+  c.zfair = zf;
+  switch (line[kLineMethod]) {
+    case kTensionLocalDirection:
+      c.placed_tension = line[kLinePretension];
+      break;
+    case kDistanceLocalDirection:
+      c.placed_distance = line[kLineAnchorDistance];
+      break;
+    case kEndCoordinates:
+      c.placed_distance = static_cast<float>(std::hypot(
+          double{relm[kLineAnchor - 1]} - (double{body[0]} + arm[0]),
+          double{relm[kLineAnchor]} - (double{body[1]} + arm[1])));
+      break;
+    default:
+      break;
+  }
   float* levels = c.table.vertical();
   if (c.m == 1) {
     heights[0] = zf;
