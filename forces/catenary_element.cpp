@@ -10,6 +10,7 @@
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "forces/state_commit.h"
+#include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -40,8 +41,8 @@ void put_line(int32_t lpu, const char* text) { fio::put(lpu, text); }
 // XH outside the table's horizontal range. `length` is the unstretched length of a line whose
 // table was computed [L] (0 for a table given directly) and `reach` the straight distance from
 // the fairlead to the anchor [L]: a line shorter than that reaches its anchor only stretched
-// taut, and `needed` is the tension it would take there [F], the table's last chord carried on
-// to XH (0 when the table gives none): a TMAX above it is what extends the table.
+// taut, and `needed` is the tension it would take there at least [F] (0 when not known): a TMAX
+// above it is what extends the table.
 // The first line says it all (the line, when in a time-domain run with `step` >= 1, and how far
 // outside), so that a run's first error line names the line and the step.
 void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, float lo, float hi,
@@ -84,7 +85,7 @@ void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, floa
         .A(force).A(".");
     fio::put(lpu, r);
     if (needed > tmax) {
-      r.clear().A("* Carried on from the table's last points, its tension there is about ")
+      r.clear().A("* Stretched that far, its tension would be at least about ")
           .E(needed, 10, 4).A(force).A(".");
       fio::put(lpu, r);
     }
@@ -303,13 +304,29 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   const int64_t ab = int64_t{a} * b;
   const float* table = zs + b;
   if (!catenary_table_covers(xh, xs, a)) {
-    float length = 0.0f;
-    if (type != kDirectInputLine)
-      for (int32_t s = 1; s <= line.segments(); ++s) length += line.segment_value(kSegmentLength, s);
+    float length = 0.0f, tmax = 0.0f, needed = 0.0f;
     const float reach = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-    const float tmax = type != kDirectInputLine ? line.max_tension() : 0.0f;
-    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], length, reach, tmax,
-                          tension_beyond_table(xs, zs, table, a, b, xh, zv), time,
+    if (type != kDirectInputLine) {
+      // The tension the line needs there, at least: the table's last chord carried on (the
+      // line's stiffness grows along it) or the line pulled straight, its elastic stretch alone
+      // spanning the reach (its sag needs more), whichever is more.
+      double compliance = 0.0;  // [L/F], 0 when a segment has an elongation curve
+      bool linear = true;
+      for (int32_t s = 1; s <= line.segments(); ++s) {
+        const double len = line.segment_value(kSegmentLength, s);
+        const double dia = line.segment_value(kSegmentDiameter, s);
+        const double ea = 0.25 * kPiD * dia * dia * line.segment_value(kSegmentElasticity, s) *
+                          line.segment_value(kSegmentElasticityFactor, s);
+        length += static_cast<float>(len);
+        linear = linear && line.segment_curve_points(s) == 0 && ea > 0.0;
+        if (linear) compliance += len / ea;
+      }
+      tmax = line.max_tension();
+      needed = tension_beyond_table(xs, zs, table, a, b, xh, zv);
+      if (linear && compliance > 0.0 && reach > length)
+        needed = std::max(needed, static_cast<float>((reach - length) / compliance));
+    }
+    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], length, reach, tmax, needed, time,
                           module == kDynamicModule ? istep : 0, lpu);
     traced_error_exit(true, "FOCAT", 200, lpu, ierr);
     return;
