@@ -78,14 +78,17 @@ double horizontal_force_of_tension(double t) {
   return bisect([t](double h) { return at_horizontal_force(h).tension - t; }, 1e-3, t);
 }
 
-// The barge's four lines as one line along its x axis, from a fairlead on its centre line, its
-// table of `points` points.
-std::string barge_on_one_line(const std::string& pretension, const std::string& points) {
+// The barge's four lines as one line along its x axis, from a fairlead on its centre line, set
+// out by initialisation method `method` (1 by its pretension, 2 by its horizontal distance) at
+// `value`, its table of `points` points.
+std::string barge_on_one_line(const std::string& method, const std::string& value,
+                              const std::string& points) {
   std::string s = read_file(example_file("sys-DEMO.dat"));
   const std::size_t from = s.find("LINE DATA\n"), to = s.find("LINE CHAR DATA\n");
   EXPECT_TRUE(from != std::string::npos && to != std::string::npos);
   s.replace(from, to - from,
-            "LINE DATA\n1 1 1 0 0\n48.0 0.0 -4.0\n0.0 " + pretension + " 0.0\n0 0.0 0.0\n");
+            "LINE DATA\n1 1 " + method + " 0 0\n48.0 0.0 -4.0\n0.0 " + value +
+                " 0.0\n0 0.0 0.0\n");
   const std::string table = "\n1 2 20 1 0.0 0.0\n";
   const std::size_t at = s.find(table);
   EXPECT_NE(at, std::string::npos);
@@ -119,25 +122,32 @@ void restoring_curve(const std::string& system, std::vector<double>& offset,
 }
 
 // One chain along x: the inline force at offsets either way is the closed form's horizontal
-// force at the distance the offset leaves (the anchor placed where the pretension puts it)
-// within 1 %. The table's points gather round the pretension, where the bundled 20 points give
+// force at the distance the offset leaves (the anchor placed where the pretension puts it, or
+// at the distance given) within 1 %. The table's points gather round the pretension, where the bundled 20 points give
 // the force exactly and 5 m out within a few tenths of a per cent; 20 m out its chords, metres
-// long, stand off the curve by some per cent, and 40 points bring that within 1 %.
+// long, stand off the curve by some per cent, and 40 points bring that within 1 %. A line set
+// out at a distance gathers its points round the tension there.
 TEST(LineTableStiffness, OneCatenaryLineGivesTheClosedFormAtEveryOffset) {
   struct Case {
-    const char* pretension;  // [kN]
+    const char* method;  // 1 by the pretension, 2 by the horizontal distance
+    const char* value;   // [kN] or [m]
     const char* points;
     std::vector<double> offsets;  // [m], either way
   };
-  const Case cases[] = {{"373.4", "20", {0.0, 0.5, 1.0, 5.0}},
-                        {"373.4", "40", {0.0, 0.5, 1.0, 5.0, 20.0}},
-                        {"600.0", "40", {0.0, 0.5, 1.0, 5.0, 20.0}}};
+  const Case cases[] = {{"1", "373.4", "20", {0.0, 0.5, 1.0, 5.0}},
+                        {"1", "373.4", "40", {0.0, 0.5, 1.0, 5.0, 20.0}},
+                        {"1", "600.0", "40", {0.0, 0.5, 1.0, 5.0, 20.0}},
+                        {"2", "795.0", "20", {0.0, 0.5, 1.0, 5.0}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pretension) + " kN, " + c.points + " points");
+    SCOPED_TRACE(std::string("method ") + c.method + " at " + c.value + ", " + c.points +
+                 " points");
     std::vector<double> offset, force;
-    restoring_curve(barge_on_one_line(c.pretension, c.points), offset, force);
+    restoring_curve(barge_on_one_line(c.method, c.value, c.points), offset, force);
     if (HasFatalFailure()) return;
-    const double x0 = at_horizontal_force(horizontal_force_of_tension(std::stod(c.pretension))).x;
+    const double x0 =
+        std::string(c.method) == "2"
+            ? std::stod(c.value)
+            : at_horizontal_force(horizontal_force_of_tension(std::stod(c.value))).x;
     int checked = 0;
     for (size_t k = 0; k < offset.size(); ++k) {
       const double d = std::fabs(offset[k]);
@@ -193,6 +203,25 @@ TEST(LineTableStiffness, BargeSurgeIsTheClosedFormCatenarys) {
     // 1 %, and the print's 0.05 kN of rounding.
     EXPECT_NEAR(force[k], expected, 0.01 * std::fabs(expected) + 0.05) << "offset " << offset[k];
   }
+}
+
+// A line table of two points cannot follow a line's curve: the reading refuses it, naming the
+// characteristic and the line of the file its NPTH stands on, and the batch run ends in error.
+TEST(LineTableStiffness, ATableOfTwoPointsIsRefusedWithItsLine) {
+  TempDir dir;
+  const std::string system = barge_on_one_line("1", "373.4", "2");
+  const ProgramResult r = StaticBatch{.system = system}.run(VORK_KEPLAN);
+  EXPECT_NE(r.status, 0);
+  // The line of the file: the characteristic's first card, counted from 1.
+  const std::size_t card = system.find("\n1 2 2 1 0.0 0.0\n");
+  ASSERT_NE(card, std::string::npos);
+  const long line = 2 + std::count(system.begin(), system.begin() + card, '\n');
+  const std::string print = read_file(dir / "prs-DEMO.lis");
+  EXPECT_TRUE(has(print, "     *** ERROR, NPTH must be larger than 3\n")) << print;
+  EXPECT_TRUE(has(print, "         LINE CHAR DATA   1, LINE " + std::to_string(line) +
+                             " OF FILE sys-DEMO.dat\n"))
+      << line << print;
+  EXPECT_TRUE(has(print, "NUM. POINTS, HORIZONTAL DIRECTION . - NPTH   =   2 *** ERROR")) << print;
 }
 
 }  // namespace
