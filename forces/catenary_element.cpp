@@ -89,9 +89,11 @@ void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, floa
           .E(needed, 10, 4).A(force).A(".");
       fio::put(lpu, r);
     }
-    put_line(lpu, needed > tmax ? "* A TMAX above that in the LINE CHARacteristics DATA extends the table (hold"
-                                : "* A larger TMAX in the LINE CHARacteristics DATA extends the table (hold");
-    put_line(lpu, "* that tension against the line's breaking strength); a longer line (the segment");
+    put_line(lpu, needed > tmax
+                      ? "* A TMAX above that in the LINE CHARacteristics DATA extends the table (hold"
+                      : "* A larger TMAX in the LINE CHARacteristics DATA extends the table (hold");
+    put_line(lpu,
+             "* that tension against the line's breaking strength); a longer line (the segment");
     put_line(lpu, "* lengths) or its anchor or fairlead placed closer lowers the tension.");
     return;
   }

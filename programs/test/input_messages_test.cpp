@@ -152,10 +152,10 @@ TEST(InputMessages, LongIdentifierIsRefusedBeforeAnyFileIsOpened) {
 // 146 m deep) reaches its anchor only stretched: the equilibrium's message says so, with the
 // length, the distance from the fairlead and the least tension it would take there: the chain
 // pulled straight needs EA (reach - length) / length, 2.7E3 and 9.4E4 kN, and more with its sag
-// (the elastic catenary's 3.8E3 and 9.4E4 kN); and that a TMAX above it extends the table. With the TMAX of 10000 kN
-// over the 842 m line's tension the equilibrium is found. A line within its length (820 m out,
-// 833 m from the fairlead) whose table ends short of it, at a TMAX of 400 kN, keeps the advice
-// on the table's range.
+// (the elastic catenary's 3.8E3 and 9.4E4 kN); and that a TMAX above it extends the table.
+// With a TMAX of 10000 kN, over the 842 m line's tension, the equilibrium is found. A line
+// within its length (820 m out, 833 m from the fairlead) whose table ends short of it, at a
+// TMAX of 400 kN, keeps the advice on the table's range.
 TEST(InputMessages, LineThatCannotReachItsAnchorSaysItsLength) {
   struct Case {
     const char* distance;
@@ -207,7 +207,8 @@ TEST(InputMessages, LineThatCannotReachItsAnchorSaysItsLength) {
     EXPECT_GT(needed, 0.999 * straight) << print.substr(at, 800);
     EXPECT_LT(needed, 1.5 * straight) << print.substr(at, 800);
     EXPECT_TRUE(has(print.substr(at),
-                    " (kN).\n* A TMAX above that in the LINE CHARacteristics DATA extends the table"))
+                    " (kN).\n* A TMAX above that in the LINE CHARacteristics DATA extends the "
+                    "table"))
         << print.substr(at, 800);
   }
 }

@@ -61,7 +61,8 @@ Catenary at_horizontal_force(double h) {
             std::hypot(h, kWeight * s)};
   const auto lifted = [h](double v) {
     const double va = v - kWeight * kLength;
-    return h / kWeight * (std::sqrt(1.0 + std::pow(v / h, 2)) - std::sqrt(1.0 + std::pow(va / h, 2))) +
+    return h / kWeight *
+               (std::sqrt(1.0 + std::pow(v / h, 2)) - std::sqrt(1.0 + std::pow(va / h, 2))) +
            (v * v - va * va) / (2.0 * kWeight * kEa) - kHeight;
   };
   const double v = bisect(lifted, kWeight * kLength, 1e7);
@@ -123,10 +124,10 @@ void restoring_curve(const std::string& system, std::vector<double>& offset,
 
 // One chain along x: the inline force at offsets either way is the closed form's horizontal
 // force at the distance the offset leaves (the anchor placed where the pretension puts it, or
-// at the distance given) within 1 %. The table's points gather round the pretension, where the bundled 20 points give
-// the force exactly and 5 m out within a few tenths of a per cent; 20 m out its chords, metres
-// long, stand off the curve by some per cent, and 40 points bring that within 1 %. A line set
-// out at a distance gathers its points round the tension there.
+// at the distance given) within 1 %. The table's points gather round the pretension, where
+// the bundled 20 points give the force exactly and 5 m out within a few tenths of a per cent;
+// 20 m out its chords, metres long, stand off the curve by some per cent, and 40 points bring
+// that within 1 %. A line set out at a distance gathers its points round the tension there.
 TEST(LineTableStiffness, OneCatenaryLineGivesTheClosedFormAtEveryOffset) {
   struct Case {
     const char* method;  // 1 by the pretension, 2 by the horizontal distance

@@ -639,8 +639,9 @@ TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
 // 2^12 of 0.1 s); the phase is that of the cross spectrum of the two stored series at its
 // frequency, after the transients of the first 150 s and over the same time in every run. A
 // wave force held over the step at its value of the step's start drives the body half a step
-// late: a lag of w dt / 2, 9.7 deg at 0.5 s and 1.9 deg at 0.1 s. The same on the FFT road (menu choice 2) and on the per-step
-// cosine series (choice 4), and with the Newmark integrator.
+// late: a lag of w dt / 2, 9.7 deg at 0.5 s and 1.9 deg at 0.1 s. The same on the FFT road
+// (menu choice 2) and on the per-step cosine series (choice 4), and with the Newmark
+// integrator.
 TEST(BargeInWaves, HeavePhaseToTheWaveDoesNotDependOnTheTimeStep) {
   const double period = 102.4 / 11;  // [s]
   std::ostringstream environment;
