@@ -2,6 +2,7 @@
 #include "forces/catenary_element.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "forces/state_commit.h"
+#include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -39,12 +41,14 @@ void put_line(int32_t lpu, const char* text) { fio::put(lpu, text); }
 
 // XH outside the table's horizontal range. `length` is the unstretched length of a line whose
 // table was computed [L] (0 for a table given directly) and `reach` the straight distance from
-// the fairlead to the anchor [L]: a line shorter than that cannot reach its anchor at any
-// tension, and the advice on the table's range would mislead.
+// the fairlead to the anchor [L]: a line shorter than that reaches its anchor only stretched
+// taut, and `needed` is the tension it would take there at least [F] (0 when not known): a TMAX
+// above it is what extends the table.
 // The first line says it all (the line, when in a time-domain run with `step` >= 1, and how far
 // outside), so that a run's first error line names the line and the step.
 void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, float lo, float hi,
-                           float length, float reach, float time, int32_t step, int32_t lpu) {
+                           float length, float reach, float tmax, float needed, float time,
+                           int32_t step, int32_t lpu) {
   const std::string metre(unit_names().length.cs().trimmed());
   const std::string m = " " + metre;
   fio::Rec r;
@@ -72,12 +76,26 @@ void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, floa
     return;
   }
   if (xh > hi && length > 0.0f && reach >= length) {
-    r.clear().A("* The line cannot reach its anchor: its length is ").F(length, 7, 1).A(m).A(",");
+    const std::string force = " " + std::string(CONVERT_UNIT_LABEL("(F)").trimmed());
+    r.clear().A("* The line is taut: its unstretched length is ").F(length, 7, 1).A(m).A(",");
     fio::put(lpu, r);
-    r.clear().A("* the distance from its fairlead to the anchor is ").F(reach, 7, 1).A(m).A(".");
+    r.clear().A("* the distance from its fairlead to the anchor is ").F(reach, 7, 1).A(m)
+        .A(": it reaches");
     fio::put(lpu, r);
-    put_line(lpu, "* Lengthen the line (the segment lengths in the LINE CHARacteristics DATA)");
-    put_line(lpu, "* or place its anchor or fairlead closer; a larger TMAX does not help.");
+    r.clear().A("* so far only stretched, and its table ends at its TMAX of ").E(tmax, 10, 4)
+        .A(force).A(".");
+    fio::put(lpu, r);
+    if (needed > tmax) {
+      r.clear().A("* Stretched that far, its tension would be at least about ")
+          .E(needed, 10, 4).A(force).A(".");
+      fio::put(lpu, r);
+    }
+    put_line(lpu, needed > tmax
+                      ? "* A TMAX above that in the LINE CHARacteristics DATA extends the table (hold"
+                      : "* A larger TMAX in the LINE CHARacteristics DATA extends the table (hold");
+    put_line(lpu,
+             "* that tension against the line's breaking strength); a longer line (the segment");
+    put_line(lpu, "* lengths) or its anchor or fairlead placed closer lowers the tension.");
     return;
   }
   static const char* const kAdvice[] = {
@@ -91,6 +109,20 @@ void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, floa
       "* inspected in KEPLAN under \"Positioning system\" in ",
       "* \"Modify system description\" in the main menu."};
   for (const char* line : kAdvice) put_line(lpu, line);
+}
+
+// The top tension at XH beyond the table's last distance [F]: the chord of the last two points
+// carried on, at the level nearest the vertical distance zv (0 when the chord does not rise).
+float tension_beyond_table(const float* xs, const float* zs, const float* tension, int32_t a,
+                           int32_t b, float xh, float zv) {
+  assert(a >= 2 && b >= 1);
+  int32_t j = 0;
+  for (int32_t k = 1; k < b; ++k)
+    if (std::fabs(zs[k] - zv) < std::fabs(zs[j] - zv)) j = k;
+  const float* t = tension + static_cast<int64_t>(j) * a;
+  const float run = xs[a - 1] - xs[a - 2], rise = t[a - 1] - t[a - 2];
+  if (!(run > 0.0f) || !(rise > 0.0f)) return 0.0f;
+  return t[a - 1] + rise / run * (xh - xs[a - 1]);
 }
 
 // Any other failure: the element named, IERR -1 and the trace.
@@ -275,11 +307,29 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   const int64_t ab = int64_t{a} * b;
   const float* table = zs + b;
   if (!catenary_table_covers(xh, xs, a)) {
-    float length = 0.0f;
-    if (type != kDirectInputLine)
-      for (int32_t s = 1; s <= line.segments(); ++s) length += line.segment_value(kSegmentLength, s);
+    float length = 0.0f, tmax = 0.0f, needed = 0.0f;
     const float reach = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], length, reach, time,
+    if (type != kDirectInputLine) {
+      // The tension the line needs there, at least: the table's last chord carried on (the
+      // line's stiffness grows along it) or the line pulled straight, its elastic stretch alone
+      // spanning the reach (its sag needs more), whichever is more.
+      double compliance = 0.0;  // [L/F], 0 when a segment has an elongation curve
+      bool linear = true;
+      for (int32_t s = 1; s <= line.segments(); ++s) {
+        const double len = line.segment_value(kSegmentLength, s);
+        const double dia = line.segment_value(kSegmentDiameter, s);
+        const double ea = 0.25 * kPiD * dia * dia * line.segment_value(kSegmentElasticity, s) *
+                          line.segment_value(kSegmentElasticityFactor, s);
+        length += static_cast<float>(len);
+        linear = linear && line.segment_curve_points(s) == 0 && ea > 0.0;
+        if (linear) compliance += len / ea;
+      }
+      tmax = line.max_tension();
+      needed = tension_beyond_table(xs, zs, table, a, b, xh, zv);
+      if (linear && compliance > 0.0 && reach > length)
+        needed = std::max(needed, static_cast<float>((reach - length) / compliance));
+    }
+    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], length, reach, tmax, needed, time,
                           module == kDynamicModule ? istep : 0, lpu);
     traced_error_exit(true, "FOCAT", 200, lpu, ierr);
     return;

@@ -143,8 +143,9 @@ bool same_words(const T* a, const T* b, int64_t n) {
 
 // The words of a catenary line's records that its table is computed from: the integer words of
 // the line's type, table size, bottom option, segments, buoys and profile switch; the real
-// words of the levels' range (NPTV >= 2), the anchor height and the whole characteristic from
-// TMAX on (tension limits, slope, segment columns, curves and buoy tables).
+// words of the levels' range (NPTV >= 2), the anchor height, the pretension or the horizontal
+// distance the line is set out by and the whole characteristic from TMAX on (tension limits,
+// slope, segment columns, curves and buoy tables).
 bool same_table_inputs(const int32_t* ka, const float* ra, const int32_t* kb, const float* rb) {
   const CatenaryLineRecord<const int32_t> la(ka, ra, ka[kLineBuoyCount - 1]);
   const CatenaryLineRecord<const int32_t> lb(kb, rb, kb[kLineBuoyCount - 1]);
@@ -165,6 +166,13 @@ bool same_table_inputs(const int32_t* ka, const float* ra, const int32_t* kb, co
   if (a.b >= 2 && !same_words(ra + (a.lowest_vertical() - 1), rb + (a.lowest_vertical() - 1), 2))
     return false;
   if (!same_words(ra + (kLineAnchorDepth - 1), rb + (kLineAnchorDepth - 1), 1)) return false;
+  // The table's points gather round where the line is set out: by its pretension or by its
+  // horizontal distance; a line placed by its anchor's coordinates stands at a distance that
+  // its body's position gives, and is computed on its own.
+  const int32_t method = la[kLineMethod];
+  if (method != lb[kLineMethod] || method == kEndCoordinates) return false;
+  const int32_t placed = method == kTensionLocalDirection ? kLinePretension : kLineAnchorDistance;
+  if (!same_words(ra + (placed - 1), rb + (placed - 1), 1)) return false;
   return same_words(ra + (a.k0() - 1), rb + (a.k0() - 1), end - a.k0() + 1);
 }
 

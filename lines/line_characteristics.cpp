@@ -17,6 +17,7 @@
 #include "lines/catenary.h"
 #include "lines/catenary_closed_form.h"
 #include "lines/characteristic_table.h"
+#include "lines/element_initialisation.h"
 #include "lines/line_configuration.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -52,6 +53,24 @@ constexpr float kUnboundedLength = 1.0e10f;
 // gives no start tension (and a trial step of a factor moves none): the search starts from this
 // part of the table's largest tension instead.
 constexpr float kLevelStartFraction = 1.0e-3f;
+
+// The tensions of the sweep. Values between the table's points are straight lines, and a
+// catenary's force bends most where the line is slack: the quadratic sweep alone, from the
+// start tension to TMAX, leaves the points near a chain's pretension metres apart, where its
+// stiffness changes by a few per cent a metre, so that the straight line between them is stiffer
+// than the line. The sweep therefore takes its points from a blend of two spacings: this share
+// of them from the quadratic sweep, the others gathered round the tension the line is set out
+// at (its pretension, or its tension at the distance it is placed at) with the spread of a
+// Cauchy curve this part of the way from the start tension to that tension wide; that tension
+// itself is a point of the table, so that the line's force is exact there and the two chords
+// beside it lean evenly (their mean slope is the line's). With the bundled chain's 20 points
+// the force is exact and the mean slope within 0.2 % at the pretension, the force within 0.4 %
+// 5 m either way and some per cent 20 m out, which 40 points bring within 1 %.
+constexpr double kQuadraticShare = 0.7;
+constexpr double kGatheringWidth = 0.1;
+// The gathering needs a point on either side of the pretension between the table's ends.
+constexpr int32_t kLeastGatheredSpan = 3;
+constexpr int32_t kScheduleBisections = 60;
 
 // Coordinates per node of the solver's node arrays; the line-dynamics solver uses six node
 // arrays (profile, tensions, directions and three coordinate arrays of the perturbed states).
@@ -104,6 +123,54 @@ SolverArrays carve(const CatenaryLineLayout& lay, int64_t nn, int32_t buoy_point
 
 using LineState = CatenaryLineState;
 
+// The sweep's tension of point k of 0..span from t0 to tmax (point 0 at t0, point span at tmax):
+// the quadratic sweep, or, with a pretension t_op strictly between them, the blended spacing
+// that holds t_op as one of its points.
+class SweepTensions {
+ public:
+  SweepTensions(double t0, double tmax, double t_op, int32_t span)
+      : t0_(t0), tmax_(tmax), t_op_(t_op), span_(span) {
+    gathered_ = span >= kLeastGatheredSpan && t_op > t0 && t_op < tmax && std::isfinite(t_op);
+    if (!gathered_) return;
+    width_ = kGatheringWidth * (t_op - t0);
+    a0_ = std::atan((t0 - t_op) / width_);
+    a1_ = std::atan((tmax - t_op) / width_);
+    at_op_ = share(t_op);
+    k_op_ = std::clamp(static_cast<int32_t>(std::lround(at_op_ * span)), 1, span - 1);
+  }
+  double operator()(int32_t k) const {
+    if (span_ <= 0) return t0_;
+    if (!gathered_) {
+      const double q = static_cast<double>(k) / span_;
+      return t0_ + (tmax_ - t0_) * q * q;
+    }
+    if (k <= 0) return t0_;
+    if (k == k_op_) return t_op_;
+    if (k >= span_) return tmax_;
+    const double u = k < k_op_ ? at_op_ * k / k_op_
+                               : at_op_ + (1.0 - at_op_) * (k - k_op_) / (span_ - k_op_);
+    double lo = k < k_op_ ? t0_ : t_op_, hi = k < k_op_ ? t_op_ : tmax_;
+    for (int32_t it = 0; it < kScheduleBisections; ++it) {
+      const double mid = 0.5 * (lo + hi);
+      (share(mid) < u ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+  }
+
+ private:
+  // The part of the points at tensions up to t: the blend of the two spacings' shares.
+  double share(double t) const {
+    const double quadratic = std::sqrt(std::max(0.0, (t - t0_) / (tmax_ - t0_)));
+    const double gathered = (std::atan((t - t_op_) / width_) - a0_) / (a1_ - a0_);
+    return kQuadraticShare * quadratic + (1.0 - kQuadraticShare) * gathered;
+  }
+  double t0_, tmax_, t_op_;
+  int32_t span_;
+  bool gathered_ = false;
+  double width_ = 0, a0_ = 0, a1_ = 0, at_op_ = 0;
+  int32_t k_op_ = 0;
+};
+
 struct Charli {
   int32_t* kelm;
   float* relm;
@@ -119,6 +186,9 @@ struct Charli {
   SolverArrays w;
   float zanchor, tmax, thmin;
   int32_t lpu;
+  // Where the line is set out: its pretension [F], or its horizontal distance from the anchor
+  // [L] (the other 0; both 0 when neither is known).
+  float placed_tension = 0, placed_distance = 0;
   float* below = nullptr;  // n x m: each point's depth of the line under the seabed [L]
 
   float& dist(int32_t i) const { return table.horizontal()[i - 1]; }
@@ -296,7 +366,7 @@ float estimated_minimum_tension(const Charli& c, float hv) {
 // The start-tension search and the tension sweep at reference level r, points first..N.
 // `last` receives the last solution of the sweep; `start_tension` the tension the search stopped
 // at (for the minimum-tension message).
-Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
+Outcome sweep_round(Charli& c, int32_t r, float t_op, LineState& last, float& start_tension) {
   const float hv = std::fabs(c.heights[r - 1] - c.zanchor);
   float t0 = estimated_minimum_tension(c, hv);
   if (!(t0 > 0.0f)) t0 = kLevelStartFraction * c.tmax;
@@ -316,10 +386,10 @@ Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
     if (!below && smallest < t0) t0 = smallest;
     bool restart = false;
     LineState prev;
+    const SweepTensions tensions(t0, c.tmax, t_op, span);
     for (int32_t k = 0; k <= span && !restart; ++k) {
       const int32_t i = c.first + k;
-      const float q = span > 0 ? static_cast<float>(k) / static_cast<float>(span) : 0.0f;
-      float tk = t0 + (c.tmax - t0) * q * q;
+      float tk = static_cast<float>(tensions(k));
       LineState s = prev;
       s.t = tk;
       int32_t ierr = solve(c, kGivenTopTension, c.heights[r - 1],
@@ -375,6 +445,29 @@ Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
     start_tension = t0;
     if (t0 >= c.tmax) return Outcome::kMinimumTension;
   }
+}
+
+// The tension of the reference level's swept points first..N at horizontal distance x, straight
+// between the two points about it; 0 outside them.
+float swept_tension_at(const Charli& c, int32_t r, float x) {
+  for (int32_t i = c.first; i < c.n; ++i) {
+    const float x0 = c.dist(i), x1 = c.dist(i + 1);
+    if (!(x0 <= x && x <= x1) || !(x1 > x0)) continue;
+    return c.tension(i, r) + (x - x0) / (x1 - x0) * (c.tension(i + 1, r) - c.tension(i, r));
+  }
+  return 0.0f;
+}
+
+// The sweep at reference level r, its points gathered round the tension the line is set out
+// at: its pretension; for a line placed at a horizontal distance the tension there, from a first
+// sweep without gathering (the quadratic one), which the second then replaces.
+Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
+  if (c.placed_tension > 0.0f || !(c.placed_distance > 0.0f))
+    return sweep_round(c, r, c.placed_tension, last, start_tension);
+  const Outcome o = sweep_round(c, r, 0.0f, last, start_tension);
+  if (o != Outcome::kDone) return o;
+  const float t_op = swept_tension_at(c, r, c.placed_distance);
+  return t_op > 0.0f ? sweep_round(c, r, t_op, last, start_tension) : o;
 }
 
 // Reorders the points of the reference level by ascending horizontal distance, with every value
@@ -634,6 +727,21 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
   ROT_MATRIX_FROM_ANGLES(body + 3, rot);
   MULT_MAT3_VEC3(rot, &line[kLineFairlead], arm);
   const float zf = body[2] + arm[2];
+  switch (line[kLineMethod]) {
+    case kTensionLocalDirection:
+      c.placed_tension = line[kLinePretension];
+      break;
+    case kDistanceLocalDirection:
+      c.placed_distance = line[kLineAnchorDistance];
+      break;
+    case kEndCoordinates:
+      c.placed_distance = static_cast<float>(std::hypot(
+          double{relm[kLineAnchor - 1]} - (double{body[0]} + arm[0]),
+          double{relm[kLineAnchor]} - (double{body[1]} + arm[1])));
+      break;
+    default:
+      break;
+  }
   float* levels = c.table.vertical();
   if (c.m == 1) {
     heights[0] = zf;

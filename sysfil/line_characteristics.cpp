@@ -7,6 +7,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dialogue/card_reader.h"
@@ -15,6 +16,7 @@
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/record_count.h"
 #include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/table_reading.h"
@@ -222,7 +224,17 @@ struct Characteristic {
       return skip();
     }
     const bool bad_npth = counted(npth < kMinHorizontalPoints);
-    if (bad_npth) message("*** ERROR, NPTH must be larger than 3");
+    if (bad_npth) {
+      // The table is straight between its points: too few of them cannot follow a line's curve.
+      message("*** ERROR, NPTH must be larger than 3");
+      int32_t unit = 0;
+      FREAD_GET_STATE(kFreadInputUnitWord, unit);
+      const int64_t at = fio::records_read(unit);
+      fio::Rec r;
+      r.A("    LINE CHAR DATA").I(lichar, 4);
+      if (at > 0) r.A(", LINE ").A(std::to_string(at)).A(" OF FILE ").A(fio::name_of(unit));
+      message(r.str());
+    }
     echo_int("NUM. POINTS, HORIZONTAL DIRECTION", "NPTH", npth, bad_npth);
     if (bad_npth) return skip();
     const bool bad_nptv = counted(nptv < 1 || nptv > kMaxVerticalPoints);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -147,18 +148,25 @@ TEST(InputMessages, LongIdentifierIsRefusedBeforeAnyFileIsOpened) {
   }
 }
 
-// A line set out at an anchor distance beyond its length (1000 m for 850 m of chain, 146 m
-// deep) cannot reach its anchor at any tension: the equilibrium's message says so, with the
-// length and the distance from the fairlead, and not that a larger TMAX would help. A line within
-// its length (820 m out, 833 m from the fairlead) whose table ends short of it, at a TMAX of
-// 400 kN, keeps the advice on the table's range.
+// A line set out at an anchor distance beyond its length (842 m or 1000 m for 850 m of chain,
+// 146 m deep) reaches its anchor only stretched: the equilibrium's message says so, with the
+// length, the distance from the fairlead and the least tension it would take there: the chain
+// pulled straight needs EA (reach - length) / length, 2.7E3 and 9.4E4 kN, and more with its sag
+// (the elastic catenary's 3.8E3 and 9.4E4 kN); and that a TMAX above it extends the table.
+// With a TMAX of 10000 kN, over the 842 m line's tension, the equilibrium is found. A line
+// within its length (820 m out, 833 m from the fairlead) whose table ends short of it, at a
+// TMAX of 400 kN, keeps the advice on the table's range.
 TEST(InputMessages, LineThatCannotReachItsAnchorSaysItsLength) {
   struct Case {
     const char* distance;
     const char* tmax;  // [kN], the largest tension of the line's table
     bool too_short;
+    double needed;  // [kN], the straight chain's tension at its anchor (0: not asked)
   };
-  for (const Case c : {Case{"1000.0", "3000.0", true}, Case{"820.0", "400.0", false}}) {
+  constexpr double kEa = 0.25 * 3.14159265358979 * 0.076 * 0.076 * 2.1e8 * 0.52;  // [kN]
+  for (const Case c : {Case{"842.0", "3000.0", true, 0}, Case{"1000.0", "3000.0", true, 0},
+                       Case{"820.0", "400.0", false, 0}, Case{"842.0", "10000.0", false, -1}}) {
+    SCOPED_TRACE(std::string(c.distance) + " m, TMAX " + c.tmax);
     TempDir dir;
     const auto r = StaticBatch{.system = barge_with({{"\n1 1 1 0 0\n", "\n1 1 2 0 0\n"},
                                                      {"\n45.0 373.4 0.0\n",
@@ -172,18 +180,36 @@ TEST(InputMessages, LineThatCannotReachItsAnchorSaysItsLength) {
                                .sysid = "TEST",
                                .command_file = "static.cmd"}
                        .run(VORK_KEPLAN);
-    EXPECT_NE(r.status, 0) << c.distance;
     const std::string print = read_file(dir / "prs-TEST.lis");
+    if (c.needed < 0) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_TRUE(has(print, "Equilibrium positions have been found")) << print;
+      EXPECT_FALSE(has(print, "* Attempt to extrapolate on line characteristics.\n")) << print;
+      continue;
+    }
+    EXPECT_NE(r.status, 0);
     ASSERT_TRUE(has(print, "* Attempt to extrapolate on line characteristics.\n")) << print;
     // The fairlead 4 m below the waterline, the anchor 150 m: 146 m below it.
     const double reach = std::sqrt(std::stod(c.distance) * std::stod(c.distance) + 146.0 * 146.0);
-    char expected[200];
+    char expected[400];
     std::snprintf(expected, sizeof expected,
-                  "* The line cannot reach its anchor: its length is   850.0 m,\n"
-                  "* the distance from its fairlead to the anchor is %7.1f m.\n",
+                  "* The line is taut: its unstretched length is   850.0 m,\n"
+                  "* the distance from its fairlead to the anchor is %7.1f m: it reaches\n"
+                  "* so far only stretched, and its table ends at its TMAX of 0.3000E+04 (kN).\n"
+                  "* Stretched that far, its tension would be at least about ",
                   reach);
-    EXPECT_EQ(has(print, expected), c.too_short) << print;
+    const std::size_t at = print.find(expected);
+    EXPECT_EQ(at != std::string::npos, c.too_short) << print;
     EXPECT_EQ(has(print, "* TMAX in the LINE CHARacteristics DATA.\n"), !c.too_short) << print;
+    if (at == std::string::npos) continue;
+    const double needed = std::stod(print.substr(at + std::strlen(expected)));
+    const double straight = kEa * (reach - 850.0) / 850.0;
+    EXPECT_GT(needed, 0.999 * straight) << print.substr(at, 800);
+    EXPECT_LT(needed, 1.5 * straight) << print.substr(at, 800);
+    EXPECT_TRUE(has(print.substr(at),
+                    " (kN).\n* A TMAX above that in the LINE CHARacteristics DATA extends the "
+                    "table"))
+        << print.substr(at, 800);
   }
 }
 
@@ -268,7 +294,8 @@ TEST(InputMessages, LineLeavingItsTableInTheTimeDomainSaysWhichWhenAndHowFar) {
   EXPECT_LE(element, 4);
   EXPECT_GT(step, 0);
   EXPECT_NEAR(time, 0.5 * step, 1e-6) << first;
-  EXPECT_GT(beyond, 0.0);
+  // The step may carry the line past its limit by less than the printed centimetre.
+  EXPECT_GE(beyond, 0.0);
   const std::string rest = print.substr(begin);
   double distance = 0, upper = 0;
   const std::size_t d = rest.find("* Specified horisontal distance :");

@@ -65,7 +65,9 @@ TEST(FarBodyOffset, OffsetFromTheInitialPositionIsTheSameAt27Km) {
     SCOPED_TRACE(x0);
     const Placed far = static_offset(x0, y0);
     ASSERT_EQ(far.offset.size(), 6u);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(far.offset[c], origin.offset[c], 1e-3) << c;
+    // The anchors 27 km out, set out in single precision, lie within half its step there (1 mm)
+    // of their place: the offset within 1.5 mm.
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(far.offset[c], origin.offset[c], 1.5e-3) << c;
     // The anchors, set out from the body in single precision, lie within a millimetre of
     // where they lie at the origin: the rotations agree to a thousandth of a degree.
     for (int c = 3; c < 6; ++c) EXPECT_NEAR(far.offset[c], origin.offset[c], 1e-3) << c;

@@ -306,8 +306,10 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
 TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
   // Pushed off by its current, the barge's first 200 s on dynamic lines follow those on the
   // quasi-static lines (the two agree at this slow swing, whose first peak they reach within
-  // 5 cm) with Euler, Runge-Kutta and Newmark integration alike; the current is the hull's
-  // only (the quasi-static table has no current's drag on the lines).
+  // 2 cm, and drift apart by some centimetres after it: the lumped masses' surge period is a
+  // few per cent longer than the elastic catenary's that the table gives) with Euler,
+  // Runge-Kutta and Newmark integration alike; the current is the hull's only (the
+  // quasi-static table has no current's drag on the lines).
   const std::string ini = initial_condition(surface_current_barge());
   ASSERT_FALSE(ini.empty());
   for (int32_t method : {1, 2, 3}) {
@@ -325,7 +327,9 @@ TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
     double worst = 0;
     for (size_t i = 0; i < 400; ++i) worst = std::max(worst, double(std::fabs(surge[1][i] - surge[0][i])));
     EXPECT_GT(*std::max_element(surge[0].begin(), surge[0].end()), 1.0f);
-    EXPECT_LT(worst, 0.06);
+    EXPECT_LT(worst, 0.07);
+    EXPECT_NEAR(*std::max_element(surge[1].begin(), surge[1].end()),
+                *std::max_element(surge[0].begin(), surge[0].end()), 0.02);
   }
 }
 

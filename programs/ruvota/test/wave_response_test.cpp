@@ -720,10 +720,11 @@ TEST(BargeInWaves, WamitRoadTakesItsSlowDriftOnce) {
 // depend on the time step. A long-crested wave of 1 m at 9.31 s, near the peak of the barge's
 // sea, lies on the frequency grid of every run below (2^10 steps of 0.5 s, 2^11 of 0.25 s,
 // 2^12 of 0.1 s); the phase is that of the cross spectrum of the two stored series at its
-// frequency, after the transients of the first 150 s. A wave force held over the step at its
-// value of the step's start drives the body half a step late: a lag of w dt / 2, 9.7 deg at
-// 0.5 s and 1.9 deg at 0.1 s. The same on the FFT road (menu choice 2) and on the per-step
-// cosine series (choice 4), and with the Newmark integrator.
+// frequency, after the transients of the first 150 s and over the same time in every run. A
+// wave force held over the step at its value of the step's start drives the body half a step
+// late: a lag of w dt / 2, 9.7 deg at 0.5 s and 1.9 deg at 0.1 s. The same on the FFT road
+// (menu choice 2) and on the per-step cosine series (choice 4), and with the Newmark
+// integrator.
 TEST(BargeInWaves, HeavePhaseToTheWaveDoesNotDependOnTheTimeStep) {
   const double period = 102.4 / 11;  // [s]
   std::ostringstream environment;
@@ -760,9 +761,16 @@ TEST(BargeInWaves, HeavePhaseToTheWaveDoesNotDependOnTheTimeStep) {
       const double dw = 2 * M_PI / (s.nt * heave.dt);
       const std::vector<double> w = {std::round(2 * M_PI / period / dw) * dw};
       ASSERT_NEAR(w[0], 2 * M_PI / period, 1e-4);
+      // One window for every run, 150 s to the end of the shortest record (200 s, the 2000
+      // stored steps of 0.1 s): the slow surge the mean drift sets off, not yet damped out,
+      // moves the barge through the wave's phase alike in each.
       const auto first = static_cast<std::size_t>(150.0 / heave.dt);
-      const std::complex<double> e = harmonic_phasors(eta.values, eta.dt, first, w)[0];
-      const std::complex<double> z = harmonic_phasors(heave.values, heave.dt, first, w)[0];
+      const auto last = static_cast<std::size_t>(std::llround(200.0 / heave.dt));
+      ASSERT_GE(heave.values.size(), last) << heave.dt;
+      const std::vector<float> eta_window(eta.values.begin(), eta.values.begin() + last);
+      const std::vector<float> heave_window(heave.values.begin(), heave.values.begin() + last);
+      const std::complex<double> e = harmonic_phasors(eta_window, eta.dt, first, w)[0];
+      const std::complex<double> z = harmonic_phasors(heave_window, heave.dt, first, w)[0];
       EXPECT_NEAR(std::abs(e), 1.0, 0.01);
       phase.push_back(std::arg(z * std::conj(e)) * 180 / M_PI);
     }
