@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -293,6 +294,16 @@ TEST(BargeRadiation, ATableThatDoesNotIntegrateToZeroIsWarnedAbout) {
   EXPECT_NEAR(largest, 4554, 50);  // the table's B(w) peaks at 0.8 rad/s
   EXPECT_NEAR(loses, integral - dt * k[0] / 2, 1.0);
   EXPECT_NEAR(integral - dt * k[0] / 2, 589, 1);
+  // The warning that the system file's page quotes of this table is the one the run prints.
+  const std::string page = read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" /
+                                     "system-file.md");
+  std::string quote;  // the indented block of the warning, without its indentation
+  for (std::size_t at = page.find("    " "     *** WARNING\n"); at != std::string::npos &&
+                                                              page.compare(at, 4, "    ") == 0;
+       at = page.find('\n', at) + 1)
+    quote += page.substr(at + 4, page.find('\n', at) + 1 - at - 4);
+  ASSERT_NE(quote.find("RETA ELEM DATA (3,3)"), std::string::npos) << quote;
+  EXPECT_TRUE(has(r.print, quote)) << quote;
   ASSERT_EQ(r.force.size(), 2u);
   EXPECT_NEAR(impedance(r.force[0], r.velocity[0], w).real(), table_b - integral,
               0.002 * table_b);
