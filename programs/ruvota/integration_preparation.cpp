@@ -233,8 +233,9 @@ int32_t resample_kernel(float* y, int32_t n, float dt_in, float dt, int32_t m, f
 
 double largest_table_damping(const float* y, int32_t n, float dt_in) {
   assert(n >= 1 && dt_in > 0.0f);
-  // B(w) of a table of n values varies over frequencies of pi / (n dt_in): four points to each.
-  const int32_t points = 4 * n;
+  // B(w) of a table of n values varies over frequencies of pi / (n dt_in): four points to each,
+  // at most 1024 (a long table's tail is small and its B(w) smooth).
+  const int32_t points = std::min(4 * n, 1024);
   const double h = static_cast<double>(dt_in);
   double largest = 0;
   for (int32_t k = 0; k <= points; ++k) {
