@@ -85,8 +85,9 @@ struct RetardationRead {
     }
     const int32_t word = body() ? kBodyTimeDelayWord : kCouplingTimeDelayWord;
     if (fits(word, 1, static_cast<int64_t>(values.size()), lpu, ierr)) values[word - 1] = timdel;
-    const bool ok = timdel > 0.0f;
-    if (!ok) --ierr;
+    const bool ok = value_accepted(timdel > 0.0f, body() ? "RETA FUNC" : "COUP RETA FUNC",
+                                   "TIMDEL", timdel,
+                                   "MUST BE ABOVE 0: THE TIME STEP BETWEEN THE VALUES", lpu, ierr);
     if (!ok || echo()) {
       WRITE_BLANK_LINES(1, lpu);
       ECHO_REAL_PARAM(FCStr("TIME DELAY"), FCStr("TIMDEL"), timdel, ok ? 0 : 1, FCStr("(T)"), lpu);
@@ -197,8 +198,11 @@ struct RetardationRead {
       pass_over_group();
       return false;
     }
-    const bool count_ok = nret >= 1;
-    if (!count_ok) --ierr;
+    // The run puts a cubic spline through the values: it takes one value or at least four.
+    const bool count_ok =
+        value_accepted(nret == 1 || nret >= 4, "RETA ELEM DATA",
+                       "NRET", static_cast<float>(nret),
+                       "IS NOT A NUMBER OF VALUES: ONE VALUE OR AT LEAST FOUR", lpu, ierr);
     if (!count_ok || echo()) {
       const std::string title = body() ? "RETARDATION FUNCTION ELEMENT" : "COUPLING RETARDATION FUNCTION";
       write_header(lpu, title, static_cast<int32_t>(title.size()));

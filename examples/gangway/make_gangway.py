@@ -187,7 +187,7 @@ def vessel_groups(groups):
         "BODY MASS DATA": ["Vessel mass: the barge's in Froude scale 1:2",
                            "Radii of gyration 5.25 m (roll), 12.5 m (pitch), 13 m (yaw)"],
         "RETA FUNC": ["Retardation functions of surge, heave and pitch: the barge's",
-                      "in Froude scale 1:2, 20 values 0.354 s apart"],
+                      "in Froude scale 1:2, 61 values 0.354 s apart"],
         "HYDR STIF DATA": ["Hydrostatic restoring: the barge's in Froude scale 1:2",
                            "rho g Awp in heave, rho g V GM in roll and pitch"],
         "LINE DAMP": ["Viscous damping beside the radiation damping: the barge's",

@@ -1,8 +1,11 @@
 #include "programs/ruvota/integration_preparation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 #include <utility>
 
 #include "dynamics/body_state.h"
@@ -17,6 +20,7 @@
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
+#include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
@@ -205,7 +209,7 @@ DpFilterSection dp_filter_section(float w, float dt) {
 
 int32_t resample_kernel(float* y, int32_t n, float dt_in, float dt, int32_t m, float* out,
                         float* grid_in, float* grid_out, float* work1, float* work2,
-                        int32_t lpu) {
+                        int32_t lpu, double* removed) {
   for (int32_t j = 0; j < n; ++j) grid_in[j] = static_cast<float>(j) * dt_in;
   for (int32_t j = 0; j < m; ++j) grid_out[j] = static_cast<float>(j) * dt;
   int32_t status = 0;
@@ -221,9 +225,61 @@ int32_t resample_kernel(float* y, int32_t n, float dt_in, float dt, int32_t m, f
   }
   double sum = 0;
   for (int32_t j = 1; j < m; ++j) sum += out[j];
+  // The spline's value at t = 0 is the doubled first value, K(0); its trapezoid weight is half.
+  if (removed) *removed = static_cast<double>(dt) * (static_cast<double>(y[0]) + sum);
   out[0] = static_cast<float>(-sum);
   return 0;
 }
+
+double largest_table_damping(const float* y, int32_t n, float dt_in) {
+  assert(n >= 1 && dt_in > 0.0f);
+  // B(w) of a table of n values varies over frequencies of pi / (n dt_in): four points to each,
+  // at most 1024 (a long table's tail is small and its B(w) smooth).
+  const int32_t points = std::min(4 * n, 1024);
+  const double h = static_cast<double>(dt_in);
+  double largest = 0;
+  for (int32_t k = 0; k <= points; ++k) {
+    const double w = std::numbers::pi * k / (h * points);
+    double b = y[0];
+    for (int32_t j = 1; j < n; ++j) b += y[j] * std::cos(w * h * j);
+    largest = std::max(largest, std::fabs(b * h));
+  }
+  return largest;
+}
+
+namespace {
+
+// A table whose values do not integrate to zero loses its integral, its damping at zero
+// frequency, at every frequency of the run: said on the print file with the body, the element
+// and the damping taken off.
+void warn_of_removed_damping(int32_t b, int32_t i, int32_t j, double removed, double largest,
+                             double first_weight, int32_t lpu) {
+  if (!(std::fabs(removed) > kZeroIntegralShare * largest)) return;
+  std::string id(8, ' ');
+  int32_t status = 0;
+  NS_GET_ID(b, FStr(id), 1, status);
+  if (status < 0) id = "BODY" + std::to_string(b);
+  fio::blank(lpu);
+  fio::put(lpu, "     *** WARNING");
+  fio::Rec r;
+  r.A("     Body ").A(id, 8).A(", RETA ELEM DATA (").I(i, 1).A(",").I(j, 1)
+      .A("): the values integrate to").E(static_cast<float>(removed), 11, 4).A(",");
+  fio::put(lpu, r);
+  r.clear().F(100.0 * std::fabs(removed) / largest, 10, 1).A(" % of the largest damping they give (")
+      .E(static_cast<float>(largest), 11, 4).A("). The run makes every");
+  fio::put(lpu, r);
+  r.clear().A("     retardation function integrate to zero and so takes")
+      .E(static_cast<float>(removed), 11, 4).A(", the damping at");
+  fio::put(lpu, r);
+  fio::put(lpu, "     zero frequency, off this element's damping at every frequency. The first value");
+  r.clear().A("     counts as K(0)/2; a table whose first value is K(0) loses")
+      .E(static_cast<float>(removed - 0.5 * first_weight), 11, 4).A(" of the");
+  fio::put(lpu, r);
+  fio::put(lpu, "     damping it was written for.");
+  fio::blank(lpu);
+}
+
+}  // namespace
 
 void PREPARE_BODY_RETARDATION(int32_t* rings, int32_t nikbdy, int32_t* bodies, int32_t nb,
                               const int32_t* kernels_in, float* values_in, int32_t* kernels,
@@ -255,10 +311,14 @@ void PREPARE_BODY_RETARDATION(int32_t* rings, int32_t nikbdy, int32_t* bodies, i
       rec[3] = o;
       const int32_t n = in[2];
       const int32_t m = resampled_length(n, dtb, dt);
-      ierr = resample_kernel(values_in + (q + in[3] - 2), n, dtb, dt, m, values + (p + o - 2),
+      float* input = values_in + (q + in[3] - 2);
+      double removed = 0;
+      ierr = resample_kernel(input, n, dtb, dt, m, values + (p + o - 2),
                              scratch, scratch + stride, scratch + 2 * stride, scratch + 4 * stride,
-                             lpu);
+                             lpu, &removed);
       if (ierr < 0) return;
+      warn_of_removed_damping(b, in[0], in[1], removed, largest_table_damping(input, n, dtb),
+                              static_cast<double>(dt) * input[0], lpu);
       rec[2] = m;
       o += m + 1;
     }
@@ -285,7 +345,7 @@ void INRETH(int32_t nikhcp, int32_t nhcpl, const int32_t* records_in, float* rea
       const int32_t m = resampled_length(n, dtc, dt);
       const int32_t status = resample_kernel(reals_in + (pw - 1), n, dtc, dt, m, values + (p - 1),
                                              grid_in, scratch, scratch + stride,
-                                             scratch + 3 * stride, lpu);
+                                             scratch + 3 * stride, lpu, nullptr);
       if (status < 0) {
         traced_error_exit(true, "INRETH", 100, lpu, ierr);
         return;

@@ -62,11 +62,20 @@ int32_t resampled_length(int32_t n, float dt_in, float dt);
 
 // The common resampling of one kernel: n input values (y, doubled and halved back in place) at
 // dt_in onto m values at dt (out), the first output made minus the sum of the others. grid holds
-// n input abscissae and m output abscissae from grid_out; work1 2n, work2 2m floats. Returns the
-// status of the spline (0, or negative).
+// n input abscissae and m output abscissae from grid_out; work1 2n, work2 2m floats. `removed`,
+// when given, gets the integral of the resampled kernel before its first value is replaced: the
+// damping at zero frequency that the replacement takes off every frequency. Returns the status
+// of the spline (0, or negative).
 int32_t resample_kernel(float* y, int32_t n, float dt_in, float dt, int32_t m, float* out,
                         float* grid_in, float* grid_out, float* work1, float* work2,
-                        int32_t lpu);
+                        int32_t lpu, double* removed = nullptr);
+
+// The largest damping |B(w)| of a table of n values dt_in apart (the first the trapezoid weight
+// of t = 0, half of K(0)): B(w) = dt_in (y_0 + sum y_j cos(w j dt_in)) over 0 <= w <= pi / dt_in.
+double largest_table_damping(const float* y, int32_t n, float dt_in);
+
+// The share of its largest damping above which a table's integral is warned about.
+inline constexpr double kZeroIntegralShare = 0.03;
 
 void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr);
 

@@ -241,15 +241,15 @@ struct PageFigure {
   const char* quote;  // the page's words, the departure [%] just before " %"
 };
 const PageFigure kPageFigures[] = {
-    {0, 0, {1}, {}, "some 12.8 % of the offset"},
-    {1, 0, {}, {}, "surge and sway by 2.5 %"},
-    {1, 2, {}, {}, "its yaw decay departs from the table's by 4.2 %"},
+    {0, 0, {1}, {}, "some 12.4 % of the offset"},
+    {1, 0, {}, {}, "surge and sway by 2.3 %"},
+    {1, 2, {}, {}, "its yaw decay departs from the table's by 4.3 %"},
     {1, 2, {}, {{"\n7.0 0.0 2.5 2.5 2.5\n", "\n7.0 0.0 2.5 2.5 1.5\n", 1}}, "of 1.5 s by 2.8 %"},
-    {1, 0, {1}, {}, "departs by 19.6 %"},
-    {1, 0, {1}, {{"\n7.0 1.0 2.5 2.5 2.5\n", "\n7.0 0.3 2.5 2.5 2.5\n", 1}}, "0.3 by 6.6 %"},
-    {1, 0, {2}, {}, "a departure of 8.4 %"},
-    {1, 0, {0}, {}, "the surge by 5.7 %"},
-    {1, 0, {0, 1, 2}, {}, "the surge departs by 28.9 %"},
+    {1, 0, {1}, {}, "departs by 19.1 %"},
+    {1, 0, {1}, {{"\n7.0 1.0 2.5 2.5 2.5\n", "\n7.0 0.3 2.5 2.5 2.5\n", 1}}, "0.3 by 6.3 %"},
+    {1, 0, {2}, {}, "a departure of 8.6 %"},
+    {1, 0, {0}, {}, "the surge by 5.4 %"},
+    {1, 0, {0, 1, 2}, {}, "the surge departs by 28.4 %"},
     {1, 1, {0, 1, 2}, {}, "the sway by 26.6 %"},
     {1, 2, {0, 1, 2}, {}, "the yaw by 39.5 %"},
 };

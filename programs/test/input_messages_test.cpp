@@ -51,19 +51,19 @@ TEST(InputMessages, MisspeltIdentifierIsOneErrorAndTheReadingGoesOn) {
       {{{"LINE DAMP\n", "LINE DAMQ\n"}, {"WAVE FREQ FORC\n", "WAVE FREK FORC\n"}},
        "\n *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : LINE DAMQ      \n"
        "     THE NEAREST KNOWN IDENTIFIER IS : LINE DAMP\n"
-       "     LINE 102 OF FILE sys-TEST.dat\n"
-       "     READING GOES ON AT LINE 111 OF FILE sys-TEST.dat\n",
+       "     LINE 130 OF FILE sys-TEST.dat\n"
+       "     READING GOES ON AT LINE 139 OF FILE sys-TEST.dat\n",
        " *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : LINE DAMQ\n"
        "     THE NEAREST KNOWN IDENTIFIER IS : LINE DAMP\n"
-       "     LINE 102 OF FILE sys-TEST.dat\n"},
+       "     LINE 130 OF FILE sys-TEST.dat\n"},
       {{{"WAVE FREQ FORC\n", "WAVE FREK FORC\n"}},
        "\n *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : WAVE FREK FORC \n"
        "     THE NEAREST KNOWN IDENTIFIER IS : WAVE FREQ FORC\n"
-       "     LINE 122 OF FILE sys-TEST.dat\n"
-       "     READING GOES ON AT LINE 133 OF FILE sys-TEST.dat\n",
+       "     LINE 150 OF FILE sys-TEST.dat\n"
+       "     READING GOES ON AT LINE 161 OF FILE sys-TEST.dat\n",
        " *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : WAVE FREK FORC\n"
        "     THE NEAREST KNOWN IDENTIFIER IS : WAVE FREQ FORC\n"
-       "     LINE 122 OF FILE sys-TEST.dat\n"},
+       "     LINE 150 OF FILE sys-TEST.dat\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

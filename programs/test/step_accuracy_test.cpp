@@ -1,9 +1,9 @@
 // The table of the step's errors on ruvota's page measured again: the bundled barge in a regular
 // beam wave of 1 m and 6 s, through keplan and ruvota, for each row of the table's method, step
 // and sub-steps; the roll and sway of the stored position at the wave's frequency over the last
-// 600 s of 2048 s against the same run with Runge-Kutta at 0.0625 s. Roll and sway only: their
-// errors are the stepping's alone (the barge has no radiation memory in sway and roll), while
-// heave's and pitch's follow its retardation tables.
+// 600 s of 2048 s against the same run with Runge-Kutta at 0.0625 s, and its heave; the pitch
+// in a head wave of the same height and period. Roll's and sway's errors are the stepping's;
+// heave's and pitch's hold the radiation memory's too, which moves once per time step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,7 +31,7 @@ struct Row {
   int method = 0;
   double dt = 0;
   int nextra = 1;
-  double roll = 0, sway = 0, phase = 0;
+  double roll = 0, sway = 0, phase = 0, heave = 0, pitch = NAN;  // pitch NAN: not given
 };
 
 std::vector<Row> page_rows() {
@@ -61,6 +61,9 @@ std::vector<Row> page_rows() {
     r.roll = std::stod(cells[3]);
     r.sway = std::stod(cells[4]);
     r.phase = std::stod(cells[4].substr(cells[4].find(',') + 1));
+    r.heave = std::stod(cells[5]);
+    if (cells.size() > 6 && cells[6].find_first_of("0123456789") != std::string::npos)
+      r.pitch = std::stod(cells[6]);
     rows.push_back(r);
   }
   return rows;
@@ -96,10 +99,12 @@ void fit(const StoredSeries& s, double& amplitude, double& phase) {
 }
 
 struct Motion {
-  double roll = 0, sway = 0, phase = 0;
+  double roll = 0, sway = 0, phase = 0, heave = 0, pitch = 0;
 };
 
-Motion run(int method, double dt, int nextra) {
+// The run of `method` at `dt` in `nextra` sub-steps in the system of the working folder; with
+// `head`, the pitch alone.
+Motion run(int method, double dt, int nextra, bool head = false) {
   const int power = static_cast<int>(std::lround(std::log2(kRecord / dt)));
   std::ostringstream p;
   p << "wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\npower_of_2_fft = " << power
@@ -109,9 +114,14 @@ Motion run(int method, double dt, int nextra) {
   EXPECT_EQ(r.status, 0) << r.output;
   Motion m;
   if (r.status != 0) return m;
-  double roll_phase = 0;
-  fit(stored_channel("pre-DEMO-A1.qob", 29, 1, 4), m.roll, roll_phase);
+  double other_phase = 0;
+  if (head) {
+    fit(stored_channel("pre-DEMO-A1.qob", 29, 1, 5), m.pitch, other_phase);
+    return m;
+  }
+  fit(stored_channel("pre-DEMO-A1.qob", 29, 1, 4), m.roll, other_phase);
   fit(stored_channel("pre-DEMO-A1.qob", 29, 1, 2), m.sway, m.phase);
+  fit(stored_channel("pre-DEMO-A1.qob", 29, 1, 3), m.heave, other_phase);
   return m;
 }
 
@@ -123,12 +133,21 @@ TEST(StepAccuracy, TheErrorsOfThePagesTableAreTheRunsOnTheBarge) {
   const std::size_t from = system.find("IRRE WAVE SPEC");
   ASSERT_NE(from, std::string::npos);
   system.replace(from, system.find("\nEND", from) + 1 - from, "REGU WAVE SPEC\nREG6\n1\n1.0 6.0 0.0 90.0\n");
+  std::string head_system = system;
+  head_system.replace(head_system.find("1.0 6.0 0.0 90.0\n"), 17, "1.0 6.0 0.0 0.0\n");
+  TempDir head_dir;
+  ASSERT_EQ(StaticBatch{.system = head_system}.run(VORK_KEPLAN).status, 0);
+  const Motion head_ref = run(2, 0.0625, 1, true);
+  ASSERT_GT(head_ref.pitch, 0.001);  // [rad]
+  std::vector<double> pitch;
+  for (const Row& r : rows) pitch.push_back(std::isnan(r.pitch) ? NAN : run(r.method, r.dt, r.nextra, true).pitch);
   TempDir dir;
   const ProgramResult k = StaticBatch{.system = system}.run(VORK_KEPLAN);
   ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DEMO.lis");
   const Motion ref = run(2, 0.0625, 1);
   ASSERT_GT(ref.roll, 0.1);  // [rad]: near roll resonance
-  for (const Row& r : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
     SCOPED_TRACE("method " + std::to_string(r.method) + " step " + std::to_string(r.dt) +
                  " sub-steps " + std::to_string(r.nextra));
     const Motion m = run(r.method, r.dt, r.nextra);
@@ -136,6 +155,8 @@ TEST(StepAccuracy, TheErrorsOfThePagesTableAreTheRunsOnTheBarge) {
     EXPECT_NEAR(100 * (m.roll / ref.roll - 1), r.roll, 0.1);
     EXPECT_NEAR(100 * (m.sway / ref.sway - 1), r.sway, 0.1);
     EXPECT_NEAR(m.phase - ref.phase, r.phase, 0.1);
+    EXPECT_NEAR(100 * (m.heave / ref.heave - 1), r.heave, 0.1);
+    if (!std::isnan(r.pitch)) EXPECT_NEAR(100 * (pitch[i] / head_ref.pitch - 1), r.pitch, 0.1);
   }
 }
 

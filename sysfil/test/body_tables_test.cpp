@@ -161,21 +161,21 @@ std::string values(int n, int first = 1) {
   return s;
 }
 
-// Elements of 12 and 10 values (lines of 5, 5, 2 and 5, 5) with a comment line before the
+// Elements of 12, 10 and 4 values (lines of 5, 5, 2 and 5, 5) with a comment line before the
 // first value line; the index block, the value block and the counts of both scans.
 TEST(Retardation, ElementsAndCounts) {
   const std::string group = "RETA FUNC\nRetardation\nfunctions\n0.5\nRETA ELEM DATA\n12 1 1\n"
                             "  ' values of K11\n" + values(12) + "RETA ELEM DATA\n10 1 5\n" +
-                            values(10, 100) + "RETA ELEM DATA\n3 5 5\n" + values(3, 200);
+                            values(10, 100) + "RETA ELEM DATA\n4 5 5\n" + values(4, 200);
   const ReadRun r(file(barge(group)), 2);
   ASSERT_EQ(r.ierr(), 0) << r.print();
-  EXPECT_EQ(r.key()[kNiretf], 1 + 12 + 10 + 3);
+  EXPECT_EQ(r.key()[kNiretf], 1 + 12 + 10 + 4);
   EXPECT_EQ(r.key()[kNikret], 12);
   EXPECT_EQ(r.body(1)[kMaxRetardationValues], 12);
   EXPECT_EQ(r.body(1)[kRetardationElements], 3);
   EXPECT_EQ(r.status(1)[kRetardationStatus], 1);
   EXPECT_EQ(std::vector<int32_t>(r.ints(kKretf), r.ints(kKretf) + 12),
-            (std::vector<int32_t>{1, 1, 12, 2, 1, 5, 10, 14, 5, 5, 3, 24}));
+            (std::vector<int32_t>{1, 1, 12, 2, 1, 5, 10, 14, 5, 5, 4, 24}));
   const float* v = r.reals(kRetf);
   EXPECT_EQ(v[0], 0.5f);
   EXPECT_EQ(v[1], 1.0f);
@@ -210,15 +210,26 @@ TEST(Retardation, ContinuationMarkAfterAFullLine) {
 TEST(Retardation, Errors) {
   const std::string head = "RETA FUNC\nR\nR\n1.0\n";
   expect_refusals({
-      {"the same pair twice", head + "RETA ELEM DATA\n2 1 1\n1 2\nRETA ELEM DATA\n2 1 1\n1 2\n", -1,
+      {"the same pair twice", head + "RETA ELEM DATA\n1 1 1\n1\nRETA ELEM DATA\n1 1 1\n2\n", -1,
        " *** ERROR, Retardation element has been read previously for this body\n"},
       {"a value line with fewer values", head + "RETA ELEM DATA\n7 1 1\n1 2 3 4\n5 6 7\n", -1,
        " *** ERROR in reading RETARDATION ELEMENT DATA\n IELEM =  1  JELEM =  1\n  Line = IL =    1\n"},
-      {"an index out of range", head + "RETA ELEM DATA\n2 7 1\n1 2\n", -1,
+      {"an index out of range", head + "RETA ELEM DATA\n4 7 1\n1 2 3 4\n", -1,
        testing::echo_line("INDEX NO. 1", "IELEM", "  7 *** ERROR")},
+      // The run's cubic spline takes one value or at least four: the count is refused with its
+      // group and line.
+      {"two values", head + "RETA ELEM DATA\n2 1 1\n1 2\n", -1,
+       " *** ERROR ***  RETA ELEM DATA: NRET = 2 IS NOT A NUMBER OF VALUES: ONE VALUE OR AT LEAST "
+       "FOUR\n     LINE 20 OF FILE sys-DEMO.dat, IN DATA GROUP RETA ELEM DATA\n"},
+      {"three values", head + "RETA ELEM DATA\n3 1 1\n1 2 3\n", -1,
+       " *** ERROR ***  RETA ELEM DATA: NRET = 3 IS NOT A NUMBER OF VALUES: ONE VALUE OR AT LEAST "
+       "FOUR\n     LINE 20 OF FILE sys-DEMO.dat, IN DATA GROUP RETA ELEM DATA\n"},
+      {"a time delay of 0", "RETA FUNC\nR\nR\n0\nRETA ELEM DATA\n1 1 1\n5\n", -1,
+       " *** ERROR ***  RETA FUNC: TIMDEL = 0 MUST BE ABOVE 0: THE TIME STEP BETWEEN THE VALUES\n"
+       "     LINE 18 OF FILE sys-DEMO.dat, IN DATA GROUP RETA FUNC\n"},
   });
-  // A time delay of 0 costs one error; the element is still stored.
-  CardFile f("RETA FUNC\nR\nR\n0\nRETA ELEM DATA\n2 3 3\n4 5\nBODY LOCA DATA\n");
+  // A time delay of 0 costs one error, named with its line; the element is still stored.
+  CardFile f("RETA FUNC\nR\nR\n0\nRETA ELEM DATA\n4 3 3\n4 5 6 7\nBODY LOCA DATA\n");
   std::vector<int32_t> index(8, 0);
   std::vector<float> v(8, 0.0f);
   int32_t text[30] = {}, flag = 0, max_nret = 0, value_words = 0, index_words = 0, elements = 0;
@@ -227,7 +238,7 @@ TEST(Retardation, Errors) {
   RERETF(kBodyRetardation, "BARGE   ", "BARGE   ", index, 0, v, text, flag, max_nret, value_words,
          index_words, elements, delay, delay_flag, 2, 0, 1, 1, 6, testing::kPrintUnit, ierr);
   EXPECT_EQ(ierr, -1);
-  EXPECT_EQ(std::vector<int32_t>(index.begin(), index.begin() + 4), (std::vector<int32_t>{3, 3, 2, 2}));
+  EXPECT_EQ(std::vector<int32_t>(index.begin(), index.begin() + 4), (std::vector<int32_t>{3, 3, 4, 2}));
   EXPECT_EQ(v[1], 4.0f);
   EXPECT_EQ(v[2], 5.0f);
   EXPECT_EQ(CardFile::current_card(14), "BODY LOCA DATA");
@@ -236,7 +247,7 @@ TEST(Retardation, Errors) {
 // Coupling mode: the time delay at word 37, the values from word 38, each element's count and
 // start in the coupling record at 12 a + 2 b + 3 and + 4, the start counted from the offset.
 TEST(Retardation, CouplingMode) {
-  CardFile f("COUP RETA FUNC\n2.0\nRETA ELEM DATA\n3 2 4\n1 2 3\nRETA ELEM DATA\n1 6 6\n9\n"
+  CardFile f("COUP RETA FUNC\n2.0\nRETA ELEM DATA\n4 2 4\n1 2 3 4\nRETA ELEM DATA\n1 6 6\n9\n"
              "END\n");
   std::vector<int32_t> record(88, 0);
   std::vector<float> v(50, 0.0f);
@@ -249,11 +260,11 @@ TEST(Retardation, CouplingMode) {
   EXPECT_EQ(ierr, 0) << f.print();
   EXPECT_EQ(v[36], 2.0f);
   EXPECT_EQ(v[37], 1.0f);
-  EXPECT_EQ(v[40], 9.0f);
-  EXPECT_EQ(record[12 * 2 + 2 * 4 + 3 - 1], 3);
+  EXPECT_EQ(v[41], 9.0f);
+  EXPECT_EQ(record[12 * 2 + 2 * 4 + 3 - 1], 4);
   EXPECT_EQ(record[12 * 2 + 2 * 4 + 4 - 1], 100 + 38 - 1);
-  EXPECT_EQ(record[12 * 6 + 2 * 6 + 4 - 1], 100 + 41 - 1);
-  EXPECT_EQ(value_words, 5);
+  EXPECT_EQ(record[12 * 6 + 2 * 6 + 4 - 1], 100 + 42 - 1);
+  EXPECT_EQ(value_words, 6);
   EXPECT_EQ(delay, 2.0f);
   EXPECT_EQ(CardFile::current_card(3), "END");
 }

@@ -95,7 +95,7 @@ TEST(MooredBargeExample, HydrodynamicTableKeyWords) {
   };
   const Word table[] = {
       {kNikret, 3 * 4, "three retardation elements of four index words"},
-      {kNiretf, 1 + 3 * 20, "the time delay and three elements of 20 values"},
+      {kNiretf, 1 + 3 * 61, "the time delay and three elements of 61 values"},
       {kNistif, 42, "one stiffness block"},
       {kNidmpl, 36, "one linear damping matrix"},
       {kNidmpq, 0, "no quadratic damping"},

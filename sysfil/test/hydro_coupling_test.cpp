@@ -35,7 +35,7 @@ std::string coupling(const std::string& id, const std::string& a, const std::str
   return "HYDR COUP DATA\n" + id + "\nDescription one\nDescription two\n" + a + "\n" + b + "\n" +
          sub_groups;
 }
-const std::string kRetardation = "COUP RETA FUNC\n2.0\nRETA ELEM DATA\n3 2 4\n1 2 3\n";
+const std::string kRetardation = "COUP RETA FUNC\n2.0\nRETA ELEM DATA\n4 2 4\n1 2 3 4\n";
 
 // The checks after reading refuse the first coupling, whose coupled retardation functions need
 // retardation functions of both bodies, after everything was stored: both bodies are named.
@@ -49,9 +49,9 @@ TEST(HydroCouplings, TwoCouplingsOfThreeBodies) {
   EXPECT_TRUE(run.printed("     Retardation functions are NOT used for body B3      \n"));
   EXPECT_EQ(run.count("*** ERROR ***"), 2) << run.print();
   const auto key = run.key();
-  // 36 words of added mass each, and the time delay and three values of the first.
+  // 36 words of added mass each, and the time delay and four values of the first.
   EXPECT_EQ(key[kNhcpl], 2);
-  EXPECT_EQ(key[kNirhcp], 36 + 4 + 36);
+  EXPECT_EQ(key[kNirhcp], 36 + 5 + 36);
   const int32_t* pairs = run.ints(kBodyPairArray);
   EXPECT_EQ(std::vector<int32_t>(pairs, pairs + 9), (std::vector<int32_t>{0, 0, 1, 0, 0, 2, 1, 2, 0}));
   const HydroCouplingRecord<const int32_t> r1(run.ints(kHydroCouplingArray), 1),
@@ -59,19 +59,19 @@ TEST(HydroCouplings, TwoCouplingsOfThreeBodies) {
   EXPECT_EQ(std::vector<int32_t>({r1[kHcBodyA], r1[kHcBodyB], r1[kHcRealOffset]}),
             (std::vector<int32_t>{1, 3, 1}));
   EXPECT_EQ(std::vector<int32_t>({r2[kHcBodyA], r2[kHcBodyB], r2[kHcRealOffset]}),
-            (std::vector<int32_t>{3, 2, 41}));
+            (std::vector<int32_t>{3, 2, 42}));
   // Element (2, 4): NRET at record word 12 x 2 + 2 x 4 + 3, its first value at word 38.
-  EXPECT_EQ(r1.word(35), 3);
+  EXPECT_EQ(r1.word(35), 4);
   EXPECT_EQ(r1.word(36), 38);
-  EXPECT_EQ(r1.word(13), 3);  // the largest NRET of the coupling, from the checks
+  EXPECT_EQ(r1.word(13), 4);  // the largest NRET of the coupling, from the checks
   const float* reals = run.reals(kHydroCouplingReals);
   for (int j = 1; j <= 6; ++j)
     for (int i = 1; i <= 6; ++i) {
       EXPECT_EQ(reals[6 * (j - 1) + i - 1], 10 * i + j) << i << "," << j;
-      EXPECT_EQ(reals[40 + 6 * (j - 1) + i - 1], 10 * i + j) << i << "," << j;
+      EXPECT_EQ(reals[41 + 6 * (j - 1) + i - 1], 10 * i + j) << i << "," << j;
     }
   EXPECT_EQ(reals[25], 25.0f);  // element (2, 5) at word 26
-  EXPECT_EQ(std::vector<float>(reals + 36, reals + 40), (std::vector<float>{2, 1, 2, 3}));
+  EXPECT_EQ(std::vector<float>(reals + 36, reals + 41), (std::vector<float>{2, 1, 2, 3, 4}));
   char id[32];
   int32_t st = 0;
   NS_GET_ID(2, FStr(id, 32), 15, st);

@@ -195,9 +195,9 @@ TEST(SimulationDialogue, BargeWithTheDefaultsAccepted) {
   EXPECT_EQ(ci.block_steps(), 2048);
   EXPECT_EQ(ci.last_block_steps(), 0);
   EXPECT_EQ(r.length(kTsfPointerArray), 2 * ci[kNstore]);
-  // Retardation of 20 values 0.5 s apart at DT 0.5: 20 steps, the history of six components.
-  EXPECT_EQ(r.key().word(kLongestRetardationWord), 20);
-  EXPECT_EQ(r.key().word(kRetardationMemoryWord), 6 * 20);
+  // Retardation of 61 values 0.5 s apart at DT 0.5: 61 steps, the history of six components.
+  EXPECT_EQ(r.key().word(kLongestRetardationWord), 61);
+  EXPECT_EQ(r.key().word(kRetardationMemoryWord), 6 * 61);
   EXPECT_EQ(r.key().word(kSizeAlwaysOneWord), 1);
   EXPECT_EQ(r.key().word(kCouplingRetardationWord), 0);
   EXPECT_GE(r.key().word(kCommonScratchWord), 6 * 20);

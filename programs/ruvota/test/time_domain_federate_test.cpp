@@ -185,6 +185,7 @@ TEST(TimeDomainFederate, StepTimeIsTheStepTimesTheTimeStep) {
     SCOPED_TRACE(dt);
     RunSetup s;
     s.dt = dt;
+    s.retardation = false;  // a memory of 30 s would take millions of such steps
     FederateRun f(s);
     ASSERT_EQ(f.prepared, 0) << f.r.print();
     f.export_barge(4);
