@@ -4,7 +4,7 @@
 // by its mean drift table alone, by its QTF alone (Newman's expansion of the same drift, whose
 // diagonal is that drift), and by both. keplan finds the same equilibrium and the same mean
 // drift from either table; without any drift the barge lies at (0.63, 0.83) m in place of
-// (4.54, 3.48) m, so the comparison sees a drift that is left out.
+// (4.58, 3.38) m, so the comparison sees a drift that is left out.
 #include <gtest/gtest.h>
 
 #include <cmath>
