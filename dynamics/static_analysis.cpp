@@ -321,18 +321,23 @@ double stiffness_met(const EquintWork& w, const double* accglb, int32_t nbody) {
 
 // The pseudo-time step after a divergence at step `dt`: the semi-implicit Euler step of a mode
 // of circular frequency w is stable below w dt = 2, and the search starts again at w dt = 1 for
-// the stiffest mode met, at most half the step that diverged (a quarter when nothing was met).
+// the stiffest mode met, at most half the step that diverged. A trip at the first step, at rest
+// in the static positions, met no mode: a rotation then takes the step whose guard limit
+// 0.7 / dt**2 is twice its acceleration, a translation (1000 g whatever the step) none (0).
 constexpr double kRestartFrequencyStep = 1.0;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kMostRestarts = 4;
-double serving_step(double dt, double omega2) {
-  if (omega2 <= 0.0) return dt / 4.0;
-  return std::min(kRestartFrequencyStep / std::sqrt(omega2), dt / 2.0);
+double serving_step(double dt, double omega2, const OverflowGuard& g) {
+  if (omega2 > 0.0) return std::min(kRestartFrequencyStep / std::sqrt(omega2), dt / 2.0);
+  if (g.dof <= 3) return 0.0;
+  const double a = std::fabs(g.acceleration);
+  return std::isfinite(a) ? std::min(std::sqrt(kRotationLimitTimesDt2 / (2.0 * a)), dt / 2.0)
+                          : 0.0;
 }
 
 // The couplings attached to body ib, by identifier, on one line after `lead`; nothing when the
 // body has none.
-void attached_couplings(const Slots& s, int32_t ib, std::string_view lead, int32_t lpu) {
+void attached_couplings(const Slots& s, int32_t ib, std::string_view lead, int32_t unit) {
   const KeyData<int32_t> key = s.key();
   const BodyKeyRecord<const int32_t> body(s.ints(kIkbdy), key[kNikbdy], ib);
   const int32_t ncpl = body[kAttachedCouplings];
@@ -346,28 +351,33 @@ void attached_couplings(const Slots& s, int32_t ib, std::string_view lead, int32
     if (st < 0) return;
     r.X(1).A(id.cs().view(), 8);
   }
-  fio::put(lpu, r);
+  fio::put(unit, r);
 }
 
-// The report of a divergence: where the guard tripped, the period of the stiffest mode met and
+// The report of a divergence on `unit`: where the guard tripped, the period of the stiffest mode met and
 // the step that serves it; `again` when the search starts again with that step.
 void report_divergence(const Slots& s, int32_t k, double dt, double omega2, double next,
-                       bool again, int32_t lpu) {
+                       bool again, int32_t unit) {
   const OverflowGuard& g = overflow_guard();
-  fio::blank(lpu);
-  fio::put(lpu, fio::Rec()
+  fio::blank(unit);
+  fio::put(unit, fio::Rec()
                     .A(again ? " *** WARNING, THE EQUILIBRIUM SEARCH DIVERGED AT STEP"
                              : " *** ERROR, THE EQUILIBRIUM SEARCH DIVERGED AT STEP")
                     .I(k, 8).A(" WITH TIME INCREMENT").E(dt, 12, 4));
-  fio::put(lpu, fio::Rec().A("     BODY").I(g.body, 4).A("  DOF").I(g.dof, 2)
+  fio::put(unit, fio::Rec().A("     BODY").I(g.body, 4).A("  DOF").I(g.dof, 2)
                     .A("  ACCELERATION").E(g.acceleration, 12, 4));
   if (omega2 > 0.0) {
-    fio::put(lpu, fio::Rec().A("     STIFFEST MODE MET: PERIOD")
+    fio::put(unit, fio::Rec().A("     STIFFEST MODE MET: PERIOD")
                       .E(kTwoPi / std::sqrt(omega2), 12, 4)
                       .A(", STABLE FOR TIME INCREMENTS BELOW").E(2.0 / std::sqrt(omega2), 12, 4));
   }
-  attached_couplings(s, g.body, "     COUPLINGS ON THAT BODY:", lpu);
-  fio::put(lpu, fio::Rec().A(again ? "     THE SEARCH STARTS AGAIN FROM THE STATIC POSITIONS"
+  attached_couplings(s, g.body, "     COUPLINGS ON THAT BODY:", unit);
+  if (next <= 0.0) {
+    fio::put(unit, "     NO TIME INCREMENT SERVES: THE FORCES AT THE STATIC POSITIONS ARE CLOSE"
+                  " TO OVERFLOW");
+    return;
+  }
+  fio::put(unit, fio::Rec().A(again ? "     THE SEARCH STARTS AGAIN FROM THE STATIC POSITIONS"
                                      " WITH TIME INCREMENT"
                                    : "     A TIME INCREMENT OF AT MOST")
                     .E(next, 12, 4).A(again ? "" : " WOULD SERVE"));
@@ -481,8 +491,8 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   // and the body data that the sweeps would copy is read by nobody.
   const auto system_info = [&] {
     STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], s.ints(kIkbdy), kStaticForceModule, nbody,
-                 p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
-                 constants[3]);
+                 p.max_steps, 1, static_cast<float>(dt), constants[0], constants[1],
+                 constants[2], constants[3]);
   };
   const bool user_routines = user_routines_loaded();
   OverflowGuard& guard = overflow_guard();
@@ -514,15 +524,17 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
              ierr);
       if (ierr < 0 && guard.tripped) {
         const double omega2 = k > 1 ? stiffness_met(w, s.doubles(kAccglbArray), nbody) : 0.0;
-        const double next = serving_step(dt, omega2);
-        const bool again = guard.deferred;
-        report_divergence(s, k, dt, omega2, next, again, lpu);
+        const double next = serving_step(dt, omega2, guard);
+        const bool again = guard.deferred && next > 0.0;
+        for (int32_t unit : {lpu, batch ? -1 : lut})
+          if (unit >= 0) report_divergence(s, k, dt, omega2, next, again, unit);
         if (!again) return void(traced_error_exit(true, "EQUINT", 2000, lpu, ierr));
         ierr = 0;
         dt = next;
         guard.deferred = ++restarts < kMostRestarts;
         static_positions_into_state(ws, ipdms, lpu, ierr);
         if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
+        if (!user_routines) system_info();
         since_test = kAcceptanceInterval;
         k = 0;
         continue;
@@ -538,9 +550,13 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
                                             k == p.max_steps, st.err1, st.err2);
       if (!acceptance_due(candidate, since_test, k, p.max_steps)) continue;
       since_test = 0;
+      // At rest nothing is stepped: a trip there is the guard's to report.
+      const bool deferring = guard.deferred;
+      guard.deferred = false;
       ACCEPT_EQ(ws, ipdms, dt, st.tolerances, w.free_dofs.data(), w.eliminated.data(),
                 w.positions.data(), w.state.data(), w.accglb.data(), w.velloc.data(), found, tp,
                 lpu, ierr);
+      guard.deferred = deferring;
       if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
     }
   }

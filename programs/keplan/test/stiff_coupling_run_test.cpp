@@ -23,21 +23,21 @@ constexpr double kModuleMass = 150.0, kModuleVolume = 19.5;  // [t], [m3]
 constexpr double kWireEa = 260000.0, kWireLength = 25.0;     // [kN], [m]: 10,400 kN/m
 
 // The barge of the examples with a crane tip 25 m out to port, 10 m above the waterline, and
-// the module hung from it on the wire, its top 2 m above its origin.
-std::string hung_module() {
+// the module hung from it on a wire of `ea`, its top 2 m above its origin, starting at `z`.
+std::string hung_module(double ea = kWireEa, double z = -16.0) {
   std::string s = read_file(example_file("sys-DEMO.dat"));
   const std::string tip =
       "BODY COMP\nCOUP POIN\nCrane tip\n25 m out to port, 10 m up\nCRANETIP FIXE 0.0 25.0 10.0\n";
   s.insert(s.find("POSI SYST DATA"), tip);
   std::ostringstream m;
   m << "BODY DATA SPEC\nMODULE\nSubsea module of 150 t\n6 x 6 x 4 m frame\n19.5 m3 displaced\n3\n"
-    << "BODY LOCA DATA\n0.0 25.0 -16.0 0.0 0.0 0.0\n"
+    << "BODY LOCA DATA\n0.0 25.0 " << z << " 0.0 0.0 0.0\n"
     << "BODY MASS DATA\nModule mass\nat its origin\n0.0 0.0 0.0\nMASS COEF\n" << kModuleMass
     << " 900.0 0.0 900.0 0.0 0.0 900.0\nGRAV FORC INCL\n"
     << "SMAL BODY HYDR\nModule hydrodynamics\nsubmerged\n" << kModuleVolume
     << "\n20.0 20.0 40.0\n0.0 0.0 0.0\n50.0 50.0 50.0\n"
     << "COUP DATA\nHOOK\nLift wire of 25 m\nfrom the crane tip\nSIMP WIRE COUP\nCRANETIP\n"
-    << "MODULE 0.0 0.0 2.0\n" << kWireEa << ' ' << kWireLength
+    << "MODULE 0.0 0.0 2.0\n" << ea << ' ' << kWireLength
     << " 0.0 0.0 0 0 0 0\n0 0.0 0.0\n";
   s.insert(s.find("ENVI DATA SPEC"), m.str());
   return s;
@@ -124,6 +124,25 @@ TEST(StiffCouplingEquilibrium, TheHungModuleIsFoundFromTheManualsSettings) {
 
   // CALC_EIG of the barge holds the module where it hangs, and says so.
   EXPECT_TRUE(has(r.print, "Bodies held fixed at their static positions: MODULE")) << r.print;
+}
+
+// A wire a hundred times stiffer, stretched 23 m at the start: its pull turns the barge past
+// the guard's limit at the first step, which a smaller step cures, and then pulls the module at
+// many thousand g, which no step cures. The run ends in error, naming the wire.
+TEST(StiffCouplingEquilibrium, ADivergenceNoStepCuresNamesTheWire) {
+  TempDir dir;
+  const Result r = run(hung_module(100.0 * kWireEa, -40.0),
+                       commands("BARGE", "1 1 1 1 1 1", "MODIFY_ENV NONE NONE NONE\n"));
+  EXPECT_NE(r.status, 0) << r.print;
+  EXPECT_TRUE(has(r.print, " *** WARNING, THE EQUILIBRIUM SEARCH DIVERGED AT STEP       1 WITH"
+                           " TIME INCREMENT  0.1000E+01\n     BODY   1  DOF 4"))
+      << r.print;
+  EXPECT_TRUE(has(r.print, " *** ERROR, THE EQUILIBRIUM SEARCH DIVERGED AT STEP       1"))
+      << r.print;
+  EXPECT_TRUE(has(r.print, "     BODY   2  DOF 3")) << r.print;
+  EXPECT_TRUE(has(r.print, "     COUPLINGS ON THAT BODY: HOOK")) << r.print;
+  EXPECT_TRUE(has(r.print, "     NO TIME INCREMENT SERVES")) << r.print;
+  EXPECT_FALSE(has(r.print, "Equilibrium positions have been found")) << r.print;
 }
 
 TEST(StiffCouplingEquilibrium, TheBargeAloneKeepsItsEquilibrium) {
