@@ -4,9 +4,12 @@
 // barge. The step diverges on the wire; the search says so, starts again with a step the wire
 // allows, and finds the module hanging with the wire carrying its weight in water. The barge
 // alone, whose step was fine, keeps the equilibrium it always had, with no word of a restart.
+// A divergence no step cures ends in error naming the wire. The eigen analysis of either body
+// names the other as held fixed; the manual quotes these reports as printed.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +71,30 @@ std::vector<double> after(const std::string& part, const std::string& heading, s
   return v;
 }
 
+// The print file with its lines' trailing blanks taken off.
+std::string trimmed_lines(const std::string& text) {
+  std::string out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  return out;
+}
+
+// The code block of docs/keplan.md whose first line holds `first`, without its four-blank indent.
+std::string quoted_block(const std::string& first) {
+  const std::string page = read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "keplan.md");
+  const std::size_t at = page.find(first);
+  std::string quoted;
+  if (at == std::string::npos) return quoted;
+  std::size_t line = page.rfind('\n', at) + 1;
+  while (line < page.size() && page.compare(line, 4, "    ") == 0) {
+    const std::size_t end = page.find('\n', line);
+    quoted += page.substr(line + 4, end - line - 4) + "\n";
+    line = end + 1;
+  }
+  return quoted;
+}
+
 struct Result {
   int status;
   std::string print, psc;
@@ -124,6 +151,28 @@ TEST(StiffCouplingEquilibrium, TheHungModuleIsFoundFromTheManualsSettings) {
 
   // CALC_EIG of the barge holds the module where it hangs, and says so.
   EXPECT_TRUE(has(r.print, "Bodies held fixed at their static positions: MODULE")) << r.print;
+
+  // The manual quotes both reports of this run as the program prints them.
+  const std::string print = trimmed_lines(r.print);
+  for (const char* first : {"THE EQUILIBRIUM SEARCH DIVERGED AT STEP       2",
+                            "Bodies held fixed at their static positions: MODULE"}) {
+    const std::string quoted = quoted_block(first);
+    EXPECT_TRUE(has(quoted, first)) << "docs/keplan.md quotes no block with " << first;
+    EXPECT_TRUE(has(print, quoted)) << quoted;
+  }
+}
+
+// The other order: the module's own modes hold the barge fixed, and the print file says so.
+TEST(StiffCouplingEquilibrium, TheModulesModesHoldTheBargeFixed) {
+  TempDir dir;
+  const Result r =
+      run(hung_module(), commands("MODULE", "1 1 1 0 0 0", "MODIFY_ENV NONE NONE NONE\n"));
+  ASSERT_EQ(r.status, 0) << r.print;
+  const std::string print = trimmed_lines(r.print);
+  EXPECT_TRUE(has(print, "Natural periods in top row with corresponding eigen vectors below\n"
+                         "     Bodies held fixed at their static positions: BARGE\n"))
+      << r.print;
+  EXPECT_FALSE(has(print, "held fixed at their static positions: MODULE")) << r.print;
 }
 
 // A wire a hundred times stiffer, stretched 23 m at the start: its pull turns the barge past
