@@ -3,6 +3,7 @@
 #include "dynamics/static_analysis.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -306,6 +307,7 @@ void copy_positions(const double* state, int32_t nbody, double* out) {
 // -da.dx / dx.dx over the free, non-eliminated DOFs, which the stiffest mode excited dominates
 // once it grows. 0 when the bodies did not move or the forces did not stiffen against them.
 double stiffness_met(const EquintWork& w, const double* accglb, int32_t nbody) {
+  assert(w.positions_now.size() >= 6 * static_cast<std::size_t>(nbody));
   double work = 0.0, travel = 0.0;
   for (int32_t ib = 0; ib < nbody; ++ib) {
     for (int32_t j = 0; j < w.free_dofs[ib]; ++j) {
@@ -328,6 +330,7 @@ constexpr double kRestartFrequencyStep = 1.0;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kMostRestarts = 4;
 double serving_step(double dt, double omega2, const OverflowGuard& g) {
+  assert(dt > 0.0 && omega2 >= 0.0 && g.tripped);
   if (omega2 > 0.0) return std::min(kRestartFrequencyStep / std::sqrt(omega2), dt / 2.0);
   if (g.dof <= 3) return 0.0;
   const double a = std::fabs(g.acceleration);
@@ -354,8 +357,8 @@ void attached_couplings(const Slots& s, int32_t ib, std::string_view lead, int32
   fio::put(unit, r);
 }
 
-// The report of a divergence on `unit`: where the guard tripped, the period of the stiffest mode met and
-// the step that serves it; `again` when the search starts again with that step.
+// The report of a divergence on `unit`: where the guard tripped, the period of the stiffest
+// mode met and the step that serves it; `again` when the search starts again with that step.
 void report_divergence(const Slots& s, int32_t k, double dt, double omega2, double next,
                        bool again, int32_t unit) {
   const OverflowGuard& g = overflow_guard();

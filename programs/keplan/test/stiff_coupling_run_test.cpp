@@ -49,8 +49,8 @@ std::string hung_module(double ea = kWireEa, double z = -16.0) {
 // The manual's command file, the modes of `eig_body`, after `env` (a MODIFY_ENV line or none).
 std::string commands(const std::string& eig_body, const std::string& flags,
                      const std::string& env = "") {
-  return "READ_SYS\n" + env + "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nCALC_EIG  " + eig_body + "  " +
-         flags + "  1.0 1.0 1.0  0.5 0.5 0.5\nPRINT_RES 1\nSTA_EXIT\n";
+  return "READ_SYS\n" + env + "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nCALC_EIG  " +
+         eig_body + "  " + flags + "  1.0 1.0 1.0  0.5 0.5 0.5\nPRINT_RES 1\nSTA_EXIT\n";
 }
 
 // The part of body `name` in the static result file: from its identifier line on.
@@ -82,7 +82,8 @@ std::string trimmed_lines(const std::string& text) {
 
 // The code block of docs/keplan.md whose first line holds `first`, without its four-blank indent.
 std::string quoted_block(const std::string& first) {
-  const std::string page = read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "keplan.md");
+  const std::string page =
+      read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "keplan.md");
   const std::size_t at = page.find(first);
   std::string quoted;
   if (at == std::string::npos) return quoted;
