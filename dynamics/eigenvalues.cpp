@@ -166,6 +166,31 @@ void period_field(fio::Rec& r, float t) {
   }
 }
 
+// The bodies of a system of several that take no part in the analysis: they stay where they are
+// while the others are moved, so their couplings and lines act as anchors on them. One line, the
+// identifiers six to a line, before the table.
+bool write_held_bodies(const Work& w, const int32_t* ical, int32_t unit, int32_t& ierr) {
+  if (w.nbody() < 2) return true;
+  fio::Rec r;
+  int32_t listed = 0;
+  for (int32_t ib = 1; ib <= w.nbody(); ++ib) {
+    const int32_t* flags = body_dofs(ical, ib);
+    if (std::count(flags, flags + 6, 1) > 0) continue;
+    char id[8];
+    if (!body_identifier(ib, id, ierr)) return false;
+    if (listed % kModesPerBlock == 0) {
+      if (listed > 0) WRITE_TEXT_LINE(r.str(), unit);
+      r = fio::Rec();
+      r.A(listed == 0 ? "Bodies held fixed at their static positions:"
+                      : "                                            ");
+    }
+    r.X(1).A(std::string_view(id, 8));
+    ++listed;
+  }
+  if (listed > 0) WRITE_TEXT_LINE(r.str(), unit);
+  return true;
+}
+
 // The table of periods and mode shapes on one unit; the terminal pauses after every block.
 bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* periods,
                  const float* phi, const float* e, int32_t unit, bool terminal, DialogueArgs& d,
@@ -175,6 +200,7 @@ bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* pe
   WRITE_TEXT_LINE("--------------------", unit);
   WRITE_BLANK_LINES(1, unit);
   WRITE_TEXT_LINE("Natural periods in top row with corresponding eigen vectors below", unit);
+  if (!write_held_bodies(w, ical, unit, ierr)) return false;
   const FText<12> length = CONVERT_UNIT_LABEL("(L)");
   const FText<12> angle = CONVERT_UNIT_LABEL("(DEG)");
   for (int32_t first = 0; first < nf; first += kModesPerBlock) {

@@ -52,6 +52,8 @@ void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
   }
 }
 
+OverflowGuard& overflow_guard() { return rt().state<OverflowGuard>(); }
+
 void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbody, int32_t& ichk,
                         int32_t lpu) {
   const double alim = kTranslationLimitInG * grav;
@@ -68,6 +70,7 @@ void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbo
     ichk = 0;
     return;
   }
+  OverflowGuard& guard = overflow_guard();
   int32_t count = 0;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     for (int32_t dof = 1; dof <= 6; ++dof) {
@@ -75,7 +78,14 @@ void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbo
       // A NaN compares false with every limit: it is as close to overflow as it gets.
       const double limit = dof <= 3 ? alim : rlim;
       if (!(std::fabs(a) <= limit)) {
-        if (++count == 1) fio::put(lpu, "*** ERROR, CLOSE TO OVERFLOW, SIMULATION TERMINATED");
+        if (++count == 1) {
+          guard.tripped = true;
+          guard.body = ib;
+          guard.dof = dof;
+          guard.acceleration = a;
+        }
+        if (guard.deferred) continue;
+        if (count == 1) fio::put(lpu, "*** ERROR, CLOSE TO OVERFLOW, SIMULATION TERMINATED");
         fio::Rec r;
         r.A(" Body number=").I(ib, 3).A("  IDOF=").I(dof, 2).A("   Corr. acc.=").E(a, 15, 6);
         fio::put(lpu, r);
@@ -399,6 +409,10 @@ void GLBACC(int32_t module, int32_t& istore, int32_t icall, int32_t* iw, const i
     istore = 0;
     ACCELERATION_CHECK(a.doubles(kAcclocArray), dt, a.reals(kConstantArray)[0], nbody, ichk, lpu);
     if (ichk == 0) return;
+    if (overflow_guard().deferred) {  // the caller reports the trip
+      ierr = -1;
+      return;
+    }
   }
 }
 
@@ -421,6 +435,7 @@ void EULMOD(int32_t* iw, const int32_t* ipdms, double time, int32_t krow, int32_
   constexpr int32_t kFirstCall = 1, kFirstIteration = 0;
   GLBACC(module, istore, kFirstCall, iw, ipdms, time, istep, dt, kFirstIteration, krow, isub, nsub,
          tp, lpu, ierr);
+  if (ierr < 0 && overflow_guard().deferred && overflow_guard().tripped) return;
   if (traced_error_exit(ierr < 0, "EULMOD", 500, lpu, ierr)) return;
   advance_bodies_euler(nbody, lrec, bodies, idofcl, dt, accglb, statew);
   POSTSTEP_EULER_UPDATE(nbody, lrec, bodies, a.doubles(kStateArray), a.doubles(kVellocArray),

@@ -38,8 +38,22 @@ inline constexpr double kRotationLimitTimesDt2 = 0.7;
 void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
                           const int32_t* idofcl, double dt, const double* accglb, double* statew);
 
+// What the overflow guard saw at its last trip, and whether the caller takes the trip over. The
+// equilibrium search defers a trip while it may start again with a smaller pseudo-time step:
+// then the guard writes nothing, the evaluation returns IERR -1 without traces, and the search
+// reports. A trip is recorded whether deferred or not.
+struct OverflowGuard {
+  bool deferred = false;  // set by the caller for the duration of its stepping
+  bool tripped = false;   // a trip since the caller last cleared it
+  int32_t body = 0;       // the first offending body and DOF (1-6) of that trip
+  int32_t dof = 0;
+  double acceleration = 0;  // its body-axis acceleration [L/T**2] or [rad/T**2]
+};
+OverflowGuard& overflow_guard();
+
 // ICHK = 1 when any body acceleration in body axes is close to overflow (limits above), with
-// the message and one line per offending DOF on the print unit; else 0.
+// the message and one line per offending DOF on the print unit (none when the trip is
+// deferred, see OverflowGuard); else 0.
 void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbody, int32_t& ichk,
                         int32_t lpu);
 

@@ -3,6 +3,7 @@
 #include "dynamics/static_analysis.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/motion_records.h"
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/dynlib/user_library_table.h"
 #include "platform/fio/fio.h"
@@ -170,6 +172,9 @@ struct EquintWork {
   std::vector<int32_t> free_dofs, eliminated;
   std::vector<float> positions;
   std::vector<double> state, accglb, velloc;
+  // The positions of the last evaluation that passed and of the present one, and the global
+  // accelerations of the last one that passed (6 per body): the stiffness the steps meet.
+  std::vector<double> last_positions, positions_now, last_accelerations;
 };
 
 bool allocate_work(EquintWork& w, int32_t nbody, int32_t lpu, int32_t& ierr) {
@@ -183,7 +188,12 @@ bool allocate_work(EquintWork& w, int32_t nbody, int32_t lpu, int32_t& ierr) {
       {1002, [](EquintWork& x, size_t n) { x.positions.assign(6 * n, 0.0f); }},
       {1004, [](EquintWork& x, size_t n) { x.state.assign(kStateWords * n, 0.0); }},
       {1005, [](EquintWork& x, size_t n) { x.accglb.assign(6 * n, 0.0); }},
-      {1006, [](EquintWork& x, size_t n) { x.velloc.assign(6 * n, 0.0); }},
+      {1006, [](EquintWork& x, size_t n) {
+         x.velloc.assign(6 * n, 0.0);
+         x.last_positions.assign(6 * n, 0.0);
+         x.positions_now.assign(6 * n, 0.0);
+         x.last_accelerations.assign(6 * n, 0.0);
+       }},
   };
   for (const Part& part : kParts) {
     try {
@@ -287,6 +297,95 @@ bool dp_demand_delivered(int32_t lut, int32_t lpu, bool terminal) {
   return false;
 }
 
+// The body positions of the state (6 per body) into `out`.
+void copy_positions(const double* state, int32_t nbody, double* out) {
+  for (int32_t ib = 0; ib < nbody; ++ib)
+    std::copy_n(state + kStateWords * ib, 6, out + 6 * ib);
+}
+
+// The squared circular frequency [1/T**2] of the motion between two evaluations: the quotient
+// -da.dx / dx.dx over the free, non-eliminated DOFs, which the stiffest mode excited dominates
+// once it grows. 0 when the bodies did not move or the forces did not stiffen against them.
+double stiffness_met(const EquintWork& w, const double* accglb, int32_t nbody) {
+  assert(w.positions_now.size() >= 6 * static_cast<std::size_t>(nbody));
+  double work = 0.0, travel = 0.0;
+  for (int32_t ib = 0; ib < nbody; ++ib) {
+    for (int32_t j = 0; j < w.free_dofs[ib]; ++j) {
+      const int32_t i = 6 * ib + j;
+      if (w.eliminated[i] == 1) continue;
+      const double dx = w.positions_now[i] - w.last_positions[i];
+      work += (accglb[i] - w.last_accelerations[i]) * dx;
+      travel += dx * dx;
+    }
+  }
+  return travel > 0.0 && work < 0.0 ? -work / travel : 0.0;
+}
+
+// The pseudo-time step after a divergence at step `dt`: the semi-implicit Euler step of a mode
+// of circular frequency w is stable below w dt = 2, and the search starts again at w dt = 1 for
+// the stiffest mode met, at most half the step that diverged. A trip at the first step, at rest
+// in the static positions, met no mode: a rotation then takes the step whose guard limit
+// 0.7 / dt**2 is twice its acceleration, a translation (1000 g whatever the step) none (0).
+constexpr double kRestartFrequencyStep = 1.0;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int32_t kMostRestarts = 4;
+double serving_step(double dt, double omega2, const OverflowGuard& g) {
+  assert(dt > 0.0 && omega2 >= 0.0 && g.tripped);
+  if (omega2 > 0.0) return std::min(kRestartFrequencyStep / std::sqrt(omega2), dt / 2.0);
+  if (g.dof <= 3) return 0.0;
+  const double a = std::fabs(g.acceleration);
+  return std::isfinite(a) ? std::min(std::sqrt(kRotationLimitTimesDt2 / (2.0 * a)), dt / 2.0)
+                          : 0.0;
+}
+
+// The couplings attached to body ib, by identifier, on one line after `lead`; nothing when the
+// body has none.
+void attached_couplings(const Slots& s, int32_t ib, std::string_view lead, int32_t unit) {
+  const KeyData<int32_t> key = s.key();
+  const BodyKeyRecord<const int32_t> body(s.ints(kIkbdy), key[kNikbdy], ib);
+  const int32_t ncpl = body[kAttachedCouplings];
+  if (ncpl <= 0) return;
+  fio::Rec r;
+  r.A(lead);
+  for (int32_t j = 1; j <= ncpl; ++j) {
+    FText<8> id;
+    int32_t st = 0;
+    NS_GET_ID(body.word(key.coupling_base() + j), id.s(), kCouplingNamespace, st);
+    if (st < 0) return;
+    r.X(1).A(id.cs().view(), 8);
+  }
+  fio::put(unit, r);
+}
+
+// The report of a divergence on `unit`: where the guard tripped, the period of the stiffest
+// mode met and the step that serves it; `again` when the search starts again with that step.
+void report_divergence(const Slots& s, int32_t k, double dt, double omega2, double next,
+                       bool again, int32_t unit) {
+  const OverflowGuard& g = overflow_guard();
+  fio::blank(unit);
+  fio::put(unit, fio::Rec()
+                    .A(again ? " *** WARNING, THE EQUILIBRIUM SEARCH DIVERGED AT STEP"
+                             : " *** ERROR, THE EQUILIBRIUM SEARCH DIVERGED AT STEP")
+                    .I(k, 8).A(" WITH TIME INCREMENT").E(dt, 12, 4));
+  fio::put(unit, fio::Rec().A("     BODY").I(g.body, 4).A("  DOF").I(g.dof, 2)
+                    .A("  ACCELERATION").E(g.acceleration, 12, 4));
+  if (omega2 > 0.0) {
+    fio::put(unit, fio::Rec().A("     STIFFEST MODE MET: PERIOD")
+                      .E(kTwoPi / std::sqrt(omega2), 12, 4)
+                      .A(", STABLE FOR TIME INCREMENTS BELOW").E(2.0 / std::sqrt(omega2), 12, 4));
+  }
+  attached_couplings(s, g.body, "     COUPLINGS ON THAT BODY:", unit);
+  if (next <= 0.0) {
+    fio::put(unit, "     NO TIME INCREMENT SERVES: THE FORCES AT THE STATIC POSITIONS ARE CLOSE"
+                  " TO OVERFLOW");
+    return;
+  }
+  fio::put(unit, fio::Rec().A(again ? "     THE SEARCH STARTS AGAIN FROM THE STATIC POSITIONS"
+                                     " WITH TIME INCREMENT"
+                                   : "     A TIME INCREMENT OF AT MOST")
+                    .E(next, 12, 4).A(again ? "" : " WOULD SERVE"));
+}
+
 }  // namespace
 
 EquilibriumTolerances equilibrium_tolerances(const EquilibriumParameters& p) {
@@ -380,7 +479,7 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   }
   dof_flags(s, nbody, w);
 
-  const double dt = p.time_increment;
+  double dt = p.time_increment;
   const float* constants = s.reals(kConstantArray);
   const int32_t* idofcl = s.ints(kMotmod);
   const double* velloc = s.doubles(kVellocArray);
@@ -395,16 +494,25 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   // and the body data that the sweeps would copy is read by nobody.
   const auto system_info = [&] {
     STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], s.ints(kIkbdy), kStaticForceModule, nbody,
-                 p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
-                 constants[3]);
+                 p.max_steps, 1, static_cast<float>(dt), constants[0], constants[1],
+                 constants[2], constants[3]);
   };
   const bool user_routines = user_routines_loaded();
+  OverflowGuard& guard = overflow_guard();
+  // A divergence is taken over by the search while it may start again with a smaller step.
+  struct GuardRelease {
+    OverflowGuard& g;
+    ~GuardRelease() { g.deferred = false; }
+  } const release{guard};
+  int32_t restarts = 0;
   {
     const RunningIndication running(user_routines);
     if (!user_routines && p.max_steps >= 1) system_info();
+    guard.deferred = true;
     for (int32_t k = 1; k <= p.max_steps && !found; ++k) {
       fio::long_loop_step();
       ++since_test;
+      copy_positions(state, nbody, w.positions_now.data());
       if (records) {
         for (int32_t ib = 0; ib < nbody; ++ib) {
           for (int32_t j = 0; j < 6; ++j)
@@ -414,9 +522,29 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
       }
       if (user_routines) system_info();
       int32_t istore = 0;
+      guard.tripped = false;
       EULMOD(ws, ipdms, 0.0, 1, k, 1, 1, dt, nbody, idofcl, istore, kStaticForceModule, tp, lpu,
              ierr);
+      if (ierr < 0 && guard.tripped) {
+        const double omega2 = k > 1 ? stiffness_met(w, s.doubles(kAccglbArray), nbody) : 0.0;
+        const double next = serving_step(dt, omega2, guard);
+        const bool again = guard.deferred && next > 0.0;
+        for (int32_t unit : {lpu, batch ? -1 : lut})
+          if (unit >= 0) report_divergence(s, k, dt, omega2, next, again, unit);
+        if (!again) return void(traced_error_exit(true, "EQUINT", 2000, lpu, ierr));
+        ierr = 0;
+        dt = next;
+        guard.deferred = ++restarts < kMostRestarts;
+        static_positions_into_state(ws, ipdms, lpu, ierr);
+        if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
+        if (!user_routines) system_info();
+        since_test = kAcceptanceInterval;
+        k = 0;
+        continue;
+      }
       if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
+      std::copy(w.positions_now.begin(), w.positions_now.end(), w.last_positions.begin());
+      std::copy_n(s.doubles(kAccglbArray), 6 * nbody, w.last_accelerations.data());
       if (!batch && is_power_of_two(k) && k <= kLastReportedStep) {
         WRITE_BLANK_LINES(1, lut);
         fio::put(lut, fio::Rec().A("Step no. ").I(k, 6).A(" is completed"));
@@ -425,9 +553,13 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
                                             k == p.max_steps, st.err1, st.err2);
       if (!acceptance_due(candidate, since_test, k, p.max_steps)) continue;
       since_test = 0;
+      // At rest nothing is stepped: a trip there is the guard's to report.
+      const bool deferring = guard.deferred;
+      guard.deferred = false;
       ACCEPT_EQ(ws, ipdms, dt, st.tolerances, w.free_dofs.data(), w.eliminated.data(),
                 w.positions.data(), w.state.data(), w.accglb.data(), w.velloc.data(), found, tp,
                 lpu, ierr);
+      guard.deferred = deferring;
       if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
     }
   }
