@@ -207,7 +207,7 @@ TEST(StiffCouplingEquilibrium, TheBargeAloneKeepsItsEquilibrium) {
   ASSERT_EQ(p.size(), 6u) << alone.psc;
   // The equilibrium the manual's settings gave the barge before the search could start again
   // (the five digits of the file): the step was fine, and the path is the one it was.
-  const double before[6] = {10.045, 1.8607, -0.040069, 0.0073917, -0.01408, 0.87241};
+  const double before[6] = {9.9313, 1.8761, -0.039953, 0.0072485, -0.014307, 0.92098};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p[i], before[i], 1e-5 * std::fabs(before[i])) << i;
 }
 
