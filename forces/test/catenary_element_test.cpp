@@ -35,7 +35,9 @@ struct Line {
     k[kLineActive - 1] = 1;
     k[kLineHorizontalPoints - 1] = a;
     k[kLineVerticalPoints - 1] = b;
-    r.assign(14 + a + b + 4 * a * b + 1, 0.0f);
+    // The table's words, then a computed table's characteristic (TMAX, THMIN, ..., the slope),
+    // of no segment here.
+    r.assign(14 + a + b + 4 * a * b + 1 + 6, 0.0f);
     float* xs = &r[14];
     float* zs = xs + a;
     float* t = zs + b;
