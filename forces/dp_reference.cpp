@@ -219,6 +219,25 @@ void EXDPR(int32_t*, float*, double*, const int32_t*, const int32_t* ikey, int32
   traced_error_exit(st < 0 || user < 0, "EXDPR ", 100, lpu, ierr);
 }
 
+int32_t followed_set_point(const int32_t* kdyn, const float* rdyn, const float* ref_state,
+                           const float* ref_gamma, float* set) {
+  if (kdyn[kDpMode - 1] != 2) return 0;
+  int32_t follows = 0;
+  if (kdyn[kDpXyReference - 1] == 2) {
+    const float off[3] = {rdyn[kDpGlobalXref - 1], rdyn[kDpGlobalYref - 1], 0.0f};
+    float g[3];
+    MULT_MAT3_VEC3(ref_gamma, off, g);
+    set[0] = ref_state[kStateX] + g[0];
+    set[1] = ref_state[kStateY] + g[1];
+    follows |= kFollowsPosition;
+  }
+  if (kdyn[kDpHeadingReference - 1] == 2) {
+    set[2] = rdyn[kDpGlobalDref - 1] + ref_state[kStateYaw];
+    follows |= kFollowsHeading;
+  }
+  return follows;
+}
+
 void REFDP(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int32_t* ikey,
            const int32_t* ptab, float* hin, float* hout, float* b, float* a, int32_t ib,
            int32_t istep, int32_t hla, int32_t* kdyn, float* rdyn, const float* meas,
@@ -228,14 +247,12 @@ void REFDP(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int32
   char kind[8];
   UNPACK_TEXT_WORDS(FStr(kind, 8), kdyn + (kDpReference - 1), 2);
   if (kind_is(kind, "GLOBAL")) return;
-  const bool relative = kdyn[kDpMode - 1] == 2;
   const float poslpt = rdyn[kDpPositionFilter - 1];
-  if (relative && kdyn[kDpXyReference - 1] == 2) {
-    const float off[3] = {rdyn[kDpGlobalXref - 1], rdyn[kDpGlobalYref - 1], 0.0f};
-    float g[3];
-    MULT_MAT3_VEC3(ref_gamma, off, g);
-    hin[0] = ref_state[kStateX] + g[0];
-    hin[3] = ref_state[kStateY] + g[1];
+  float set[3];
+  const int32_t follows = followed_set_point(kdyn, rdyn, ref_state, ref_gamma, set);
+  if (follows & kFollowsPosition) {
+    hin[0] = set[0];
+    hin[3] = set[1];
     LOWPASS2_COEFFS(dt, poslpt, istep - 1, hin, hout, b, a);
     LOWPASS2_COEFFS(dt, poslpt, istep - 1, hin + 3, hout + 3, b + 2, a + 2);
     rdyn[kDpXref - 1] = hout[0];
@@ -245,8 +262,8 @@ void REFDP(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int32
       vref[1] = (hout[3] - hout[5]) / dt;
     }
   }
-  if (relative && kdyn[kDpHeadingReference - 1] == 2) {
-    hin[6] = rdyn[kDpGlobalDref - 1] + ref_state[kStateYaw];
+  if (follows & kFollowsHeading) {
+    hin[6] = set[2];
     LOWPASS2_COEFFS(dt, poslpt, istep - 1, hin + 6, hout + 6, b + 4, a + 4);
     rdyn[kDpDref - 1] = hout[6];
   }

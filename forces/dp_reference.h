@@ -34,6 +34,17 @@ enum GuidanceRealWord : int32_t {
 inline constexpr int32_t kLinesAndArcs = 1, kLineOfSight = 2;
 inline constexpr int32_t kTangentialHeading = 1, kWaypointHeading = 2;
 
+// The set point of a DP body that follows another body (IDPMOD 2 with a body name for the
+// reference): where KDYN word 13 is 2, set[0..1] := the other body's position (ref_state x, y)
+// plus the offset RDYN 7-8 turned by its rotation matrix ref_gamma, that is the offset in the
+// other body's axes; where word 14 is 2, set[2] := its heading plus RDYN 9 [rad]. The other
+// words of `set` are left as they were. Returns kFollowsPosition and kFollowsHeading or'ed, 0
+// when neither follows. REFDP passes this set point through its filter at every step; the
+// static search holds it as it is, so that the statics and the run hold the same point.
+inline constexpr int32_t kFollowsPosition = 1, kFollowsHeading = 2;
+int32_t followed_set_point(const int32_t* kdyn, const float* rdyn, const float* ref_state,
+                           const float* ref_gamma, float* set);
+
 // REFDP (26 arguments): work space views and IPDMS; IKEY; the table of external parameter
 // sets; DPWORK words 27, 36, 45, 54 (the relative-reference filter); body index; step counter
 // (1 at the first step); HLA switch; KDYN; RDYN; measured position (3); guidance record;

@@ -1,12 +1,14 @@
 // The static force sum FORESS with its two static kinds, critical damping and the static
 // retardation force.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "dialogue/tirs.h"
 #include "environment/wave_drift.h"
 #include "forces/basic_forces.h"
 #include "forces/current_forces.h"
+#include "forces/dp_reference.h"
 #include "forces/drift_forces.h"
 #include "forces/external_forces.h"
 #include "forces/force_sums.h"
@@ -569,6 +571,24 @@ class StaticSum : BodySum {
     return true;
   }
 
+  // A set point that follows another body is held to that body's present position and
+  // heading, the point the run's first step holds (a reference to the body itself follows the
+  // body, as in the run).
+  void hold_followed_set_point(const int32_t* idp, float* rdp) const {
+    const int32_t other = idp[kDpReferenceBody - 1] > 0 ? idp[kDpReferenceBody - 1] : ib_;
+    assert(other >= 1 && other <= nbody_);
+    const double* s = body_state_block(c_.state, other);
+    const double* g = body_block(c_.gamma, kMatrixWords, other);
+    float rs[kStateWords], rg[kMatrixWords];
+    for (int32_t i = 0; i < kStateWords; ++i) rs[i] = static_cast<float>(s[i]);
+    for (int32_t i = 0; i < kMatrixWords; ++i) rg[i] = static_cast<float>(g[i]);
+    float set[3] = {rdp[kDpXref - 1], rdp[kDpYref - 1], rdp[kDpDref - 1]};
+    followed_set_point(idp, rdp, rs, rg, set);
+    rdp[kDpXref - 1] = set[0];
+    rdp[kDpYref - 1] = set[1];
+    rdp[kDpDref - 1] = set[2];
+  }
+
   bool dynamic_positioning() {
     if (!c_.dp_flag || c_.dp_flag[ib_ - 1] != 1 || !has(kDpStatus)) return true;
     if (!c_.mass_matrix) return missing("mass matrices", "static DP force", 2200);
@@ -578,6 +598,7 @@ class StaticSum : BodySum {
     constexpr int32_t surge = mass_block_word(0, 0), yaw = mass_block_word(5, 5);
     int32_t* idp = a_.ints(kKdyn) + (body[kPositioningIntStart] - 1);
     float* rdp = a_.reals(kRdyn) + (body[kPositioningRealStart] - 1);
+    hold_followed_set_point(idp, rdp);
     const auto key = a_.key();
     STADP(idp, rdp, state(), gamma(), m[surge] + added[surge], m[yaw] + added[yaw], wind_, sea_, current_, posi_,
           cpl_, a_.ints(kKthr), a_.reals(kRthr), body.at(key.section_c_start()),

@@ -25,7 +25,7 @@ enum DpIntWord : int32_t {
   kDpNoInitialForce = 7,  // 1 when the three initial forces are all 0
   kDpReference,           // CHREF, 8 characters in words 8-9
   kDpReferenceBody = 12,
-  kDpXyReference = 13,    // IXYREF: 1 relative to the reference body, 2 global
+  kDpXyReference = 13,    // IXYREF: 2 the set point follows the reference body, 1 global
   kDpHeadingReference,    // IHDREF: the same for the heading
   kDpSurge,               // IFO1, IFO2, IFO6: 1 when the DP system allocates force in surge,
   kDpSway,                // sway and yaw moment
