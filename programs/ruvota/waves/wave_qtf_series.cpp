@@ -1,6 +1,7 @@
 #include "programs/ruvota/waves/wave_qtf_series.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -126,12 +127,12 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
             int32_t& lb, int32_t isum, float dw, float* out, int32_t m, float* g, int32_t lpu,
             int32_t& ierr) {
   ierr = 0;
+  assert(nqf >= 1 && nrow >= 1 && m >= 2);
   CLEAR_COMPLEX_ARRAY(out, nh);
   const float dq = tfreq[nqf - 1] / static_cast<float>(m - 1);
   const int32_t k0 = std::min(m, static_cast<int32_t>(tfreq[0] / dq + 1.0f));
   auto gat = [&](int32_t r, int32_t c) -> float* { return g + 2 * ((c - 1) * m + (r - 1)); };
   const cf q11(matrix[0], matrix[1]);
-  int32_t st = 0;
   for (int32_t c = 1; c <= k0; ++c) {
     for (int32_t r = 1; r <= k0; ++r) {
       gat(r, c)[0] = q11.real();
@@ -147,19 +148,26 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
   // The interpolation of the complex tables elsewhere, scaled to the interpolated modulus, would
   // bring the modulus of the values off the diagonal, and so their imaginary parts, into the mean;
   // a bilinear one their real parts.
+  // The interval j of w among the first n table frequencies and the fraction t of it (a table of
+  // one frequency: its value throughout).
   auto bracket = [&](float w, int32_t n, int32_t& j, float& t) {
+    if (n < 2) {
+      j = 1;
+      t = 0.0f;
+      return;
+    }
     j = std::clamp(BISECT_SEARCH(tfreq, n, w), 1, n - 1);
     t = std::clamp((w - tfreq[j - 1]) / (tfreq[j] - tfreq[j - 1]), 0.0f, 1.0f);
   };
   auto element = [&](int32_t row, int32_t col) {
-    const float* z = matrix + 2 * ((col - 1) * nrow + (row - 1));
+    const float* z = matrix + 2 * ((std::min(col, nqf) - 1) * nrow + (std::min(row, nrow) - 1));
     return cf(z[0], z[1]);
   };
   // Its first column holds Q(w_1, w_j) over the second frequency: the values of G(c, k) for the
   // grid points c at or below the first table frequency; G(k, c) = Q(w_k, w_1) is their
   // conjugate for the difference frequency and the same value for the sum frequency, whose Q is
   // symmetric.
-  for (int32_t k = k0 + 1; k <= m && nrow >= 2; ++k) {
+  for (int32_t k = k0 + 1; k <= m; ++k) {
     int32_t j;
     float t;
     bracket(static_cast<float>(k - 1) * dq, nrow, j, t);
@@ -171,7 +179,7 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
       gat(c, k)[1] = v.imag();
     }
   }
-  for (int32_t c = k0 + 1; c <= m && nqf >= 2 && nrow >= 2; ++c) {
+  for (int32_t c = k0 + 1; c <= m; ++c) {
     int32_t jc;
     float tc;
     bracket(static_cast<float>(c - 1) * dq, nrow, jc, tc);
@@ -241,13 +249,9 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
       store(n, x);
     }
   }
-  if (st != 0) {
-    ierr = -1;
-    TRACE_ERROR_RETURN("QTFFOR", 0, lpu, ierr);
-    return;
-  }
   const int32_t nt = 2 * nh - 2;
   const int32_t n1[1] = {nt};
+  int32_t st = 0;
   FOUR2(out, n1, 1, 1, -1, lpu, st);
   if (st != 0) {
     ierr = -1;
