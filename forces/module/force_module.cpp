@@ -45,6 +45,7 @@ const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
     {kRpOptWaveDriftDamping, "opt_wave_drift_damping", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_wave_drift_damping, nullptr},
     {kRpOptQtf, "opt_qtf", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_qtf, nullptr},
     {kRpSlowDriftSource, "slow_drift_source", RunParType::kIntList, true, 1.0, true, 1.0, 3.0, nullptr, nullptr, &RunParameters::slow_drift_source, nullptr},
+    {kRpQtfFrequencyVariation, "qtf_frequency_variation", RunParType::kIntList, true, 0.0, true, 1.0, 3.0, nullptr, nullptr, &RunParameters::qtf_frequency_variation, nullptr},
     {kRpOptDiffractedWave, "opt_diffracted_wave", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_diffracted_wave, nullptr},
     {kRpWindVelDim, "wind_vel_dim", RunParType::kIntAll, true, 2.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::wind_vel_dim, nullptr},
     {kRpWindForce, "wind_force", RunParType::kIntAll, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::wind_force, nullptr},
@@ -305,7 +306,8 @@ void ALLOCATE_RUNPAR(int32_t nb, int32_t& ierr) {
       sized(p.opt_first_order_wave_force, n) && sized(p.opt_first_order_motion, n) &&
       sized(p.opt_wave_drift_force, n) && sized(p.opt_pregenerated_wave_drift_force, n) &&
       sized(p.opt_wave_drift_damping, n) &&
-      sized(p.opt_qtf, n) && sized(p.slow_drift_source, n) && sized(p.opt_diffracted_wave, n) &&
+      sized(p.opt_qtf, n) && sized(p.slow_drift_source, n) &&
+      sized(p.qtf_frequency_variation, n) && sized(p.opt_diffracted_wave, n) &&
       sized(p.store_wave_elevation, n + 1) && preset(p.qtf_option_a, 2, n) &&
       preset(p.spare_option_11, 1, n) && preset(p.qtf_option_b, 3, n) &&
       preset(p.heading_method_wave_force, 2, n) && sized(p.max_heading_change_wave_force, n) &&

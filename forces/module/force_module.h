@@ -158,6 +158,7 @@ enum RunParKey : int32_t {
   kRpOptWaveDriftDamping,
   kRpOptQtf,
   kRpSlowDriftSource,
+  kRpQtfFrequencyVariation,
   kRpOptDiffractedWave,
   kRpWindVelDim,
   kRpWindForce,
@@ -254,6 +255,9 @@ struct RunParameters {
   // Where a body that has both a drift table and a QTF takes its slowly varying drift from, per
   // body (SlowDriftSource); a body with one of them takes that one unless the value is kNoSlowDrift.
   std::vector<int32_t> slow_drift_source;
+  // The option of the "Frequency variation of QTF force" menu, per body (QtfFrequencyVariation);
+  // 0 keeps the menu's default.
+  std::vector<int32_t> qtf_frequency_variation;
 
   int32_t number_clutch_steps = 0;
   int32_t number_simulation_steps = 0;
@@ -364,6 +368,14 @@ enum SlowDriftSource : int32_t {
   kSlowDriftFromDriftTable = 1,  // "SECOND ORDER WAVE DRIFT", Newman's approximation (kind 17)
   kSlowDriftFromQtf = 2,         // "QUADRATIC TRANSFER FUNCTION" (kind 18)
   kNoSlowDrift = 3,              // neither of the two
+};
+
+// The values of `qtf_frequency_variation`: the options of the "Frequency variation of QTF force"
+// menu, the third only for a QTF table over all frequency pairs.
+enum QtfFrequencyVariation : int32_t {
+  kQtfNewmanDiagonal = 1,  // "Use diagonal with Newman's method": the diagonal as a drift table
+  kQtfExpandDiagonal = 2,  // "Expand diagonal (Newman's approx.)"
+  kQtfFull = 3,            // "Full QTF"
 };
 
 RunParameters& run_parameters();

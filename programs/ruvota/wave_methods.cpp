@@ -416,8 +416,37 @@ class WaveMethods {
       t_.method_reals[int64_t{ib - 1} * 18 + kDirincWord - 1 + w] = degrees * kRadiansPerDegree;
   }
 
+  // The value of `qtf_frequency_variation` given for body ib, 0 where none is.
+  int32_t given_qtf_variation(int32_t ib) const {
+    const std::vector<int32_t>& v = run_parameters().qtf_frequency_variation;
+    return given(d_, kRpQtfFrequencyVariation) && ib <= static_cast<int32_t>(v.size()) ? v[ib - 1]
+                                                                                       : 0;
+  }
+
+  // A value of `qtf_frequency_variation` for a body without a QTF table is refused; for one whose
+  // slow drift is not taken from its QTF it is warned of and not used.
+  bool qtf_variation_for_bodies_without() {
+    for (int32_t ib = 1; ib <= t_.nb; ++ib) {
+      const int32_t value = given_qtf_variation(ib);
+      if (value == 0 || kind(kQtfForceKind, ib) > 0) continue;
+      std::string id = s_.id(ib);
+      id.erase(id.find_last_not_of(' ') + 1);
+      const std::string what = " for body " + std::to_string(ib) + " = " + std::to_string(value);
+      fio::blank(d_.lpu);
+      if (s_.status(ib, kQtfGroup) <= 0) {
+        refuse_run_parameter(d_.lpu, kRpQtfFrequencyVariation, what,
+                             "body " + id + " has no QTF, QUADRATIC TRANSFER FUNCTION");
+        return fail("WAVMET", 590, d_.lpu, ierr_);
+      }
+      report_run_parameter(d_.lpu, "WARNING", kRpQtfFrequencyVariation, what,
+                           "body " + id + " takes no QTF force: not used");
+    }
+    return true;
+  }
+
   bool qtf_method() {
     const int32_t k = kQtfForceKind;
+    if (!qtf_variation_for_bodies_without()) return false;
     if (t_.count(k) <= 0) return true;
     for (int32_t ib = 1; ib <= t_.nb; ++ib) {
       if (kind(k, ib) <= 0) continue;
@@ -433,6 +462,12 @@ class WaveMethods {
                                           "Expand diagonal (Newman's approx.)"};
       if (t1 == t2) options.push_back("Full QTF");
       int32_t choice = static_cast<int32_t>(options.size());
+      if (const int32_t value = given_qtf_variation(ib); value != 0) {
+        if (!list_value_allowed(d_, kRpQtfFrequencyVariation, ib, value,
+                                static_cast<int32_t>(options.size())))
+          return fail("WAVMET", 595, d_.lpu, ierr_);
+        choice = value;
+      }
       if (d_.ibatch == 0) {
         WRITE_BLANK_LINES(1, d_.term);
         fio::put(d_.term, " Frequency variation of QTF force");

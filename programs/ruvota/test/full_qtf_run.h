@@ -37,22 +37,29 @@ inline void import_barge_from_wamit(
 }
 
 // ruvota on the imported barge: 2^12 steps on the QTF's resampling grid, the slow drift from
-// the table that `slow_drift_source` names.
-inline void run_barge_on_qtf_grid(const std::string& slow_drift_source) {
+// the table that `slow_drift_source` names; `more` holds further lines of the run-parameter file.
+inline void run_barge_on_qtf_grid(const std::string& slow_drift_source,
+                                  const std::string& more = "") {
   using namespace testing;
   const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12",
                                                       "time_step = 0.1017538"}) +
-                                         "slow_drift_source = " + slow_drift_source + " /\n",
+                                         "slow_drift_source = " + slow_drift_source + " /\n" +
+                                         more,
                                .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
   ASSERT_EQ(r.status, 0) << r.output << read_file("prd-DEMO-A1.lis");
 }
 
-// Both, the slow drift from the QTF. Fails the calling test when a program fails or the QTF is
-// not taken.
-inline void run_barge_with_full_qtf() {
+// Both, the slow drift from the QTF with `qtf_frequency_variation` = `variation` (0: not given,
+// the full QTF). Fails the calling test when a program fails or the QTF is not taken by the
+// option asked.
+inline void run_barge_with_full_qtf(int variation = 0) {
   ASSERT_NO_FATAL_FAILURE(import_barge_from_wamit());
-  ASSERT_NO_FATAL_FAILURE(run_barge_on_qtf_grid("2"));
-  ASSERT_NE(testing::read_file("prd-DEMO-A1.lis").find("Full QTF"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(run_barge_on_qtf_grid(
+      "2", variation == 0 ? ""
+                          : "qtf_frequency_variation = " + std::to_string(variation) + " /\n"));
+  const char* option[] = {"Full QTF", "Use diagonal with Newman's method",
+                          "Expand diagonal (Newman's approx.)", "Full QTF"};
+  ASSERT_NE(testing::read_file("prd-DEMO-A1.lis").find(option[variation]), std::string::npos);
 }
 
 }  // namespace vork::full_qtf_test

@@ -10,7 +10,9 @@
 // and compares the difference-frequency coefficients of the two series below 0.3 rad/s:
 // correlation above 0.999, standard deviation and mean within 0.5 %. The same sum with the
 // imaginary parts negated (the conjugate QTF: the same spectrum in expectation, the wrong phase
-// against the wave groups) must miss in surge and pitch.
+// against the wave groups) must miss in surge and pitch. The run is made again on the file with
+// its imaginary parts negated: it follows the conjugate's double sum, and its mean, the sum of
+// |A_i|^2 Re Q(w_i, w_i), is the first run's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,8 +43,9 @@ std::filesystem::path semi_qtf_file() {
 
 // The semi's records, each written again at every heading of the barge's first-order tables
 // (-180 to 180 deg by 45): the run generates the force at the body headings around the start
-// heading and interpolates between them, and the QTF is the same at each.
-std::string semi_qtf_at_every_heading() {
+// heading and interpolates between them, and the QTF is the same at each. With `sign` -1 the
+// imaginary parts and the phases are negated: the conjugate QTF.
+std::string semi_qtf_at_every_heading(int sign = 1) {
   std::ifstream in(semi_qtf_file());
   std::ostringstream out;
   for (std::string line; std::getline(in, line);) {
@@ -50,6 +53,8 @@ std::string semi_qtf_at_every_heading() {
     std::vector<std::string> v;
     for (std::string s; w >> s;) v.push_back(s);
     if (v.size() != 9) continue;
+    if (sign < 0)
+      for (int k : {6, 8}) v[k] = v[k][0] == '-' ? v[k].substr(1) : "-" + v[k];
     for (int h = -180; h <= 180; h += 45) {
       v[2] = v[3] = std::to_string(h) + ".0";
       for (const auto& s : v) out << ' ' << s;
@@ -60,30 +65,34 @@ std::string semi_qtf_at_every_heading() {
 }
 
 // The file's QTF of one DOF over its frequencies: q[p][r] = Q(w_p, w_r), both orders filled by
-// the symmetry, frequencies ascending [rad/s]. Between the frequencies it is interpolated as the
-// system interpolates every complex table: the real and imaginary parts linearly, the result
-// scaled to the linearly interpolated modulus (a phase that turns between two frequencies keeps
-// its modulus); along the second frequency, then between those values along the first.
+// the symmetry, frequencies ascending [rad/s]. Between the frequencies the real and imaginary
+// parts are each linear on the two triangles into which the diagonal divides a cell of the
+// table, so that Q(w, w) between two table frequencies is the line between their mean drift
+// coefficients.
 struct Qtf {
   std::vector<double> w;
   std::vector<std::vector<cd>> q;
-  static cd between(cd a, cd b, double t) {
-    const cd v = a + t * (b - a);
-    const double m = std::abs(a) + t * (std::abs(b) - std::abs(a));
-    return std::abs(v) > 0 ? v * (std::fabs(m) / std::abs(v)) : v;
-  }
   void bracket(double x, std::size_t& k, double& t) const {
     x = std::clamp(x, w.front(), w.back());  // held at the table's ends beyond it
     k = std::min<std::size_t>(std::upper_bound(w.begin(), w.end(), x) - w.begin(), w.size() - 1);
     k = std::max<std::size_t>(k, 1) - 1;
     t = (x - w[k]) / (w[k + 1] - w[k]);
   }
+  // Q(w, w) along the table's diagonal, linear between its frequencies.
+  cd diagonal(double x) const {
+    std::size_t k;
+    double t;
+    bracket(x, k, t);
+    return q[k][k] + t * (q[k + 1][k + 1] - q[k][k]);
+  }
   cd at(double w1, double w2) const {
     std::size_t i, j;
     double s, t;
     bracket(w1, i, s);
     bracket(w2, j, t);
-    return between(between(q[i][j], q[i][j + 1], t), between(q[i + 1][j], q[i + 1][j + 1], t), s);
+    // Along the first frequency to the cell's diagonal and along the diagonal, or the other way.
+    if (s >= t) return q[i][j] + (s - t) * (q[i + 1][j] - q[i][j]) + t * (q[i + 1][j + 1] - q[i][j]);
+    return q[i][j] + (t - s) * (q[i][j + 1] - q[i][j]) + s * (q[i + 1][j + 1] - q[i][j]);
   }
 };
 
@@ -144,61 +153,165 @@ Agreement agreement(const std::vector<cd>& run, const std::vector<cd>& truth, st
   return {cross / std::sqrt(sr * st), std::sqrt(sr / 2), std::sqrt(st / 2)};
 }
 
-TEST(SemiQtfRun, DifferenceFrequencyForceIsTheDoubleSumOfTheQtfDefinition) {
-  TempDir dir;
+// In the current folder: the demo's system with its sea long-crested and the semi's QTF (its
+// imaginary parts negated with `sign` -1) as the barge's second-order file.
+void write_semi_case(int sign) {
   std::string sys = read_file(example_file("sys-DEMO.dat"));
   const std::size_t at = sys.find("\n23 1 0 0\n");  // the sea without spreading
   ASSERT_NE(at, std::string::npos);
-  write_file(dir / "sys-DEMO.dat", sys.replace(at, 10, "\n23 0 0 0\n"));
-  write_file(dir / "barge.12d", semi_qtf_at_every_heading());
-  ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_with_full_qtf());
+  write_file("sys-DEMO.dat", sys.replace(at, 10, "\n23 0 0 0\n"));
+  write_file("barge.12d", semi_qtf_at_every_heading(sign));
+}
 
-  const StoredSeries eta = stored_channel("pre-DEMO-A1.qob", 2, 1, 0);  // at the body
-  ASSERT_EQ(eta.values.size(), 4096u);
-  const std::size_t nyquist = eta.values.size() / 2;
-  const std::vector<cd> a = coefficients(eta.values, nyquist - 1);
+// The run's wave components, from the elevation stored at the body: coefficients a[b] of its
+// bins, the bins that hold a component, the frequency step [rad/s] and the number of samples.
+struct Waves {
+  std::vector<cd> a;
+  std::vector<std::size_t> bins;
+  double dw = 0;
+  std::size_t samples = 0;
+};
+Waves stored_waves() {
+  const StoredSeries eta = stored_channel("pre-DEMO-A1.qob", 2, 1, 0);
+  Waves w;
+  w.samples = eta.values.size();
+  w.a = coefficients(eta.values, w.samples / 2 - 1);
   double largest = 0;
-  for (const cd& x : a) largest = std::max(largest, std::abs(x));
-  std::vector<std::size_t> bins;  // the wave components
-  for (std::size_t b = 1; b < a.size(); ++b)
-    if (std::abs(a[b]) > 1e-6 * largest) bins.push_back(b);
-  ASSERT_GT(bins.size(), 50u);
-  const double dw = 2 * M_PI / (eta.values.size() * double{eta.dt});
-  const std::size_t nc = static_cast<std::size_t>(0.3 / dw);  // below 0.3 rad/s
-  const double rho_g = 1.025 * 9.81;                           // [F / L^3], L = 1 m
+  for (const cd& x : w.a) largest = std::max(largest, std::abs(x));
+  for (std::size_t b = 1; b < w.a.size(); ++b)
+    if (std::abs(w.a[b]) > 1e-6 * largest) w.bins.push_back(b);
+  w.dw = 2 * M_PI / (w.samples * double{eta.dt});
+  return w;
+}
 
-  // Surge, heave and pitch, at each of the first three headings of the list.
-  for (int dof : {1, 3, 5}) {
-    const Qtf q = semi_qtf(dof);
-    ASSERT_GT(q.w.size(), 1u) << "a pair missing in the file";
-    // The double sum, for the QTF and for its conjugate.
-    std::vector<cd> truth(nc + 1, 0.0), conjugate(nc + 1, 0.0);
-    for (std::size_t i : bins)
-      for (std::size_t j : bins) {
-        if (i < j || i - j > nc) continue;
-        const cd v = rho_g * a[i] * std::conj(a[j]) * (i == j ? 1.0 : 2.0);
-        const cd qij = q.at(i * dw, j * dw);
-        truth[i - j] += v * qij;
-        conjugate[i - j] += v * std::conj(qij);
-      }
-    for (int h = 1; h <= 3; ++h) {
-      SCOPED_TRACE("DOF " + std::to_string(dof) + ", heading " + std::to_string(h));
-      const StoredSeries f = stored_channel("pre-DEMO-A1.qob", 18, 1, 10 * h + dof);
-      ASSERT_EQ(f.values.size(), eta.values.size());
-      const std::vector<cd> run = coefficients(f.values, nc);
-      const Agreement good = agreement(run, truth, nc), bad = agreement(run, conjugate, nc);
-      // The same double sum: far inside the correlation of 0.99 and the 2 % that tell the
-      // right phase from the wrong one.
-      EXPECT_GT(good.correlation, 0.999);
-      EXPECT_NEAR(good.std_run, good.std_truth, 0.005 * good.std_truth);
-      EXPECT_NEAR(run[0].real(), truth[0].real(), 0.005 * std::fabs(truth[0].real()));
-      // The conjugate misses, in surge (correlation 0.74) and pitch. Heave's QTF is nearly real
-      // at the low difference frequencies: there the two agree within 0.6 %.
-      if (dof != 3) {
-        EXPECT_LT(bad.correlation, 0.9) << "the conjugate QTF's force passes as well";
+constexpr double kRhoG = 1.025 * 9.81;  // [F / L^3], L = 1 m
+
+TEST(SemiQtfRun, DifferenceFrequencyForceIsTheDoubleSumOfTheQtfDefinition) {
+  std::map<int, double> first_mean;  // by DOF, of the run on the file as it stands
+  for (int sign : {1, -1}) {
+    SCOPED_TRACE(sign > 0 ? "the file's QTF" : "its imaginary parts negated");
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(write_semi_case(sign));
+    ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_with_full_qtf());
+    const Waves w = stored_waves();
+    ASSERT_EQ(w.samples, 4096u);
+    ASSERT_GT(w.bins.size(), 50u);
+    const std::vector<cd>& a = w.a;
+    const double dw = w.dw;
+    const std::size_t nc = static_cast<std::size_t>(0.3 / dw);  // below 0.3 rad/s
+
+    // Surge, heave and pitch, at each of the first three headings of the list.
+    for (int dof : {1, 3, 5}) {
+      Qtf q = semi_qtf(dof);
+      ASSERT_GT(q.w.size(), 1u) << "a pair missing in the file";
+      for (auto& row : q.q)
+        for (cd& v : row) v = sign > 0 ? v : std::conj(v);
+      // The double sum, for the QTF the run was given and for its conjugate.
+      std::vector<cd> truth(nc + 1, 0.0), conjugate(nc + 1, 0.0);
+      for (std::size_t i : w.bins)
+        for (std::size_t j : w.bins) {
+          if (i < j || i - j > nc) continue;
+          const cd v = kRhoG * a[i] * std::conj(a[j]) * (i == j ? 1.0 : 2.0);
+          const cd qij = q.at(i * dw, j * dw);
+          truth[i - j] += v * qij;
+          conjugate[i - j] += v * std::conj(qij);
+        }
+      for (int h = 1; h <= 3; ++h) {
+        SCOPED_TRACE("DOF " + std::to_string(dof) + ", heading " + std::to_string(h));
+        const StoredSeries f = stored_channel("pre-DEMO-A1.qob", 18, 1, 10 * h + dof);
+        ASSERT_EQ(f.values.size(), w.samples);
+        const std::vector<cd> run = coefficients(f.values, nc);
+        const Agreement good = agreement(run, truth, nc), bad = agreement(run, conjugate, nc);
+        // The same double sum: far inside the correlation of 0.99 and the 2 % that tell the
+        // right phase from the wrong one.
+        EXPECT_GT(good.correlation, 0.999);
+        EXPECT_NEAR(good.std_run, good.std_truth, 0.005 * good.std_truth);
+        EXPECT_NEAR(run[0].real(), truth[0].real(), 0.005 * std::fabs(truth[0].real()));
+        // The conjugate misses, in surge (correlation 0.74) and pitch. Heave's QTF is nearly real
+        // at the low difference frequencies: there the two agree within 0.6 %.
+        if (dof != 3) {
+          EXPECT_LT(bad.correlation, 0.9) << "the conjugate QTF's force passes as well";
+        }
+        // The imaginary parts do not reach the mean: the same waves, the same mean.
+        if (sign > 0 && h == 1) first_mean[dof] = run[0].real();
+        if (sign < 0)
+          EXPECT_NEAR(run[0].real(), first_mean[dof], 1e-4 * std::fabs(first_mean[dof]));
       }
     }
   }
+}
+
+// Each option of "Frequency variation of QTF force" (`qtf_frequency_variation`) on the semi's QTF in
+// a long-crested head sea: the mean of each degree of freedom is the sum over the wave components
+// of |A_i|^2 Re Q(w_i, w_i), the file's diagonal of that degree of freedom (linear between its
+// frequencies), and the degrees of freedom that a head sea leaves at rest (the file's sway, roll
+// and yaw QTFs are a thousandth of the others and less) stay so.
+TEST(SemiQtfRun, EveryFrequencyVariationHasTheMeanOfTheDiagonal) {
+  for (int variation : {1, 2, 3}) {
+    SCOPED_TRACE("qtf_frequency_variation = " + std::to_string(variation));
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(write_semi_case(1));
+    ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_with_full_qtf(variation));
+    const Waves w = stored_waves();
+    ASSERT_EQ(w.samples, 4096u);
+    ASSERT_GT(w.bins.size(), 50u);
+    std::array<double, 7> mean{}, peak{};
+    for (int dof = 1; dof <= 6; ++dof) {
+      const StoredSeries f = stored_channel("pre-DEMO-A1.qob", 18, 1, 10 + dof);
+      ASSERT_EQ(f.values.size(), w.samples) << "DOF " << dof;
+      for (float x : f.values) {
+        mean[dof] += x / static_cast<double>(w.samples);
+        peak[dof] = std::max(peak[dof], std::fabs(double{x}));
+      }
+    }
+    const double largest = *std::max_element(peak.begin(), peak.end());
+    for (int dof = 1; dof <= 6; ++dof) {
+      SCOPED_TRACE("DOF " + std::to_string(dof));
+      if (dof % 2 == 0) {
+        EXPECT_LT(peak[dof], 1e-3 * largest);
+        continue;
+      }
+      const Qtf q = semi_qtf(dof);
+      ASSERT_GT(q.w.size(), 1u) << "a pair missing in the file";
+      double diagonal = 0;
+      for (std::size_t i : w.bins) diagonal += kRhoG * std::norm(w.a[i]) * q.diagonal(i * w.dw).real();
+      EXPECT_NEAR(mean[dof], diagonal, 0.01 * std::fabs(diagonal));
+    }
+  }
+}
+
+// `qtf_frequency_variation` given for a body that has no QTF (the demo's barge, whose system file
+// holds none) ends the run before it starts, the key and its line named; for a body whose slow
+// drift comes from its drift table (the barge of the WAMIT road, which has both) it is warned of
+// and the run goes on without a QTF force.
+TEST(SemiQtfRun, QtfChoiceForABodyThatTakesNoQtfNamesTheKeyAndItsLine) {
+  {
+    TempDir dir;
+    write_file(dir / "sys-DEMO.dat", read_file(example_file("sys-DEMO.dat")));
+    write_file(dir / "ini-DEMO-A1.qob", example_initial_condition(VORK_KEPLAN));
+    const std::string runpar = runpar_with({"power_of_2_fft = 10"});
+    const std::string line = std::to_string(std::count(runpar.begin(), runpar.end(), '\n') + 1);
+    const auto r = UnattendedRun{.runpar = runpar + "qtf_frequency_variation = 2 /\n",
+                                 .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
+    const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(print.find(" *** ERROR, Run parameter 'qtf_frequency_variation' for body 1 = 2 : "
+                         "body BARGE has no QTF, QUADRATIC TRANSFER FUNCTION\n"
+                         "     line " + line + " of file 'runpar.txt'"),
+              std::string::npos)
+        << print;
+    EXPECT_FALSE(std::filesystem::exists(dir / "pre-DEMO-A1.qob"));
+  }
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(write_semi_case(1));
+  ASSERT_NO_FATAL_FAILURE(full_qtf_test::import_barge_from_wamit());
+  ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_on_qtf_grid("1", "qtf_frequency_variation = 3 /\n"));
+  const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+  EXPECT_NE(print.find(" *** WARNING, Run parameter 'qtf_frequency_variation' for body 1 = 3 : "
+                       "body BARGE takes no QTF force: not used\n     line "),
+            std::string::npos)
+      << print;
+  EXPECT_TRUE(stored_codes("pre-DEMO-A1.qob", 18, 1).empty());
 }
 
 }  // namespace

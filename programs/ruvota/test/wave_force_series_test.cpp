@@ -352,6 +352,28 @@ TEST_F(WaveForceSeriesTest, DriftAndQtfTablesConvertBothWays) {
   EXPECT_EQ(nfb, nfr);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(startb[k], startd[k]) << k;
   EXPECT_EQ(std::vector<float>(back.begin(), back.end()), drift);
+
+  // A QTF over all frequency pairs (each DOF's table holds nd x nf (nf + 1) / 2 values, more than
+  // twice the drift table's): its diagonal's real parts, every DOF in the room of six drift tables.
+  const int32_t npair = nfr * (nfr + 1) / 2;
+  std::vector<float> full(h + 6 * 2 * nd * npair);
+  int32_t startf[6], swf[6] = {1, 1, 1, 1, 1, 1};
+  for (int k = 0; k < 6; ++k) startf[k] = h + 1 + k * 2 * nd * npair;
+  for (std::size_t k = h; k < full.size(); ++k) full[k] = static_cast<float>(k);
+  int32_t ndf = nd, pdf = nd, nff = nfr, pff = nfr;
+  std::vector<float> diagonal(h + 6 * nd * nfr + 1, -9.0f);  // one word beyond the room
+  int32_t startg[6], swg[6], ndg = 0, nfg = 0;
+  CONVERT_DRIFT_QTF_TABLE(1, ndg, nfg, startg, swg, diagonal.data(), ndf, pdf, nff, pff, startf,
+                          swf, full.data());
+  EXPECT_EQ(diagonal.back(), -9.0f) << "written beyond the six drift tables";
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_LE(startg[k] + nd * nfr - 1, h + 6 * nd * nfr);
+    for (int32_t i = 1; i <= nd; ++i)
+      for (int32_t o = 1; o <= nfr; ++o)
+        EXPECT_EQ(diagonal[startg[k] - 1 + nd * (o - 1) + i - 1],
+                  full[startf[k] - 1 + 2 * PACKED_INDEX(i, i, o, o, nd, nfr, nfr) - 2]);
+  }
 }
 
 TEST_F(WaveForceSeriesTest, PhaseShiftAndComplexColumnHelpers) {

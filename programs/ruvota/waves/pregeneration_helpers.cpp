@@ -126,9 +126,16 @@ void CONVERT_DRIFT_QTF_TABLE(int32_t mode, int32_t& ndd, int32_t& nfd, int32_t* 
   } else {
     std::memcpy(qtf, drift, sizeof(float) * static_cast<std::size_t>(h));
   }
+  // Mode 1 packs the drift tables of the degrees of freedom present one after the other behind
+  // the header, nd x nf values each, in the order of the degrees of freedom: a QTF table holds
+  // more than twice the values of a drift table once it pairs frequencies or directions, so its
+  // starts halved would run past the drift table's room. For a diagonal QTF made by mode 2 from
+  // a drift table so packed this is the inverse of mode 2's starts.
+  int32_t packed = h + 1;
   for (int32_t k = 0; k < 6; ++k) {
     if (mode == 1) {
-      startd[k] = h + (startq[k] - h - 1) / 2 + 1;
+      startd[k] = swq[k] == 1 ? packed : h + (startq[k] - h - 1) / 2 + 1;
+      if (swq[k] == 1) packed += nd * nfr;
       swd[k] = swq[k];
     } else {
       startq[k] = 2 * startd[k] - h - 1;

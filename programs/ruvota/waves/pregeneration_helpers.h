@@ -21,8 +21,10 @@ void TRFINF(FCStr name, FCStr title, float wlo, float whi, int32_t icode, const 
 void SPEAK(int32_t isea, int32_t nwasp, int32_t ndir, const float* a, const float* frec,
            float& tpeak, float* work, int32_t lupr, int32_t& ierr);
 
-// Mode 1: QTF table to mean-drift table; mode 2: mean-drift table to QTF table. Starts are
-// 1-based positions in their tables.
+// Mode 1: QTF table to mean-drift table, the real parts of its diagonal; the tables of the
+// degrees of freedom present are packed behind the header in their order, so that
+// nd + nf + 6 nd nf reals hold any. Mode 2: mean-drift table to QTF table. Starts are 1-based
+// positions in their tables.
 void CONVERT_DRIFT_QTF_TABLE(int32_t mode, int32_t& ndd, int32_t& nfd, int32_t* startd,
                              int32_t* swd, float* drift, int32_t& ndq, int32_t& pairdq,
                              int32_t& nfq, int32_t& pairfq, int32_t* startq, int32_t* swq,

@@ -1,6 +1,7 @@
 #include "programs/ruvota/waves/wave_qtf_series.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -126,46 +127,73 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
             int32_t& lb, int32_t isum, float dw, float* out, int32_t m, float* g, int32_t lpu,
             int32_t& ierr) {
   ierr = 0;
+  assert(nqf >= 1 && nrow >= 1 && m >= 2);
   CLEAR_COMPLEX_ARRAY(out, nh);
   const float dq = tfreq[nqf - 1] / static_cast<float>(m - 1);
   const int32_t k0 = std::min(m, static_cast<int32_t>(tfreq[0] / dq + 1.0f));
   auto gat = [&](int32_t r, int32_t c) -> float* { return g + 2 * ((c - 1) * m + (r - 1)); };
   const cf q11(matrix[0], matrix[1]);
-  int32_t st = 0;
   for (int32_t c = 1; c <= k0; ++c) {
     for (int32_t r = 1; r <= k0; ++r) {
       gat(r, c)[0] = q11.real();
       gat(r, c)[1] = q11.imag();
     }
   }
-  // G(r, c) = Q(w_r, w_c), the QTF matrix's element (c, r). Its first column holds Q(w_1, w_j)
-  // over the second frequency: the values of G(c, k) for the grid points c at or below the first
-  // table frequency; G(k, c) = Q(w_k, w_1) is their conjugate for the difference frequency and
-  // the same value for the sum frequency, whose Q is symmetric.
+  // G(r, c) = Q(w_r, w_c), the QTF matrix's element (c, r), its real and imaginary parts each
+  // linear on the two triangles into which the diagonal of a cell of table frequencies divides
+  // it. Along the diagonal Q(w, w) is then the line between the table's diagonal values, the mean
+  // drift coefficients, real as they are: the mean force, the sum of |A|^2 Re Q(w, w), takes
+  // nothing from the values off the diagonal, nor from their imaginary parts, and the values of
+  // the two triangles of a cell on the diagonal are conjugate (Q(w_j, w_i) = conj Q(w_i, w_j)).
+  // The interpolation of the complex tables elsewhere, scaled to the interpolated modulus, would
+  // bring the modulus of the values off the diagonal, and so their imaginary parts, into the mean;
+  // a bilinear one their real parts.
+  // The interval j of w among the first n table frequencies and the fraction t of it (a table of
+  // one frequency: its value throughout).
+  auto bracket = [&](float w, int32_t n, int32_t& j, float& t) {
+    if (n < 2) {
+      j = 1;
+      t = 0.0f;
+      return;
+    }
+    j = std::clamp(BISECT_SEARCH(tfreq, n, w), 1, n - 1);
+    t = std::clamp((w - tfreq[j - 1]) / (tfreq[j] - tfreq[j - 1]), 0.0f, 1.0f);
+  };
+  auto element = [&](int32_t row, int32_t col) {
+    const float* z = matrix + 2 * ((std::min(col, nqf) - 1) * nrow + (std::min(row, nrow) - 1));
+    return cf(z[0], z[1]);
+  };
+  // Its first column holds Q(w_1, w_j) over the second frequency: the values of G(c, k) for the
+  // grid points c at or below the first table frequency; G(k, c) = Q(w_k, w_1) is their
+  // conjugate for the difference frequency and the same value for the sum frequency, whose Q is
+  // symmetric.
   for (int32_t k = k0 + 1; k <= m; ++k) {
-    const float w = static_cast<float>(k - 1) * dq;
-    float val[2], slope[2];
-    int32_t kk = -1;
-    LINTC1(tfreq, matrix, nrow, w, kk, val, slope, lpu, st);
+    int32_t j;
+    float t;
+    bracket(static_cast<float>(k - 1) * dq, nrow, j, t);
+    const cf v = element(j, 1) + t * (element(j + 1, 1) - element(j, 1));
     for (int32_t c = 1; c <= k0; ++c) {
-      gat(k, c)[0] = val[0];
-      gat(k, c)[1] = isum == 1 ? -val[1] : val[1];
-      gat(c, k)[0] = val[0];
-      gat(c, k)[1] = val[1];
+      gat(k, c)[0] = v.real();
+      gat(k, c)[1] = isum == 1 ? -v.imag() : v.imag();
+      gat(c, k)[0] = v.real();
+      gat(c, k)[1] = v.imag();
     }
   }
-  // The interval indices only search upwards from where they stand. Along a column the row
-  // frequency rises and falls back at the next column, so its index starts afresh there; the
-  // column frequency only rises.
-  int32_t ka = -1;
   for (int32_t c = k0 + 1; c <= m; ++c) {
-    int32_t kb = -1;
+    int32_t jc;
+    float tc;
+    bracket(static_cast<float>(c - 1) * dq, nrow, jc, tc);
     for (int32_t r = k0 + 1; r <= m; ++r) {
-      float val[2], s1[2], s2[2];
-      LINTC2(tfreq, tfreq, matrix, nrow, nrow, nqf, 0, static_cast<float>(c - 1) * dq,
-             static_cast<float>(r - 1) * dq, ka, kb, val, s1, s2, lpu, st);
-      gat(r, c)[0] = val[0];
-      gat(r, c)[1] = val[1];
+      int32_t jr;
+      float tr;
+      bracket(static_cast<float>(r - 1) * dq, nqf, jr, tr);
+      // The corners Q(w_i + a, w_j + b) of the cell, a and b 0 or 1 steps of the table.
+      const cf q00 = element(jc, jr), q10 = element(jc, jr + 1), q01 = element(jc + 1, jr),
+               q11 = element(jc + 1, jr + 1);
+      const cf v = tr >= tc ? q00 + tr * (q10 - q00) + tc * (q11 - q10)
+                            : q00 + tc * (q01 - q00) + tr * (q11 - q01);
+      gat(r, c)[0] = v.real();
+      gat(r, c)[1] = v.imag();
     }
   }
   auto pos = [&](int32_t bin) {
@@ -221,13 +249,9 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
       store(n, x);
     }
   }
-  if (st != 0) {
-    ierr = -1;
-    TRACE_ERROR_RETURN("QTFFOR", 0, lpu, ierr);
-    return;
-  }
   const int32_t nt = 2 * nh - 2;
   const int32_t n1[1] = {nt};
+  int32_t st = 0;
   FOUR2(out, n1, 1, 1, -1, lpu, st);
   if (st != 0) {
     ierr = -1;
