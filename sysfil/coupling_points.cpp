@@ -131,11 +131,10 @@ struct PointReader {
   // and why, with the card's line; the run goes on without compensation.
   void inert_compensator(std::string_view why) {
     WRITE_BLANK_LINES(1, lpu);
-    WRITE_TEXT_LINE(FCStr(" *** WARNING ***  MOTI COMP OF COUPLING POINT " +
-                          std::string(FCStr(point_name).trimmed()) +
-                          ": THE HEAVE COMPENSATOR IS INERT,"),
-                    lpu);
-    WRITE_TEXT_LINE(FCStr("     " + std::string(why)), lpu);
+    fio::write_record(lpu, " *** WARNING ***  MOTI COMP OF COUPLING POINT " +
+                               std::string(FCStr(point_name).trimmed()) +
+                               ": THE HEAVE COMPENSATOR IS INERT,");
+    fio::write_record(lpu, "     " + std::string(why));
     write_card_location(lpu);
     count_reading_warning();
   }

@@ -274,6 +274,7 @@ TEST(LiftEquipment, AHeaveCompensatorTakesTheCraneTipsMotionOutOfTheWire) {
   ASSERT_EQ(bare.tension.values.size(), static_cast<std::size_t>(kHeaveSteps));
   const double w = 2 * kPi / kHeavePeriod, mass = 300.0, k = 2.0e5 / 47.7;
   const double amplitude = mass * w * w * kHeave / (1.0 - w * w * mass / k);
+  // After the ramp and the start's transient; 2 % for the damping and the step.
   const double t0 = 40.0;
   EXPECT_NEAR(std_from(bare.tension, t0), amplitude / std::sqrt(2.0), 0.02 * amplitude);
   EXPECT_NEAR(std_from(bare.tension, t0), documented_without, 0.02 * documented_without);
