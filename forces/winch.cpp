@@ -242,6 +242,7 @@ struct DrumWarnings {
 // meets a limit stops there, v = 0, with the warning of winch_at_drum_limit once as it arrives.
 float drum_limited(const CouplingPointRecord<int32_t>& point, uint8_t& warned, float time,
                    float l_old, float& v, float step, float haul, float pay, int32_t lpu) {
+  assert(haul >= 0.0f && pay >= 0.0f);  // the reader refuses negative drum limits
   const float l = l_old + v * step;
   const bool out = v > 0.0f && l >= pay, in = v < 0.0f && l <= -haul;
   if (!out && !in) {

@@ -78,12 +78,21 @@ std::string winch_runpar() {
 // The winch pays out at RUNVEL after its ramp; where the drum runs empty (30 m of the 70 asked)
 // it stops there, the warning printed once with the winch, its point, the time and the limit,
 // and the module hangs no lower. Each body of the wire stores the winch's channels with the
-// wire's: the barge (the winch's) and the module. A drum that holds all of it gives no warning.
+// wire's: the barge (the winch's) and the module, whichever end of the wire is at the crane tip.
+// A drum that holds all of it gives no warning.
 TEST(LiftEquipment, AWinchPayingOutPastItsDrumStopsAtTheLimitWithOneWarning) {
-  for (const double druml : {30.0, 100.0}) {
-    SCOPED_TRACE("DRUML " + std::to_string(druml));
+  struct Case {
+    double druml;
+    bool point_first;  // the wire's end 1 at the crane tip, else end 2
+  } cases[] = {{30.0, true}, {30.0, false}, {100.0, true}};
+  for (const auto [druml, point_first] : cases) {
+    SCOPED_TRACE("DRUML " + std::to_string(druml) + (point_first ? ", end 1" : ", end 2"));
     TempDir dir;
-    const std::string system = crane_system(winch_cards(druml), -5.0, 32.8, 0.0);
+    std::string system = crane_system(winch_cards(druml), -5.0, 32.8, 0.0);
+    if (!point_first) {
+      const std::string ends = "CRANETIP\nMODULE 0.0 0.0 2.0\n";
+      system.replace(system.find(ends), ends.size(), "MODULE 0.0 0.0 2.0\nCRANETIP\n");
+    }
     const ProgramResult kp = StaticBatch{.system = system}.run(VORK_KEPLAN);
     const std::string static_print = read_file(dir / "prs-DEMO.lis");
     ASSERT_EQ(kp.status, 0) << kp.output << static_print;
