@@ -522,11 +522,13 @@ struct PointReader {
     FREAD_REAL6(g[5], g[6], g[7], g[8], g[9], g[10]);
     FREAD_REAL1(g[4]);
     if (FREAD_STATUS() != 0) return fail(640);
-    if (storing() &&
-        !(value_accepted(g[9] >= 0.0f, "MOTI COMP", "HCKQ", g[9], "CANNOT BE NEGATIVE", lpu, ierr) &&
-          value_accepted(g[10] >= 0.0f, "MOTI COMP", "HCTQ", g[10], "CANNOT BE NEGATIVE", lpu, ierr) &&
-          value_accepted(g[4] >= 0.0f, "MOTI COMP", "HCTF1", g[4], "CANNOT BE NEGATIVE", lpu, ierr)))
-      return refused(645);
+    // Gains, derivative times, the valve's flow and the time constants: none below 0.
+    static constexpr std::string_view kControl[7] = {"HCTF1", "HCKP", "HCTD", "HCKF",
+                                                     "HCTFD", "HCKQ", "HCTQ"};
+    for (int i = 0; storing() && i < 7; ++i)
+      if (!value_accepted(g[4 + i] >= 0.0f, "MOTI COMP", kControl[i], g[4 + i],
+                          "CANNOT BE NEGATIVE", lpu, ierr))
+        return refused(645);
     if (storing() && g[9] == 0.0f)
       inert_compensator("HCKQ = 0: THE VALVE PASSES NO FLOW AND THE CYLINDER NEVER MOVES");
     if (storing() && g[5] == 0.0f && g[7] == 0.0f)

@@ -307,8 +307,16 @@ TEST(LiftEquipment, AHeaveCompensatorTakesTheCraneTipsMotionOutOfTheWire) {
   // Settings that leave it inert: warned with the point and why, the run as without it.
   struct Inert {
     std::string cards, why;
-  } inert[] = {{compensator_cards(1, 0.0, 5.0), "FACTOR = 0 WITH LIMOD 1 OR 2"},
-               {compensator_cards(3, 1.0, 5.0), "AMPMAX = 0 WITH LIMOD 2 OR 3"}};
+  };
+  const auto with_control = [](const std::string& card) {
+    std::string cards = compensator_cards(1, 1.0, 5.0);
+    const std::string control = "1.0 0.0 1.0 0.0 0.5 0.02 0.02\n";
+    return cards.replace(cards.find(control), control.size(), card);
+  };
+  const Inert inert[] = {{compensator_cards(1, 0.0, 5.0), "FACTOR = 0 WITH LIMOD 1 OR 2"},
+                         {compensator_cards(3, 1.0, 5.0), "AMPMAX = 0 WITH LIMOD 2 OR 3"},
+                         {with_control("1.0 0.0 1.0 0.0 0.0 0.02 0.02\n"), "HCKQ = 0"},
+                         {with_control("0.0 0.0 0.0 0.0 0.5 0.02 0.02\n"), "HCKP = HCKF = 0"}};
   for (const Inert& c : inert) {
     SCOPED_TRACE(c.why);
     const HeaveRun r = run_heave(c.cards);
@@ -322,23 +330,28 @@ TEST(LiftEquipment, AHeaveCompensatorTakesTheCraneTipsMotionOutOfTheWire) {
 }
 
 // Cylinders that cannot move are refused by keplan with the value and the card's line: a stroke
-// of 0 or below, a cylinder of no area, no wire parts; no initial condition file is written.
+// of 0 or below, a cylinder of no area, no wire parts, a negative gain; no initial condition
+// file is written.
 TEST(LiftEquipment, ACompensatorWithoutStrokeIsRefusedWithItsLine) {
+  const std::string cylinder = "2 1 5.0 0.5\n", control = "1.0 0.0 1.0 0.0 0.5 0.02 0.02\n";
   struct Case {
-    std::string card, printed;
-  } cases[] = {{"2 1 0.0 0.5\n", "MOTI COMP: STROKE = 0 MUST BE ABOVE 0"},
-               {"2 1 -1.0 0.5\n", "MOTI COMP: STROKE = -1 MUST BE ABOVE 0"},
-               {"2 1 5.0 0.0\n", "MOTI COMP: ACYL = 0 MUST BE ABOVE 0"},
-               {"0 1 5.0 0.5\n", "MOTI COMP: NWIRE = 0 MUST BE 1 OR MORE"}};
+    std::string from, to, printed;
+    int card;  // the line after HC_V's
+  } cases[] = {{cylinder, "2 1 0.0 0.5\n", "MOTI COMP: STROKE = 0 MUST BE ABOVE 0", 4},
+               {cylinder, "2 1 -1.0 0.5\n", "MOTI COMP: STROKE = -1 MUST BE ABOVE 0", 4},
+               {cylinder, "2 1 5.0 0.0\n", "MOTI COMP: ACYL = 0 MUST BE ABOVE 0", 4},
+               {cylinder, "0 1 5.0 0.5\n", "MOTI COMP: NWIRE = 0 MUST BE 1 OR MORE", 4},
+               {control, "1.0 0.0 -1.0 0.0 0.5 0.02 0.02\n", "MOTI COMP: HCKF = -1 CANNOT BE NEGATIVE", 5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.card);
+    SCOPED_TRACE(c.to);
     TempDir dir;
     std::string cards = compensator_cards(1, 1.0, 5.0);
-    cards.replace(cards.find("2 1 5.0 0.5\n"), 12, c.card);
+    cards.replace(cards.find(c.from), c.from.size(), c.to);
     const std::string system = heaving_tip_system(cards);
     const std::size_t at = system.find("HC_V\n1\n");
     ASSERT_NE(at, std::string::npos);
-    const int line = 4 + static_cast<int>(std::count(system.begin(), system.begin() + static_cast<long>(at), '\n'));
+    const int line =
+        c.card + static_cast<int>(std::count(system.begin(), system.begin() + static_cast<long>(at), '\n'));
     write_file("motion.txt", heave_motion());
     const ProgramResult kp = StaticBatch{.system = system}.run(VORK_KEPLAN);
     EXPECT_NE(kp.status, 0);
