@@ -173,7 +173,7 @@ TEST(LiftEquipment, AWinchPayingOutPastItsDrumStopsAtTheLimitWithOneWarning) {
 
 // The crane tip in heave: the barge moved as given (motion.txt, heave only) in a calm sea (a
 // regular wave of 1 cm), its mooring gone; the module of 150 t and 150 t added mass without drag
-// at -20 m on 47.7 m of wire, damped (DAMPSW 5360 kN s: 10 % of critical on the wire's mode of
+// at -20 m on 47.7 m of wire, damped (DAMPSW 5360 kN s: 5 % of critical on the wire's mode of
 // 3.75 rad/s) so that the start's transient dies out. The equipment: `equipment`.
 std::string heaving_tip_system(const std::string& equipment) {
   std::string s = crane_system(equipment, -20.0, 47.7, 5360.0,
