@@ -23,6 +23,7 @@
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/core/wave_number.h"
+#include "frame/coupling_equipment_channels.h"
 #include "frame/coupling_kinds.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"
@@ -667,6 +668,14 @@ class DynamicSum : BodySum {
             values[i] = r.values[i < 7 ? i : i + 3];
           }
           if (!store(values, n, codes, kCouplingResponse, 2190, b)) return false;
+          if (r.winch || r.compensator) {
+            const int32_t equipment[4] = {
+                coupling_equipment_code(e, kWinchPaidOutChannel),
+                coupling_equipment_code(e, kWinchSpeedChannel),
+                coupling_equipment_code(e, kCompensatorStrokeChannel),
+                coupling_equipment_code(e, kCompensatorForceChannel)};
+            if (!store(r.equipment, 4, equipment, kCouplingResponse, 2191, b)) return false;
+          }
         }
       }
     }

@@ -159,6 +159,11 @@ struct CouplingForceResult {
   float values[12] = {};
   char ident[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   int32_t type = 0;      // CouplingType
+  // The equipment of the coupling points at its ends (frame/coupling_equipment_channels.h),
+  // by channel - 1: the winch's run length [L] and speed [L/T], the compensator's stroke [L]
+  // and force [F]; each pair only where an end has that equipment.
+  bool winch = false, compensator = false;
+  float equipment[4] = {};
 };
 struct ForceRoutines {
   // Coupling k of body ib: adds its force on each coupled body into slot 18 of that body's

@@ -17,14 +17,11 @@
 
 #include <cstdint>
 
+#include "frame/heave_compensator_modes.h"
+
 namespace vork {
 
-// Limitation mode LIMOD, point word 22.
-enum CompensatorLimit : int32_t {
-  kLimitFactor = 1,          // "LIMOD=1 => FACTOR is active"
-  kLimitFactorAndAmplitude = 2,  // "LIMOD=2 => FACTOR is active. Amp. limit"
-  kLimitAmplitude = 3,       // "LIMOD=3 => Limitation AMPMAX"
-};
+// The limitation mode LIMOD (point word 22) is CompensatorLimit, frame/heave_compensator_modes.h.
 
 // Offsets in the compensator block at 13 + 3 N of the point's reals (word 13 + 3 N + offset).
 enum CompensatorReal : int32_t {

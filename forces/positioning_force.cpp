@@ -12,8 +12,11 @@
 #include "forces/fender_element.h"
 #include "forces/force_sums.h"
 #include "forces/force_elongation.h"
+#include "forces/heave_compensation.h"
 #include "forces/lifting_surfaces.h"
 #include "forces/thrusters.h"
+#include "forces/winch.h"
+#include "frame/coupling_equipment_channels.h"
 #include "forces/result_exchange.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -270,6 +273,31 @@ void foposi_entry(int32_t ib, double* total, float* thrusters, int32_t lpu, int3
   FOPOSI(c, thrusters, total, ierr);
 }
 
+// The winch and compensator channels of the coupling of `record`: the winch's run length and
+// speed from its point's reals, the compensator's cylinder position and its load, the tension
+// (value 1) through the wire parts: NWIREC over NWIRE.
+void equipment_values(const CouplingCall& c, const int32_t* record, CouplingForceResult& r) {
+  const CouplingEquipment q = coupling_equipment(record, c.point_ints);
+  const auto reals = [&](int32_t p) {
+    return c.point_reals + (CouplingPointRecord<const int32_t>(c.point_ints, p)[kPointDataStart] - 1);
+  };
+  r.winch = q.winch_point > 0;
+  r.compensator = q.compensator_point > 0;
+  if (r.winch) {
+    const float* w = reals(q.winch_point);
+    r.equipment[kWinchPaidOutChannel - 1] = w[kWinchRunLength - 1];
+    r.equipment[kWinchSpeedChannel - 1] = w[kWinchSpeed - 1];
+  }
+  if (r.compensator) {
+    const CouplingPointRecord<const int32_t> point(c.point_ints, q.compensator_point);
+    const float* hc = reals(q.compensator_point) + (kRunIntervals - 1) + 3 * point[kPointRunIntervals];
+    const int32_t nh = point[kPointWireParts], nc = point[kPointCylinderWires];
+    r.equipment[kCompensatorStrokeChannel - 1] = hc[kHcCylinderPosition];
+    r.equipment[kCompensatorForceChannel - 1] =
+        nh > 0 ? r.values[0] * static_cast<float>(nc) / static_cast<float>(nh) : 0.0f;
+  }
+}
+
 void focpl_entry(int32_t ib, int32_t k, double* stores, int32_t nfkind, CouplingForceResult& r,
                  int32_t lpu, int32_t& ierr) {
   CouplingCall c = coupling_context();
@@ -287,8 +315,9 @@ void focpl_entry(int32_t ib, int32_t k, double* stores, int32_t nfkind, Coupling
   double out[kCouplingOutputWords] = {};
   FOCPL(c, out, FStr(r.ident, 8), ierr);
   for (int32_t i = 0; i < kCouplingOutputWords; ++i) r.values[i] = static_cast<float>(out[i]);
-  r.type = CouplingRecord<const int32_t>(c.coupling_ints + static_cast<int64_t>(c.icpl - 1) *
-                                                              c.record_words)[kCouplingType];
+  const int32_t* record = c.coupling_ints + static_cast<int64_t>(c.icpl - 1) * c.record_words;
+  r.type = CouplingRecord<const int32_t>(record)[kCouplingType];
+  equipment_values(c, record, r);
 }
 
 // Positioning element k of body ib for the static sum, from the positioning context.

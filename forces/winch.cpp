@@ -2,14 +2,19 @@
 #include "forces/winch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <vector>
 
+#include "forces/element_failure.h"
 #include "forces/federation_export.h"
 #include "forces/state_commit.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/motion_records.h"
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -25,6 +30,10 @@ constexpr int32_t kBranchEndPoint = 3;
 // Word of a fixed-elongation coupling's data where its characteristic (distances, forces and
 // damping of NPT points each) begins; the working table with the tensioner follows it.
 constexpr int32_t kCharacteristicWord = 15;
+// Namespaces of the winch names and of the coupling-point names, and the columns of a name.
+constexpr int32_t kWinchNamespace = 19;
+constexpr int32_t kPointNamespace = 20;
+constexpr int32_t kPointNameColumns = 32;
 
 }  // namespace
 
@@ -196,11 +205,66 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
   return true;
 }
 
+// The warning of a winch whose run meets its drum's limit at `time`, once as it arrives there:
+//  *** WARNING, WINCH LIFTWINC OF COUPLING POINT CRANETIP: DRUM EMPTY AT TIME     140.00 s,
+//  PAID OUT DRUML =     40.00 m: THE WINCH STOPS
+// (one line; "DRUM FULL" and "HAULED IN DRUMA" hauling in), on the print unit and the terminal.
+void winch_at_drum_limit(const CouplingPointRecord<int32_t>& point, float time, bool hauling,
+                         float limit, int32_t lpu) {
+  assert(limit >= 0.0f);
+  char winch[kPointNameColumns], name[kPointNameColumns];
+  int32_t st = 0;
+  FStr(winch, kPointNameColumns).fill();
+  FStr(name, kPointNameColumns).fill();
+  if (NS_ID_EXISTS_AT(point[kPointWinchName], kWinchNamespace))
+    NS_GET_ID(point[kPointWinchName], FStr(winch, kPointNameColumns), kWinchNamespace, st);
+  if (NS_ID_EXISTS_AT(point[kPointName], kPointNamespace))
+    NS_GET_ID(point[kPointName], FStr(name, kPointNameColumns), kPointNamespace, st);
+  const std::string_view length = unit_names().length.cs().trimmed();
+  fio::Rec r;
+  r.A(" *** WARNING, WINCH ").A(FCStr(winch, kPointNameColumns).trimmed()).A(" OF COUPLING POINT ")
+      .A(FCStr(name, kPointNameColumns).trimmed()).A(hauling ? ": DRUM FULL AT TIME" : ": DRUM EMPTY AT TIME")
+      .F(time, 11, 2).X(1).A(unit_names().time.cs().trimmed())
+      .A(hauling ? ", HAULED IN DRUMA =" : ", PAID OUT DRUML =").F(limit, 10, 2).X(1).A(length)
+      .A(": THE WINCH STOPS");
+  put_print_and_terminal(lpu, r.str());
+}
+
+// The points whose winch has been warned at a drum limit, for the run on one point table
+// (kcp): the flag of point j is cleared when its winch leaves the limit.
+struct DrumWarnings {
+  const int32_t* kcp = nullptr;
+  std::vector<uint8_t> warned;
+};
+
+// The drum's limits of a winch run: the run length l_old + v step held within [-haul, pay]
+// (DRUMA, the wire the drum can take in, and DRUML, the wire on it at the start [L]). A run that
+// meets a limit stops there, v = 0, with the warning of winch_at_drum_limit once as it arrives.
+float drum_limited(const CouplingPointRecord<int32_t>& point, uint8_t& warned, float time,
+                   float l_old, float& v, float step, float haul, float pay, int32_t lpu) {
+  assert(haul >= 0.0f && pay >= 0.0f);  // the reader refuses negative drum limits
+  const float l = l_old + v * step;
+  const bool out = v > 0.0f && l >= pay, in = v < 0.0f && l <= -haul;
+  if (!out && !in) {
+    if (l > -haul && l < pay) warned = 0;  // off the limit: a new arrival is warned again
+    return l;
+  }
+  if (!warned) winch_at_drum_limit(point, time, in, in ? haul : pay, lpu);
+  warned = 1;
+  v = 0.0f;
+  return in ? -haul : pay;
+}
+
 }  // namespace
 
 void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, int32_t* kcp,
            float* rcp, const double* state, const double* gamma, int32_t lpu, int32_t& ierr) {
   const StateCommit commit = commit_at(iter);
+  DrumWarnings& drum = rt().state<DrumWarnings>();
+  if (drum.kcp != kcp || static_cast<int32_t>(drum.warned.size()) != ncp) {
+    drum.kcp = kcp;
+    drum.warned.assign(static_cast<std::size_t>(std::max(ncp, 0)), 0);
+  }
   for (int32_t j = 1; j <= ncp; ++j) {
     CouplingPointRecord<int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
     const PointReals r{rcp + (point[kPointDataStart] - 1), point[kPointRunIntervals]};
@@ -226,8 +290,8 @@ void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, i
         traced_error_exit(true, "RUNWI ", 100, lpu, ierr);
         return;
       }
-      const float v = std::clamp(cmd, vlo, vhi);
-      const float l = std::clamp(l_old + v * dt, -haul, pay);
+      float v = std::clamp(cmd, vlo, vhi);
+      const float l = drum_limited(point, drum.warned[j - 1], time, l_old, v, dt, haul, pay, lpu);
       r[kWinchRunLength] = l;
       r[kWinchClock] = time;
       r[kWinchSpeed] = v;
@@ -242,12 +306,12 @@ void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, i
     for (int32_t k = 1; k <= n && i == 0; ++k)
       if (r.start(k) < time && (k == n || time <= r.start(k + 1))) i = k;
     if (i == 0) continue;
-    float target = time <= r.end(i) ? r.speed(i) : 0.0f;
-    if (l_old < -haul || l_old > pay) target = 0.0f;
-    const float v = std::clamp(target, vlo, vhi);
+    const float target = time <= r.end(i) ? r.speed(i) : 0.0f;
+    float v = std::clamp(target, vlo, vhi);
     const float step = tl < r.start(i) ? time - r.start(i) : dt;
+    const float l = drum_limited(point, drum.warned[j - 1], time, l_old, v, step, haul, pay, lpu);
     r[kWinchSpeed] = v;
-    r[kWinchRunLength] = l_old + v * step;
+    r[kWinchRunLength] = l;
     r[kWinchClock] = std::fabs(v) < kWinchStopped && i < n ? r.start(i + 1) : time;
   }
 }

@@ -15,6 +15,7 @@
 #include "frame/core/text_utils.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
+#include "frame/heave_compensator_modes.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -103,6 +104,40 @@ struct PointReader {
     return false;
   }
   void message(std::string_view text) { error_line(lpu, text); }
+  // A value refused by value_accepted (its error counted): the trace, the point's cards passed
+  // over.
+  bool refused(int32_t label) {
+    trace(label, lpu, ierr);
+    pass_over_to_identifier(kInBody);
+    return false;
+  }
+  // Winch runs that ask more wire than the drum holds (or takes in): a warning with the
+  // interval's line; the run stops at the drum's limit.
+  void drum_too_small(double asked, float limit, float tstop) {
+    const bool paying = asked > 0.0;
+    fio::Rec r;
+    r.A(" *** WARNING ***  COUP WINC ").A(FCStr(winch_name).trimmed()).A(": THE RUNS TO TSTOP =")
+        .F(tstop, 10, 2).A(paying ? " PAY OUT" : " HAUL IN").F(std::fabs(asked), 10, 2);
+    WRITE_BLANK_LINES(1, lpu);
+    fio::write_record(lpu, r.str());
+    r.clear().A("     MORE THAN ").A(paying ? "DRUML =" : "DRUMA =").F(limit, 10, 2)
+        .A(paying ? " ON THE DRUM: THE WINCH STOPS WHEN ITS DRUM IS EMPTY"
+                  : " THE DRUM TAKES IN: THE WINCH STOPS WHEN ITS DRUM IS FULL");
+    fio::write_record(lpu, r.str());
+    write_card_location(lpu);
+    count_reading_warning();
+  }
+  // A generic compensator whose settings leave its cylinder still: a warning naming the point
+  // and why, with the card's line; the run goes on without compensation.
+  void inert_compensator(std::string_view why) {
+    WRITE_BLANK_LINES(1, lpu);
+    fio::write_record(lpu, " *** WARNING ***  MOTI COMP OF COUPLING POINT " +
+                               std::string(FCStr(point_name).trimmed()) +
+                               ": THE HEAVE COMPENSATOR IS INERT,");
+    fio::write_record(lpu, "     " + std::string(why));
+    write_card_location(lpu);
+    count_reading_warning();
+  }
   void error_block(std::string_view first, std::string_view second = {}) {
     WRITE_BLANK_LINES(1, lpu);
     WRITE_TEXT_LINE("*** ERROR ***", lpu);
@@ -301,10 +336,13 @@ struct PointReader {
     nreal += 3 * nrun;
     for (int i = 0; i < 4; ++i) put(kWinchAcceleration + i, w[i]);
     for (int i = 0; i < 4; ++i) put(kWinchWorking + i, 0.0f);
-    return run_intervals();
+    return run_intervals(w[2], w[3]);
   }
 
-  bool run_intervals() {
+  // The run intervals of a winch whose drum can take in `druma` and holds `druml` [L].
+  bool run_intervals(float druma, float druml) {
+    bool warned = false;
+    double asked = 0.0;  // the run length the intervals ask, at full speed [L]
     if (listed() && nrun > 0) {
       write_header(lpu, "Winch run intervals", 19);
       WRITE_TEXT_LINE("Tstart         Tstop        Runvel", lpu);
@@ -347,6 +385,11 @@ struct PointReader {
       put(kRunIntervals + 2 * nrun + i, v);
       previous_start = t0;
       previous_stop = t1;
+      asked += static_cast<double>(v) * (static_cast<double>(t1) - t0);
+      if (!bad && !warned && (asked > druml || asked < -druma)) {
+        warned = true;
+        drum_too_small(asked, asked > druml ? druml : druma, t1);
+      }
     }
     FREAD_NEXT_CARD();
     return true;
@@ -456,14 +499,40 @@ struct PointReader {
     FREAD_REAL2(g[0], g[1]);
     FREAD_INT1(hla);
     if (FREAD_STATUS() != 0) return fail(620);
+    // A displacement reduced to nothing (FACTOR 0) or clipped to nothing (AMPMAX 0).
+    if (storing() && (limod == kLimitFactor || limod == kLimitFactorAndAmplitude) && g[0] <= 0.0f)
+      inert_compensator("FACTOR = 0 WITH LIMOD 1 OR 2 REDUCES THE CRANE TIP'S MOTION TO NOTHING");
+    if (storing() && (limod == kLimitFactorAndAmplitude || limod == kLimitAmplitude) && g[1] <= 0.0f)
+      inert_compensator("AMPMAX = 0 WITH LIMOD 2 OR 3 CLIPS THE CRANE TIP'S MOTION TO NOTHING");
     FREAD_NEXT_CARD();
     FREAD_INT2(nwire, nwirec);
     FREAD_REAL2(g[2], g[3]);
     if (FREAD_STATUS() != 0) return fail(630);
+    // The cylinder: wire counts and area divide, the stroke bounds it.
+    if (storing() &&
+        !(value_accepted(nwire >= 1, "MOTI COMP", "NWIRE", static_cast<float>(nwire),
+                         "MUST BE 1 OR MORE", lpu, ierr) &&
+          value_accepted(nwirec >= 1, "MOTI COMP", "NWIREC", static_cast<float>(nwirec),
+                         "MUST BE 1 OR MORE", lpu, ierr) &&
+          value_accepted(g[2] > 0.0f, "MOTI COMP", "STROKE", g[2],
+                         "MUST BE ABOVE 0: A CYLINDER WITHOUT STROKE CANNOT COMPENSATE", lpu, ierr) &&
+          value_accepted(g[3] > 0.0f, "MOTI COMP", "ACYL", g[3], "MUST BE ABOVE 0", lpu, ierr)))
+      return refused(635);
     FREAD_NEXT_CARD();
     FREAD_REAL6(g[5], g[6], g[7], g[8], g[9], g[10]);
     FREAD_REAL1(g[4]);
     if (FREAD_STATUS() != 0) return fail(640);
+    // Gains, derivative times, the valve's flow and the time constants: none below 0.
+    static constexpr std::string_view kControl[7] = {"HCTF1", "HCKP", "HCTD", "HCKF",
+                                                     "HCTFD", "HCKQ", "HCTQ"};
+    for (int i = 0; storing() && i < 7; ++i)
+      if (!value_accepted(g[4 + i] >= 0.0f, "MOTI COMP", kControl[i], g[4 + i],
+                          "CANNOT BE NEGATIVE", lpu, ierr))
+        return refused(645);
+    if (storing() && g[9] == 0.0f)
+      inert_compensator("HCKQ = 0: THE VALVE PASSES NO FLOW AND THE CYLINDER NEVER MOVES");
+    if (storing() && g[5] == 0.0f && g[7] == 0.0f)
+      inert_compensator("HCKP = HCKF = 0: NEITHER FEEDBACK NOR FEED-FORWARD OPENS THE VALVE");
     nreal += kCompensatorBlockWords;
     if (!storing()) {
       if (hla == 1) FREAD_NEXT_CARD();

@@ -78,21 +78,41 @@ TEST(Runwi, IntervalWinchWaitsAcceleratesAndStops) {
   EXPECT_EQ(ierr, 0);
 }
 
-TEST(Runwi, BeyondThePayOutLimitTheTargetIsZero) {
-  testing::ScopedRuntime rt;
-  Point p(kPredefinedRunning, 1, 3);
-  p.interval(1, 0, 100, 2);
-  int32_t ierr = 0;
-  float top = 0;
-  for (int t = 1; t <= 20; ++t) {
-    const float before = p.at(kWinchSpeed);
-    p.run(t, ierr);
-    EXPECT_LE(std::fabs(p.at(kWinchSpeed) - before), 0.5f + 1e-6f) << t;  // acceleration limit
-    top = std::max(top, p.at(kWinchRunLength));
+// A drum that runs empty (paying out to DRUML = 3) or full (hauling in to -DRUMA = -5) stops
+// the winch there at once, warned once as it arrives: speeds 0.5, 1, 1.5 give 0.5, 1.5, 3.0
+// (L = 3 reached at t = 3); hauling in, -0.5 .. -2 give -0.5, -1.5, -3, -5 (at t = 4).
+TEST(Runwi, AtTheDrumsLimitTheWinchStopsWithOneWarning) {
+  struct Case {
+    float speed, limit, time;
+    const char* warning;
+  } cases[] = {{2.0f, 3.0f, 3.0f, "DRUM EMPTY AT TIME       3.00 s, PAID OUT DRUML =      3.00 m"},
+               {-2.0f, -5.0f, 4.0f, "DRUM FULL AT TIME       4.00 s, HAULED IN DRUMA =      5.00 m"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    testing::ScopedRuntime rt;
+    Point p(kPredefinedRunning, 1, 3);
+    p.interval(1, 0, 100, c.speed);
+    int32_t ierr = 0;
+    const std::string out = printed([&] {
+      for (int t = 1; t <= 20; ++t) {
+        const float before = p.at(kWinchSpeed);
+        p.run(t, ierr);
+        const float l = p.at(kWinchRunLength);
+        if (static_cast<float>(t) < c.time) {
+          EXPECT_LE(std::fabs(p.at(kWinchSpeed) - before), 0.5f + 1e-6f) << t;  // acceleration limit
+          EXPECT_LT(std::fabs(l), std::fabs(c.limit)) << t;
+        } else {
+          EXPECT_EQ(l, c.limit) << t;
+          EXPECT_EQ(p.at(kWinchSpeed), 0.0f) << t;
+        }
+      }
+    });
+    EXPECT_EQ(ierr, 0);
+    const std::size_t at = out.find(c.warning);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find("*** WARNING", at), std::string::npos) << out;  // once
+    EXPECT_NE(out.find("THE WINCH STOPS"), std::string::npos) << out;
   }
-  EXPECT_EQ(p.at(kWinchSpeed), 0.0f);
-  // Speeds 0.5, 1, 1.5 (L = 3 exactly, still allowed), 2 (L = 5), then 1.5, 1, 0.5, 0.
-  EXPECT_FLOAT_EQ(top, 5.0f + 1.5f + 1.0f + 0.5f);
 }
 
 TEST(Runwi, CommandedSpeedIsClampedAndBadValuesRefused) {

@@ -13,6 +13,7 @@
 #include "forces/dynamic_mooring.h"
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_equipment_channels.h"
 #include "frame/coupling_kinds.h"
 #include "frame/dp_controller_types.h"
 #include "frame/echo.h"
@@ -242,6 +243,9 @@ struct ThreeQuantities {
   // The nodes of element e of body j when the run keeps its line dynamic, 0 otherwise; none for
   // elements that have no nodes to store.
   std::function<int32_t(int32_t, int32_t)> dynamic_nodes = nullptr;
+  // The equipment of element e of body j whose channels go with its resultant; none for
+  // elements without.
+  std::function<CouplingEquipment(int32_t, int32_t)> equipment = nullptr;
 };
 
 // The node codes of the dynamic general line at line end e of body j, nodes 0 .. n - 1 from the
@@ -289,6 +293,13 @@ void store_three_quantities(const SimulationSystem& s, ChannelTables& t, const S
     for (int32_t e = 1; e <= m.elements(j); ++e) {
       bool ok = true;
       if (stored[0] == 1) ok = ok && run.add(10 * e);
+      const CouplingEquipment q = m.equipment && stored[0] == 1 ? m.equipment(j, e) : CouplingEquipment{};
+      if (q.winch_point > 0)
+        ok = ok && run.add(coupling_equipment_code(e, kWinchPaidOutChannel)) &&
+             run.add(coupling_equipment_code(e, kWinchSpeedChannel));
+      if (q.compensator_point > 0)
+        ok = ok && run.add(coupling_equipment_code(e, kCompensatorStrokeChannel)) &&
+             run.add(coupling_equipment_code(e, kCompensatorForceChannel));
       for (int32_t c = 1; c <= 3 && stored[1] == 1; ++c) ok = ok && run.add(10 * e + c);
       for (int32_t c = 4; c <= 6 && stored[2] == 1; ++c) ok = ok && run.add(10 * e + c);
       if (stored[2] == 1 && m.fender(j, e)) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
@@ -418,7 +429,7 @@ void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
 
 void CPLSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
             const DialogueContext& d, int32_t& ierr) {
-  const ThreeQuantities m{
+  ThreeQuantities m{
       "CPLSTO",
       {"RESULTANT FORCE for each COUPLING ELEMENT of XXXXXXXX",
        "GLOBAL FORCE COMPONENTS for each COUPLING ELEMENT of XXXXXXXX",
@@ -435,6 +446,12 @@ void CPLSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
                coupling_element_channels(
                    s.a.ints(kKcpl)[int64_t{c - 1} * s.k(kNikcpl) + kCouplingType - 1]) > 7;
       }};
+  m.equipment = [&](int32_t j, int32_t e) {
+    const int32_t c = s.body(j).word(s.key.coupling_base() + e);
+    if (c < 1 || !s.a.present(kKcpl)) return CouplingEquipment{};
+    return coupling_equipment(s.a.ints(kKcpl) + int64_t{c - 1} * s.k(kNikcpl),
+                              s.a.ints_or_null(kCouplingPointArray));
+  };
   store_three_quantities(s, t, q, interactive, d, ierr, m);
 }
 

@@ -5,6 +5,7 @@
 
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/coupling_equipment_channels.h"
 #include "frame/coupling_kinds.h"
 #include "frame/dp_controller_types.h"
 #include "frame/dynamic_line_channels.h"
@@ -310,8 +311,13 @@ class Catalogue {
     return x_.bodies + int64_t{ibdy_ - 1} * x_.body_record_words;
   }
   int32_t coupling() {
+    // The winch and compensator of the coupling's point (frame/coupling_equipment_channels.h).
+    const bool equipment = is_coupling_equipment_code(code_);
+    if (equipment) d_ = (code_ - kCouplingEquipmentCodeBase) / 10;
     if (d_ == 0) return pick(kTotals, 1, 6) ? 0 : -3;
-    if (c_ < 0 || c_ > 8 || ibdy_ < 1 || !x_.bodies || !x_.ikey) return -3;
+    if (ibdy_ < 1 || !x_.bodies || !x_.ikey) return -3;
+    if (equipment ? c_ < kWinchPaidOutChannel || c_ > kCompensatorForceChannel : c_ < 0 || c_ > 8)
+      return -3;
     // The body's coupling list holds word 75 of its record entries; a higher index names
     // another record.
     const int32_t* rec = body();
@@ -330,7 +336,12 @@ class Catalogue {
                                           "Fend_cpl f_tang"};
     static constexpr const char* kM[7] = {"Total moment", "XG moment", "YG moment", "ZG moment",
                                           "XB moment", "YB moment", "ZB moment"};
-    t_.set(moment && c_ <= 6 ? kM[c_] : kF[c_], moment ? "(FL)" : "(F)");
+    static constexpr Entry kEquipment[4] = {{"Winch paid out", "(L)"}, {"Winch speed", "(L/T)"},
+                                            {"HC stroke", "(L)"}, {"HC force", "(F)"}};
+    if (equipment)
+      pick(kEquipment, kWinchPaidOutChannel, kCompensatorForceChannel);
+    else
+      t_.set(moment && c_ <= 6 ? kM[c_] : kF[c_], moment ? "(FL)" : "(F)");
     char id[8];
     int32_t status = 0;
     NS_GET_ID(number, FStr(id, 8), 10, status);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/core/unit_labels.h"
+#include "frame/coupling_equipment_channels.h"
 #include "frame/dynamic_line_channels.h"
 #include "frame/test/manual_pages.h"
 #include "platform/testing/testing.h"
@@ -86,6 +87,10 @@ TEST(Chanid, TextsAndUnitsOfEveryKind) {
       {21, 11, 1, "Coupling elem. force", "XG force", "(F)"},
       {21, 31, 1, "Coupling elem. force", "XG moment", "(FL)"},
       {21, 38, 1, "Coupling elem. force", "Fend_cpl f_tang", "(FL)"},
+      {21, 10011, 1, "Coupling elem. force", "Winch paid out", "(L)"},
+      {21, 10032, 1, "Coupling elem. force", "Winch speed", "(L/T)"},
+      {21, 10013, 1, "Coupling elem. force", "HC stroke", "(L)"},
+      {21, 10014, 1, "Coupling elem. force", "HC force", "(F)"},
       {23, 9, 1, "Dynamic positioning estimators", "Estimated LF yaw velocity est.", "(deg/T)"},
       {23, 16, 2, "Dynamic positioning estimators", "HF surge frequency est.", "(1/T)"},
       {23, 30, 2, "Dynamic positioning estimators", "", nullptr},
@@ -190,7 +195,7 @@ TEST(Chanid, TheCouplingChannelsOfTheSystemFileReference) {
   const std::string page =
       testing::manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "system-file.md");
   const auto rows = testing::table_rows(page, "#### The stored channels of a coupling");
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 9u);
   const auto text_of = [](int32_t code) {
     Results res(1);
     char resp[40], expl[60], un[12];
@@ -199,12 +204,14 @@ TEST(Chanid, TheCouplingChannelsOfTheSystemFileReference) {
     EXPECT_EQ(ierr, 0) << code;
     return std::string(FCStr(expl, 60).trimmed());
   };
-  std::vector<int32_t> seen;
+  std::vector<int32_t> seen, equipment;
   for (const std::vector<std::string>& cells : rows) {
     ASSERT_GE(cells.size(), 3u);
-    // "10e", "10e + 7" or "10e + 1 to 10e + 3".
+    // "10e", "10e + 7" or "10e + 1 to 10e + 3"; the equipment's "10000 + 10e + 1".
+    const std::string base = "10000 + ";
+    const bool on_equipment = cells[0].rfind(base, 0) == 0;
     std::vector<int32_t> offsets;
-    std::istringstream code(cells[0]);
+    std::istringstream code(on_equipment ? cells[0].substr(base.size()) : cells[0]);
     for (std::string w; code >> w;) {
       if (w == "+") {
         int32_t k = 0;
@@ -225,11 +232,14 @@ TEST(Chanid, TheCouplingChannelsOfTheSystemFileReference) {
     }
     ASSERT_EQ(texts.size(), offsets.size()) << cells[0];
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-      EXPECT_EQ(text_of(10 + offsets[i]), texts[i]) << cells[0];
-      seen.push_back(offsets[i]);
+      EXPECT_EQ(text_of((on_equipment ? kCouplingEquipmentCodeBase : 0) + 10 + offsets[i]), texts[i])
+          << cells[0];
+      (on_equipment ? equipment : seen).push_back(offsets[i]);
     }
   }
   EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(equipment, (std::vector<int32_t>{kWinchPaidOutChannel, kWinchSpeedChannel,
+                                             kCompensatorStrokeChannel, kCompensatorForceChannel}));
   // The sums over the body's couplings, body axes.
   EXPECT_TRUE(page.find("Codes 1 to 6 hold the sum over all the body's couplings (XB force - total "
                         "... Moment - ZB axis -\ntotal") != std::string::npos);
