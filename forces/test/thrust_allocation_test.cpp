@@ -208,6 +208,34 @@ TEST(Admalo, TurningThrustersAreAskedForTheirWantedForceAlongWhereTheyPoint) {
   }
 }
 
+// Over a time step the allocation corrects the thrusters' present forces onto the demand: two
+// azimuths on the centre line at x = +-20 pushing against each other with 50 each (forward and
+// aft, a share that cancels), a demand of 20 astern. The least squares afresh would send the
+// forward one half round (each 10 astern); the correction takes 10 off the forward one and adds
+// 10 to the aft one, f = f0 + P (tau - A f0), and neither turns.
+TEST(Admalo, TurningThrustersKeepTheShareThatCancelsAmongThem) {
+  Layout l;
+  l.add(4, 20, 0, 1, 300, 0);
+  l.add(4, -20, 0, 1, 300, kPi);
+  for (int32_t j = 0; j < 2; ++j) {
+    float* r = l.reals(j);
+    r[kThrThrust - 1] = 50, r[kThrTurnRate - 1] = 0.1f, r[kThrDeadBand - 1] = 0.01f;
+  }
+  const float tau[3] = {-20, 0, 0};
+  ASSERT_EQ(l.run(tau, kOut, 0.5f), 0);
+  EXPECT_NEAR(l.thrust(0), 40, 1e-3);
+  EXPECT_NEAR(l.direction(0), 0, 1e-5);
+  EXPECT_NEAR(l.thrust(1), 60, 1e-3);
+  EXPECT_NEAR(std::fabs(l.direction(1)), kPi, 1e-5);
+  double d[3];
+  l.delivered(d);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], tau[i], 1e-3) << i;
+  // The statics: the least squares, 10 astern each.
+  ASSERT_EQ(l.run(tau, kOut), 0);
+  for (int32_t j = 0; j < 2; ++j) EXPECT_NEAR(l.thrust(j), 10, 1e-3) << j;
+  EXPECT_NEAR(std::fabs(l.direction(0)), kPi, 1e-5);
+}
+
 TEST(Admalo, MoreThanTwentyThrustersFail) {
   Layout l;
   for (int j = 0; j < 21; ++j) l.add(4, static_cast<float>(j), 1, 1, 10);
