@@ -2,6 +2,7 @@
 #include "forces/thrust_allocation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "forces/thrusters.h"
@@ -122,6 +123,72 @@ void normal_inverse(const float* m, const int32_t* dof, float* minv, int32_t& ra
                                                    : static_cast<float>(d[i] * inv[i][j] * d[j]);
 }
 
+// a - b brought into [-pi, pi].
+float angle_between(float a, float b) { return std::remainder(a - b, kTwoPi); }
+
+// In the time domain the solution nearest the thrusters' present forces: the least-squares
+// correction of those forces onto the demand tau, f = f0 + P (tau - A f0) with f0 the present
+// force components of the turning thrusters (types 4 to 7; their thrust along their direction)
+// and 0 for the others, into the result pairs. The correction lies in the range of the
+// configuration, so what the thrusters give beyond the demand among themselves (a share that
+// cancels) stays as it stands: a thruster whose share of a changing demand passes through zero
+// is kept off zero where the others' present forces can serve, instead of being sent half round.
+// A body without turning thrusters gets P tau, the plain least squares.
+void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
+                                   const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nt,
+                                   int32_t n, const float* a, const float* p, const float* tau,
+                                   float* pairs) {
+  assert(nt <= kMaxThrustersPerBody);
+  float f0[kMaxComponents] = {}, f[kMaxComponents] = {};
+  for (int32_t j = 1; j <= nt; ++j) {
+    if (!two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) continue;
+    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    const float t = r[kThrThrust - 1], al = r[kThrDirection - 1];
+    f0[2 * j - 2] = t * std::cos(al), f0[2 * j - 1] = t * std::sin(al);
+  }
+  float rest[3] = {tau[0], tau[1], tau[2]};
+  for (int32_t i = 0; i < 3; ++i)
+    for (int32_t c = 0; c < 2 * nt; ++c) rest[i] -= a[3 * c + i] * f0[c];
+  for (int32_t r = 0; r < 2 * nt; ++r)
+    f[r] = f0[r] + p[r] * rest[0] + p[n + r] * rest[1] + p[2 * static_cast<int64_t>(n) + r] * rest[2];
+  float dir[kMaxThrustersPerBody], thrust[kMaxThrustersPerBody];
+  THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
+  for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = thrust[j], pairs[2 * j + 1] = dir[j];
+}
+
+// The turning thrusters (types 4 to 7) after the least-squares solution, over a time step h
+// while they turn: each aims at the direction of its wanted force (thrust T at direction th
+// in `pairs`) or, where it can push both ways (FMIN < 0), at the reverse of it when that lies
+// nearer its present direction, with the thrust reversed; a wanted force within the thrust's
+// dead band does not turn it. It is then asked for the part of its wanted force along the
+// direction it reaches this step, T cos(th - reached), never more than wanted, and nothing
+// where that part points backwards and it cannot reverse: a thruster still turning does not
+// push the wrong way.
+void follow_present_directions(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                               const int32_t* rthr_ptr, int32_t nt, float h, float* pairs) {
+  for (int32_t j = 1; j <= nt; ++j) {
+    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
+    if (!two_components(k[kThrType - 1])) continue;
+    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    const float wanted = pairs[2 * j - 2], th = pairs[2 * j - 1];
+    const float present = r[kThrDirection - 1];
+    const float fmin = r[kThrMinimum - 1], fmax = r[kThrMaximum - 1];
+    const bool reversible = fmin < 0.0f;
+    float aim = th;
+    if (wanted <= r[kThrDeadBand - 1] * (fmax - fmin)) {
+      aim = present;
+    } else if (reversible && std::fabs(angle_between(th + kPi, present)) <
+                                 std::fabs(angle_between(th, present))) {
+      aim = std::remainder(th + kPi, kTwoPi);
+    }
+    const float reached = turned_direction(r, aim, h);
+    float thrust = wanted * std::cos(th - reached);
+    if (!reversible) thrust = std::max(thrust, 0.0f);
+    pairs[2 * j - 2] = thrust;
+    pairs[2 * j - 1] = aim;
+  }
+}
+
 }  // namespace
 
 double scaled_normal_determinant(const float* m, const int32_t* dof, double* d, double s[3][3]) {
@@ -230,7 +297,8 @@ void ALLOC_THR(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
 
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
-            int32_t lpu, int32_t& ierr) {
+            int32_t lpu, int32_t& ierr, float h) {
+  assert(h >= 0.0f);
   if (nt > 0 && (!work || n < 2 * std::min(nt, kMaxThrustersPerBody))) {
     fio::Rec r;
     r.A(" *** ERROR, THRUST ALLOCATION: WORK ARRAY OF LEADING DIMENSION").I(n, 4)
@@ -249,9 +317,16 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
            st);
     if (!traced_error_exit(st < 0, "ADMALO", 100, lpu, ierr)) {
       st = 0;
-      ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),
-                demand, work, lpu, st);
-      traced_error_exit(st < 0, "ADMALO", 2000, lpu, ierr);
+      if (h > 0.0f) {
+        allocate_about_present_forces(kthr, rthr, kthr_ptr, rthr_ptr, nt, n,
+                                      work + (allocation_matrix_word(n) - 1),
+                                      work + (allocation_inverse_word(n) - 1), demand, work);
+        follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, work);
+      } else {
+        ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),
+                  demand, work, lpu, st);
+        traced_error_exit(st < 0, "ADMALO", 2000, lpu, ierr);
+      }
     }
   } else if (idpmod == 0 && nt > 0) {
     for (int32_t j = 0; j < nt; ++j) work[2 * j] = 0.0f;

@@ -49,9 +49,17 @@ inline int32_t allocation_inverse_word(int32_t n) { return 5 * n + 1; }
 // the thrusts of the result pairs become 0 (directions kept); in every case the pairs go to
 // real words 16 and 17. A failing ALLINI or ALLOC_THR: IERR -1, trace "ADMALO" 100 or 2000; no
 // work array or a leading dimension below twice the thrusters: a line, IERR -1, trace 50.
+// h: the time step over which the thrusters follow the demand (the DP step of the time domain).
+// With h > 0 the least squares corrects the present forces of the turning thrusters (types 4 to
+// 7) onto the demand, f = f0 + P (tau - A f0), so that a share among them that cancels stays,
+// and they are allocated as thrusters that turn at their own speed: each aims at its wanted force's direction (or, where FMIN < 0, at its reverse with
+// the thrust reversed, whichever lies nearer its present direction; a wanted force within the
+// dead band keeps the present direction) and is asked only for the part of the wanted force
+// along the direction it reaches over h (not below 0 where FMIN >= 0). h 0 (the statics): the
+// thrusters stand on the least-squares solution.
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
-            int32_t lpu, int32_t& ierr);
+            int32_t lpu, int32_t& ierr, float h = 0.0f);
 
 // ALLINI (12): P (n x 3), A (3 x n) and w (n) of the configuration for the DOF flags (3).
 // More than 20 thrusters: the two-line error, IERR -1. An unreachable direction: IERR 1 and,

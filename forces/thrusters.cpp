@@ -37,9 +37,8 @@ void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f) {
   }
 }
 
-void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32_t lpu,
-            int32_t& ierr) {
-  float& a = real(rthr, kThrDirection);
+float turned_direction(const float* rthr, float ad, float h) {
+  const float a = real(rthr, kThrDirection);
   float d = ad - a;
   if (d > kPi) d -= kTwoPi;
   if (d < -kPi) d += kTwoPi;
@@ -48,9 +47,16 @@ void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32
   if (std::fabs(d) <= real(rthr, kThrSmallestTurn)) step = 0.0f;
   else if (std::fabs(d) <= reach) step = d;
   else step = std::copysign(std::fabs(reach), d);
-  a += step;
-  if (a > kPi) a -= kTwoPi;
-  else if (a <= -kPi) a += kTwoPi;
+  float to = a + step;
+  if (to > kPi) to -= kTwoPi;
+  else if (to <= -kPi) to += kTwoPi;
+  return to;
+}
+
+void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32_t lpu,
+            int32_t& ierr) {
+  float& a = real(rthr, kThrDirection);
+  a = turned_direction(rthr, ad, h);
   direction_efficiency(kthr, rthr, a, f, lpu, ierr);
 }
 

@@ -63,6 +63,9 @@ void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int3
 // Thrust (real word 6) towards td over h within f times the limits of set k, outside the dead
 // band only.
 void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f);
+// The direction a thruster turning towards ad reaches over h from its present direction (real
+// word 5) at its turning speed, ignoring a turn below its smallest: into (-pi, pi].
+float turned_direction(const float* rthr, float ad, float h);
 // Direction (real word 5) towards ad over h at the limited turning speed, into (-pi, pi]; the
 // efficiency f at the new direction.
 void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32_t lpu,

@@ -81,6 +81,8 @@ struct Dp {
     PACK_TEXT_WORDS("GLOBAL  ", kdyn + kDpReference - 1, 8);
     ki[kThrType - 1] = 4, ki[kThrLimitSet - 1] = 2;
     kr[kThrWeight - 1] = 1, kr[kThrMaximum - 1] = 1000;
+    // Turning at once: the commanded pair is then the demanded force whatever it points at.
+    kr[kThrTurnRate - 1] = 1e6f;
     kr[kThrDemandThrust - 1] = -99;
     ikey[kNikcpl - 1] = 40;
     ipdms[kKcpl - 1] = 1;        // int words 1 .. 80

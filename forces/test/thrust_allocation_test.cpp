@@ -13,6 +13,7 @@
 #include "forces/static_dp.h"
 #include "forces/thrusters.h"
 #include "forces/test/thruster_layout.h"
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "frame/motion_records.h"
 #include "sysfil/dp_system.h"
@@ -157,6 +158,82 @@ TEST(Admalo, WeightsSignsZeroComponentsAndTheDpSystemOff) {
   for (int j = 0; j < 3; ++j) EXPECT_EQ(l.thrust(j), 0.0f) << j;
   EXPECT_EQ(l.direction(0), last_dir);
   EXPECT_EQ(l.direction(1), 0.5f);
+}
+
+// Over a time step the rotatable thrusters follow their present directions: two azimuths on
+// the centre line at x = +-20 turning at 10 deg per T, a demand in surge, so that each wants half
+// of it along x. Each case: the thrusters' present direction [deg], least thrust, the surge
+// demand; what each is asked: its direction [deg] and thrust.
+TEST(Admalo, TurningThrustersAreAskedForTheirWantedForceAlongWhereTheyPoint) {
+  constexpr float kDeg = kPi / 180.0f, kRate = 10.0f, kH = 0.5f;  // [deg/T], [T]
+  struct Case {
+    const char* what;
+    float present, fmin, surge;
+    float aim, thrust;  // [deg], [F]
+  };
+  const Case cases[] = {
+      // Along its wanted force: the whole of it.
+      {"pointing along", 0, 0, 200, 0, 100},
+      // A reversed demand, FMIN 0: it turns half round and gives nothing on the way.
+      {"reversed, cannot push back", 0, 0, -200, 180, 0},
+      // Half way round, past the quarter turn: the part along where it points after the step
+      // (95 + 5 deg), never the whole wanted force.
+      {"coming round", 95, 0, -200, 180, 100 * std::cos(80 * kDeg)},
+      // A reversible thruster reverses its thrust rather than turn.
+      {"reversed, can push back", 0, -300, -200, 0, -100},
+      // Reversible, 30 deg off the reverse of its wanted force: it turns towards the reverse.
+      {"reversible, near the reverse", 150, -300, 200, 180, -100 * std::cos(25 * kDeg)},
+      // A wanted force within the dead band (0.01 of 300) does not turn it.
+      {"within the dead band", 90, 0, 4, 90, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout l;
+    for (float x : {20.0f, -20.0f}) {
+      l.add(4, x, 0, 1, 300, c.present * kDeg);
+      float* r = l.reals(l.nt() - 1);
+      r[kThrMinimum - 1] = c.fmin;
+      r[kThrTurnRate - 1] = kRate * kDeg, r[kThrSmallestTurn - 1] = 0.5f * kDeg;
+      r[kThrDeadBand - 1] = 0.01f;
+    }
+    const float tau[3] = {c.surge, 0, 0};
+    ASSERT_EQ(l.run(tau, kOut, kH), 0);
+    for (int32_t j = 0; j < 2; ++j) {
+      EXPECT_NEAR(std::remainder(l.direction(j) - c.aim * kDeg, 2 * kPi), 0, 1e-4) << j;
+      EXPECT_NEAR(l.thrust(j), c.thrust, 1e-3) << j;
+    }
+    // The statics stand on the wanted force whatever the present direction.
+    ASSERT_EQ(l.run(tau, kOut), 0);
+    for (int32_t j = 0; j < 2; ++j) EXPECT_NEAR(l.thrust(j), std::fabs(c.surge) / 2, 1e-3);
+  }
+}
+
+// Over a time step the allocation corrects the thrusters' present forces onto the demand: two
+// azimuths on the centre line at x = +-20 pushing against each other with 50 each (forward and
+// aft, a share that cancels), a demand of 20 astern. The least squares afresh would send the
+// forward one half round (each 10 astern); the correction takes 10 off the forward one and adds
+// 10 to the aft one, f = f0 + P (tau - A f0), and neither turns.
+TEST(Admalo, TurningThrustersKeepTheShareThatCancelsAmongThem) {
+  Layout l;
+  l.add(4, 20, 0, 1, 300, 0);
+  l.add(4, -20, 0, 1, 300, kPi);
+  for (int32_t j = 0; j < 2; ++j) {
+    float* r = l.reals(j);
+    r[kThrThrust - 1] = 50, r[kThrTurnRate - 1] = 0.1f, r[kThrDeadBand - 1] = 0.01f;
+  }
+  const float tau[3] = {-20, 0, 0};
+  ASSERT_EQ(l.run(tau, kOut, 0.5f), 0);
+  EXPECT_NEAR(l.thrust(0), 40, 1e-3);
+  EXPECT_NEAR(l.direction(0), 0, 1e-5);
+  EXPECT_NEAR(l.thrust(1), 60, 1e-3);
+  EXPECT_NEAR(std::fabs(l.direction(1)), kPi, 1e-5);
+  double d[3];
+  l.delivered(d);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], tau[i], 1e-3) << i;
+  // The statics: the least squares, 10 astern each.
+  ASSERT_EQ(l.run(tau, kOut), 0);
+  for (int32_t j = 0; j < 2; ++j) EXPECT_NEAR(l.thrust(j), 10, 1e-3) << j;
+  EXPECT_NEAR(std::fabs(l.direction(0)), kPi, 1e-5);
 }
 
 TEST(Admalo, MoreThanTwentyThrustersFail) {

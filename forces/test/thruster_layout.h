@@ -41,11 +41,11 @@ struct ThrusterLayout {
     r[kThrPosition - 1] = x, r[kThrPosition] = y, r[kThrDirection - 1] = dir;
     r[kThrWeight - 1] = facall, r[kThrMaximum - 1] = fmax;
   }
-  // ADMALO with the demand; its IERR.
-  int32_t run(const float* tau, int32_t lpu = 6) {
+  // ADMALO with the demand, for thrusters that follow it over h (0: the statics); its IERR.
+  int32_t run(const float* tau, int32_t lpu = 6, float h = 0.0f) {
     int32_t ierr = 0;
     ADMALO(ki.data(), kr.data(), kp.data(), rp.data(), kdyn, tau, nt(), kN, work.data(), lpu,
-           ierr);
+           ierr, h);
     return ierr;
   }
   float thrust(int32_t j) const { return reals(j)[kThrDemandThrust - 1]; }

@@ -3,11 +3,14 @@
 // speed), run as a user runs it: the static program balances the mean current and wind with the
 // thrusters and seeds the PID controller's integral action, the time-domain program goes on
 // from there. The vessel is the one of examples/gangway (its hydrodynamic tables, mass and
-// controller), alone, in the example's current and a steady wind, without waves.
+// controller), alone, in the example's current and a steady wind, without waves, and in the
+// example's sea; and the DP barge of examples/moored-barge on two azimuths in calm water, its
+// push reversed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -145,8 +148,11 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsGoesOnFromTheStaticBalance) {
   }
 
   // The stored directions [rad]: the start is the static balance (each thruster against the
-  // mean current and wind), no step turns more than the turning speed allows, and none goes
-  // more than a quarter turn off its start (a reversed demand sends it half a turn round).
+  // mean current and wind), no step turns more than the turning speed allows, and none is sent
+  // half a turn round (a demand reversed at the start). The thrusters may share the load out
+  // anew as they go, but they do not fight each other: over the last half their thrusts add up
+  // to little more than the net thrust they give.
+  double thrusts = 0.0;
   for (int32_t t = 1; t <= 4; ++t) {
     const std::vector<float> a = stored_channel(pre, kThrusterKind, 1, 10 * t + 2).values;
     ASSERT_EQ(a.size(), 1024u);
@@ -158,8 +164,12 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsGoesOnFromTheStaticBalance) {
       const double off = std::fabs(std::remainder(a[i] - a[0], 2.0 * kHalfTurn));
       largest_off = std::fmax(largest_off, off);
     }
-    EXPECT_LT(largest_off, 0.5 * kHalfTurn) << "thruster " << t;
+    EXPECT_LT(largest_off, 0.75 * kHalfTurn) << "thruster " << t;
+    thrusts += mean_from(stored_channel(pre, kThrusterKind, 1, 10 * t + 1).values, 512);
   }
+  const double net = std::hypot(mean_from(stored_channel(pre, kThrusterKind, 1, 1).values, 512),
+                                mean_from(stored_channel(pre, kThrusterKind, 1, 2).values, 512));
+  EXPECT_LT(thrusts, 1.5 * net);
 
   // On average over the last half the thrust balances the wind and the current.
   const std::size_t settled = 512;
@@ -174,35 +184,152 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsGoesOnFromTheStaticBalance) {
   }
 }
 
+// The largest turn of thruster t's stored direction in one step [rad] over the run.
+double largest_turn(const std::string& pre, int32_t t) {
+  const std::vector<float> a = stored_channel(pre, kThrusterKind, 1, 10 * t + 2).values;
+  double largest = 0.0;
+  for (std::size_t i = 1; i < a.size(); ++i)
+    largest = std::fmax(largest, std::fabs(std::remainder(a[i] - a[i - 1], 2.0 * kHalfTurn)));
+  return largest;
+}
+
 // The same vessel in the example's irregular sea, gusty wind and current (waves by FFT, the run
-// parameters of examples/gangway for 2**10 steps of 0.5 s). It does not hold: the azimuth
-// thrusters' allocated force passes through zero whenever the yaw or sway correction outweighs
-// the mean force, its direction then jumps by up to half a turn, and each thruster turns after it
-// at 20 deg/s while it goes on delivering the demanded thrust along its present direction, the
-// wrong way, for up to 9 s. Against the controller's 25 s yaw period that lag grows a limit cycle
-// until the heading leaves the range of the wave tables (the run ends with "heading of body
-// outside range defined when generating responses"). The allocation shares the demand out
-// without regard to the thrusters' present directions, and the thrust follows its demand whatever
-// the direction still to turn. The same thrusters turning at 200 deg/s hold it within this test's
-// band.
-TEST(DpAzimuthThrusters, DISABLED_AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
-  TempDir dir;
-  std::string runpar = read_file(example_file("gangway.runpar", "gangway"));
-  runpar.replace(runpar.find("power_of_2_fft = 12"), 19, "power_of_2_fft = 10");
-  const ProgramResult k = StaticBatch{.system = azimuth_vessel(true),
-                                      .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\n"
-                                                  "WRITE_INI\nSTA_EXIT\n",
-                                      .sysid = "GANGWAY"}
-                              .run(VORK_KEPLAN);
-  ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
-  const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "GANGWAY"}.run(VORK_RUVOTA);
-  const std::string print = read_file("prd-GANGWAY-A1.lis");
-  ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0)
-                          << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500 : 0);
-  const StoredSeries yaw = stored_channel("pre-GANGWAY-A1.qob", kGlobalPositionKind, 1, 6);
-  ASSERT_EQ(yaw.values.size(), 1024u);
-  for (std::size_t i = 0; i < yaw.values.size(); ++i)
-    ASSERT_LT(std::fabs(yaw.values[i]), 5.0) << "step " << i + 1;
+// parameters of examples/gangway for 2**10 steps of 0.5 s), with the waves from the example's
+// 20 deg, on the beam and on the quarter. The thrusters' share of the demand passes through
+// zero whenever the yaw or sway correction outweighs the mean force. When each was given its
+// least-squares share afresh at every step, its direction jumped by up to half a turn there,
+// and the thruster, turning after it at 20 deg/s, went on delivering its thrust along its
+// present direction, the wrong way, for up to 9 s: against the controller's 25 s yaw period a
+// limit cycle grew until the heading left the range of the wave tables. Now the allocation
+// corrects the thrusters' present forces onto the demand (so a share passes through zero only
+// where the others cannot serve) and asks a turning thruster only for its wanted force along
+// where it points: the vessel holds its heading within 5 deg and its station within 6 m, and
+// no thruster turns faster than it can. The stored yaw is in radians.
+TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
+  for (const char* direction : {"20.0", "90.0", "45.0"}) {
+    SCOPED_TRACE(std::string("waves towards ") + direction + " deg");
+    TempDir dir;
+    std::string runpar = read_file(example_file("gangway.runpar", "gangway"));
+    runpar.replace(runpar.find("power_of_2_fft = 12"), 19, "power_of_2_fft = 10");
+    std::string sys = azimuth_vessel(true);
+    const std::string waves = "WAVE DIRE PARA\n' main direction [deg] (the spreading's power and "
+                              "directions are not used)\n20.0 ";
+    const std::size_t at = sys.find(waves);
+    ASSERT_NE(at, std::string::npos);
+    sys.replace(at + waves.size() - 5, 4, direction);
+    const ProgramResult k =
+        StaticBatch{.system = sys,
+                    .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\n"
+                                "WRITE_INI\nSTA_EXIT\n",
+                    .sysid = "GANGWAY"}
+            .run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
+    const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "GANGWAY"}.run(VORK_RUVOTA);
+    const std::string print = read_file("prd-GANGWAY-A1.lis");
+    ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0)
+                            << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500
+                                                                      : 0);
+    const std::string pre = "pre-GANGWAY-A1.qob";
+    const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
+    const StoredSeries x = stored_channel(pre, kGlobalPositionKind, 1, 1);
+    const StoredSeries y = stored_channel(pre, kGlobalPositionKind, 1, 2);
+    ASSERT_EQ(yaw.values.size(), 1024u);
+    double worst_yaw = 0.0, worst_off = 0.0;
+    for (std::size_t i = 0; i < yaw.values.size(); ++i) {
+      worst_yaw = std::fmax(worst_yaw, std::fabs(yaw.values[i]));
+      worst_off = std::fmax(worst_off, std::hypot(x.values[i], y.values[i] - 44.0));
+    }
+    EXPECT_LT(worst_yaw, 5.0 * kHalfTurn / 180.0);
+    EXPECT_LT(worst_off, 6.0);
+    for (int32_t t = 1; t <= 4; ++t)
+      EXPECT_LE(largest_turn(pre, t), kTurnRate * kTimeStep + 1e-3) << "thruster " << t;
+  }
+}
+
+// The DP barge of examples/moored-barge without its lines, in calm water, on two azimuth
+// thrusters of 0 to 500 kN on its centre line at x = +-20 m turning at `rate` [deg/s], held
+// against a push of 100 kN along x that reverses at 100 s: the system file.
+std::string pushed_barge(const std::string& rate) {
+  const std::string file = read_file(example_file("sys-DPBARGE.dat"));
+  const std::size_t body = file.find("BODY DATA SPEC\n"), cate = file.find("CATE SYST DATA\n"),
+                    dp = file.find("DYNA POSI SYST\n"), thru = file.find("THRU DATA\n"),
+                    env = file.find("ENVI DATA SPEC\n");
+  EXPECT_TRUE(body < cate && cate < dp && dp < thru && thru < env && env != std::string::npos);
+  if (!(body < cate && cate < dp && dp < thru && thru < env && env != std::string::npos))
+    return file;
+  std::string thrusters;
+  for (const char* x : {"20.0", "-20.0"})
+    thrusters += std::string("THRU DATA\n"
+                             "' azimuth thruster (type 4), no efficiency table, no forbidden "
+                             "sectors\n4 0 0\n") +
+                 x + " 0.0 -4.0 0.0 0.0 1.0 0\n10.0 0.01 1.0 " + rate +
+                 "\n0.0 500.0 2.5 0.0 0.0\n0\n";
+  const std::string push =
+      "SPEC FORC\nA push of 100 kN along global x, reversed at 100 s\n"
+      "fixed in global axes, at the body origin\n2 0\n3 0\n0.0 0.0 0.0 1.0 0.0 0.0\n"
+      "1 0.0 100.0 100.0\n1 100.0 100000.0 -100.0\n";
+  const std::size_t posi = file.rfind("POSI SYST DATA\n", cate);
+  EXPECT_NE(posi, std::string::npos);
+  if (posi == std::string::npos) return file;
+  // Calm water: no environment group.
+  return file.substr(0, posi) + push + file.substr(posi, cate - posi) +
+         file.substr(dp, thru - dp) + thrusters + "END\n";
+}
+
+// The barge pushed along x, its push reversed: each thruster must turn half round, and while
+// it turns it is asked only for the part of its wanted surge force along its present
+// direction after the step (its wanted force times the cosine of the turn still to go), so
+// that its sway force stays a part of the surge wanted, at most half of it (a thruster that
+// delivered its whole demanded thrust as it turned gave some 980 kN of sway for a surge demand
+// of a few hundred and sent the barge 313 m off; here the sway thrust stays below twice the
+// push). Turning slowly (10 deg/s) or at once (1000 deg/s), the barge keeps within 3 m of its
+// station (1.9 m at 10 deg/s) and 2 deg of its heading, no thruster turns faster than it can,
+// and it settles at the offset of the push over the position gain, -F / Kp = 1 m the other way.
+TEST(DpAzimuthThrusters, ABargeOnTwoAzimuthsFollowsAReversedPushWithoutASwayKick) {
+  constexpr double kPush = 100.0, kGain = 100.0;  // [kN], [kN/m]
+  for (const char* rate : {"10.0", "1000.0"}) {
+    SCOPED_TRACE(std::string(rate) + " deg/s");
+    TempDir dir;
+    const ProgramResult k = StaticBatch{.system = pushed_barge(rate), .sysid = "DPBARGE"}
+                                .run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output << read_file("prs-DPBARGE.lis");
+    const ProgramResult r = UnattendedRun{.runpar = "wave_method = 1\n"
+                                                    "wind_method = 1\n"
+                                                    "number_simulation_steps = 1024\n"
+                                                    "time_step = 0.5\n"
+                                                    "number_of_subdivisions = 1\n"
+                                                    "hydrosystemfiltermethod = 3\n"
+                                                    "store_thruster_forces = 1\n"
+                                                    "store_sum_thruster_forces = 1\n"
+                                                    "store_global_total_position = 1\n",
+                                          .sysid = "DPBARGE"}
+                              .run(VORK_RUVOTA);
+    const std::string print = read_file("prd-DPBARGE-A1.lis");
+    ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0)
+                            << r.output;
+    const std::string pre = "pre-DPBARGE-A1.qob";
+    const StoredSeries x = stored_channel(pre, kGlobalPositionKind, 1, 1);
+    const StoredSeries y = stored_channel(pre, kGlobalPositionKind, 1, 2);
+    const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
+    const StoredSeries sway = stored_channel(pre, kThrusterKind, 1, 2);
+    ASSERT_EQ(x.values.size(), 1024u);
+    double worst_off = 0.0, worst_yaw = 0.0, worst_sway = 0.0;
+    for (std::size_t i = 0; i < x.values.size(); ++i) {
+      worst_off = std::fmax(worst_off, std::hypot(x.values[i], y.values[i]));
+      worst_yaw = std::fmax(worst_yaw, std::fabs(yaw.values[i]));
+      worst_sway = std::fmax(worst_sway, std::fabs(sway.values[i]));
+    }
+    EXPECT_LT(worst_off, 3.0);
+    EXPECT_LT(worst_yaw, 2.0 * kHalfTurn / 180.0);
+    EXPECT_LT(worst_sway, 2.0 * kPush);
+    for (int32_t t = 1; t <= 2; ++t) {
+      const double rate_rad = std::strtod(rate, nullptr) * kHalfTurn / 180.0;
+      EXPECT_LE(largest_turn(pre, t), std::fmin(rate_rad * kTimeStep, kHalfTurn) + 1e-3)
+          << "thruster " << t;
+    }
+    EXPECT_NEAR(mean_from(x.values, 900), -kPush / kGain, 0.1);
+    EXPECT_NEAR(x.values.back(), -kPush / kGain, 0.1);
+  }
 }
 
 }  // namespace
