@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The figures of the crane-lift example, from the files of its two runs:
 
-- the lift run (keplan, ruvota, wuxter on sys-LIFT.dat): keplan's static condition in its print
-  file prs-LIFT.lis (the hook load of the module hanging in the air), and the series wuxter
+- the lift run (keplan, ruvota, wuxter on sys-LIFT.dat): keplan's static condition file
+  psc-LIFT-A1.lis (the hook load of the module hanging in the air), and the series wuxter
   exported (wuxter.answers: one ASCII file per series, B<body>r<kind>c<channel>): the lift
   wire's tension (B02r21c001), the module's position (B02r29c001-003) and the wave elevation
   at it (B02r02c001), one value per step of 0.1 s;
@@ -59,14 +59,17 @@ def series(folder, body, kind, channel):
 
 
 def static_hook_load(folder):
-    """The vertical coupling force on the module in keplan's static condition [kN] and the
-    module's static z [m]."""
-    with open(os.path.join(folder, "prs-LIFT.lis")) as f:
-        lines = f.read().splitlines()
-    at = max(i for i, l in enumerate(lines) if "Static forces and moments on MODULE" in l)
-    force = next(float(l.split()[3]) for l in lines[at:] if l.split()[:1] == ["Couplings"])
-    z = [float(l.split()[3]) for l in lines if l.split()[:1] == ["MODULE"] and len(l.split()) == 7]
-    return force, z[-1]
+    """The wire's vertical force on the module in keplan's static condition [kN] and the module's
+    static z [m], from the static condition file psc-LIFT-A1.lis (five significant figures; the
+    print file's table "Static forces and moments on MODULE" has four): in the module's part,
+    the first line after 'Element forces (its one element, the wire: FTOT FX FY FZ ...) and the
+    line after the heading of its position (XGLOB YGLOB ZGLOB ...)."""
+    with open(os.path.join(folder, "psc-LIFT-A1.lis")) as f:
+        lines = [l.strip() for l in f.read().splitlines()]
+    at = lines.index("MODULE")
+    position = next(i for i in range(at, len(lines)) if lines[i].startswith("'  XGLOB"))
+    forces = next(i for i in range(at, len(lines)) if lines[i].startswith("'Element forces"))
+    return float(lines[forces + 1].split()[3]), float(lines[position + 1].split()[2])
 
 
 def mean(v):
