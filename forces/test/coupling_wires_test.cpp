@@ -216,16 +216,33 @@ TEST(SimpleWire, ActivationTakesTheCurrentLength) {
   EXPECT_EQ(w.tension(6.0), 0.0);
 }
 
-TEST(SimpleWire, DampingOnceAtEachTime) {
+// The damping is DAMPSW de/dt / L0 of the elongation rate the ends' velocities give at the
+// evaluation itself, whatever came before: body 2 drawing away at 0.2 and body 1 following at
+// 0.05 stretch the wire at 0.15, 1000 * 0.15 / 10 = 15 on the elastic 5000 * 0.5; a wire
+// stretched but shortening faster than its elastic force holds goes slack at 0.
+TEST(SimpleWire, DampingOfTheElongationRateAtTheEvaluation) {
   testing::ScopedRuntime rt;
   Wire w;
   w.real(kWireDamping) = 1000.0;
-  const double t0 = w.tension(0.0);
-  w.place(2, 10.6, 0, 0);
-  const double t1 = w.tension(1.0);
-  // elastic 5000 e plus DAMPSW de / (dt L0) = 1000 * 0.1 / 10
-  EXPECT_NEAR(t1 - t0, 5000.0 * 0.1 + 10.0, 1e-9);
-  EXPECT_DOUBLE_EQ(w.tension(1.0), t1);  // same time: the stored damping force
+  w.move(2, 0.2, 0.0, 0.0);
+  w.move(1, 0.05, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(0.0), 2500.0 + 15.0, 1e-9);
+  EXPECT_NEAR(w.tension(0.0), 2500.0 + 15.0, 1e-9);  // the same at the same time
+  EXPECT_NEAR(w.out[kOutTension], w.real(kWireTension), 1e-12);
+  EXPECT_DOUBLE_EQ(w.real(kWireDampingForce), 15.0);
+  // A later evaluation that does not commit leaves the history as the step found it.
+  w.c.iter = 1;
+  w.move(2, -0.1, 0.0, 0.0);
+  w.move(1, 0.0, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(0.5), 2500.0 - 10.0, 1e-9);
+  EXPECT_DOUBLE_EQ(w.real(kWireDampingForce), 15.0);
+  EXPECT_DOUBLE_EQ(w.real(kWireDampingTime), 0.0);
+  w.move(2, -30.0, 0.0, 0.0);
+  EXPECT_EQ(w.tension(0.5), 0.0);
+  // Slack: no damping however fast the ends part.
+  w.place(2, 9.9, 0, 0);
+  w.move(2, 5.0, 0.0, 0.0);
+  EXPECT_EQ(w.tension(0.5), 0.0);
 }
 
 TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
