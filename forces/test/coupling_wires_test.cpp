@@ -274,6 +274,26 @@ TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
   EXPECT_NEAR(w.slot18(3, 0), -10.0 * t / h, 1e-6);  // the guide's reaction T (u_in + u_out)
   EXPECT_NEAR(w.slot18(3, 1), -2.0 * t * r / h, 1e-6);
   EXPECT_NEAR(w.out[1], t * 5.0 / h, 1e-9);  // body 1 along its segment
+  // The guide's body drawing away at 0.3 along +x lengthens each segment at 0.3 * 5 / h: the
+  // damping is DAMPSW (2 * 1.5 / h) / L0.
+  w.real(kWireDamping) = 1000.0;
+  w.move(3, 0.3, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(), t + 1000.0 * (2 * 1.5 / h) / 10.0, 1e-6);
+}
+
+// A winch paying out at an end slackens the wire at its speed: the damping -DAMPSW v / L0 when
+// the ends stand still, none when the ends part as fast as it pays out.
+TEST(SimpleWire, AWinchPayingOutDampsAsTheEndsClosing) {
+  testing::ScopedRuntime rt;
+  Wire w(10.0 + 0.5, 2, 1);  // L0 = RLEN + the run length 0 at the start
+  w.real(kWireDamping) = 1000.0;
+  w.rec()[kCouplingPoint2 - 1] = 1;
+  w.point(1)[kPointBody - 1] = 2;
+  w.point(1)[kPointWinch - 1] = 1;
+  w.point_real(1)[kWinchSpeed - 1] = 0.2f;
+  EXPECT_NEAR(w.tension(), 2500.0 - 1000.0 * 0.2f / 10.0, 1e-4);
+  w.move(2, 0.2, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(), 2500.0, 1e-4);
 }
 
 TEST(SimpleWire, GuideEntersAndLeavesAtTheWiresEnd) {
