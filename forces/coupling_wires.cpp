@@ -7,8 +7,8 @@
 //
 // Simple wire, real words: 1 FTIME, 2 BTENS, 3-5 and 6-8 the local ends, 9 the stored tension,
 // 10-12 the stored force on the higher-numbered body, 13 EA [F], 14 DAMPSW [F T], 15 RLEN [L],
-// 16 FLEXC [L/F], 18-20 the damping history (time, elongation, force), from 21 one pair per
-// guide point (its coupling point, its status).
+// 16 FLEXC [L/F], 18-20 the committing evaluation's time, elongation and damping force, from
+// 21 one pair per guide point (its coupling point, its status).
 #include <algorithm>
 #include <cmath>
 
@@ -40,21 +40,29 @@ float* point_block(const cpl::End& e) {
   return e.point_reals + (kRunIntervals - 1) + 3 * e.point_ints[kPointRunIntervals - 1];
 }
 
-// The length the equipment of an end adds to its line: the winch run length (winch present),
-// the compensator length (compensator present) and, when `second` and word 21 >= 1, the
-// generic compensator's added length.
-double equipment_length(const cpl::End& e, bool second) {
+// What the equipment of an end adds to its line: its length [L] or the rate of that length
+// [L/T].
+enum class Equipment { kLength, kRate };
+// The winch run length (winch present) and its speed, the compensator length (compensator
+// present) and, when `second` and word 21 >= 1, the generic compensator's added length and its
+// rate. The user library's compensation length comes without a rate: its rate counts as 0.
+double equipment_length(const cpl::End& e, bool second, Equipment what = Equipment::kLength) {
   if (!e.point) return 0.0;
+  const bool rate = what == Equipment::kRate;
   double l = 0.0;
-  if (e.point_ints[kPointWinch - 1] > 0) l += e.point_reals[kWinchRunLength - 1];
-  if (e.point_ints[kPointCompensator - 1] > 0) l += e.point_reals[kWinchCompensationLength - 1];
-  if (second && e.point_ints[kPointCompensatorType - 1] >= 1) l += point_block(e)[kHcAddedLength];
+  if (e.point_ints[kPointWinch - 1] > 0)
+    l += e.point_reals[(rate ? kWinchSpeed : kWinchRunLength) - 1];
+  if (!rate && e.point_ints[kPointCompensator - 1] > 0)
+    l += e.point_reals[kWinchCompensationLength - 1];
+  if (second && e.point_ints[kPointCompensatorType - 1] >= 1)
+    l += point_block(e)[rate ? int32_t{kHcState} + kHcAddedRate : int32_t{kHcAddedLength}];
   return l;
 }
 // Both ends; the second compensator length counts at one end only.
-double equipment_lengths(const cpl::End& e1, const cpl::End& e2) {
+double equipment_lengths(const cpl::End& e1, const cpl::End& e2,
+                         Equipment what = Equipment::kLength) {
   const bool second1 = e1.point && e1.point_ints[kPointCompensatorType - 1] >= 1;
-  return equipment_length(e1, true) + equipment_length(e2, !second1);
+  return equipment_length(e1, true, what) + equipment_length(e2, !second1, what);
 }
 
 bool has_tensioner(const cpl::End& e) {
@@ -422,20 +430,36 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     for (int32_t k = 0; k < gs.n; ++k) active += gs.status(k) >= kGuideActive ? 1 : 0;
     if (active > 0) guide_contacts(c, gs, rec[kWireGuidesWithHole - 1] != 0, e1.global, e2.global);
   }
-  // The wire from end 1 over the bearing guides to end 2.
-  double len = 0.0;
+  // The wire from end 1 over the bearing guides to end 2: its length and the rate of that
+  // length [L/T], from the velocities of the bodies at its points (a contact point moves with
+  // its guide's body).
+  double len = 0.0, len_rate = 0.0;
   {
     const double* prev = e1.global;
-    const auto add = [&](const double* p) {
-      double d[3];
+    double prev_v[3] = {};
+    if (force) cpl::point_velocity(c, e1.body, c.velloc, e1.local, prev_v);
+    const auto add = [&](const double* p, int32_t body, const double* local) {
+      double d[3], v[3] = {};
       cpl::sub(p, prev, d);
       const double q = cpl::dot(d, d);
-      if (q > 1e-10) len += std::sqrt(q);
+      if (force) cpl::point_velocity(c, body, c.velloc, local, v);
+      if (q > 1e-10) {
+        const double n = std::sqrt(q);
+        len += n;
+        double dv[3];
+        cpl::sub(v, prev_v, dv);
+        len_rate += cpl::dot(dv, d) / n;
+      }
       prev = p;
+      cpl::copy3(v, prev_v);
     };
-    for (int32_t k = 0; k < gs.n; ++k)
-      if (gs.status(k) == kGuideActive) add(gs.g[k].contact);
-    add(e2.global);
+    for (int32_t k = 0; k < gs.n; ++k) {
+      if (gs.status(k) != kGuideActive) continue;
+      const float* at = gs.g[k].reals + (kGuideContactLocal - 1);
+      const double local[3] = {at[0], at[1], at[2]};
+      add(gs.g[k].contact, gs.g[k].body, local);
+    }
+    add(e2.global, e2.body, e2.local);
   }
   if (force && mode == kActivationMode && rec[kCouplingActive - 1] == 0 && c.time < ftime) return;
   double e = 0.0, l0 = 0.0;
@@ -463,22 +487,18 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, t, limit, c.lpu);
       return;
     }
-    // Damping of the elongation rate, once per time.
-    if (rec[kWireDampingStarted - 1] == 0) {
-      w(kWireDampingTime) = 0.0;
-      w(kWireDampingElongation) = e;
-      w(kWireDampingForce) = 0.0;
-      rec[kWireDampingStarted - 1] = 1;
-    }
-    if (c.time > w(kWireDampingTime)) {
-      const double fd = l0 == 0.0 ? 0.0
-                                  : dampsw * (e - w(kWireDampingElongation)) /
-                                        ((c.time - w(kWireDampingTime)) * l0);
-      w(kWireDampingTime) = c.time;
-      w(kWireDampingElongation) = e;
-      w(kWireDampingForce) = fd;
-    }
-    if (t > 0.0 && w(kWireTension) > 0.0) t += w(kWireDampingForce);
+    // Damping DAMPSW de/dt / L0 of the elongation rate at this evaluation's own time: the rate
+    // of the wire's length less that of the equipment's. It acts while the wire is taut; the
+    // tension it gives is the one applied and stored. The history words keep the committed
+    // evaluation's time, elongation and damping force.
+    const double rate = len_rate - equipment_lengths(e1, e2, Equipment::kRate);
+    const double fd = l0 == 0.0 ? 0.0 : dampsw * rate / l0;
+    const StateCommit commit = c.commit();
+    commit.set(w(kWireDampingTime), c.time);
+    commit.set(w(kWireDampingElongation), e);
+    commit.set(w(kWireDampingForce), fd);
+    commit.set(rec[kWireDampingStarted - 1], 1);
+    if (t > 0.0) t += fd;
     t = std::max(0.0, t);
     if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {
       if (t > limit) {

@@ -216,16 +216,33 @@ TEST(SimpleWire, ActivationTakesTheCurrentLength) {
   EXPECT_EQ(w.tension(6.0), 0.0);
 }
 
-TEST(SimpleWire, DampingOnceAtEachTime) {
+// The damping is DAMPSW de/dt / L0 of the elongation rate the ends' velocities give at the
+// evaluation itself, whatever came before: body 2 drawing away at 0.2 and body 1 following at
+// 0.05 stretch the wire at 0.15, 1000 * 0.15 / 10 = 15 on the elastic 5000 * 0.5; a wire
+// stretched but shortening faster than its elastic force holds goes slack at 0.
+TEST(SimpleWire, DampingOfTheElongationRateAtTheEvaluation) {
   testing::ScopedRuntime rt;
   Wire w;
   w.real(kWireDamping) = 1000.0;
-  const double t0 = w.tension(0.0);
-  w.place(2, 10.6, 0, 0);
-  const double t1 = w.tension(1.0);
-  // elastic 5000 e plus DAMPSW de / (dt L0) = 1000 * 0.1 / 10
-  EXPECT_NEAR(t1 - t0, 5000.0 * 0.1 + 10.0, 1e-9);
-  EXPECT_DOUBLE_EQ(w.tension(1.0), t1);  // same time: the stored damping force
+  w.move(2, 0.2, 0.0, 0.0);
+  w.move(1, 0.05, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(0.0), 2500.0 + 15.0, 1e-9);
+  EXPECT_NEAR(w.tension(0.0), 2500.0 + 15.0, 1e-9);  // the same at the same time
+  EXPECT_NEAR(w.out[kOutTension], w.real(kWireTension), 1e-12);
+  EXPECT_DOUBLE_EQ(w.real(kWireDampingForce), 15.0);
+  // A later evaluation that does not commit leaves the history as the step found it.
+  w.c.iter = 1;
+  w.move(2, -0.1, 0.0, 0.0);
+  w.move(1, 0.0, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(0.5), 2500.0 - 10.0, 1e-9);
+  EXPECT_DOUBLE_EQ(w.real(kWireDampingForce), 15.0);
+  EXPECT_DOUBLE_EQ(w.real(kWireDampingTime), 0.0);
+  w.move(2, -30.0, 0.0, 0.0);
+  EXPECT_EQ(w.tension(0.5), 0.0);
+  // Slack: no damping however fast the ends part.
+  w.place(2, 9.9, 0, 0);
+  w.move(2, 5.0, 0.0, 0.0);
+  EXPECT_EQ(w.tension(0.5), 0.0);
 }
 
 TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
@@ -257,6 +274,26 @@ TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
   EXPECT_NEAR(w.slot18(3, 0), -10.0 * t / h, 1e-6);  // the guide's reaction T (u_in + u_out)
   EXPECT_NEAR(w.slot18(3, 1), -2.0 * t * r / h, 1e-6);
   EXPECT_NEAR(w.out[1], t * 5.0 / h, 1e-9);  // body 1 along its segment
+  // The guide's body drawing away at 0.3 along +x lengthens each segment at 0.3 * 5 / h: the
+  // damping is DAMPSW (2 * 1.5 / h) / L0.
+  w.real(kWireDamping) = 1000.0;
+  w.move(3, 0.3, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(), t + 1000.0 * (2 * 1.5 / h) / 10.0, 1e-6);
+}
+
+// A winch paying out at an end slackens the wire at its speed: the damping -DAMPSW v / L0 when
+// the ends stand still, none when the ends part as fast as it pays out.
+TEST(SimpleWire, AWinchPayingOutDampsAsTheEndsClosing) {
+  testing::ScopedRuntime rt;
+  Wire w(10.0 + 0.5, 2, 1);  // L0 = RLEN + the run length 0 at the start
+  w.real(kWireDamping) = 1000.0;
+  w.rec()[kCouplingPoint2 - 1] = 1;
+  w.point(1)[kPointBody - 1] = 2;
+  w.point(1)[kPointWinch - 1] = 1;
+  w.point_real(1)[kWinchSpeed - 1] = 0.2f;
+  EXPECT_NEAR(w.tension(), 2500.0 - 1000.0 * 0.2f / 10.0, 1e-4);
+  w.move(2, 0.2, 0.0, 0.0);
+  EXPECT_NEAR(w.tension(), 2500.0, 1e-4);
 }
 
 TEST(SimpleWire, GuideEntersAndLeavesAtTheWiresEnd) {
