@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -464,6 +465,21 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
       for (int32_t i = 0; i < 3; ++i)
         lowpass_set(kTwoPi * dpr(kDpPidObserverFrequency + i), dt,
                     &word(kPidSurgeObserver + kDpFilterSetWords * i));
+      // The observer filters run at the time step: a step above a fifth of a filter's period
+      // leaves its velocity lagging and small, and the loop loses the damping its gains give.
+      for (int32_t i = 0; i < 3; ++i) {
+        const float tfilt = 1.0f / dpr(kDpPidObserverFrequency + i);
+        if (!(dt > 0.2f * tfilt)) continue;
+        static constexpr const char* kNames[3] = {"TFILTX", "TFILTY", "TFILTM"};
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      " *** WARNING, DP OF BODY %3d: THE TIME STEP %.3f s IS MORE THAN A FIFTH OF "
+                      "%s = %.3f s",
+                      b, dt, kNames[i], tfilt);
+        fio::put(lpu, text);
+        fio::put(lpu, "     THE OBSERVER'S VELOCITY LAGS AND IS TOO SMALL: THE LOOP HAS LESS DAMPING "
+                      "THAN ITS GAINS GIVE");
+      }
       const float c = std::cos(psi), sn = std::sin(psi);
       const float u = x * c + y * sn, v = y * c - x * sn;
       const float start[27] = {x, y, psi, x, 0, y, 0, psi, 0, x, y, psi, x, 0, y, 0, psi, 0,

@@ -277,5 +277,59 @@ TEST(DpTuning, TheDeparturesThePageQuotesAreThoseOfTheRuns) {
   }
 }
 
+
+// A step above a fifth of the observer's filter period: the barge released 2 m in surge with its
+// observer periods at 0.5 s, at steps of 0.05 s and 0.25 s. The longer step is warned of for each
+// filter, and the loop overshoots by the share of the release the page gives for each step.
+TEST(DpTuning, AStepAboveAFifthOfTheObserversPeriodIsWarnedOfAndCostsDamping) {
+  const std::string page = manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md");
+  const DpVessel& v = kVessels[0];
+  const Axis& surge = v.axes[0];
+  const std::string system =
+      released(v, surge, {}, {{"\n10.0 0.0 2.5 2.5 2.5\n", "\n10.0 0.0 0.5 0.5 0.5\n", 1}});
+  struct Case {
+    double dt;
+    int power;
+    const char* quote;  // the page's overshoot, just before " %"
+    bool warned;
+  };
+  for (const Case& c : {Case{0.05, 12, "overshoots by 0.5 % of the release", false},
+                        Case{0.25, 10, "and by 35 % at 0.25 s", true}}) {
+    SCOPED_TRACE(c.dt);
+    TempDir dir;
+    const ProgramResult k = StaticBatch{.system = system, .sysid = v.sysid}.run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output;
+    std::ostringstream runpar;
+    runpar << "wave_method = 1\nwind_method = 1\npower_of_2_fft = " << c.power
+           << "\ntime_step = " << c.dt
+           << "\nnumber_of_subdivisions = 1\nhydrosystemfiltermethod = 3\n"
+              "store_global_total_position = 1\n";
+    const ProgramResult r = UnattendedRun{.runpar = runpar.str(), .sysid = v.sysid}.run(VORK_RUVOTA);
+    const std::string print = read_file("prd-" + std::string(v.sysid) + "-A1.lis");
+    ASSERT_EQ(r.status, 0) << r.output << print;
+    for (const char* filter : {"TFILTX", "TFILTY", "TFILTM"}) {
+      const std::string warning = " *** WARNING, DP OF BODY   1: THE TIME STEP 0.250 s IS MORE THAN A "
+                                  "FIFTH OF " + std::string(filter) + " = 0.500 s\n     THE OBSERVER'S "
+                                  "VELOCITY LAGS AND IS TOO SMALL: THE LOOP HAS LESS DAMPING THAN ITS "
+                                  "GAINS GIVE\n";
+      EXPECT_EQ(print.find(warning) != std::string::npos, c.warned) << filter << print;
+    }
+    EXPECT_EQ(print.find("WARNING, DP OF BODY") != std::string::npos, c.warned);
+    const StoredSeries x =
+        stored_channel("pre-" + std::string(v.sysid) + "-A1.qob", kGlobalPositionKind, 1, 1);
+    ASSERT_GT(x.values.size(), 100u);
+    double least = 0;
+    for (std::size_t i = 0; i < x.values.size() && i * x.dt < 100.0; ++i)
+      least = std::min(least, x.values[i] - v.x0);
+    const double overshoot = 100 * -least / (x.values[0] - v.x0);
+    const std::size_t at = page.find(c.quote);
+    ASSERT_NE(at, std::string::npos) << c.quote;
+    const std::string quoted(c.quote);
+    const std::size_t percent = quoted.rfind(" %");
+    const double page_figure = number(quoted.substr(quoted.rfind(' ', percent - 1) + 1));
+    EXPECT_NEAR(overshoot, page_figure, c.warned ? 2.0 : 0.5) << quoted;
+  }
+}
+
 }  // namespace
 }  // namespace vork
