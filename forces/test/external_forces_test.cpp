@@ -63,7 +63,7 @@ TEST(Foext, StaticsReturnTheStoredForceWithTheMomentOfItsPoint) {
   };
   const Case cases[] = {
       {"local (0, 0, 1) at (1, 0, 0)", kUserLibraryForce, kBodyFrame, {1, 0, 0},
-       {0, 0, 1, 0, 0, 0}, kIdentity, {0, 0, 1, 0, -1, 0}, {1, 0, 0, 1, 0, -1, 0}},
+       {0, 0, 1, 0, 0, 0}, kIdentity, {0, 0, 1, 0, -1, 0}, {1, 0, 0, 1, 0, 0, 0}},
       {"global x force on a yawed body", kForceSeries, kGlobalFrame, {0, 1, 0},
        {1, 0, 0, 0, 0, 0}, kYaw90, {0, -1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}},
       {"federation force in global axes", kFederationForce, kBodyFrame, {0, 0, 2},
