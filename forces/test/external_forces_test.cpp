@@ -59,6 +59,8 @@ TEST(Foext, StaticsReturnTheStoredForceWithTheMomentOfItsPoint) {
     std::vector<float> point, force;
     const double* gamma;
     double body[6];
+    // FTOT, then kinds 1 and 2 the force as obtained (no moment of the point), kinds 3 and 4 the
+    // global force and the global moment about the body origin.
     float record[7];
   };
   const Case cases[] = {

@@ -99,25 +99,27 @@ std::string constant_series(const std::string& row, int32_t rows) {
   return s;
 }
 
-std::string runpar(int32_t method) {
+// The run parameters of `method`, 2**10 steps of 0.5 s; `sum_key`: the key of the sum of the
+// external forces given (the sum is stored either way).
+std::string runpar(int32_t method, bool sum_key = true) {
   return "wave_method = 1\n"
          "wind_method = 2\n"
          "power_of_2_fft = 10\n"
          "time_step = 0.5\n"
          "number_of_subdivisions = 1\n"
          "hydrosystemfiltermethod = 3\n"
-         "integration_method = " + std::to_string(method) + "\n"
-         "store_sum_external_forces = 1\n"
+         "integration_method = " + std::to_string(method) + "\n" +
+         (sum_key ? "store_sum_external_forces = 1\n" : "") +
          "store_global_total_position = 1\n";
 }
 
 // keplan writes the initial condition at the start position, ruvota runs on it; false (after the
 // failures) when either fails.
-bool run_chain(const std::string& sys, int32_t method) {
+bool run_chain(const std::string& sys, int32_t method, bool sum_key = true) {
   const ProgramResult k = StaticBatch{.system = sys}.run(VORK_KEPLAN);
   EXPECT_EQ(k.status, 0) << k.output << read_file("prs-DEMO.lis");
   if (k.status != 0) return false;
-  const ProgramResult r = UnattendedRun{.runpar = runpar(method)}.run(VORK_RUVOTA);
+  const ProgramResult r = UnattendedRun{.runpar = runpar(method, sum_key)}.run(VORK_RUVOTA);
   EXPECT_EQ(r.status, 0) << r.output << read_file("prd-DEMO-A1.lis");
   return r.status == 0;
 }
@@ -163,7 +165,8 @@ TEST(ExternalForceRun, APushOffTheOriginTurnsTheBodyByItsMomentUnderEachIntegrat
 
 // Forces from files of their own: the push off the centreline (-1000 kNm) and a pure yaw moment
 // of +400 kNm, on one body and on two bodies in both orders. Each force reads the file of its own
-// group's name card: a body turns by the sum of its own moments over its spring.
+// group's name card: a body turns by the sum of its own moments over its spring. The runs leave
+// out store_sum_external_forces: each body's sum is stored all the same.
 TEST(ExternalForceRun, EachForceReadsTheFileOfItsOwnNameCard) {
   const std::string push = external_force("0.0 10.0 0.0", "push.asc");
   const std::string twist = external_force("0.0 0.0 0.0", "twist.asc");
@@ -184,14 +187,19 @@ TEST(ExternalForceRun, EachForceReadsTheFileOfItsOwnNameCard) {
     TempDir dir;
     write_file("push.asc", constant_series(kPush, 1100));
     write_file("twist.asc", constant_series(kTwist, 1100));
-    if (!run_chain(calm_system(c.bodies), 2)) continue;
+    if (!run_chain(calm_system(c.bodies), 2, false)) continue;
     const std::string prd = read_file("prd-DEMO-A1.lis");
     EXPECT_TRUE(has(prd, "Force time series read from file: push.asc")) << prd;
     EXPECT_TRUE(has(prd, "Force time series read from file: twist.asc")) << prd;
-    for (std::size_t b = 0; b < c.moments.size(); ++b)
-      EXPECT_NEAR(final_turn(static_cast<int32_t>(b + 1)), c.moments[b] / kYawSpring,
-                  1e-3 * std::fabs(c.moments[b] / kYawSpring))
-          << "body " << b + 1;
+    for (std::size_t b = 0; b < c.moments.size(); ++b) {
+      const int32_t body = static_cast<int32_t>(b + 1);
+      const double m = c.moments[b];
+      EXPECT_NEAR(final_turn(body), m / kYawSpring, 1e-3 * std::fabs(m / kYawSpring))
+          << "body " << body;
+      const StoredSeries sum = stored_channel("pre-DEMO-A1.qob", kExternalForceKind, body, 6);
+      ASSERT_FALSE(sum.values.empty()) << "body " << body;
+      EXPECT_NEAR(sum.values.back(), m, 1e-3 * std::fabs(m)) << "body " << body;
+    }
   }
 
   // Without the second file the run stops on its name.
