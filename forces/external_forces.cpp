@@ -3,6 +3,7 @@
 #include "forces/external_forces.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -209,6 +210,7 @@ bool library_force(const ExternalForceCall& c, float* v, int32_t& frame) {
 }  // namespace
 
 void FOEXT(const ExternalForceCall& c, double* f, float* record, int32_t& ierr) {
+  assert(c.kxfo && c.rxfo && c.gamma && f && record);
   float r[9];
   for (int32_t i = 0; i < 9; ++i) r[i] = static_cast<float>(c.gamma[i]);
   SET_STOR_BODY(c.ibdy);

@@ -1,6 +1,6 @@
 // An external force read from a force series file (EXTE FORC kind 2), run as a user runs it: the
-// bundled barge turned 30 deg on a yaw spring, in calm water, pushed along its own x axis by a
-// constant 100 kN that acts 10 m off its centreline. Once the start has died out under the
+// bundled barge turned 30 deg on a yaw spring, in calm water, pushed along its own x axis (or the
+// global x axis) by a constant 100 kN that acts 10 m off its centreline. Once the start has died out under the
 // damping, the barge rests turned by the moment of the push about its origin over the spring,
 // r x F / k66, whatever the integrator; the stored sum of the external forces holds that moment.
 // The file is the one the group's name card gives; its description lines name no file.
@@ -51,13 +51,13 @@ constexpr const char* kRestoring =
     "0.0 0.0 0.0 0.0 1.1300E+06 0.0\n"
     "0.0 0.0 0.0 0.0 0.0 2.0E+06\n";
 
-// An external force of the barge from the file `file`, in body axes (ICOORD 1) at `point`; its
-// description lines are the manual's.
-std::string external_force(const std::string& point, const std::string& file) {
+// An external force of the barge from the file `file`, in global axes (`frame` 0) or body axes
+// (1), at `point`; its description lines are the manual's.
+std::string external_force(const std::string& point, const std::string& file, int32_t frame = 1) {
   return "EXTE FORC\n"
          "Force time series from a file\n"
-         "body axes\n"
-         "2 1 0\n"
+         "one of the bundled barge\n"
+         "2 " + std::to_string(frame) + " 0\n"
          "0 0 0 0\n" +
          point + "\n0.0 0.0 0.0 0.0 0.0 0.0\n" + file + "\n";
 }
@@ -134,31 +134,41 @@ double final_turn(int32_t body) {
 constexpr const char* kPush = "100.0 0.0 0.0 0.0 0.0 0.0";   // along XB, at (0, 10, 0)
 constexpr const char* kTwist = "0.0 0.0 0.0 0.0 0.0 400.0";  // about ZB, at the origin
 
+// 100 kN along x at (0, 10, 0): in body axes the moment is r x F = -1000 kNm about ZB, -0.01 rad
+// on the spring; along the global x axis the push along XB is 100 cos(psi), psi the barge's
+// heading at rest, 30 deg + d with k66 d = -1000 cos(psi), found by fixed-point iteration.
 TEST(ExternalForceRun, APushOffTheOriginTurnsTheBodyByItsMomentUnderEachIntegrator) {
-  // 100 kN along XB at (0, 10, 0): r x F = -1000 kNm about ZB, -0.01 rad on the spring.
-  const double moment = -10.0 * 100.0;
-  const std::string sys =
-      calm_system(turned_barge("BARGE", 0.0, external_force("0.0 10.0 0.0", "push.asc")));
-  for (const int32_t method : {1, 2, 3}) {
-    SCOPED_TRACE("integration_method " + std::to_string(method));
-    TempDir dir;
-    write_file("push.asc", constant_series(kPush, 1100));
-    if (!run_chain(sys, method)) continue;
-    const std::string prd = read_file("prd-DEMO-A1.lis");
-    EXPECT_TRUE(has(prd, "Force time series read from file: push.asc")) << prd;
-    EXPECT_NEAR(final_turn(1), moment / kYawSpring, 1e-3 * std::fabs(moment / kYawSpring));
-    // The stored sum: the push and its moment about the origin in body axes; the force's own
-    // channels: the file's values.
-    const std::vector<StoredSeries> s =
-        stored_channels("pre-DEMO-A1.qob", kExternalForceKind, 1, {1, 2, 6, 11, 16});
-    ASSERT_EQ(s[0].values.size(), s[2].values.size());
-    ASSERT_FALSE(s[0].values.empty());
-    for (std::size_t i = 0; i < s[0].values.size(); i += 97) {
-      EXPECT_NEAR(s[0].values[i], 100.0, 1e-3) << i;
-      EXPECT_NEAR(s[1].values[i], 0.0, 1e-3) << i;
-      EXPECT_NEAR(s[2].values[i], moment, 1e-3 * std::fabs(moment)) << i;
-      EXPECT_NEAR(s[3].values[i], 100.0, 1e-3) << i;
-      EXPECT_NEAR(s[4].values[i], 0.0, 1e-3) << i;
+  for (const int32_t frame : {1, 0}) {
+    double d = 0;
+    for (int i = 0; i < 50; ++i)
+      d = frame == 1 ? -1000.0 / kYawSpring
+                     : -1000.0 * std::cos(kTurn * kPi / 180 + d) / kYawSpring;
+    const double psi = kTurn * kPi / 180 + d;
+    const double along = frame == 1 ? 100.0 : 100.0 * std::cos(psi);  // along XB at rest [kN]
+    const std::string sys = calm_system(
+        turned_barge("BARGE", 0.0, external_force("0.0 10.0 0.0", "push.asc", frame)));
+    for (const int32_t method : {1, 2, 3}) {
+      SCOPED_TRACE("ICOORD " + std::to_string(frame) + ", integration_method " +
+                   std::to_string(method));
+      TempDir dir;
+      write_file("push.asc", constant_series(kPush, 1100));
+      if (!run_chain(sys, method)) continue;
+      const std::string prd = read_file("prd-DEMO-A1.lis");
+      EXPECT_TRUE(has(prd, "Force time series read from file: push.asc")) << prd;
+      EXPECT_NEAR(final_turn(1), d, 1e-3 * std::fabs(d));
+      // The stored sum at rest: the push in body axes and its moment about the origin; the
+      // force's own channels at every step: the file's values.
+      const std::vector<StoredSeries> s =
+          stored_channels("pre-DEMO-A1.qob", kExternalForceKind, 1, {1, 6, 11, 12, 16});
+      ASSERT_FALSE(s[0].values.empty());
+      EXPECT_NEAR(s[0].values.back(), along, 1e-3 * along);
+      EXPECT_NEAR(s[1].values.back(), -10.0 * along, 1e-2 * along);
+      EXPECT_NEAR(s[1].values.back(), kYawSpring * d, 1e-3 * std::fabs(kYawSpring * d));
+      for (std::size_t i = 0; i < s[2].values.size(); i += 97) {
+        EXPECT_NEAR(s[2].values[i], 100.0, 1e-3) << i;
+        EXPECT_NEAR(s[3].values[i], 0.0, 1e-3) << i;
+        EXPECT_NEAR(s[4].values[i], 0.0, 1e-3) << i;
+      }
     }
   }
 }
