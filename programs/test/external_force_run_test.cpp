@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/test/example_runs.h"
@@ -99,14 +100,14 @@ std::string constant_series(const std::string& row, int32_t rows) {
   return s;
 }
 
-// The run parameters of `method`, 2**10 steps of 0.5 s; `sum_key`: the key of the sum of the
-// external forces given (the sum is stored either way).
-std::string runpar(int32_t method, bool sum_key = true) {
+// The run parameters of `method`, 2**10 steps of 0.5 s in `substeps` sub-steps each; `sum_key`:
+// the key of the sum of the external forces given (the sum is stored either way).
+std::string runpar(int32_t method, bool sum_key = true, int32_t substeps = 1) {
   return "wave_method = 1\n"
          "wind_method = 2\n"
          "power_of_2_fft = 10\n"
          "time_step = 0.5\n"
-         "number_of_subdivisions = 1\n"
+         "number_of_subdivisions = " + std::to_string(substeps) + "\n"
          "hydrosystemfiltermethod = 3\n"
          "integration_method = " + std::to_string(method) + "\n" +
          (sum_key ? "store_sum_external_forces = 1\n" : "") +
@@ -115,11 +116,12 @@ std::string runpar(int32_t method, bool sum_key = true) {
 
 // keplan writes the initial condition at the start position, ruvota runs on it; false (after the
 // failures) when either fails.
-bool run_chain(const std::string& sys, int32_t method, bool sum_key = true) {
+bool run_chain(const std::string& sys, int32_t method, bool sum_key = true,
+               int32_t substeps = 1) {
   const ProgramResult k = StaticBatch{.system = sys}.run(VORK_KEPLAN);
   EXPECT_EQ(k.status, 0) << k.output << read_file("prs-DEMO.lis");
   if (k.status != 0) return false;
-  const ProgramResult r = UnattendedRun{.runpar = runpar(method, sum_key)}.run(VORK_RUVOTA);
+  const ProgramResult r = UnattendedRun{.runpar = runpar(method, sum_key, substeps)}.run(VORK_RUVOTA);
   EXPECT_EQ(r.status, 0) << r.output << read_file("prd-DEMO-A1.lis");
   return r.status == 0;
 }
@@ -147,12 +149,13 @@ TEST(ExternalForceRun, APushOffTheOriginTurnsTheBodyByItsMomentUnderEachIntegrat
     const double along = frame == 1 ? 100.0 : 100.0 * std::cos(psi);  // along XB at rest [kN]
     const std::string sys = calm_system(
         turned_barge("BARGE", 0.0, external_force("0.0 10.0 0.0", "push.asc", frame)));
-    for (const int32_t method : {1, 2, 3}) {
+    // Each method, and Runge-Kutta in two sub-steps, whose second interpolates the series.
+    for (const auto& [method, substeps] : {std::pair{1, 1}, {2, 1}, {3, 1}, {2, 2}}) {
       SCOPED_TRACE("ICOORD " + std::to_string(frame) + ", integration_method " +
-                   std::to_string(method));
+                   std::to_string(method) + ", sub-steps " + std::to_string(substeps));
       TempDir dir;
       write_file("push.asc", constant_series(kPush, 1100));
-      if (!run_chain(sys, method)) continue;
+      if (!run_chain(sys, method, true, substeps)) continue;
       const std::string prd = read_file("prd-DEMO-A1.lis");
       EXPECT_TRUE(has(prd, "Force time series read from file: push.asc")) << prd;
       EXPECT_NEAR(final_turn(1), d, 1e-3 * std::fabs(d));
