@@ -3,6 +3,7 @@
 #include "forces/external_forces.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -209,6 +210,7 @@ bool library_force(const ExternalForceCall& c, float* v, int32_t& frame) {
 }  // namespace
 
 void FOEXT(const ExternalForceCall& c, double* f, float* record, int32_t& ierr) {
+  assert(c.kxfo && c.rxfo && c.gamma && f && record);
   float r[9];
   for (int32_t i = 0; i < 9; ++i) r[i] = static_cast<float>(c.gamma[i]);
   SET_STOR_BODY(c.ibdy);
@@ -250,13 +252,13 @@ void FOEXT(const ExternalForceCall& c, double* f, float* record, int32_t& ierr) 
   float arm[3];
   CROSS_PRODUCT(point, fb, arm);
   for (int32_t i = 0; i < 3; ++i) fb[3 + i] += arm[i];
+  // The record: the force as obtained, in its own frame (for a force series these are the very
+  // values of its channels, which the step's storing writes back unchanged, so that the
+  // step's later evaluations read the series and not the moment of the attack point again);
+  // the federation's forces in global axes with the moment about the body origin.
   record[0] = std::sqrt(fb[0] * fb[0] + fb[1] * fb[1] + fb[2] * fb[2]);
-  if (global) {
-    std::copy(v, v + 3, record + 1);
-    MULT_MAT3_VEC3(r, fb + 3, record + 4);
-  } else {
-    std::copy(fb, fb + 6, record + 1);
-  }
+  std::copy(v, v + 6, record + 1);
+  if (federation) MULT_MAT3_VEC3(r, fb + 3, record + 4);
   for (int32_t i = 0; i < 6; ++i) f[i] = fb[i];
   const bool exported = c.kxfo[kXfoHla - 1] == 1 && c.hla_active == 1;
   if (dynamic && !federation && (exported || c.forced_export == 1))

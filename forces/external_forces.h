@@ -11,7 +11,8 @@
 //            ICOORD (global for kinds 3 and 4) [F], [FL]: the initial force as read, then the
 //            force as last obtained, before any transformation
 // Outputs: the BodyForceVector in body axes with the moment about the body origin, and the
-// ElementForceRecord FTOT, FX .. MZ (frame of ICOORD for kinds 1 and 2, global for 3 and 4).
+// ElementForceRecord FTOT, FX .. MZ: kinds 1 and 2 the force and moment as obtained, in the frame
+// of ICOORD; kinds 3 and 4 the global force and the global moment about the body origin.
 #pragma once
 
 #include <cstdint>

@@ -143,8 +143,7 @@ void describe_user_library_slots(int32_t* ws, const int32_t* ipdms, UserLibraryT
       UserLibrarySlot& s = *table.slot(table.slot_of(kExternalForceSlots, b, j));
       s.wanted = true;
       if (text)
-        unpack_name(s, text - 1 + key.spec_force_text_start(2 * key[kNnspf] +
-                                                            key[kExtForceGroupCount] + n));
+        unpack_name(s, text - 1 + key.external_force_name_start(n));
     }
     groups_before += external[static_cast<size_t>(b - 1)];
   }

@@ -250,6 +250,14 @@ class KeyData : public WordRecord<W, KeyWord> {
   int32_t spec_force_text_start(int32_t n) const {
     return text_base() + kTextLineWords * (n - 1) + 1;
   }
+  // External force n of the system (in body order): its two description lines, and the line of
+  // its library, file or HLA name.
+  int32_t external_force_text_start(int32_t n) const {
+    return spec_force_text_start(2 * (*this)[kNnspf] + n);
+  }
+  int32_t external_force_name_start(int32_t n) const {
+    return spec_force_text_start(2 * (*this)[kNnspf] + (*this)[kExtForceGroupCount] + n);
+  }
   int32_t coupling_text_start(int32_t k) const {
     return text_base() + 2 * kTextLineWords * ((*this)[kNnspf] + (*this)[kExtForceGroupCount]) +
            kTextLineWords * (k - 1) + 1;

@@ -720,13 +720,12 @@ struct BodyGroup {
     const int32_t int_start = counters.ext_int_next;
     const int32_t real_start = counters.ext_real_next;
     int32_t* texts = array(kTextArray) - 1;
-    const int32_t lines = 2 * key[kNnspf];
     REXFO(array(kKxfo) + (int_start - 1), reals(kRxfo) + (real_start - 1),
           int64_t{key[kNikxfo]} - int_start + 1, int64_t{key[kNirxfo]} - real_start + 1,
           key[kUserLibraryCount], array(kLibraryStartArray),
           DMS_INQUIRE(iwa, kLibraryStartArray, 1),
-          texts + key.spec_force_text_start(lines + n), status()[kExtForceStatus],
-          texts + key.spec_force_text_start(lines + key[kExtForceGroupCount] + n), nint, nrea,
+          texts + key.external_force_text_start(n), status()[kExtForceStatus],
+          texts + key.external_force_name_start(n), nint, nrea,
           nsto, nstr, pass, print_level, lpu, ierr);
     const BodyKeyRecord<int32_t> r = record();
     r[kExtForceCount] = j;

@@ -59,11 +59,13 @@ TEST(Foext, StaticsReturnTheStoredForceWithTheMomentOfItsPoint) {
     std::vector<float> point, force;
     const double* gamma;
     double body[6];
+    // FTOT, then kinds 1 and 2 the force as obtained (no moment of the point), kinds 3 and 4 the
+    // global force and the global moment about the body origin.
     float record[7];
   };
   const Case cases[] = {
       {"local (0, 0, 1) at (1, 0, 0)", kUserLibraryForce, kBodyFrame, {1, 0, 0},
-       {0, 0, 1, 0, 0, 0}, kIdentity, {0, 0, 1, 0, -1, 0}, {1, 0, 0, 1, 0, -1, 0}},
+       {0, 0, 1, 0, 0, 0}, kIdentity, {0, 0, 1, 0, -1, 0}, {1, 0, 0, 1, 0, 0, 0}},
       {"global x force on a yawed body", kForceSeries, kGlobalFrame, {0, 1, 0},
        {1, 0, 0, 0, 0, 0}, kYaw90, {0, -1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}},
       {"federation force in global axes", kFederationForce, kBodyFrame, {0, 0, 2},

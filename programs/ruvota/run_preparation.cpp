@@ -1,6 +1,7 @@
 #include "programs/ruvota/run_preparation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -325,10 +326,8 @@ struct Prep {
     };
     if (!a.present(kTextArray)) return true;
     for (int32_t b = 1; b <= nb; ++b) put_row(text_at(key.body_text_start(b) + kBodyNameWord - 1));
-    const int32_t forces = key.text_base() + 60 * key[kNnspf] + 1;
-    for (int32_t j = 0; j < next; ++j) put_row(text_at(forces + kTextWords * j));
-    const int32_t couplings = forces + kTextWords * (ncpl + next);
-    for (int32_t j = 0; j < ncpl; ++j) put_row(text_at(couplings + kTextWords * j));
+    for (int32_t n = 1; n <= next; ++n) put_row(text_at(key.external_force_name_start(n)));
+    for (int32_t k = 1; k <= ncpl; ++k) put_row(text_at(key.coupling_text_start(ncpl + k)));
     // One row per coupling point, as the slot table has one per winch: a point whose motion
     // compensator is a user library has its library's name, every other point a blank row.
     const int32_t* points157 = a.ints_or_null(kCouplingPointArray);
@@ -418,18 +417,21 @@ struct Prep {
     const auto key = a.k();
     int32_t ncol = 6;
     const int32_t istart = calc()[kIstart - 1];
+    // The system numbers the external forces in body order; force n's file is on its name line.
+    int32_t groups_before = 0;
     for (int32_t b = 1; b <= key[kNbdy]; ++b) {
       const int32_t cls = a.ints(kMotmod)[b - 1];
       if (cls == 1) ncol = 6;
       if (cls == 2) ncol = 3;
       const auto body = a.body(b);
       const int32_t base = key.ext_force_base();
-      for (int32_t k = 1; k <= body[kExtForceCount] && a.present(kKxfo); ++k) {
+      const int32_t forces = body[kExtForceCount];
+      for (int32_t k = 1; k <= forces && a.present(kKxfo); ++k) {
         const int32_t at = body.data()[base + k - 1];
         if (at <= 0 || a.ints(kKxfo)[at - 1] != kForceSeries) continue;
-        const int32_t group = body.data()[base + key[kMaxxfo] + k - 1];
-        const int32_t forces = key.text_base() + 60 * key[kNnspf] + 1;
-        const std::string name = text_at(forces + kTextWords * std::max(group - 1, 0));
+        const int32_t n = groups_before + k;
+        assert(n >= 1 && n <= key[kExtForceGroupCount]);
+        const std::string name = text_at(key.external_force_name_start(n));
         std::vector<float> series;
         const int32_t count = read_series_file(name, ncol, true, dt(), istart, calc()[kNtsim - 1],
                                                total_steps(), series, lpu);
@@ -442,6 +444,7 @@ struct Prep {
           channels[c] = channel_of(a, kExternalSeriesKind, b, 10 * k + c + 1);
         if (!store_columns(series, channels, ncol)) return fail(400);
       }
+      groups_before += forces;
     }
     return true;
   }

@@ -118,7 +118,7 @@ std::string foreign_force_name(const FederateModel& m, int32_t ib, int32_t j) {
   std::string s(120, ' ');
   UNPACK_TEXT_WORDS(FStr(s),
                     m.arrays().ints(kTextArray) +
-                        (y.spec_force_text_start(2 * y[kNnspf] + y[kExtForceGroupCount] + n) - 1),
+                        (y.external_force_name_start(n) - 1),
                     kTextLineWords);
   return s;
 }
