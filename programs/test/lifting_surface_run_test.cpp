@@ -26,7 +26,6 @@ constexpr double kXdim = 15.0, kZdim = 2.0;    // [m]
 constexpr double kArea = kXdim * kZdim;        // [m2]
 constexpr double kSpeed = 2.57;                // [m/s], the current at every level
 constexpr double kCurrentDirection = 30.0;     // [deg], towards, from global x
-constexpr double kSkeg[3] = {-48.0, 0.0, -5.0};  // [m], body axes
 
 // Response kinds read here and their codes.
 constexpr int32_t kPositioningKind = 20;     // 1-6 total; 10 e + 1 .. 3 element e's force
@@ -50,13 +49,14 @@ void row_coefficients(const Row& r, double& c1, double& c2) {
   c2 = q * (r.cd * std::sin(a) + r.cl * std::cos(a));
 }
 
-// The LIFT AND DRAG sub-group of the skeg: its axes those of the body, no turn, the current and
-// the barge's motion at full weight, no thruster; one side of the table, linear interpolation.
-std::string skeg_group() {
+// The LIFT AND DRAG sub-group of a skeg at `at` (body axes [m]): its axes those of the body, no
+// turn, the current and the body's motion at full weight, no thruster; one side of the table,
+// linear interpolation.
+std::string skeg_group(const double* at) {
   std::ostringstream s;
   s.precision(9);
   s << "LIFT AND DRAG\nSkeg\n"
-    << kSkeg[0] << ' ' << kSkeg[1] << ' ' << kSkeg[2] << "\n0.0 0.0 1.0 1.0 0.0 0.0\n"
+    << at[0] << ' ' << at[1] << ' ' << at[2] << "\n0.0 0.0 1.0 1.0 0.0 0.0\n"
     << kXdim << ' ' << kZdim << " 0.0\n30.0 1.0 0\n0 1.0 1.0 0.0\n7 1 1 0.0\n";
   for (const Row& r : kRows) {
     double c1 = 0, c2 = 0;
@@ -100,76 +100,101 @@ void table_force(const Table& t, double wx, double wy, double& fx, double& fy) {
   fy = s2 * (t.c2[k] + f * (t.c2[k + 1] - t.c2[k]));
 }
 
-// The moored barge in the uniform current (no waves' or wind's effect on the skeg), with the
-// skeg when `skeg`: the positioning group, the last of the barge, ends at the environment.
-std::string barge_system(bool skeg) {
-  std::string sys = read_file(example_file("sys-DEMO.dat"));
-  const std::string current = "0.8 30.0 0.0\n0.2 30.0 -150.0\n";
+// A system of the examples with a skeg on one of its bodies, in a uniform current.
+struct Ship {
+  const char* name;
+  const char* example;
+  const char* file;
+  const char* sysid;
+  const char* current;        // the lines of the example's current levels
+  const char* after_surface;  // the card the skeg's sub-group goes before
+  int body;                   // the body's place in the print
+  double skeg[3];             // [m], body axes
+};
+// The moored barge, the skeg in its positioning group after the mooring (the group, the last of
+// the barge, ends at the environment); the gangway example's vessel on DP without lines (its
+// positioning group ends at the couplings), the skeg after its thrusters, beside the barge.
+constexpr Ship kBarge = {"moored barge", "moored-barge", "sys-DEMO.dat", "DEMO", "0.8 30.0 0.0\n0.2 30.0 -150.0\n",
+                         "ENVI DATA SPEC\n", 1, {-48.0, 0.0, -5.0}};
+constexpr Ship kVessel = {"DP vessel of the gangway", "gangway", "sys-GANGWAY.dat", "GANGWAY",
+                          "0.5 30.0 0.0\n0.2 30.0 -150.0\n", "COUP DATA\nGANGWAY\n", 2,
+                          {-22.0, 0.0, -2.5}};
+
+// The system of `ship` in the uniform current (no waves' or wind's effect on the skeg), with
+// the skeg when `skeg`.
+std::string ship_system(const Ship& ship, bool skeg) {
+  std::string sys = read_file(example_file(ship.file, ship.example));
+  const std::string current = ship.current;
   const std::size_t at = sys.find(current);
-  EXPECT_NE(at, std::string::npos);
+  EXPECT_NE(at, std::string::npos) << ship.name;
   if (at == std::string::npos) return sys;
   std::ostringstream uniform;
   uniform << kSpeed << ' ' << kCurrentDirection << " 0.0\n"
           << kSpeed << ' ' << kCurrentDirection << " -150.0\n";
   sys.replace(at, current.size(), uniform.str());
   if (skeg) {
-    const std::size_t env = sys.find("ENVI DATA SPEC\n");
-    EXPECT_NE(env, std::string::npos);
-    if (env != std::string::npos) sys.insert(env, skeg_group());
+    const std::size_t end = sys.find(ship.after_surface);
+    EXPECT_NE(end, std::string::npos) << ship.name;
+    if (end != std::string::npos) sys.insert(end, skeg_group(ship.skeg));
   }
   return sys;
 }
 
-// The printed static force sum's row `label` of the (first) body table: FX .. MZ.
-std::vector<double> printed_row(const std::string& print, const std::string& label) {
+// The printed static force sum's row `label` of the body table of the `body`-th body: FX .. MZ.
+std::vector<double> printed_row(const std::string& print, const std::string& label, int body) {
   std::vector<double> v;
   const std::string key = "\n     " + label;
-  const std::size_t at = print.find(key);
+  std::size_t at = print.find(key);
+  for (int b = 1; b < body && at != std::string::npos; ++b) at = print.find(key, at + 1);
   if (at == std::string::npos) return v;
   std::istringstream in(print.substr(at + key.size(), print.find('\n', at + 1) - at - key.size()));
   for (double x = 0; in >> x;) v.push_back(x);
   return v;
 }
 
-std::string run_static(bool skeg, const std::string& commands, int& status) {
-  const ProgramResult k = StaticBatch{.system = barge_system(skeg),
+std::string run_static(const Ship& ship, bool skeg, const std::string& commands, int& status) {
+  const ProgramResult k = StaticBatch{.system = ship_system(ship, skeg),
                                       .commands = "READ_SYS\n" + commands + "STA_EXIT\n",
-                                      .sysid = "DEMO"}
+                                      .sysid = ship.sysid}
                               .run(VORK_KEPLAN);
   status = k.status;
-  EXPECT_EQ(k.status, 0) << k.output << read_file("prs-DEMO.lis");
-  return read_file("prs-DEMO.lis");
+  const std::string print = read_file(std::string("prs-") + ship.sysid + ".lis");
+  EXPECT_EQ(k.status, 0) << ship.name << k.output << print;
+  return print;
 }
 
-// At the barge's stored position (heading 0, at rest) the flow meets the skeg at the current's
-// 30 degrees: the printed positioning force grows by the skeg's drag along the current and its
-// lift across it, and its yaw moment by the stern's arm.
+// At the stored position (heading 0, at rest) the flow meets the skeg at the current's 30
+// degrees: the printed positioning force of its body grows by the skeg's drag along the current
+// and its lift across it, and its yaw moment by the skeg's arm.
 TEST(LiftingSurfaceRun, TheStaticSumTakesTheSkegsLiftAndDrag) {
-  TempDir dir;
-  int status = 0;
-  const std::vector<double> without = printed_row(run_static(false, "PRINT_RES\n", status),
-                                                  "Pos. elem.");
-  ASSERT_EQ(status, 0);
-  const std::string print = run_static(true, "PRINT_RES\n", status);
-  ASSERT_EQ(status, 0);
-  EXPECT_NE(print.find("== LIFT AND DRAG FORCE =="), std::string::npos);
-  const std::vector<double> with = printed_row(print, "Pos. elem.");
-  ASSERT_EQ(without.size(), 6u) << print;
-  ASSERT_EQ(with.size(), 6u) << print;
-  const double a = kCurrentDirection * kPi / 180.0, v2 = kSpeed * kSpeed;
-  const Row& row = kRows[1];
-  ASSERT_EQ(row.angle, kCurrentDirection);
-  const double drag = 0.5 * kRho * row.cd * kArea * v2, lift = 0.5 * kRho * row.cl * kArea * v2;
-  const double fx = drag * std::cos(a) - lift * std::sin(a);
-  const double fy = drag * std::sin(a) + lift * std::cos(a);
-  const double dfx = with[0] - without[0], dfy = with[1] - without[1];
-  // Printed to four digits (E11.3 of a sum near 1000 kN): within 1 kN.
-  EXPECT_NEAR(dfx, fx, 1.0) << print;
-  EXPECT_NEAR(dfy, fy, 1.0) << print;
-  // Along the flow the drag, across it the lift.
-  EXPECT_NEAR(dfx * std::cos(a) + dfy * std::sin(a), drag, 1.0);
-  EXPECT_NEAR(-dfx * std::sin(a) + dfy * std::cos(a), lift, 1.0);
-  EXPECT_NEAR(with[5] - without[5], kSkeg[0] * fy - kSkeg[1] * fx, 0.01 * std::fabs(kSkeg[0] * fy));
+  for (const Ship* ship : {&kBarge, &kVessel}) {
+    TempDir dir;
+    int status = 0;
+    const std::vector<double> without =
+        printed_row(run_static(*ship, false, "PRINT_RES\n", status), "Pos. elem.", ship->body);
+    ASSERT_EQ(status, 0);
+    const std::string print = run_static(*ship, true, "PRINT_RES\n", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(print.find("== LIFT AND DRAG FORCE =="), std::string::npos);
+    const std::vector<double> with = printed_row(print, "Pos. elem.", ship->body);
+    ASSERT_EQ(without.size(), 6u) << ship->name << print;
+    ASSERT_EQ(with.size(), 6u) << ship->name << print;
+    const double a = kCurrentDirection * kPi / 180.0, v2 = kSpeed * kSpeed;
+    const Row& row = kRows[1];
+    ASSERT_EQ(row.angle, kCurrentDirection);
+    const double drag = 0.5 * kRho * row.cd * kArea * v2, lift = 0.5 * kRho * row.cl * kArea * v2;
+    const double fx = drag * std::cos(a) - lift * std::sin(a);
+    const double fy = drag * std::sin(a) + lift * std::cos(a);
+    const double dfx = with[0] - without[0], dfy = with[1] - without[1];
+    // Printed to four digits (E11.3 of sums up to 1000 kN): within 1 kN.
+    EXPECT_NEAR(dfx, fx, 1.0) << ship->name << print;
+    EXPECT_NEAR(dfy, fy, 1.0) << ship->name << print;
+    // Along the flow the drag, across it the lift.
+    EXPECT_NEAR(dfx * std::cos(a) + dfy * std::sin(a), drag, 1.0) << ship->name;
+    EXPECT_NEAR(-dfx * std::sin(a) + dfy * std::cos(a), lift, 1.0) << ship->name;
+    const double mz = ship->skeg[0] * fy - ship->skeg[1] * fx;
+    EXPECT_NEAR(with[5] - without[5], mz, 0.01 * std::fabs(mz)) << ship->name;
+  }
 }
 
 // In the time domain the skeg meets the current relative to the moving barge: at every step
@@ -178,7 +203,8 @@ TEST(LiftingSurfaceRun, TheStaticSumTakesTheSkegsLiftAndDrag) {
 TEST(LiftingSurfaceRun, TheTimeDomainStoresTheSkegsForceOnTheRelativeFlow) {
   TempDir dir;
   int status = 0;
-  run_static(true, "CALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\n", status);
+  const double* skeg = kBarge.skeg;
+  run_static(kBarge, true, "CALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\n", status);
   ASSERT_EQ(status, 0);
   const std::string runpar =
       "wave_method = 1\nwind_method = 2\nwind_time_series_method = 1\nrandom_seed_wind = 1\n"
@@ -214,8 +240,8 @@ TEST(LiftingSurfaceRun, TheTimeDomainStoresTheSkegsForceOnTheRelativeFlow) {
     const double p = vel[3].values[i], q = vel[4].values[i], w = vel[5].values[i];
     const double cx = kSpeed * std::cos(kCurrentDirection * kPi / 180.0 - psi);
     const double cy = kSpeed * std::sin(kCurrentDirection * kPi / 180.0 - psi);
-    const double wx = cx - (u + q * kSkeg[2] - w * kSkeg[1]);
-    const double wy = cy - (v + w * kSkeg[0] - p * kSkeg[2]);
+    const double wx = cx - (u + q * skeg[2] - w * skeg[1]);
+    const double wy = cy - (v + w * skeg[0] - p * skeg[2]);
     double fx = 0, fy = 0;
     table_force(t, wx, wy, fx, fy);
     worst = std::max(worst, std::hypot(sx - fx, sy - fy) / std::hypot(fx, fy));
@@ -231,7 +257,7 @@ TEST(LiftingSurfaceRun, TheTimeDomainStoresTheSkegsForceOnTheRelativeFlow) {
 // with the surface, its group and its line. With one row given it reads it.
 TEST(LiftingSurfaceRun, ASurfaceWithoutTableRowsIsRefusedWithItsLine) {
   TempDir dir;
-  std::string sys = barge_system(true);
+  std::string sys = ship_system(kBarge, true);
   const std::string size = "\n7 1 1 0.0\n";
   const std::size_t at = sys.find(size);
   ASSERT_NE(at, std::string::npos);
