@@ -42,6 +42,15 @@ namespace {
 
 constexpr int32_t kComponents16[6] = {1, 2, 3, 4, 5, 6};
 
+// A body whose lifting surfaces' records are not at hand: the line and IERR -1; false.
+bool no_surface_data(const PositioningCall& c, int32_t& ierr) {
+  fio::Rec r;
+  r.A(" *** ERROR, NO LIFTING SURFACE DATA FOR BODY").I(c.ib, 4);
+  fio::put(c.lpu, r);
+  ierr = -1;
+  return false;
+}
+
 // Lifting surface n of the body (from 1) in the given slipstream (body axes [L/T]): its force
 // and moment about the body origin. False when FOLSU fails (IERR -1, traced there).
 bool surface_force(const PositioningCall& c, int32_t n, const float* slip, double* fl,
@@ -62,6 +71,7 @@ bool surface_force(const PositioningCall& c, int32_t n, const float* slip, doubl
 bool free_surfaces(const PositioningCall& c, double* sum, int32_t& ierr) {
   static constexpr float kNoSlipstream[3] = {0.0f, 0.0f, 0.0f};
   for (int32_t j = 0; j < 6; ++j) sum[j] = 0.0;
+  if (c.nsurfaces > 0 && (!c.surface_ints || !c.surface_reals)) return no_surface_data(c, ierr);
   for (int32_t n = 1; n <= c.nsurfaces; ++n) {
     if (c.surface_ints[static_cast<int64_t>(n - 1) * c.surface_words + kLsuThruster - 1] > 0)
       continue;
@@ -80,13 +90,7 @@ bool thruster_surface(const PositioningCall& c, const int32_t* ki, const float* 
                       double* td, int32_t& ierr) {
   const int32_t n = ki[kThrLiftingSurface - 1];
   if (n <= 0) return true;
-  if (!c.surface_ints || !c.surface_reals || n > c.nsurfaces) {
-    fio::Rec r;
-    r.A(" *** ERROR, NO LIFTING SURFACE DATA FOR THRUSTER OF BODY").I(c.ib, 4);
-    fio::put(c.lpu, r);
-    ierr = -1;
-    return false;
-  }
+  if (!c.surface_ints || !c.surface_reals || n > c.nsurfaces) return no_surface_data(c, ierr);
   float slip[3] = {0.0f, 0.0f, 0.0f};
   if (td[0] > 0.0) {
     float v = 0.0f;

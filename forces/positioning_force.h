@@ -1,6 +1,7 @@
 // The positioning system of a body: its positioning elements (force-elongation elements,
-// fenders, catenary lines, bumpers) and its thrusters. What the element and thruster routines
-// share: the nine-value element result, the module codes and the rule of the federation export.
+// fenders, catenary lines, bumpers), its thrusters and its lifting surfaces, each behind its
+// thruster or on its own in the current. What the element and thruster routines share: the
+// nine-value element result, the module codes and the rule of the federation export.
 #pragma once
 
 #include <cstdint>
