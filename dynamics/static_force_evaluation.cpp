@@ -38,6 +38,7 @@ enum EvaluationArray : int32_t {
 };
 // The characteristic wave period TP among the system constants (array 12).
 constexpr int32_t kWavePeriodConstant = 8;
+constexpr int32_t kWaterDensityConstant = 2;  // RHOW [M/L**3]
 // The spectrum grid of the static sea: 1000 frequencies 0.02 rad/T apart, held with the
 // spectrum values at the start of the force work (array 672), then the direction work (5 per
 // direction) and the frequency work of the drift integration.
@@ -189,6 +190,20 @@ void fill_positioning_context(int32_t* ws, const int32_t* ipdms, const ForceSumC
     c.thruster_reals = a.reals_or_null(kRthr);
     c.thruster_int_ptr = body.data() + (key.section_c_start() - 1);
     c.thruster_real_ptr = body.data() + (key.section_d_start() - 1);
+  }
+  // The body's lifting surfaces: its first integer record, the real records where each points.
+  if (body[kLiftingSurfacesOfBody] > 0 && a.present(kLiftingSurfaceArray) &&
+      a.present(kLiftingSurfaceReals)) {
+    const float* constants = a.reals_or_null(kConstantArray);
+    c.nsurfaces = body[kLiftingSurfacesOfBody];
+    c.surface_ints = a.ints_or_null(kLiftingSurfaceArray) + (body[kLiftingSurfaceStart] - 1);
+    c.surface_reals = a.reals_or_null(kLiftingSurfaceReals);
+    c.surface_words = key[kLiftingSurfaceWords];
+    c.surface_fixed_reals = key[kLiftingSurfaceNameLength];
+    c.current_switch = key[kIcusta];
+    c.spline_work = call.work;
+    c.nspline = call.nwork;
+    if (constants) c.water_density = constants[kWaterDensityConstant - 1];
   }
   c.state = call.state + kStateWords * static_cast<int64_t>(ib - 1);
   c.gamma = call.gamma + kMatrixWords * static_cast<int64_t>(ib - 1);

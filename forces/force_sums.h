@@ -176,6 +176,8 @@ struct ForceRoutines {
   // Positioning element k (of `type`) of body ib: six components and the total force.
   void (*element)(int32_t ib, int32_t k, int32_t type, double* f, float& total, int32_t lpu,
                   int32_t& ierr) = nullptr;
+  // The lifting surfaces of body ib that no thruster drives: their summed six components.
+  void (*surfaces)(int32_t ib, double* f, int32_t lpu, int32_t& ierr) = nullptr;
   // Thruster k of body ib (with its lifting surface): six components and the thrust.
   void (*fothr)(int32_t ib, int32_t k, double* f, float& thrust, int32_t lpu,
                 int32_t& ierr) = nullptr;

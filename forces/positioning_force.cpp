@@ -1,6 +1,7 @@
 // The positioning system of a body.
 #include "forces/positioning_force.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,46 @@ namespace {
 
 constexpr int32_t kComponents16[6] = {1, 2, 3, 4, 5, 6};
 
+// A body whose lifting surfaces' records are not at hand: the line and IERR -1; false.
+bool no_surface_data(const PositioningCall& c, int32_t& ierr) {
+  fio::Rec r;
+  r.A(" *** ERROR, NO LIFTING SURFACE DATA FOR BODY").I(c.ib, 4);
+  fio::put(c.lpu, r);
+  ierr = -1;
+  return false;
+}
+
+// Lifting surface n of the body (from 1) in the given slipstream (body axes [L/T]): its force
+// and moment about the body origin. False when FOLSU fails (IERR -1, traced there).
+bool surface_force(const PositioningCall& c, int32_t n, const float* slip, double* fl,
+                   int32_t& ierr) {
+  assert(n >= 1 && n <= c.nsurfaces && c.surface_ints && c.surface_reals);
+  const int32_t* ks = c.surface_ints + static_cast<int64_t>(n - 1) * c.surface_words;
+  const float* rs = c.surface_reals + (ks[kLsuRealStart - 1] - 1);
+  int32_t st = 0;
+  FOLSU(c.current_switch, static_cast<float>(c.time), c.gamma, c.surface_fixed_reals, ks, rs,
+        slip, c.state, c.velloc, c.nspline, c.spline_work, fl, c.lpu, st);
+  if (st < 0) ierr = -1;
+  return st >= 0;
+}
+
+// The lifting surfaces that no thruster drives (integer word 7 not above 0), in the current
+// and the body's motion alone: their summed force and moment about the body origin (6, body
+// axes). False when a surface fails (IERR -1, traced by FOLSU).
+bool free_surfaces(const PositioningCall& c, double* sum, int32_t& ierr) {
+  static constexpr float kNoSlipstream[3] = {0.0f, 0.0f, 0.0f};
+  for (int32_t j = 0; j < 6; ++j) sum[j] = 0.0;
+  if (c.nsurfaces > 0 && (!c.surface_ints || !c.surface_reals)) return no_surface_data(c, ierr);
+  for (int32_t n = 1; n <= c.nsurfaces; ++n) {
+    if (c.surface_ints[static_cast<int64_t>(n - 1) * c.surface_words + kLsuThruster - 1] > 0)
+      continue;
+    double fl[6];
+    if (!surface_force(c, n, kNoSlipstream, fl, ierr)) return false;
+    for (int32_t j = 0; j < 6; ++j) sum[j] += fl[j];
+  }
+  return true;
+}
+
 // The lifting surface in the slipstream of a thruster (integer word 4, 0 none): its force is
 // added to the thruster's, and the thrust and direction become those of the sum (the
 // direction only for the rotatable types 4 and 5). A thrust not above 0 drives the surface
@@ -52,13 +93,7 @@ bool thruster_surface(const PositioningCall& c, const int32_t* ki, const float* 
                       double* td, int32_t& ierr) {
   const int32_t n = ki[kThrLiftingSurface - 1];
   if (n <= 0) return true;
-  if (!c.surface_ints || !c.surface_reals) {
-    fio::Rec r;
-    r.A(" *** ERROR, NO LIFTING SURFACE DATA FOR THRUSTER OF BODY").I(c.ib, 4);
-    fio::put(c.lpu, r);
-    ierr = -1;
-    return false;
-  }
+  if (!c.surface_ints || !c.surface_reals || n > c.nsurfaces) return no_surface_data(c, ierr);
   float slip[3] = {0.0f, 0.0f, 0.0f};
   if (td[0] > 0.0) {
     float v = 0.0f;
@@ -67,16 +102,8 @@ bool thruster_surface(const PositioningCall& c, const int32_t* ki, const float* 
     slip[0] = -v * std::cos(a);
     slip[1] = -v * std::sin(a);
   }
-  const int32_t* ks = c.surface_ints + static_cast<int64_t>(n - 1) * c.surface_words;
-  const float* rs = c.surface_reals + (ks[kLsuRealStart - 1] - 1);
   double fl[6];
-  int32_t st = 0;
-  FOLSU(c.current_switch, static_cast<float>(c.time), c.gamma, c.surface_fixed_reals, ks, rs,
-        slip, c.state, c.velloc, c.nspline, c.spline_work, fl, c.lpu, st);
-  if (st < 0) {
-    ierr = -1;
-    return false;
-  }
+  if (!surface_force(c, n, slip, fl, ierr)) return false;
   for (int32_t j = 0; j < 6; ++j) f[j] += fl[j];
   td[0] = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
   const int32_t type = ki[kThrType - 1];
@@ -181,6 +208,15 @@ struct PositioningRun {
         }
       }
     }
+    return true;
+  }
+
+  // The lifting surfaces that no thruster drives, into the sums; then the total of the
+  // elements and these surfaces stored (codes 1 to 6 of the positioning kind).
+  bool surfaces_and_total() {
+    double fl[6];
+    if (!free_surfaces(c, fl, ierr)) return fail(450);
+    for (int32_t j = 0; j < 6; ++j) sums[j] += static_cast<float>(fl[j]);
     if (storing()) {
       store(sums, 6, kComponents16, kPositioningResponse);
       if (ierr < 0) return fail(310);
@@ -248,6 +284,7 @@ void FOPOSI(const PositioningCall& c, float* thrust_sum, double* total, int32_t&
     return;
   }
   if (c.has_elements && !run.elements()) return;
+  if ((c.has_elements || c.nsurfaces > 0) && !run.surfaces_and_total()) return;
   if (c.has_thrusters && !run.thrusters(thrust_sum)) return;
   for (int32_t j = 0; j < 6; ++j) total[j] = run.sums[j];
 }
@@ -355,6 +392,13 @@ void element_entry(int32_t ib, int32_t k, int32_t type, double* f, float& total,
   total = static_cast<float>(t);
 }
 
+// The free lifting surfaces of body ib for the static sum.
+void surfaces_entry(int32_t ib, double* f, int32_t lpu, int32_t& ierr) {
+  const PositioningCall& c = positioning_context();
+  if (c.ib != ib || !c.state) return wrong_context("FOLSU ", ib, lpu, ierr);
+  if (!free_surfaces(c, f, ierr)) TRACE_ERROR_RETURN("FORESS", 2040, lpu, ierr);
+}
+
 // Thruster k of body ib for the static sum: its force as it stands (no dynamics).
 void fothr_entry(int32_t ib, int32_t k, double* f, float& thrust, int32_t lpu, int32_t& ierr) {
   const PositioningCall& c = positioning_context();
@@ -381,6 +425,7 @@ void install_positioning_routines() {
   r.foposi = foposi_entry;
   r.element = element_entry;
   r.fothr = fothr_entry;
+  r.surfaces = surfaces_entry;
 }
 
 }  // namespace vork

@@ -1,6 +1,7 @@
 // The positioning system of a body: its positioning elements (force-elongation elements,
-// fenders, catenary lines, bumpers) and its thrusters. What the element and thruster routines
-// share: the nine-value element result, the module codes and the rule of the federation export.
+// fenders, catenary lines, bumpers), its thrusters and its lifting surfaces, each behind its
+// thruster or on its own in the current. What the element and thruster routines share: the
+// nine-value element result, the module codes and the rule of the federation export.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,9 @@ bool federation_export_missing(const char* routine, const char* what, int32_t la
                                int32_t& ierr);
 
 // Response kinds of the stored results: the positioning elements (code 10 i the tension of
-// element i, 10 i + 1 to 10 i + 3 its body-axis force) and the thrusters (10 k + 1 the thrust,
-// 10 k + 2 the direction of thruster k); codes 1 to 6 the totals.
+// element i, 10 i + 1 to 10 i + 3 its body-axis force; codes 1 to 6 their total with the
+// lifting surfaces that no thruster drives) and the thrusters (10 k + 1 the thrust, 10 k + 2
+// the direction of thruster k, with its lifting surface; codes 1 to 6 their total).
 inline constexpr int32_t kPositioningResponse = 20;
 inline constexpr int32_t kThrusterResponse = 26;
 // Words of the body's DP working record that receive the delivered thrust Fx, Fy, Mz.
@@ -70,9 +72,12 @@ struct PositioningCall {
   int32_t module = kDynamicModule;
   int32_t hla_selected = 0, hla_all = 0;
   int32_t lpu = 6;
-  // The lifting surfaces behind thrusters (forces/lifting_surfaces.h): their arrays with
-  // IKEY(224) integer words per surface and IKEY(225) real words ahead of each table, the
-  // current switch IKEY(92), the spline work of IKEY(133) words and the water density.
+  // The body's lifting surfaces (forces/lifting_surfaces.h): its first integer record of
+  // IKEY(224) words per surface, the real array with IKEY(225) words ahead of each table, the
+  // current switch IKEY(92), the spline work of IKEY(133) words and the water density. A
+  // surface behind a thruster acts with the thruster; the others act alone, in the current
+  // and the body's motion.
+  int32_t nsurfaces = 0;
   const int32_t* surface_ints = nullptr;
   const float* surface_reals = nullptr;
   int32_t surface_words = 10, surface_fixed_reals = 32;

@@ -540,10 +540,19 @@ class StaticSum : BodySum {
   bool elements() {
     const auto body = a_.body(ib_);
     const int32_t n = body[kPositioningElements];
-    if (n <= 0) return true;
+    const int32_t surfaces = body[kLiftingSurfacesOfBody];
+    if (n <= 0 && surfaces <= 0) return true;
     const int32_t list = a_.key().section_a_start();
     ForceRoutines& routines = force_routines();
     const bool into_force = c_.mode != kStaticNoPositioning && c_.mode != kStaticNoMooring;
+    // The lifting surfaces that no thruster drives, in the current alone.
+    if (surfaces > 0) {
+      if (!routines.surfaces) return missing("FOLSU ", "lifting-surface forces", 2040);
+      routines.surfaces(ib_, f_, lpu_, ierr_);
+      if (failed(2040)) return false;
+      add(posi_, f_);
+      if (into_force) add(col(kOtherColumn), f_);
+    }
     for (int32_t k = 1; k <= n; ++k) {
       const int32_t type = a_.ints(kKelm)[body.word(list + k - 1) - 1];
       const ElementRoutine routine = element_routine(type);

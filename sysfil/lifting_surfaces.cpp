@@ -216,7 +216,16 @@ struct SurfaceReading : GroupEnds {
     FREAD_NEXT_CARD();
     FREAD_INT3(m.ndir, m.interpolation, m.isym);
     FREAD_REAL1(zdrag);
-    if (FREAD_STATUS() != 0 || m.ndir < 0) return refuse(1660);
+    if (FREAD_STATUS() != 0) return refuse(1660);
+    // A surface without coefficients would give no force at all.
+    if (m.ndir < 1) {
+      fio::Rec e;
+      e.A("*** ERROR, LIFT AND DRAG ").A(FCStr(ident.data(), ident.size()).trimmed())
+          .A(": NO ROWS IN THE COEFFICIENT TABLE (NDIR").I(m.ndir, 4).A(")");
+      error_line(lpu, e.str());
+      fread_write_location();
+      return refuse(1660);
+    }
     n = m.isym == 1 ? 2 * m.ndir - 1 : m.ndir;
     n = std::max(n, 0);
     if (!fits(1, fixed_reals + 4 * int64_t{n}, real_room, lpu, ierr)) {

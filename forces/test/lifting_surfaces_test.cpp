@@ -189,6 +189,7 @@ TEST(Foposi, TheSurfaceBehindAThrusterAddsItsForceAndSetsTheThrust) {
   const int32_t tip[1] = {1}, trp[1] = {1};
   const float pos[3] = {-40, 0, 0};
   Surface s = linear_surface(pos, 0.0f);
+  s.k[kLsuThruster - 1] = 1;  // behind thruster 1
   double state[kStateWords] = {}, velloc[6] = {};
   float dp[30] = {};
   PositioningCall c;
@@ -197,7 +198,8 @@ TEST(Foposi, TheSurfaceBehindAThrusterAddsItsForceAndSetsTheThrust) {
   c.thruster_int_ptr = tip, c.thruster_real_ptr = trp, c.nthrusters = 1;
   c.state = state, c.gamma = kIdentity, c.velloc = velloc, c.dp_work = dp;
   c.module = kStaticModule, c.iter = 1, c.lpu = kOut;
-  c.surface_ints = s.k.data(), c.surface_reals = s.r.data(), c.surface_fixed_reals = kFixed;
+  c.nsurfaces = 1, c.surface_ints = s.k.data(), c.surface_reals = s.r.data();
+  c.surface_fixed_reals = kFixed;
   c.spline_work = s.work.data(), c.nspline = 64;
   float thr[6];
   double total[6];

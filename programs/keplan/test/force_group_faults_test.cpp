@@ -81,7 +81,8 @@ TEST(ForceGroupFaults, EachDamagedCardIsNamedAndTheReadingGoesOn) {
            trace("RELSU", "1610"),
        true, "LIFT AND DRAG"},
       {"rows of the lifting surface", "\n3 1 0 0.1\n", "\n-3 1 0 0.1\n",
-       "     =========================\n\n" + trace("RELSU", "1660")},
+       "\n *** ERROR, LIFT AND DRAG Rudder: NO ROWS IN THE COEFFICIENT TABLE (NDIR  -3)\n"
+       "     LINE "},
       {"component of the specified force", "\n1 0.0 100000.0 50.0\n", "\n1 0.0 1e5x 50.0\n",
        "\n\n" + trace("RESPFO", "3000"), true, "SPEC FORC"},
       {"coordinate system of the external force", "\n2 0 0\n1 0 0 0\n", "\n2 2 0\n1 0 0 0\n",
