@@ -156,7 +156,9 @@ TEST(StepAccuracy, TheErrorsOfThePagesTableAreTheRunsOnTheBarge) {
     EXPECT_NEAR(100 * (m.sway / ref.sway - 1), r.sway, 0.1);
     EXPECT_NEAR(m.phase - ref.phase, r.phase, 0.1);
     EXPECT_NEAR(100 * (m.heave / ref.heave - 1), r.heave, 0.1);
-    if (!std::isnan(r.pitch)) EXPECT_NEAR(100 * (pitch[i] / head_ref.pitch - 1), r.pitch, 0.1);
+    if (!std::isnan(r.pitch)) {
+      EXPECT_NEAR(100 * (pitch[i] / head_ref.pitch - 1), r.pitch, 0.1);
+    }
   }
 }
 

@@ -174,7 +174,9 @@ TEST(TwoBodyRun, EachBodyGetsTheWaveForcesOfItsOwnTables) {
       EXPECT_TRUE(moves(alone[k], kFirstOrderForceKind)) << k;
       EXPECT_TRUE(moves(alone[k], slow)) << k;
       EXPECT_TRUE(alone[k].kinds.at(other).empty()) << k;
-      if (method == 2) EXPECT_TRUE(moves(alone[k], kDriftDampingKind)) << k;
+      if (method == 2) {
+        EXPECT_TRUE(moves(alone[k], kDriftDampingKind)) << k;
+      }
     }
     const std::string runpar = gangway_runpar(method, kPower, road.qtf);
     for (bool barge_first : {true, false}) {

@@ -231,7 +231,9 @@ TEST(LineFailureRun, AThrusterOfADpBodyWithNoLinesFailsAtItsTimeAndIsReported) {
   ASSERT_EQ(thrust[0].size(), 80u);
   for (size_t i = 0; i < 80; ++i) {
     SCOPED_TRACE(kStep * static_cast<double>(i));
-    if (kStep * static_cast<double>(i) >= 10.0) EXPECT_EQ(thrust[1][i], 0.0f);
+    if (kStep * static_cast<double>(i) >= 10.0) {
+      EXPECT_EQ(thrust[1][i], 0.0f);
+    }
   }
   EXPECT_GT(*std::max_element(thrust[1].begin(), thrust[1].begin() + 20), 0.0f)
       << "the thruster works before it fails";

@@ -234,8 +234,9 @@ TEST(SemiQtfRun, DifferenceFrequencyForceIsTheDoubleSumOfTheQtfDefinition) {
         }
         // The imaginary parts do not reach the mean: the same waves, the same mean.
         if (sign > 0 && h == 1) first_mean[dof] = run[0].real();
-        if (sign < 0)
+        if (sign < 0) {
           EXPECT_NEAR(run[0].real(), first_mean[dof], 1e-4 * std::fabs(first_mean[dof]));
+        }
       }
     }
   }
