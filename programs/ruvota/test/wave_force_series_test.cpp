@@ -353,12 +353,13 @@ TEST_F(WaveForceSeriesTest, DriftAndQtfTablesConvertBothWays) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(startb[k], startd[k]) << k;
   EXPECT_EQ(std::vector<float>(back.begin(), back.end()), drift);
 
-  // A QTF over all frequency pairs (each DOF's table holds nd x nf (nf + 1) / 2 values, more than
-  // twice the drift table's): its diagonal's real parts, every DOF in the room of six drift tables.
-  const int32_t npair = nfr * (nfr + 1) / 2;
-  std::vector<float> full(h + 6 * 2 * nd * npair);
+  // A QTF over all direction and frequency pairs (each DOF's table holds nd (nd + 1) / 2 x
+  // nf (nf + 1) / 2 complex values, more than twice the drift table's): its diagonal's real
+  // parts, every DOF in the room of six drift tables.
+  const int32_t npair = nfr * (nfr + 1) / 2, dpair = nd * (nd + 1) / 2;
+  std::vector<float> full(h + 6 * 2 * dpair * npair);
   int32_t startf[6], swf[6] = {1, 1, 1, 1, 1, 1};
-  for (int k = 0; k < 6; ++k) startf[k] = h + 1 + k * 2 * nd * npair;
+  for (int k = 0; k < 6; ++k) startf[k] = h + 1 + k * 2 * dpair * npair;
   for (std::size_t k = h; k < full.size(); ++k) full[k] = static_cast<float>(k);
   int32_t ndf = nd, pdf = nd, nff = nfr, pff = nfr;
   std::vector<float> diagonal(h + 6 * nd * nfr + 1, -9.0f);  // one word beyond the room
