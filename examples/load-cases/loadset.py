@@ -87,11 +87,16 @@ def job_states(ids):
     return states
 
 
+def unfinished(states):
+    """The jobs of `states` (as job_states gives them) with a task not yet in a final state."""
+    return [j for j, s in states.items() if any(x not in FINAL_STATES for x in s)]
+
+
 def queued_jobs(set_dir):
     states = job_states(recorded_jobs(set_dir))
     if states is None:
         return []
-    return [j for j, s in states.items() if any(x not in FINAL_STATES for x in s)]
+    return unfinished(states)
 
 
 def staging(set_dir):
