@@ -21,6 +21,7 @@
 #include "forces/module/force_module.h"
 #include "forces/static_dp.h"
 #include "forces/user_libraries.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
@@ -327,7 +328,6 @@ double stiffness_met(const EquintWork& w, const double* accglb, int32_t nbody) {
 // in the static positions, met no mode: a rotation then takes the step whose guard limit
 // 0.7 / dt**2 is twice its acceleration, a translation (1000 g whatever the step) none (0).
 constexpr double kRestartFrequencyStep = 1.0;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kMostRestarts = 4;
 double serving_step(double dt, double omega2, const OverflowGuard& g) {
   assert(dt > 0.0 && omega2 >= 0.0 && g.tripped);
@@ -371,7 +371,7 @@ void report_divergence(const Slots& s, int32_t k, double dt, double omega2, doub
                     .A("  ACCELERATION").E(g.acceleration, 12, 4));
   if (omega2 > 0.0) {
     fio::put(unit, fio::Rec().A("     STIFFEST MODE MET: PERIOD")
-                      .E(kTwoPi / std::sqrt(omega2), 12, 4)
+                      .E(kTwoPiD / std::sqrt(omega2), 12, 4)
                       .A(", STABLE FOR TIME INCREMENTS BELOW").E(2.0 / std::sqrt(omega2), 12, 4));
   }
   attached_couplings(s, g.body, "     COUPLINGS ON THAT BODY:", unit);
