@@ -16,7 +16,6 @@
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
-#include "platform/fio/record_count.h"
 #include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/table_reading.h"
@@ -227,12 +226,9 @@ struct Characteristic {
     if (bad_npth) {
       // The table is straight between its points: too few of them cannot follow a line's curve.
       message("*** ERROR, NPTH must be larger than 3");
-      int32_t unit = 0;
-      FREAD_GET_STATE(kFreadInputUnitWord, unit);
-      const int64_t at = fio::records_read(unit);
       fio::Rec r;
       r.A("    LINE CHAR DATA").I(lichar, 4);
-      if (at > 0) r.A(", LINE ").A(std::to_string(at)).A(" OF FILE ").A(fio::name_of(unit));
+      if (const std::string where = fread_location(false); !where.empty()) r.A(", ").A(where);
       message(r.str());
     }
     echo_int("NUM. POINTS, HORIZONTAL DIRECTION", "NPTH", npth, bad_npth);
