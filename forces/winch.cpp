@@ -18,6 +18,7 @@
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "sysfil/post_read_checks.h"
 #include "platform/process/runtime.h"
 #include "sysfil/coupling_readers.h"
 
@@ -30,10 +31,8 @@ constexpr int32_t kBranchEndPoint = 3;
 // Word of a fixed-elongation coupling's data where its characteristic (distances, forces and
 // damping of NPT points each) begins; the working table with the tensioner follows it.
 constexpr int32_t kCharacteristicWord = 15;
-// Namespaces of the winch names and of the coupling-point names, and the columns of a name.
+// Namespace of the winch names (the coupling points' names: sysfil::kCouplingPointNamespace).
 constexpr int32_t kWinchNamespace = 19;
-constexpr int32_t kPointNamespace = 20;
-constexpr int32_t kPointNameColumns = 32;
 
 }  // namespace
 
@@ -212,18 +211,20 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
 void winch_at_drum_limit(const CouplingPointRecord<int32_t>& point, float time, bool hauling,
                          float limit, int32_t lpu) {
   assert(limit >= 0.0f);
-  char winch[kPointNameColumns], name[kPointNameColumns];
+  constexpr int32_t kColumns = sysfil::kCouplingPointColumns;
+  constexpr int32_t kPoints = sysfil::kCouplingPointNamespace;
+  char winch[kColumns], name[kColumns];
   int32_t st = 0;
-  FStr(winch, kPointNameColumns).fill();
-  FStr(name, kPointNameColumns).fill();
+  FStr(winch, kColumns).fill();
+  FStr(name, kColumns).fill();
   if (NS_ID_EXISTS_AT(point[kPointWinchName], kWinchNamespace))
-    NS_GET_ID(point[kPointWinchName], FStr(winch, kPointNameColumns), kWinchNamespace, st);
-  if (NS_ID_EXISTS_AT(point[kPointName], kPointNamespace))
-    NS_GET_ID(point[kPointName], FStr(name, kPointNameColumns), kPointNamespace, st);
+    NS_GET_ID(point[kPointWinchName], FStr(winch, kColumns), kWinchNamespace, st);
+  if (NS_ID_EXISTS_AT(point[kPointName], kPoints))
+    NS_GET_ID(point[kPointName], FStr(name, kColumns), kPoints, st);
   const std::string_view length = unit_names().length.cs().trimmed();
   fio::Rec r;
-  r.A(" *** WARNING, WINCH ").A(FCStr(winch, kPointNameColumns).trimmed()).A(" OF COUPLING POINT ")
-      .A(FCStr(name, kPointNameColumns).trimmed()).A(hauling ? ": DRUM FULL AT TIME" : ": DRUM EMPTY AT TIME")
+  r.A(" *** WARNING, WINCH ").A(FCStr(winch, kColumns).trimmed()).A(" OF COUPLING POINT ")
+      .A(FCStr(name, kColumns).trimmed()).A(hauling ? ": DRUM FULL AT TIME" : ": DRUM EMPTY AT TIME")
       .F(time, 11, 2).X(1).A(unit_names().time.cs().trimmed())
       .A(hauling ? ", HAULED IN DRUMA =" : ", PAID OUT DRUML =").F(limit, 10, 2).X(1).A(length)
       .A(": THE WINCH STOPS");
