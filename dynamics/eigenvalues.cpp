@@ -14,7 +14,6 @@
 #include "dynamics/static_force_evaluation.h"
 #include "dynamics/static_upward_calls.h"
 #include "frame/core/geometry.h"
-#include "frame/core/jacobi.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
@@ -25,8 +24,10 @@
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/dynlib/lapack_library.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "qob/lapack.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -35,9 +36,11 @@ namespace {
 
 constexpr int32_t kBodyNamespace = 1;
 constexpr int32_t kModesPerBlock = 6;
-// The solver's control constants: at most 7 sweeps, eigenvectors in ascending order.
-constexpr int32_t kJacobiSweeps = 7, kJacobiAscendingWithVectors = 3;
-constexpr int32_t kJacobiNotConverged = 1, kJacobiRejected = -2;
+// An eigenvalue whose imaginary part is at most this fraction of its real part is taken as real:
+// the mode then grows by less than a damping ratio of half the fraction (0.005), which any
+// body's hydrodynamic damping overcomes, and the secant stiffness's rounding of a double
+// eigenvalue (the surge and sway of a symmetric spread) splits it by far less.
+constexpr double kRealEigenvalueFraction = 0.01;
 // The increment handed to the static sum in the stiffness evaluations, as in the force print,
 // and the iteration counter that keeps force models from committing state.
 constexpr double kStaticIncrement = 1000.0;
@@ -62,10 +65,6 @@ int32_t level_of(const TestPrintTable& tp, FCStr name, int32_t lpu) {
   int32_t s = 0;
   return IPRINT(tp.nrpri, tp.names, tp.levels, name, lpu, s);
 }
-
-struct EigenState {
-  float tolerance = 1.0e-5f;
-};
 
 // The body named by CALC_EIG in a batch run, 0 when none or interactive.
 int32_t batch_body() { return BatchModeFlag() ? batch_command_block().body : 0; }
@@ -245,9 +244,70 @@ bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* pe
   return true;
 }
 
-}  // namespace
+// Whether the mass matrix (n x n by columns) is positive definite: its Cholesky factor exists.
+bool positive_definite(const float* m, int32_t n) {
+  std::vector<double> l(m, m + static_cast<size_t>(n) * n);
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i = j; i < n; ++i) {
+      double v = l[i + static_cast<size_t>(n) * j];
+      for (int32_t p = 0; p < j; ++p)
+        v -= l[i + static_cast<size_t>(n) * p] * l[j + static_cast<size_t>(n) * p];
+      if (i == j) {
+        if (!(v > 0.0)) return false;
+        l[i + static_cast<size_t>(n) * j] = std::sqrt(v);
+      } else {
+        l[i + static_cast<size_t>(n) * j] = v / l[j + static_cast<size_t>(n) * j];
+      }
+    }
+  }
+  return true;
+}
 
-float& eigen_tolerance() { return rt().state<EigenState>().tolerance; }
+enum class ModeSolution { kSolved, kMassNotPositive, kSolverFailed };
+
+// K phi = lambda M phi for the stiffness as it stands: a follower load (a towline) or the
+// current's moment make it non-symmetric, and a symmetrised K can be indefinite where K is not
+// (or the reverse). lambda ascending by real part; a complex lambda (beyond
+// kRealEigenvalueFraction) is a mode that grows, stored as 0 (no period), as a negative real
+// lambda is. A complex pair keeps the real and imaginary parts of its vector in its two columns.
+ModeSolution solve_modes(const float* k, const float* m, int32_t nf, float* lam, float* phi,
+                         std::string& why) {
+  if (!positive_definite(m, nf)) return ModeSolution::kMassNotPositive;
+  const auto dggev = reinterpret_cast<decltype(&::dggev_)>(lapack_routine("dggev_", why));
+  if (!dggev) return ModeSolution::kSolverFailed;
+  const size_t nn = static_cast<size_t>(nf) * nf;
+  std::vector<double> a(k, k + nn), b(m, m + nn), vr(nn), alphar(nf), alphai(nf), beta(nf);
+  const int n = nf, lwork = 16 * nf + 16, one = 1;
+  std::vector<double> work(static_cast<size_t>(lwork));
+  double vl = 0.0;
+  int info = 0;
+  dggev("N", "V", &n, a.data(), &n, b.data(), &n, alphar.data(), alphai.data(), beta.data(), &vl,
+        &one, vr.data(), &n, work.data(), &lwork, &info);
+  if (info != 0) {
+    why = "the generalised eigen solver (dggev) returned INFO " + std::to_string(info);
+    return ModeSolution::kSolverFailed;
+  }
+  std::vector<double> value(nf);
+  std::vector<bool> grows(nf);
+  for (int32_t j = 0; j < nf; ++j) {
+    // M positive definite: every beta is positive.
+    value[j] = alphar[j] / beta[j];
+    grows[j] = std::fabs(alphai[j]) > kRealEigenvalueFraction * std::fabs(alphar[j]);
+  }
+  std::vector<int32_t> order(nf);
+  for (int32_t j = 0; j < nf; ++j) order[j] = j;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32_t x, int32_t y) { return value[x] < value[y]; });
+  for (int32_t c = 0; c < nf; ++c) {
+    const int32_t j = order[c];
+    lam[c] = grows[j] ? 0.0f : static_cast<float>(value[j]);
+    for (int32_t r = 0; r < nf; ++r)
+      phi[r + static_cast<size_t>(nf) * c] = static_cast<float>(vr[r + static_cast<size_t>(nf) * j]);
+  }
+  return ModeSolution::kSolved;
+}
+
+}  // namespace
 
 void EIMASS(const float* models, int32_t nbody, int32_t nf, const int32_t* ical, float* m,
             int32_t /*lpu*/, int32_t& /*ierr*/) {
@@ -357,13 +417,6 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
       ++kk;
     }
   }
-  for (int32_t r = 0; r < nf; ++r) {
-    for (int32_t c = r + 1; c < nf; ++c) {
-      float& a = k[r + static_cast<int64_t>(nf) * c];
-      float& b = k[c + static_cast<int64_t>(nf) * r];
-      a = b = (a + b) / 2;
-    }
-  }
 }
 
 void EIPRT(const int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, float* lam,
@@ -384,9 +437,11 @@ void EIPRT(const int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* i
   }
   for (int32_t c = 0; c < nf; ++c) {
     float* col = phi + static_cast<int64_t>(nf) * c;
+    // The largest component becomes +1, whatever sign the solver gave the vector.
     float largest = 0.0f;
-    for (int32_t r = 0; r < nf; ++r) largest = std::max(largest, std::fabs(col[r]));
-    if (largest > 0.0f)
+    for (int32_t r = 0; r < nf; ++r)
+      if (std::fabs(col[r]) > std::fabs(largest)) largest = col[r];
+    if (largest != 0.0f)
       for (int32_t r = 0; r < nf; ++r) col[r] /= largest;
   }
   const bool batch = BatchModeFlag();
@@ -451,22 +506,22 @@ void EIGVAL(int32_t* ws, const int32_t* ipdms, float* m, float* k, float* lam, f
     DUMP_REAL_ARRAY("EIMA  ", m, nf * nf, lpu, dump);
     DUMP_REAL_ARRAY("EIST  ", k, nf * nf, lpu, dump);
   }
-  int32_t status = 0;
-  JACO(k, m, lam, phi, eigen_tolerance(), nf, kJacobiSweeps, kJacobiAscendingWithVectors, lpu,
-       status);
+  std::string why;
+  const ModeSolution solution = solve_modes(k, m, nf, lam, phi, why);
   if (test_print.level() >= 2) {
     DUMP_INT("NDOF  ", nf, lpu, dump);
     DUMP_REAL_ARRAY("EVAL  ", lam, nf, lpu, dump);
     DUMP_REAL_ARRAY("EVEC  ", phi, nf * nf, lpu, dump);
   }
-  if (status == kJacobiNotConverged || status == kJacobiRejected) {
+  if (solution != ModeSolution::kSolved) {
     ierr = 0;
     // A batch run has no terminal: the print file says it, and the run's end reports it.
     const int32_t unit = batch ? lpu : lut;
     WRITE_BLANK_LINES(1, unit);
     fio::put(unit, "***** WARNING *****");
-    fio::put(unit, status == kJacobiNotConverged ? "No convergence in eigen value calculation"
-                                                 : "Mass matrix is not positive definite");
+    fio::put(unit, solution == ModeSolution::kSolverFailed
+                       ? "No solution of the eigen value problem: " + why
+                       : std::string("Mass matrix is not positive definite"));
     if (batch) batch_command_block().eigen_analysis_failed = true;
     return;
   }

@@ -431,6 +431,68 @@ int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_
   return count;
 }
 
+namespace {
+
+// The reasons a computed line (types 4 to 6) cannot be set out, from its own geometry: its
+// anchor level ZGLB, its fairlead at the body's initial position, its length against the
+// height and the distance it must span, and the slope of its sea bed. Each reason found is one
+// line after a heading that names the element, its body and its characteristic; `refusal`
+// (the line is refused before its table is computed) looks at the first two only. Returns
+// whether a reason was found.
+bool explain_line_geometry(int32_t b, int32_t k, const int32_t* ke, const float* re,
+                           const float* body, bool refusal, int32_t lpu) {
+  const CatenaryLineRecord<const int32_t> line(ke, re, ke[kLineBuoyCount - 1]);
+  std::string l = " " + unit_label("(L)");
+  l.erase(std::remove_if(l.begin(), l.end(), [](char c) { return c == '(' || c == ')'; }), l.end());
+  const float zglb = re[kLineAnchorDepth - 1];
+  std::vector<std::string> reasons;
+  if (!(zglb < 0.0f))
+    reasons.push_back(fio::Rec().A("its anchor level ZGLB").F(zglb, 9, 2).A(l)
+                          .A(" is at or above the sea surface").str());
+  float p[3] = {0.0f, 0.0f, 0.0f};
+  if (body != nullptr) fairlead_global(re, body, p);
+  const float height = p[2] - zglb;  // the fairlead above the anchor [L]
+  if (body != nullptr && line[kLineBottomContact] == 1 && !(height > 0.0f))
+    reasons.push_back(fio::Rec().A("its fairlead at z =").F(p[2], 9, 2).A(l)
+                          .A(" lies at or below its sea bed, the anchor level ZGLB").F(zglb, 9, 2)
+                          .A(l).str());
+  if (!refusal && reasons.empty() && body != nullptr) {
+    double length = 0.0;
+    for (int32_t seg = 1; seg <= line.segments(); ++seg)
+      length += line.segment_value(kSegmentLength, seg);
+    // The horizontal span where the record fixes it: XHOR, or the anchor's coordinates.
+    const int32_t method = ke[kMethodWord - 1];
+    float span = -1.0f;
+    if (method == kDistanceLocalDirection) span = re[kDistanceWord - 1];
+    if (method == kEndCoordinates)
+      span = std::hypot(re[kFarEndWord - 1] - p[0], re[kFarEndWord] - p[1]);
+    const double reach = std::hypot(static_cast<double>(std::max(span, 0.0f)), double{height});
+    if (height > 0.0f && length <= height)
+      reasons.push_back(fio::Rec().A("its length").F(static_cast<float>(length), 9, 2).A(l)
+                            .A(" does not reach down the fairlead's height").F(height, 9, 2)
+                            .A(l).A(" above its anchor").str());
+    else if (span >= 0.0f && length < reach)
+      reasons.push_back(fio::Rec().A("its length").F(static_cast<float>(length), 9, 2).A(l)
+                            .A(" is shorter than the distance").F(static_cast<float>(reach), 9, 2)
+                            .A(l).A(" from its fairlead to its anchor").str());
+    const float slope = line.seabed_slope() * kDegreesPerRadian;
+    if (reasons.empty() && line[kLineBottomContact] == 1 && slope != 0.0f)
+      reasons.push_back(fio::Rec().A("its sea bed slopes by SLOPE =").F(slope, 7, 2)
+                            .A(" deg: too steep for the line to lie on it over the table's")
+                            .A(" distances; a smaller slope or a table without bottom contact")
+                            .str());
+  }
+  if (reasons.empty()) return false;
+  fio::put(lpu, "");
+  fio::put(lpu, fio::Rec().A(" *** ERROR: positioning element").I(k, 4).A(" of body").I(b, 3)
+                    .A(refusal ? " is refused" : " has no line characteristic")
+                    .A(" (its LINE CHAR DATA):"));
+  for (const std::string& r : reasons) fio::put(lpu, "     " + r);
+  return true;
+}
+
+}  // namespace
+
 void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* profiles,
             int32_t* ikbdy, const float* posini, int32_t* kelm, float* relm, const int32_t* ikey,
             const float* constants, int32_t* iwork, float* rwork, int32_t iterm, int32_t quiet,
@@ -462,6 +524,10 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
         case kCatenaryLine:
         case kCatenaryLineDynamics:
         case kFiniteElementLine: {
+          if (explain_line_geometry(b, k, ke, re, body, true, lpu)) {
+            ierr = -1;
+            return element_failure(k, kCharacteristicsLabel, lpu, ierr);
+          }
           if (!BatchModeFlag()) {
             fio::Rec r;
             r.X(1).A("Calculating line characteristics of line ").I(k, 3).A(" of body ").I(b, 2);
@@ -509,6 +575,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
             INIEL4(ke, re, body, lpu, ierr);
             label = kLineAnchorLabel;
           }
+          if (ierr < 0) explain_line_geometry(b, k, ke, re, body, false, lpu);
           break;
         }
         default:  // fenders and bumpers keep their data as read

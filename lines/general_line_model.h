@@ -21,6 +21,7 @@ inline constexpr int32_t kFixedLineNode = -1;
 inline constexpr int32_t kBodyIdentifiers = 1;
 inline constexpr int32_t kLineSystemIdentifiers = 2;
 inline constexpr int32_t kLineIdentifiers = 3;
+inline constexpr int32_t kLineNodeIdentifiers = 4;
 inline constexpr int32_t kLineReferences = 8;
 // The body status word (array 21) that marks a body with general lines; the force sums read it.
 inline constexpr int32_t kGeneralLineFlagWord = 45;

@@ -48,6 +48,38 @@ namespace gl {
 
 // ---------------------------------------------------------------- one system's model
 
+// Whether every fixed end node and every end node on a body (at the bodies' initial positions)
+// lies above the system's sea bed, within 0.1 % of the water depth at the bed's point: such a
+// node holds its line through the bed, where the bed's spring pushes the line's nodes against
+// it without end. A node below it is named with its distance.
+bool ends_above_bed(const Reader& r, int32_t sys, const SystemModel& s, int32_t lpu) {
+  const float* bt = r.reals(kRglbot) + kBottomRecordReals * (sys - 1);
+  const double a = bt[kBotNormalX - 1], b = bt[kBotNormalY - 1], c = bt[kBotNormalZ - 1];
+  const double d = -(a * bt[kBotPointX - 1] + b * bt[kBotPointY - 1] + c * bt[kBotPointZ - 1]);
+  const double allowed = 1.0e-3 * std::fabs(bt[kBotPointZ - 1]);
+  bool ok = true;
+  for (int32_t k = 1; k <= s.nlnod; ++k) {
+    const int32_t g = s.endnode[k - 1];
+    if (r.node_kind(g) == kFreeLineNode) continue;
+    const float* p = s.pend.data() + 3 * (k - 1);
+    const double below = -PLNDST(a, b, c, d, p[0], p[1], p[2]);
+    if (!(below > allowed)) continue;
+    char node[8], system[8];
+    int32_t st = 0;
+    NS_GET_ID(g, FStr(node, 8), kLineNodeIdentifiers, st);
+    if (st >= 0) NS_GET_ID(sys, FStr(system, 8), kLineSystemIdentifiers, st);
+    if (st < 0) return false;
+    fio::put(lpu, "");
+    fio::put(lpu, fio::Rec().A(" *** ERROR ***  LINE NODE ").A(FCStr(node, 8).trimmed())
+                      .A(r.node_kind(g) == kBodyLineNode ? " (ON A BODY)" : " (FIXED)")
+                      .A(" OF LINE SYSTEM ").A(FCStr(system, 8).trimmed()).A(" LIES")
+                      .F(static_cast<float>(below), 10, 3).A(" BELOW THE SEA BED OF ITS BOTT CONT DATA"));
+    fio::put(lpu, "                the node would hold its line through the bed");
+    ok = false;
+  }
+  return ok;
+}
+
 bool build_system_model(const Reader& r, int32_t sys, const float* posini, bool coordinates,
                         SystemModel& s, int32_t lpu) {
   const LineSystemRecord<const int32_t> rec(r.ints(kKglsys), sys);
@@ -150,6 +182,7 @@ bool build_system_model(const Reader& r, int32_t sys, const float* posini, bool 
       for (int i = 0; i < 3; ++i) p[i] = c[i];
     }
   }
+  if (s.bottom && !ends_above_bed(r, sys, s, lpu)) return false;
   s.x.assign(3 * static_cast<size_t>(s.nnode), 0.0);
   GLCOOR(nl, s.elrange.data(), s.pend.data(), s.eleng.data(), s.ends.data(), s.elnodes.data(),
          s.elstart.data(), s.linelen.data(), s.x.data(), lpu);

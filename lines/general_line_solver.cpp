@@ -13,6 +13,7 @@
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
 #include "frame/motion_records.h"
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/cable_fe.h"
 #include "lines/general_line_model.h"
@@ -52,9 +53,34 @@ using gl::Sections;
 // Work of the solver that lives from call to call: the saved coordinates and bottom flags of
 // the system being solved, grown to the largest system once.
 struct GeneralLineWork {
-  std::vector<double> saved_x;
+  std::vector<double> saved_x, saved_fend;
   std::vector<int32_t> saved_flags;
+  // Per system (from 0): the time-domain steps that kept the last converged state.
+  std::vector<int64_t> kept_steps;
 };
+
+// A time-domain step whose cable solution failed keeps the system's last converged state; the
+// print file says so at the 1st, 10th, 100th ... such step of the system, with the items of
+// ADVA ANAL PARA that give the solver more room.
+void warn_kept_state(int32_t sys, double time, int64_t kept, const int32_t* rec, float tolinc,
+                     int32_t lpu) {
+  if (kept != 1 && kept != 10 && kept != 100 && kept % 1000 != 0) return;
+  char id[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int32_t st = 0;
+  NS_GET_ID(sys, FStr(id, 8), gl::kLineSystemIdentifiers, st);
+  fio::put(lpu, "");
+  fio::put(lpu, fio::Rec().A(" ***** WARNING ***** GENERAL LINE SYSTEM ")
+                    .A(FCStr(id, 8).trimmed())
+                    .A(": NO CONVERGED CABLE SOLUTION AT TIME")
+                    .F(static_cast<float>(time), 11, 3));
+  fio::put(lpu, fio::Rec().X(21).A("THE LAST CONVERGED STATE IS KEPT FOR THE STEP (")
+                    .I(kept, 0)
+                    .A(kept == 1 ? " STEP SO FAR)" : " STEPS SO FAR)"));
+  fio::put(lpu, fio::Rec().X(21).A("ADVA ANAL PARA: RAISE ITS TENTH ITEM (LARGEST NUMBER OF ")
+                    .A("ITERATIONS, ").I(rec[gl::kLsMaxIterations - 1], 0).A(")"));
+  fio::put(lpu, fio::Rec().X(21).A("OR MAXINC_DYN (").I(rec[kLsMaxincDyn - 1], 0)
+                    .A(" INCREMENTS), OR TOLINC (").E(tolinc, 10, 3).A(")"));
+}
 
 // The control sections of one system and the analysis settings.
 struct Control {
@@ -342,10 +368,14 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
       BOTFLG(nnode, nel, m.conn, m.x, a, b, cz, d, bt[kBotProximity - 1], sc.A(2));
       if (s.mode == 0) an.lpu = 0;
     }
+    if (work.saved_fend.size() < 6 * static_cast<size_t>(nel)) work.saved_fend.resize(6 * static_cast<size_t>(nel));
+    if (work.kept_steps.size() < static_cast<size_t>(nsys)) work.kept_steps.resize(nsys, 0);
     auto save = [&]() {
       std::copy(m.x, m.x + 3 * nnode, work.saved_x.begin());
       std::copy(sc.A(2), sc.A(2) + nel, work.saved_flags.begin());
     };
+    // The end forces of the last converged solution, for a time-domain step that finds none.
+    std::copy(m.fend, m.fend + 6 * nel, work.saved_fend.begin());
     auto restore = [&]() {
       std::copy(work.saved_x.begin(), work.saved_x.begin() + 3 * nnode, m.x);
       std::copy(work.saved_flags.begin(), work.saved_flags.begin() + nel, sc.A(2));
@@ -369,8 +399,13 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
         restore();
       } else {
         int32_t* a8 = sc.A(8);
-        if (a8[2] != 2) return system_failure(sys, lpu, ierr);
         restore();
+        if (a8[2] != 2) {
+          std::copy(work.saved_fend.begin(), work.saved_fend.begin() + 6 * nel, m.fend);
+          warn_kept_state(sys, s.time, ++work.kept_steps[sys - 1], rec,
+                          r.reals(kRgltol)[2 * (sys - 1)], lpu);
+          break;
+        }
         float* b6 = sc.B(6);
         a8[1] = 99, a8[2] = 1;
         b6[0] = b6[2] = b6[3] = 0.01f;

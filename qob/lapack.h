@@ -25,6 +25,12 @@ void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv,
 void sgeev_(const char* jobvl, const char* jobvr, const int* n, float* a, const int* lda, float* wr,
             float* wi, float* vl, const int* ldvl, float* vr, const int* ldvr, float* work,
             const int* lwork, int* info);
+// Generalised eigenvalues (alphar + i alphai) / beta and left and/or right eigenvectors of a
+// pair of general real matrices, A v = lambda B v (double precision).
+void dggev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda,
+            double* b, const int* ldb, double* alphar, double* alphai, double* beta, double* vl,
+            const int* ldvl, double* vr, const int* ldvr, double* work, const int* lwork,
+            int* info);
 // General complex system by LU with partial pivoting (single precision; complex values as
 // pairs of reals).
 void cgesv_(const int* n, const int* nrhs, float* a, const int* lda, int* ipiv, float* b,

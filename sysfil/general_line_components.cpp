@@ -4,6 +4,7 @@
 // capacity [F]) and nodal components (tables of rows of three values whose meaning the
 // general-line set-up gives). These sub-groups run inside the general-line group.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -15,6 +16,7 @@
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
 #include "sysfil/general_line_readers.h"
+#include "sysfil/reader_support.h"
 #include "sysfil/table_reading.h"
 
 namespace vork::sysfil {
@@ -214,6 +216,33 @@ constexpr EchoItem kSectionItems[8] = {
     {"TENCAP", "TENSION CAPACITY", "(F)"},
 };
 
+// The range of each item of a cross section: a line without diameter, weight, stiffness or
+// transverse drag, or heavier in water than in air, has no static or dynamic solution (nodes
+// without weight or stiffness, a drag of the wrong sign). Each item out of range is one error.
+bool section_in_range(const float* v, int32_t lpu, int32_t& ierr) {
+  constexpr const char* kAbove0 = "MUST BE ABOVE 0";
+  const struct {
+    const char* name;
+    bool ok;
+    const char* rule;
+  } checks[] = {{"DIA", v[0] > 0.0f, kAbove0},
+                {"EMOD", v[1] > 0.0f, kAbove0},
+                {"EMFACT", v[2] > 0.0f, kAbove0},
+                {"UWIA", v[3] > 0.0f, kAbove0},
+                {"WATFAC", v[4] <= 1.0f,
+                 "MUST NOT BE ABOVE 1: THE WEIGHT IN WATER IS AT MOST THE WEIGHT IN AIR"},
+                {"CDN", v[5] > 0.0f, kAbove0},
+                {"CDT", v[6] >= 0.0f, "MUST NOT BE NEGATIVE"},
+                {"TENCAP", v[7] > 0.0f, kAbove0}};
+  bool ok = true;
+  for (int32_t i = 0; i < 8; ++i) {
+    const float value = v[i];
+    ok = sysfil::value_accepted(checks[i].ok && std::isfinite(value), "CROS SECT DEFI",
+                                checks[i].name, value, checks[i].rule, lpu, ierr) && ok;
+  }
+  return ok;
+}
+
 bool section_card(GeneralLineRead& g) {
   Id id;
   if (!new_identifier(g, id, kCrossSectionNames, "*** ERROR ***  CROSS-ID NOT UNIQUE", 1500))
@@ -233,6 +262,10 @@ bool section_card(GeneralLineRead& g) {
   fio::write_record(g.lpu, "");
   fio::write_record(g.lpu, r.X(5).A("CROSS SECTION ID:   ").A(id.cs().view(), 8).str());
   echo_reals(kSectionItems, v, 8, g.lpu);
+  if (!section_in_range(v, g.lpu, g.ierr)) {
+    ++g.ierr;  // the error return counts the card once more
+    return g.error_return(1540);
+  }
   const float dia = v[0], emod = v[1], emfact = v[2], uwia = v[3], watfac = v[4], cdn = v[5],
               cdt = v[6], tencap = v[7];
   float* c = g.a.rglcrs + kCrossSectionReals * (x - 1);

@@ -7,6 +7,7 @@
 // the general-line set-up. The reader only stores what the cards say and collects every
 // referenced identifier in namespace 8; the set-up resolves the references.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -20,6 +21,7 @@
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
 #include "sysfil/general_line_readers.h"
+#include "sysfil/reader_support.h"
 #include "sysfil/table_reading.h"
 
 namespace vork {
@@ -469,6 +471,18 @@ struct GeneralLineGroup : GeneralLineRead {
     return true;
   }
 
+  // A sea bed whose normal does not point up, or whose spring does not push (BOTSTIF 0 or
+  // less), lets the line's nodes sink through it. Each item out of range is one error.
+  bool bottom_in_range(const float* v) {
+    const float nz = v[5], stiffness = v[6];
+    bool ok = value_accepted(std::isfinite(nz) && nz > 0.0f, "BOTT CONT DATA", "ZNBOT", nz,
+                             "MUST BE ABOVE 0: THE NORMAL OF THE SEA BED POINTS UPWARD", lpu,
+                             ierr);
+    return value_accepted(std::isfinite(stiffness) && stiffness > 0.0f, "BOTT CONT DATA",
+                          "BOTSTIF", stiffness, "MUST BE ABOVE 0", lpu, ierr) &&
+           ok;
+  }
+
   bool bottom_contact() {
     BottomContact b;
     if (second()) std::copy_n(memory().bottom, 8, b.v);
@@ -492,6 +506,10 @@ struct GeneralLineGroup : GeneralLineRead {
       }
       if (!second()) return true;
       if (!clean) return error_return(700);
+    }
+    if (!bottom_in_range(b.v)) {
+      ++ierr;  // the error return counts the card once more
+      return error_return(710);
     }
     std::copy_n(b.v, 8, memory().bottom);
     b.apply_rules();

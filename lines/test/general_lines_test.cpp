@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/core/hla_bindings.h"
+#include "lines/general_line_model.h"
 #include "lines/test/cable_fixture.h"
 #include "lines/test/general_line_fixture.h"
 #include "platform/testing/testing.h"
@@ -244,6 +245,85 @@ TEST(GeneralLines, SystemThatCannotConvergeIsReported) {
   EXPECT_NE(rt->captured().find("       FEM routine failed to converge for line system number   1"),
             std::string::npos)
       << rt->captured();
+}
+
+// A time-domain step whose cable solution fails keeps the last converged state: the body keeps
+// the force it had, the run goes on, and the print file warns at the 1st and the 10th such step
+// with the system's name and the ADVA ANAL PARA items that help. With room to iterate again the
+// next step finds the catenary where the body now stands.
+TEST(GeneralLines, TimeDomainStepWithoutSolutionKeepsTheLastConvergedState) {
+  testing::ScopedRuntime rt;
+  GeneralLineFixture f = single_line();
+  f.build();
+  ASSERT_EQ(f.esglin(), 0) << rt->captured();
+  ASSERT_EQ(f.glsini(), 0) << rt->captured();
+  const std::vector<float> converged(f.a76.begin(), f.a76.begin() + 6);
+  int32_t& iterations = f.islot[kKglsys - 1][gl::kLsMaxIterations - 1];
+  iterations = 1;
+  f.state[kStateX] = 330.0;
+  GeneralLineSolve s;
+  s.mode = 1, s.module = 3, s.dt = 0.1;
+  for (int32_t step = 1; step <= 10; ++step) {
+    s.time = 0.1 * step;
+    ASSERT_EQ(f.solve(s), 0) << "step " << step << rt->captured();
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(f.a76[i], converged[i]) << "step " << step;
+  }
+  const std::string print = rt->captured();
+  const std::string warning = " ***** WARNING ***** GENERAL LINE SYSTEM SYS1: NO CONVERGED CABLE SOLUTION AT TIME";
+  EXPECT_NE(print.find(warning + "      0.100"), std::string::npos) << print;
+  EXPECT_NE(print.find("THE LAST CONVERGED STATE IS KEPT FOR THE STEP (1 STEP SO FAR)"), std::string::npos);
+  EXPECT_NE(print.find(warning + "      1.000"), std::string::npos) << print;
+  EXPECT_NE(print.find("(10 STEPS SO FAR)"), std::string::npos);
+  EXPECT_EQ(print.find(warning + "      0.200"), std::string::npos) << print;
+  EXPECT_NE(print.find("ADVA ANAL PARA: RAISE ITS TENTH ITEM (LARGEST NUMBER OF ITERATIONS, 1)"),
+            std::string::npos);
+  EXPECT_NE(print.find("OR MAXINC_DYN (2 INCREMENTS), OR TOLINC ( 0.100E-02)"), std::string::npos)
+      << print;
+  iterations = 100;
+  s.time = 1.1;
+  ASSERT_EQ(f.solve(s), 0) << rt->captured();
+  double h0 = 0, va = 0;
+  catenary_for_span(330.0, 100.0, 1.0, 400.0, 1e6, h0, va);
+  EXPECT_NEAR(f.a76[0], -h0, 1e-3 * std::hypot(h0, va + 400.0));
+}
+
+// The vertical end forces of a line hanging free between two points at one level carry its
+// weight: under water its weight in water UWIA WATFAC L (w - b per length) at any element count,
+// and with its ends above the surface the buoyancy b is missing over the length in the air, so
+// that they carry b L_air more (a towline between two decks: about 1 % of a 500 m tow wire).
+TEST(GeneralLines, EndForcesCarryTheLinesWeightInWaterAndInAir) {
+  constexpr double kW = 1.0, kB = 0.13, kLength = 400.0;
+  for (const double level : {-20.0, 3.0}) {
+    for (const int32_t nel : {10, 20, 40}) {
+      SCOPED_TRACE("ends at z = " + std::to_string(level) + ", " + std::to_string(nel) + " elements");
+      testing::ScopedRuntime rt;
+      GeneralLineFixture f = single_line();
+      f.nodes = {{"ANCHOR", -1, 0, {0, 0, static_cast<float>(level)}},
+                 {"FAIR", 1, 1, {0, 0, 0}, "SHIP"}};
+      f.bodies[0].pos[0] = 380.0f;
+      f.bodies[0].pos[2] = static_cast<float>(level);
+      f.sections = {{"CHAIN", static_cast<float>(kW), static_cast<float>(kB), 0.0f, 0.0f, 1e6f}};
+      f.types[0].parts[0].elements = nel;
+      f.build();
+      ASSERT_EQ(f.esglin(), 0) << rt->captured();
+      ASSERT_EQ(f.glsini(), 0) << rt->captured();
+      const double* fe = f.end_forces(1);
+      const double* x = f.coordinates(1);
+      // The unstretched length above the surface: each element's share of its chord above it.
+      double air = 0.0;
+      for (int32_t e = 0; e < nel; ++e) {
+        const double z1 = x[3 * e + 2], z2 = x[3 * e + 5];
+        const double above = z1 >= 0.0 && z2 >= 0.0 ? 1.0
+                             : z1 <= 0.0 && z2 <= 0.0 ? 0.0
+                                                      : std::max(z1, z2) / std::fabs(z2 - z1);
+        air += above * kLength / nel;
+      }
+      if (level < 0.0) EXPECT_EQ(air, 0.0);
+      if (level > 0.0) EXPECT_GT(air, 10.0);
+      const double carried = fe[2] + fe[6 * (nel - 1) + 5];
+      EXPECT_NEAR(carried, (kW - kB) * kLength + kB * air, 1e-4 * kW * kLength);
+    }
+  }
 }
 
 }  // namespace
