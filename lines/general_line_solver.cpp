@@ -55,15 +55,15 @@ using gl::Sections;
 struct GeneralLineWork {
   std::vector<double> saved_x, saved_fend;
   std::vector<int32_t> saved_flags;
-  // Per system (from 0): the time-domain steps that kept the last converged state.
+  // Per system (from 0): the time-domain solves that kept the last converged state.
   std::vector<int64_t> kept_steps;
 };
 
-// A time-domain step whose cable solution failed keeps the system's last converged state; the
-// print file says so at the 1st, 10th, 100th ... such step of the system, with the items of
-// ADVA ANAL PARA that give the solver more room.
-void warn_kept_state(int32_t sys, double time, int64_t kept, const int32_t* rec, float tolinc,
-                     int32_t lpu) {
+// A time-domain solve whose cable solution failed keeps the system's last converged state; the
+// print file says so at the 1st, 10th, 100th and every 1000th such solve of the system, with the
+// items of ADVA ANAL PARA that give the solver more room. TOLERANCES: TOLINC, TOLNOR.
+void warn_kept_state(int32_t sys, double time, int64_t kept, const int32_t* rec,
+                     const float* tolerances, int32_t lpu) {
   if (kept != 1 && kept != 10 && kept != 100 && kept % 1000 != 0) return;
   char id[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   int32_t st = 0;
@@ -75,11 +75,15 @@ void warn_kept_state(int32_t sys, double time, int64_t kept, const int32_t* rec,
                     .F(static_cast<float>(time), 11, 3));
   fio::put(lpu, fio::Rec().X(21).A("THE LAST CONVERGED STATE IS KEPT FOR THE STEP (")
                     .I(kept, 0)
-                    .A(kept == 1 ? " STEP SO FAR)" : " STEPS SO FAR)"));
+                    .A(kept == 1 ? " TIME SO FAR)" : " TIMES SO FAR)"));
   fio::put(lpu, fio::Rec().X(21).A("ADVA ANAL PARA: RAISE ITS TENTH ITEM (LARGEST NUMBER OF ")
                     .A("ITERATIONS, ").I(rec[gl::kLsMaxIterations - 1], 0).A(")"));
   fio::put(lpu, fio::Rec().X(21).A("OR MAXINC_DYN (").I(rec[kLsMaxincDyn - 1], 0)
-                    .A(" INCREMENTS), OR TOLINC (").E(tolinc, 10, 3).A(")"));
+                    .A(" INCREMENTS), OR TOLINC (").E(tolerances[0], 10, 3).A(") AND TOLNOR (")
+                    .E(tolerances[1], 10, 3).A(")"));
+  if (kept == 1)
+    fio::put(lpu, fio::Rec().X(21).A("(THE CABLE SOLVER'S OWN MESSAGES ARE LEFT OUT AT LATER ")
+                      .A("FAILURES OF THE SYSTEM)"));
 }
 
 // The control sections of one system and the analysis settings.
@@ -355,7 +359,12 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
     an.dump_mode = 2;
     an.flags = sc.A(2);
     float lump = 1.0f, final_lump = 1.0f;
-    an.lpu = lpu;
+    // After a time-domain solve of the system kept its last state, the solver's own warnings
+    // would repeat at every failing evaluation: warn_kept_state speaks for them.
+    an.lpu = s.mode == 1 && work.kept_steps.size() >= static_cast<size_t>(sys) &&
+                     work.kept_steps[sys - 1] > 0
+                 ? 0
+                 : lpu;
     if (ibot == 0) {
       an.loadmod = 0;
     } else {
@@ -403,7 +412,7 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
         if (a8[2] != 2) {
           std::copy(work.saved_fend.begin(), work.saved_fend.begin() + 6 * nel, m.fend);
           warn_kept_state(sys, s.time, ++work.kept_steps[sys - 1], rec,
-                          r.reals(kRgltol)[2 * (sys - 1)], lpu);
+                          r.reals(kRgltol) + 2 * (sys - 1), lpu);
           break;
         }
         float* b6 = sc.B(6);

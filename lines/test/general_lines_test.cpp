@@ -271,13 +271,13 @@ TEST(GeneralLines, TimeDomainStepWithoutSolutionKeepsTheLastConvergedState) {
   const std::string print = rt->captured();
   const std::string warning = " ***** WARNING ***** GENERAL LINE SYSTEM SYS1: NO CONVERGED CABLE SOLUTION AT TIME";
   EXPECT_NE(print.find(warning + "      0.100"), std::string::npos) << print;
-  EXPECT_NE(print.find("THE LAST CONVERGED STATE IS KEPT FOR THE STEP (1 STEP SO FAR)"), std::string::npos);
+  EXPECT_NE(print.find("THE LAST CONVERGED STATE IS KEPT FOR THE STEP (1 TIME SO FAR)"), std::string::npos);
   EXPECT_NE(print.find(warning + "      1.000"), std::string::npos) << print;
-  EXPECT_NE(print.find("(10 STEPS SO FAR)"), std::string::npos);
+  EXPECT_NE(print.find("(10 TIMES SO FAR)"), std::string::npos);
   EXPECT_EQ(print.find(warning + "      0.200"), std::string::npos) << print;
   EXPECT_NE(print.find("ADVA ANAL PARA: RAISE ITS TENTH ITEM (LARGEST NUMBER OF ITERATIONS, 1)"),
             std::string::npos);
-  EXPECT_NE(print.find("OR MAXINC_DYN (2 INCREMENTS), OR TOLINC ( 0.100E-02)"), std::string::npos)
+  EXPECT_NE(print.find("OR MAXINC_DYN (2 INCREMENTS), OR TOLINC ( 0.100E-02) AND TOLNOR ( 0.100E-03)"), std::string::npos)
       << print;
   iterations = 100;
   s.time = 1.1;
