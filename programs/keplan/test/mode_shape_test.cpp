@@ -20,38 +20,23 @@
 
 #include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
+#include "programs/keplan/test/raft_on_springs.h"
 
 namespace vork {
 namespace {
 
 using namespace testing;
 
-// Sway mass 800 t + 200 t added, roll inertia 9.0E4 + 1.0E4 t m2; springs k2 [kN/m], k4
+// The raft of raft_on_springs.h; springs k2 [kN/m], k4
 // [kN m/rad] and the coupling c [kN/rad = kN m/m].
-constexpr double kSwayMass = 1000.0, kRollInertia = 1.0e5;
+constexpr double kSwayMass = kRaftSwayMass, kRollInertia = kRaftRollInertia;
 constexpr double kSway = 100.0, kRoll = 1.0e5, kCoupling = 2000.0;
 
 std::string coupled_body_file() {
   const double k[6][6] = {{50, 0, 0, 0, 0, 0},          {0, kSway, 0, kCoupling, 0, 0},
                           {0, 0, 2000, 0, 0, 0},        {0, kCoupling, 0, kRoll, 0, 0},
                           {0, 0, 0, 0, 4000, 0},        {0, 0, 0, 0, 0, 70}};
-  std::ostringstream matrix;
-  for (const auto& row : k) {
-    for (double v : row) matrix << v << " ";
-    matrix << "\n";
-  }
-  return "SYST DESC VORK\nCoupled sway and roll\nA raft on springs\nwithout weight\n"
-         "m s Mg 9.81 1.025\n150.0\n"
-         "BODY DATA SPEC\nRAFT\nThe raft\nsecond line\nthird line\n1\n"
-         "BODY LOCA DATA\n0.0 0.0 0.0 0.0 0.0 0.0\n"
-         "BODY MASS DATA\nA point mass\nat the origin\n0.0 0.0 0.0\n"
-         "MASS COEF\n800.0 9.0E4 0.0 9.0E4 0.0 0.0 9.0E4\n"
-         "ADDE MASS INFI\n"
-         "100.0 0 0 0 0 0\n0 200.0 0 0 0 0\n0 0 300.0 0 0 0\n0 0 0 1.0E4 0 0\n"
-         "0 0 0 0 500.0 0\n0 0 0 0 0 600.0\n"
-         "HYDR STIF DATA\nSprings\nsway and roll coupled\n1\n"
-         "STIF REFE\n0.0 0.0 0.0 0.0 0.0 0.0\nLINE STIF MATR\n" +
-         matrix.str() + "END\n";
+  return raft_on_springs(k);
 }
 
 // One row of the table: the excursion with its unit and the mode-shape components.
@@ -89,15 +74,10 @@ EigenTable eigen_table(const std::string& text) {
 
 TEST(ModeShapeTable, RollCoupledWithSwayShowsDegreesBesideMetres) {
   TempDir dir;
-  const auto r = StaticBatch{.system = coupled_body_file(),
-                             .commands = "READ_SYS\nCALC_EQ 100.0 0.01 0.01 1.0 1000 1\n"
-                                         "CALC_EIG RAFT 0 1 0 1 0 0 1.0 0.5 1.0 2.0 1.0 1.0\n"
-                                         "STA_EXIT\n",
-                             .sysid = "TEST",
-                             .command_file = "eigen.cmd"}
-                     .run(VORK_PROGRAM);
-  const std::string print = read_file(dir / "prs-TEST.lis");
-  ASSERT_EQ(r.status, 0) << r.output << print;
+  const RaftEigenRun run = run_raft_eigen(
+      coupled_body_file(), "CALC_EIG RAFT 0 1 0 1 0 0 1.0 0.5 1.0 2.0 1.0 1.0", VORK_PROGRAM);
+  const std::string& print = run.print;
+  ASSERT_EQ(run.result.status, 0) << run.result.output << print;
   const EigenTable t = eigen_table(print);
   ASSERT_EQ(t.periods.size(), 2u) << print;
   ASSERT_EQ(t.rows.size(), 2u) << print;

@@ -14,44 +14,28 @@
 
 #include <cmath>
 #include <complex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
+#include "programs/keplan/test/raft_on_springs.h"
 
 namespace vork {
 namespace {
 
 using namespace testing;
 
-// Sway mass 800 t + 200 t added, yaw inertia 9.0E4 + 1.0E4 t m2; the diagonal springs k2
-// [kN/m] and k6 [kN m/rad].
-constexpr double kSwayMass = 1000.0, kYawInertia = 1.0e5, kSway = 100.0, kYaw = 1.0e5;
+constexpr double kSwayMass = kRaftSwayMass, kYawInertia = kRaftYawInertia;
+// The diagonal springs k2 [kN/m] and k6 [kN m/rad].
+constexpr double kSway = 100.0, kYaw = 1.0e5;
 
 // a [kN/rad]: the sway force of a yaw; b [kN m/m]: the yaw moment of a sway.
 std::string raft_file(double a, double b) {
   const double k[6][6] = {{50, 0, 0, 0, 0, 0},   {0, kSway, 0, 0, 0, a},
                           {0, 0, 2000, 0, 0, 0}, {0, 0, 0, 1.0e5, 0, 0},
                           {0, 0, 0, 0, 4000, 0}, {0, b, 0, 0, 0, kYaw}};
-  std::ostringstream matrix;
-  for (const auto& row : k) {
-    for (double v : row) matrix << v << " ";
-    matrix << "\n";
-  }
-  return "SYST DESC VORK\nA raft on a follower spring\nsway and yaw\nnot symmetric\n"
-         "m s Mg 9.81 1.025\n150.0\n"
-         "BODY DATA SPEC\nRAFT\nThe raft\nsecond line\nthird line\n1\n"
-         "BODY LOCA DATA\n0.0 0.0 0.0 0.0 0.0 0.0\n"
-         "BODY MASS DATA\nA point mass\nat the origin\n0.0 0.0 0.0\n"
-         "MASS COEF\n800.0 9.0E4 0.0 9.0E4 0.0 0.0 9.0E4\n"
-         "ADDE MASS INFI\n"
-         "100.0 0 0 0 0 0\n0 200.0 0 0 0 0\n0 0 300.0 0 0 0\n0 0 0 1.0E4 0 0\n"
-         "0 0 0 0 500.0 0\n0 0 0 0 0 1.0E4\n"
-         "HYDR STIF DATA\nSprings\nsway and yaw coupled\n1\n"
-         "STIF REFE\n0.0 0.0 0.0 0.0 0.0 0.0\nLINE STIF MATR\n" +
-         matrix.str() + "END\n";
+  return raft_on_springs(k);
 }
 
 // The periods of the first block of the table in the print file, "UNSTAB" as 0.
@@ -85,7 +69,7 @@ TEST(NonSymmetricStiffness, EigenAnalysisTakesTheStiffnessAsItIs) {
     double a, b;
   } cases[] = {
       // (a + b) / 2 = 10050 against sqrt(k2 k6) = 3162: the symmetric part is indefinite, K
-      // itself has two positive roots (22.45 s and 6.22 s).
+      // itself has two positive roots (22.44 s and 5.92 s).
       {"positive real roots, indefinite symmetric part", 2.0e4, 100.0},
       // a b = -4E7: complex roots, the flutter of a follower load.
       {"complex roots", 2.0e4, -2.0e3},
@@ -95,15 +79,10 @@ TEST(NonSymmetricStiffness, EigenAnalysisTakesTheStiffnessAsItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const auto r = StaticBatch{.system = raft_file(c.a, c.b),
-                               .commands = "READ_SYS\nCALC_EQ 100.0 0.01 0.01 1.0 1000 1\n"
-                                           "CALC_EIG RAFT 0 1 0 0 0 1 1.0 0.1 1.0 1.0 1.0 0.5\n"
-                                           "STA_EXIT\n",
-                               .sysid = "TEST",
-                               .command_file = "eigen.cmd"}
-                       .run(VORK_PROGRAM);
-    const std::string print = read_file(dir / "prs-TEST.lis");
-    ASSERT_EQ(r.status, 0) << r.output << print;
+    const RaftEigenRun run = run_raft_eigen(
+        raft_file(c.a, c.b), "CALC_EIG RAFT 0 1 0 0 0 1 1.0 0.1 1.0 1.0 1.0 0.5", VORK_PROGRAM);
+    const std::string& print = run.print;
+    ASSERT_EQ(run.result.status, 0) << run.result.output << print;
     const std::vector<double> got = periods(print), want = closed_form(c.a, c.b);
     ASSERT_EQ(got.size(), 2u) << print;
     for (int k = 0; k < 2; ++k) {
