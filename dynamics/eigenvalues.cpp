@@ -146,11 +146,12 @@ bool excursion(int32_t ib, int32_t j, bool defaults, DialogueArgs& d, float& e,
   return true;
 }
 
-// One F7.2 mode-shape component; a plain zero shows as two dashes.
+// One F7.2 mode-shape component; a zero to the printed digits shows as two dashes, whatever its
+// sign (the general eigen solver leaves rounding noise of either sign where a mode has none).
 void component(fio::Rec& r, float v) {
   fio::Rec f;
   f.F(v, 7, 2);
-  if (f.str() == "   0.00" || f.str() == "    .00") {
+  if (f.str() == "   0.00" || f.str() == "    .00" || f.str() == "  -0.00" || f.str() == "   -.00") {
     r.A("     --");
   } else {
     r.A(f.str());

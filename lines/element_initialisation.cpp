@@ -452,9 +452,11 @@ bool explain_line_geometry(int32_t b, int32_t k, const int32_t* ke, const float*
   float p[3] = {0.0f, 0.0f, 0.0f};
   if (body != nullptr) fairlead_global(re, body, p);
   const float height = p[2] - zglb;  // the fairlead above the anchor [L]
-  if (body != nullptr && line[kLineBottomContact] == 1 && !(height > 0.0f))
+  // A fairlead level with its anchor is a line along the bed; refused below it, named at it
+  // when the table failed.
+  if (body != nullptr && line[kLineBottomContact] == 1 && (refusal ? height < 0.0f : !(height > 0.0f)))
     reasons.push_back(fio::Rec().A("its fairlead at z =").F(p[2], 9, 2).A(l)
-                          .A(" lies at or below its sea bed, the anchor level ZGLB").F(zglb, 9, 2)
+                          .A(refusal ? " lies below its sea bed, the anchor level ZGLB" : " lies at or below its sea bed, the anchor level ZGLB").F(zglb, 9, 2)
                           .A(l).str());
   if (!refusal && reasons.empty() && body != nullptr) {
     double length = 0.0;

@@ -607,11 +607,12 @@ TEST(MooredBarge, TheTableOfAllModesShowsPeriodsNormalisedShapesAndDashedZeros) 
   for (int32_t r = 0; r < 6; ++r) {
     const std::string& row = table[3 + r];
     EXPECT_EQ(row.substr(0, 28), std::string("     ") + rows[r]) << row;
-    // The components as written: a plain zero as two dashes.
+    // The components as written: a zero to the printed digits as two dashes.
     for (int32_t c = 0; c < 6; ++c) {
       const std::string field = row.substr(29 + 9 * c, 7);
       const std::string value = fio::Rec().F(g_eigen_part.vectors[6 * c + r], 7, 2).str();
-      EXPECT_EQ(field, value == "   0.00" ? "     --" : value) << "row " << r << " mode " << c;
+      EXPECT_EQ(field, value == "   0.00" || value == "  -0.00" ? "     --" : value)
+          << "row " << r << " mode " << c;
     }
   }
   // Yaw is free of the other modes: one component of its row is +-1.00, the others dashes.

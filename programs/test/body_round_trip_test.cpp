@@ -163,11 +163,21 @@ TEST(BodyRoundTrip, BargeReadBackWrittenAndReadAgainKeepsTheStaticResult) {
   read_back_and_write("second");
   EXPECT_EQ(body_groups(read_file(dir / "sys-DEMO.dat")), groups);
 
-  // keplan on the file written twice: the periods to the printed digits; the position to what the
-  // writer's four significant digits of stiffness, mass and coefficient tables allow, a hundred
-  // times below the position and direction tolerances (0.01 m, 0.01 deg) of the command file.
+  // keplan on the file written twice: the periods to the printed digits, give or take the last
+  // (the writer's four significant digits move a period of 159 s by up to 0.004 s, which can
+  // carry its rounding over); the position to what those digits of stiffness, mass and
+  // coefficient tables allow, a hundred times below the position and direction tolerances
+  // (0.01 m, 0.01 deg) of the command file.
   const StaticResult after = run_keplan();
-  EXPECT_EQ(after.periods, before.periods);
+  std::istringstream was(before.periods.substr(std::min<std::size_t>(23, before.periods.size()))),
+      is(after.periods.substr(std::min<std::size_t>(23, after.periods.size())));
+  std::vector<double> periods_before, periods_after;
+  for (double t; was >> t;) periods_before.push_back(t);
+  for (double t; is >> t;) periods_after.push_back(t);
+  ASSERT_EQ(periods_after.size(), periods_before.size()) << after.periods;
+  ASSERT_FALSE(periods_before.empty()) << before.periods;
+  for (std::size_t m = 0; m < periods_before.size(); ++m)
+    EXPECT_NEAR(periods_after[m], periods_before[m], 0.0101) << "mode " << m + 1;
   ASSERT_EQ(after.position.size(), 6u);
   for (int j = 0; j < 6; ++j) EXPECT_NEAR(after.position[j], before.position[j], 1e-4) << j;
 }

@@ -38,7 +38,7 @@ TEST(LineGeometryRefusal, KeplanSaysWhyALineCannotBeSetOut) {
       {"an anchor above the surface", kChar, "1 1 0.0 5.0 3000.0 0.0",
        "its anchor level ZGLB     5.00 m is at or above the sea surface"},
       {"a fairlead under the sea bed", "body axes [m]\n48.0 13.0 -4.0", "body axes [m]\n48.0 13.0 -160.0",
-       "its fairlead at z =  -160.00 m lies at or below its sea bed, the anchor level ZGLB  -150.00 m"},
+       "its fairlead at z =  -160.00 m lies below its sea bed, the anchor level ZGLB  -150.00 m"},
       {"a line too short for the depth", "1 0 40 0 850.0 0.0", "1 0 40 0 100.0 0.0",
        "its length   100.00 m does not reach down the fairlead's height   146.00 m above its anchor"},
       {"a sea bed too steep", kChar, "1 1 30.0 -150.0 3000.0 0.0",
