@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogue/prompt_support.h"
 #include "dialogue/tirs.h"
 #include "platform/fio/fio.h"
 #include "platform/process/process.h"
@@ -113,5 +114,28 @@ void TIRS_IDENT(FStr name, FStr title, FStr version, FStr blank1, FStr blank2, F
 int32_t LARGEST_INTEGER() { return 2147483647; }
 
 void STOP_PROGRAM() { process::stop(process::kAbnormalStop); }
+
+namespace {
+struct AnswersRunPolicy {
+  bool end_on_refusal = false;
+};
+}  // namespace
+
+void tirs::end_answers_run_on_refusal(bool on) { rt().state<AnswersRunPolicy>().end_on_refusal = on; }
+
+void tirs_detail::end_answers_run_if_refused(FCStr answer, FCStr question, std::string_view reason) {
+  using namespace tirs;
+  if (!rt().state<AnswersRunPolicy>().end_on_refusal || rt().stdin_is_terminal() ||
+      GET_TIRS_SWITCH(kReplaying) == 1 || GET_TIRS_SWITCH(kBatch) >= kBatchRun || forced_batch())
+    return;
+  const int32_t out = GET_TIRS_SWITCH(kTerminalOut);
+  const std::string a(answer.trimmed()), q(question.trimmed());
+  WRITE_PROMPT_LINE(" ", out, " ");
+  WRITE_PROMPT_LINE(" ", out, " *** THE ANSWER \"" + a + "\" TO \"" + q + "\" IS REFUSED: " +
+                                  std::string(reason));
+  WRITE_PROMPT_LINE(" ", out, " *** THE RUN ON AN ANSWERS FILE ENDS: ITS NEXT ANSWERS WOULD MEET "
+                              "OTHER QUESTIONS");
+  STOP_PROGRAM();
+}
 
 }  // namespace vork
