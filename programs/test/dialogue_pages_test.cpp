@@ -151,7 +151,7 @@ TEST(DialoguePages, NumberedFilesTableIsTheDialogueOfTheImport) {
   ASSERT_GE(rows.size(), 20u);
   const std::string answers = answers_of(rows);
   TempDir dir;
-  semi_folder(dir);
+  semi_folder(dir.path());
   const auto p = run_program(VORK_PELGIR, {}, answers, {{"VORK_GPGS_SCREEN", "none"}});
   ASSERT_EQ(p.status, 0) << p.output;
   const std::string shown = one_blank(p.output);
@@ -212,7 +212,7 @@ TEST(DialoguePages, AnAnswersFileThatNoLongerFitsEndsTheRun) {
   {
     SCOPED_TRACE("the semi's .12d damaged");
     TempDir dir;
-    semi_folder(dir);
+    semi_folder(dir.path());
     const std::string answers = answers_of(semi_rows());
     ASSERT_EQ(run_program(VORK_PELGIR, {}, answers).status, 0);
     const std::string before = read_file(dir / "sys-SEMI.dat");

@@ -1060,14 +1060,14 @@ TEST(PelgirRun, NotImplementedItemShowsTheMenuAgain) {
   EXPECT_EQ(masked_print_file(dir / "pri.lis", "PELGIR"), pelgir_print_file());
 }
 
-// An item that fails: in a dialogue run on an answers file the two lines on the terminal and
-// the menu again, the later items still run, and Terminate ends the run with the failed item
-// named and a non-zero status; in batch the run ends at once with the error trace.
+// An item that fails: in a dialogue run on an answers file the two lines on the terminal, and
+// the run ends there (its later answers were meant for questions that do not come) with the
+// failed item named and a non-zero status; in batch the run ends at once with the error trace.
 TEST(PelgirRun, FailedItemOnAnAnswersFileAndInBatch) {
   {
     TempDir dir;
     // The environment editor's "Read from file" on a file that does not exist, then item 2
-    // (nothing to do) to show that the menu goes on.
+    // (nothing to do), which is not reached.
     const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n1\n2\n99\n");
     EXPECT_NE(r.status, 0) << r.output;
     const std::size_t failed =
@@ -1075,7 +1075,7 @@ TEST(PelgirRun, FailedItemOnAnAnswersFileAndInBatch) {
                       "manipulation" + std::string(31, ' ') +
                       "\n     FURTHER INFORMATION ON PRINT FILE : pri.lis");
     ASSERT_NE(failed, std::string::npos) << r.output;
-    EXPECT_EQ(occurrences(r.output.substr(failed), " I->  PELGIR MAIN MENU\n"), 2u) << r.output;
+    EXPECT_EQ(occurrences(r.output.substr(failed), " I->  PELGIR MAIN MENU\n"), 0u) << r.output;
     const std::string named =
         " *** AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: Environment data manipulation";
     EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
