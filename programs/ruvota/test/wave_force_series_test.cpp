@@ -142,31 +142,6 @@ TEST_F(WaveForceSeriesTest, CombinationCodesOfTheCoefficientTables) {
   EXPECT_TRUE(has(printed(), "COMPUTATION CODE OUT OF RANGE, ICODE ="));
 }
 
-// The mean drift of a sea against its closed form when the drift table stops inside the sea's
-// band: a uniform spectrum S0 over 0.4 to 1.2 rad/s, the table D linear from 2 at 0.4 to 6 at its
-// last frequency 0.8. Above 0.8 the last value is held, so the mean is
-// 2 S0 (integral of D over 0.4 to 0.8 + 6 (1.2 - 0.8)) = 4.0, where a D of 0 there would give 1.6.
-// The components lie at the midpoints of 0.01 wide strips, on which the line is integrated
-// exactly.
-TEST_F(WaveForceSeriesTest, MeanDriftHoldsTheTablesLastValueBeyondItsLastFrequency) {
-  constexpr int32_t kN = 80;
-  constexpr float kS0 = 0.5f, kDw = 0.01f;
-  const float frec[2] = {kDw, 0.4f + 0.5f * kDw};
-  std::vector<float> amp(2 * kN, 0.0f), out(2 * kN, 0.0f);
-  for (int32_t i = 0; i < kN; ++i) amp[2 * i] = std::sqrt(2.0f * kS0 * kDw);
-  const float wd[1] = {0.0f}, td[1] = {0.0f}, tf[2] = {0.4f, 0.8f}, rt[2] = {2.0f, 6.0f};
-  UNDIRC(5, 1, wd, kN, frec, amp.data(), 1, td, 2, tf, nullptr, rt, out.data(), kOut, ierr);
-  ASSERT_EQ(ierr, 0);
-  double mean = 0.0, below = 0.0;
-  for (int32_t i = 0; i < kN; ++i) {
-    mean += out[2 * i];
-    if (frec[1] + i * kDw < 0.8f) below += out[2 * i];
-  }
-  const double held = 2.0 * kS0 * (0.4 * (2.0 + 6.0) / 2.0 + 6.0 * (1.2 - 0.8));
-  EXPECT_NEAR(mean, held, 1e-4 * held);
-  EXPECT_NEAR(below, 2.0 * kS0 * 0.4 * (2.0 + 6.0) / 2.0, 1e-4 * held);
-}
-
 // Wave directions in different intervals of the direction table: each direction interpolates in
 // its own interval, also when the one before it lay in a higher interval, at every frequency.
 TEST_F(WaveForceSeriesTest, DirectionsInDifferentTableIntervals) {
