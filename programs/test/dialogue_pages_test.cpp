@@ -206,6 +206,10 @@ TEST(DialoguePages, AnAnswersFileThatNoLongerFitsEndsTheRun) {
               std::string::npos)
         << p.output;
     EXPECT_NE(p.output.find("IS REFUSED: a value is not a number"), std::string::npos);
+    const std::string print = read_file(dir / "pri-DEMO.lis");
+    EXPECT_NE(print.find(" *** THE ANSWER \"n\" TO \"TIME STEP FOR RETARDATION FUNCION\" IS REFUSED"),
+              std::string::npos);
+    EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
     EXPECT_EQ(read_file(dir / "sys-DEMO.dat"), before);
     EXPECT_FALSE(fs::exists(dir / "gantor.rao"));
   }
