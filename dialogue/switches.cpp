@@ -123,19 +123,37 @@ struct AnswersRunPolicy {
 
 void tirs::end_answers_run_on_refusal(bool on) { rt().state<AnswersRunPolicy>().end_on_refusal = on; }
 
-void tirs_detail::end_answers_run_if_refused(FCStr answer, FCStr question, std::string_view reason) {
+namespace {
+// Whether a run of a program that asked for it reads its answers from a file, not a terminal, a
+// replayed macro file or batch.
+bool answers_run_ends_on_refusal() {
   using namespace tirs;
-  if (!rt().state<AnswersRunPolicy>().end_on_refusal || rt().stdin_is_terminal() ||
-      GET_TIRS_SWITCH(kReplaying) == 1 || GET_TIRS_SWITCH(kBatch) >= kBatchRun || forced_batch())
-    return;
-  const int32_t out = GET_TIRS_SWITCH(kTerminalOut);
-  const std::string a(answer.trimmed()), q(question.trimmed());
+  return rt().state<AnswersRunPolicy>().end_on_refusal && !rt().stdin_is_terminal() &&
+         GET_TIRS_SWITCH(kReplaying) != 1 && GET_TIRS_SWITCH(kBatch) < kBatchRun && !forced_batch();
+}
+
+[[noreturn]] void end_answers_run(const std::string& why, std::string_view end) {
+  const int32_t out = GET_TIRS_SWITCH(tirs::kTerminalOut);
   WRITE_PROMPT_LINE(" ", out, " ");
-  WRITE_PROMPT_LINE(" ", out, " *** THE ANSWER \"" + a + "\" TO \"" + q + "\" IS REFUSED: " +
-                                  std::string(reason));
-  WRITE_PROMPT_LINE(" ", out, " *** THE RUN ON AN ANSWERS FILE ENDS: ITS NEXT ANSWERS WOULD MEET "
-                              "OTHER QUESTIONS");
+  WRITE_PROMPT_LINE(" ", out, why);
+  WRITE_PROMPT_LINE(" ", out, end);
   STOP_PROGRAM();
+}
+}  // namespace
+
+void tirs_detail::end_answers_run_if_refused(FCStr answer, FCStr question, std::string_view reason) {
+  if (!answers_run_ends_on_refusal()) return;
+  end_answers_run(" *** THE ANSWER \"" + std::string(answer.trimmed()) + "\" TO \"" +
+                      std::string(question.trimmed()) + "\" IS REFUSED: " + std::string(reason),
+                  " *** THE RUN ON AN ANSWERS FILE ENDS: ITS NEXT ANSWERS WOULD MEET OTHER "
+                  "QUESTIONS");
+}
+
+void tirs_detail::end_answers_run_if_file_ended(FCStr question) {
+  if (!answers_run_ends_on_refusal()) return;
+  end_answers_run(" *** THE ANSWERS FILE ENDS BEFORE AN ANSWER TO \"" +
+                      std::string(question.trimmed()) + "\"",
+                  " *** THE RUN ON AN ANSWERS FILE ENDS");
 }
 
 }  // namespace vork

@@ -4,6 +4,7 @@
 // bundled answers on the barge's results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -172,11 +173,12 @@ TEST(DialoguePages, NumberedFilesTableIsTheDialogueOfTheImport) {
             std::string::npos);
 }
 
-// Answers files that no longer fit, each run over the system file a sound run wrote: the
-// barge's demo answers one answer short at the retardation step (the time step's empty answer
-// left out, so that the next answer meets the time step), and the semi's table with a record of
-// its .12d damaged. Each run ends with an error status where the answer or the file is refused,
-// saying which answer to which question, or which line and why; the system file is as it was.
+// Answers files that no longer fit: the barge's demo answers one answer short at the
+// retardation step (the time step's empty answer left out, so that the next answer meets the
+// time step), the semi's table ending before its write, and the semi's table with a record of its
+// .12d damaged over the system file a sound run wrote. Each run ends with an error status where
+// the answer, the end or the file is refused, saying which answer to which question, the question
+// left unanswered, or which line and why; the system file is as it was, or not there.
 TEST(DialoguePages, AnAnswersFileThatNoLongerFitsEndsTheRun) {
   {
     SCOPED_TRACE("the barge's answers one short");
@@ -212,6 +214,24 @@ TEST(DialoguePages, AnAnswersFileThatNoLongerFitsEndsTheRun) {
     EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
     EXPECT_EQ(read_file(dir / "sys-DEMO.dat"), before);
     EXPECT_FALSE(fs::exists(dir / "gantor.rao"));
+  }
+  {
+    SCOPED_TRACE("the semi's answers ending before the write");
+    TempDir dir;
+    semi_folder(dir.path());
+    auto rows = semi_rows();
+    const auto write = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+      return r.at(0) == "`7`" && r.at(1) == "menu \"PELGIR - body data\"";
+    });
+    ASSERT_NE(write, rows.end());
+    rows.erase(write, rows.end());
+    const auto p = run_program(VORK_PELGIR, {}, answers_of(rows));
+    EXPECT_NE(p.status, 0);
+    EXPECT_NE(read_file(dir / "pri-SEMI.lis")
+                  .find(" *** THE ANSWERS FILE ENDS BEFORE AN ANSWER TO \"PELGIR - body data\""),
+              std::string::npos)
+        << p.output;
+    EXPECT_FALSE(fs::exists(dir / "sys-SEMI.dat"));
   }
   {
     SCOPED_TRACE("the semi's .12d damaged");

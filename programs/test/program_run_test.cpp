@@ -1005,8 +1005,9 @@ TEST(KeplanRun, WorkSpaceThatCannotBeAllocatedEndsTheRun) {
 // A run that stops otherwise than through Terminate ends with the abnormal status, and its print
 // file keeps every record written before the last prompt, then why the run stopped and the exit
 // banner of an error termination. The causes: a stop signal at the main menu's prompt, the reader
-// of the terminal output going away, the end of the input at an interactive prompt and, in
-// batch, a macro file that cannot be opened.
+// of the terminal output going away, the end of the input at a prompt (the answers come from a
+// pipe: the run ends at the first end, naming the question) and, in batch, a macro file that
+// cannot be opened.
 TEST(PelgirRun, StoppedRunKeepsItsPrintFile) {
   // What the print file holds when the main menu is put: the page heading and the short header.
   const std::string whole = golden("pelgir", "pelgir_short_header.lis");
@@ -1027,7 +1028,9 @@ TEST(PelgirRun, StoppedRunKeepsItsPrintFile) {
       {"SIGINT", SIGINT, "", false, false, "", "\n *** RUN STOPPED BY SIGNAL SIGINT\n"},
       {"SIGHUP", SIGHUP, "", false, false, "", "\n *** RUN STOPPED BY SIGNAL SIGHUP\n"},
       {"broken pipe", 0, "x\n", true, false, "", "\n *** RUN STOPPED BY SIGNAL SIGPIPE\n"},
-      {"end of input", 0, "", false, true, "", "\n     Program terminated by routine TIRSRL\n"},
+      {"end of input", 0, "", false, true, "",
+       "\n *** THE ANSWERS FILE ENDS BEFORE AN ANSWER TO \"PELGIR MAIN MENU\"\n"
+       " *** THE RUN ON AN ANSWERS FILE ENDS\n"},
       {"missing macro file", 0, "@ DO nofile\n", false, false, "BATCH\n",
        "\n Not possible to open file : nofile.MAC\n"},
   };
