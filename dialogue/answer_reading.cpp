@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogue/macro_state.h"
+#include "dialogue/prompt_support.h"
 #include "dialogue/tirs.h"
 #include "platform/process/runtime.h"
 
@@ -125,6 +126,7 @@ void READ_ANSWER(int32_t terminal, FStr prompt, FStr answer, int32_t& n, FCStr c
       if (GET_TIRS_SWITCH(kBatch) >= kBatchStopsOnFailure) STOP_PROGRAM();
       break;
     }
+    if (istat == tirs::kLineAtEndOfFile) end_answers_run_if_file_ended(prompt.sub(1, lp));
     ans.fill();
     std::string again(" ");
     again.append(prompt.data(), static_cast<std::size_t>(lp));

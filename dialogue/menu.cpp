@@ -165,6 +165,7 @@ Next refuse_answer(Menu& m, bool replaying) {
   show(m.p.out, " ");
   show(m.p.out, " ****  ERROR  ***  INPUT NOT ACCEPTED.");
   show(m.p.out, cat({" ", m.answer.cs().view()}));
+  end_answers_run_if_refused(m.answer, m.title, "it chooses none of the menu's items");
   m.offered = false;
   if (m.p.s.ibatch == kBatchRun) {
     m.ierr = -1;

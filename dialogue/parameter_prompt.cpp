@@ -239,6 +239,7 @@ Step decode_one(Parameters& a, FStr first_item, bool range_check, bool replaying
       a.p.fail_in_batch(a.ans, kBufLen, a.q, a.ierr);
       return Step::kReturn;
     }
+    if (!replaying) end_answers_run_if_refused(a.ans, a.q, "a value is not a number");
     return a.p.refuse(kWrongInput, a.ans, kBufLen, a.q, ForcedBatch::kCleared, a.ierr)
                ? Step::kAskAgain
                : Step::kReturn;
@@ -250,6 +251,7 @@ Step decode_one(Parameters& a, FStr first_item, bool range_check, bool replaying
       a.p.fail_in_batch(a.ans, kBufLen, a.q, a.ierr);
       return Step::kReturn;
     }
+    if (!replaying) end_answers_run_if_refused(a.ans, a.q, "a value lies outside its range");
     if (replaying &&
         !a.p.refuse(kOutOfRangeInput, a.ans, kBufLen, a.q, ForcedBatch::kCleared, a.ierr))
       return Step::kReturn;

@@ -143,6 +143,13 @@ class PromptCall {
   int32_t* pair_;
 };
 
+// A refused answer read from the terminal unit: ends the run of a program that asked for it
+// (tirs::end_answers_run_on_refusal) where the answers come from a file; returns otherwise.
+void end_answers_run_if_refused(FCStr answer, FCStr question, std::string_view reason);
+// The end of the answers from the terminal unit before `question` is answered: ends such a run
+// likewise.
+void end_answers_run_if_file_ended(FCStr question);
+
 inline void show(int32_t unit, std::string_view text) { WRITE_PROMPT_LINE(" ", unit, text); }
 inline void show_prompt(int32_t unit, std::string_view text) {
   WRITE_PROMPT_LINE("$", unit, text);

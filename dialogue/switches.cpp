@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogue/prompt_support.h"
 #include "dialogue/tirs.h"
 #include "platform/fio/fio.h"
 #include "platform/process/process.h"
@@ -113,5 +114,46 @@ void TIRS_IDENT(FStr name, FStr title, FStr version, FStr blank1, FStr blank2, F
 int32_t LARGEST_INTEGER() { return 2147483647; }
 
 void STOP_PROGRAM() { process::stop(process::kAbnormalStop); }
+
+namespace {
+struct AnswersRunPolicy {
+  bool end_on_refusal = false;
+};
+}  // namespace
+
+void tirs::end_answers_run_on_refusal(bool on) { rt().state<AnswersRunPolicy>().end_on_refusal = on; }
+
+namespace {
+// Whether a run of a program that asked for it reads its answers from a file, not a terminal, a
+// replayed macro file or batch.
+bool answers_run_ends_on_refusal() {
+  using namespace tirs;
+  return rt().state<AnswersRunPolicy>().end_on_refusal && !rt().stdin_is_terminal() &&
+         GET_TIRS_SWITCH(kReplaying) != 1 && GET_TIRS_SWITCH(kBatch) < kBatchRun && !forced_batch();
+}
+
+[[noreturn]] void end_answers_run(const std::string& why, std::string_view end) {
+  const int32_t out = GET_TIRS_SWITCH(tirs::kTerminalOut);
+  WRITE_PROMPT_LINE(" ", out, " ");
+  WRITE_PROMPT_LINE(" ", out, why);
+  WRITE_PROMPT_LINE(" ", out, end);
+  STOP_PROGRAM();
+}
+}  // namespace
+
+void tirs_detail::end_answers_run_if_refused(FCStr answer, FCStr question, std::string_view reason) {
+  if (!answers_run_ends_on_refusal()) return;
+  end_answers_run(" *** THE ANSWER \"" + std::string(answer.trimmed()) + "\" TO \"" +
+                      std::string(question.trimmed()) + "\" IS REFUSED: " + std::string(reason),
+                  " *** THE RUN ON AN ANSWERS FILE ENDS: ITS NEXT ANSWERS WOULD MEET OTHER "
+                  "QUESTIONS");
+}
+
+void tirs_detail::end_answers_run_if_file_ended(FCStr question) {
+  if (!answers_run_ends_on_refusal()) return;
+  end_answers_run(" *** THE ANSWERS FILE ENDS BEFORE AN ANSWER TO \"" +
+                      std::string(question.trimmed()) + "\"",
+                  " *** THE RUN ON AN ANSWERS FILE ENDS");
+}
 
 }  // namespace vork

@@ -219,6 +219,7 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
         ierr = -1;
         return;
       }
+      if (!replaying) end_answers_run_if_refused(l.ans, l.q, "an item is not a whole number");
       continue;
     }
     if (decoded == ListDecode::kOutOfRange) {
@@ -230,6 +231,7 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
         ierr = -1;
         return;
       }
+      if (!replaying) end_answers_run_if_refused(l.ans, l.q, "an item lies outside the range");
       if (replaying && !l.p.refuse(kOutOfRangeInput, l.ans, kListAnswerLen, l.q,
                                    ForcedBatch::kCleared, ierr))
         return;

@@ -68,6 +68,13 @@ enum MessageFileState : int32_t {
 // "@ BATCH" sets switch 7 directly, also in forced batch, where SET_TIRS_SWITCH keeps it at 1.
 void set_batch_despite_forced_batch(int32_t value);
 
+// For a program whose answers files must fit its dialogue answer for answer: in a run whose
+// answers come from a file (standard input not a terminal, no macro file replayed, not batch),
+// an answer that a question refuses ends the run at once (abnormal stop) with the answer, the
+// question and the reason, where otherwise the question is asked again and takes the answers
+// meant for the questions after it.
+void end_answers_run_on_refusal(bool on);
+
 }  // namespace tirs
 
 // The switches, element k at s[k] (s[0] unused). A fresh run holds the start-up values, so the

@@ -71,6 +71,7 @@ void YESNO(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr question, int32_
       p.star(replaying);
       continue;
     } else {
+      if (!replaying) end_answers_run_if_refused(ans, q, "the answer is neither yes nor no");
       if ((p.in_batch() || replaying) &&
           !p.refuse(kWrongInput, ans, kAnswerLen, q, ForcedBatch::kKept, ierr))
         return;

@@ -51,6 +51,9 @@ class Program {
   void run() {
     set_unit_names(FCStr("m"), FCStr("s"), FCStr("Mg"));
     if (!start_program_run(run_, kPelgir)) return;  // the version was printed
+    // Its answers files build system files: one that no longer fits the dialogue must not
+    // run on with its answers against other questions.
+    tirs::end_answers_run_on_refusal(true);
     if (!traced_error_exit(run_.ierr != 0, "PELGIR", label_, lpu(), run_.ierr) &&
         plotting_parameters() && arrays())
       main_loop();
@@ -108,16 +111,6 @@ class Program {
       if (choice == tirs::kTerminateChoice) {
         if (plot_state_.screen_used) gpgs::close_device(screen_device_);
         if (plot_state_.plot_written) gpgs::close_device(plot_device_);
-        if (failed_item_ > 0) {
-          // A run on an answers file has nobody to read the failure at the menu: it ends as
-          // a failed run, so that a calling script does not take its files for complete.
-          fio::blank(lpu());
-          const std::string line = " *** AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: " +
-                                   kMainTexts[failed_item_ - 1];
-          fio::put(lpu(), line);
-          fio::put(term(), line);
-          fail(failed_label_);
-        }
         return;
       }
       if (choice == kCouplingItem || choice < 1 || choice > kMainItems) continue;
@@ -144,7 +137,19 @@ class Program {
         return;
       }
       write_failed_item(term(), kMainTexts[choice - 1], run_.print_file_name.cs());
-      if (!rt().stdin_is_terminal() && failed_item_ == 0) failed_item_ = choice, failed_label_ = label_;
+      if (!rt().stdin_is_terminal()) {
+        // A run on an answers file has nobody to read the failure at the menu, and its next
+        // answers were written for questions that now do not come: it ends here as a failed
+        // run, its files as the item left them, so that a calling script does not take them
+        // for complete.
+        fio::blank(lpu());
+        const std::string line = " *** AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: " +
+                                 kMainTexts[choice - 1];
+        fio::put(lpu(), line);
+        fio::put(term(), line);
+        fail(label_);
+        return;
+      }
       run_.ierr = 0;
     }
   }
@@ -180,7 +185,6 @@ class Program {
   ProgramRun& run_;
   Session s_;
   int32_t label_ = 100;
-  int32_t failed_item_ = 0, failed_label_ = 0;  // the first item that failed in an answers-file run
   float seconds_[kAccounts] = {};
   int32_t screen_device_ = 72, plot_device_ = 90, plot_unit_ = 0;
   FText<23> plot_file_{"vork.plt"};

@@ -4,6 +4,7 @@
 // bundled answers on the barge's results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -110,6 +111,152 @@ TEST(DialoguePages, InputMenusAreThoseTheProgramShows) {
                              {{"VORK_GPGS_SCREEN", "none"}});
   EXPECT_EQ(p.status, 0) << p.output;
   expect_menus_of_page("pelgir.md", p.output);
+}
+
+// Runs of blanks as one blank, for a question held against the prompt the program writes.
+std::string one_blank(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
+// The question of a table row as the output shows it: a menu by its title line, else the prompt.
+std::string question_shown(const std::string& cell) {
+  if (cell.rfind("menu \"", 0) == 0) return " I-> " + cell.substr(6, cell.rfind('"') - 6);
+  return one_blank(cell);
+}
+
+// The numbered-file road of the page, its table run on the OC4 semi's files as a user runs it:
+// every question of the table is asked in the table's order, each taking the answer beside it,
+// the run ends cleanly, and the system file holds the groups the table writes, the mass and
+// centre of gravity as typed.
+std::vector<std::vector<std::string>> semi_rows() {
+  return table_rows(manual_text(kDocs / "pelgir.md"), "### The OC4 semi from its numbered files");
+}
+std::string answers_of(const std::vector<std::vector<std::string>>& rows) {
+  std::string answers;
+  for (const auto& row : rows) answers += answer_of(row.at(0)) + "\n";
+  return answers;
+}
+// The semi's .1 and .12d in `dir`, with the defaults file that names the system SEMI.
+void semi_folder(const fs::path& dir) {
+  const fs::path data = fs::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" / "test" / "data" /
+                        "wamit-public" / "oc4-semi";
+  for (const char* f : {"marin_semi.1", "marin_semi.12d"}) fs::copy_file(data / f, dir / f);
+  write_file(dir / "VORK_DEF.DAT", "\nSEMI\nA1\n");
+}
+
+TEST(DialoguePages, NumberedFilesTableIsTheDialogueOfTheImport) {
+  const auto rows = semi_rows();
+  ASSERT_GE(rows.size(), 20u);
+  const std::string answers = answers_of(rows);
+  TempDir dir;
+  semi_folder(dir.path());
+  const auto p = run_program(VORK_PELGIR, {}, answers, {{"VORK_GPGS_SCREEN", "none"}});
+  ASSERT_EQ(p.status, 0) << p.output;
+  const std::string shown = one_blank(p.output);
+  std::size_t at = 0;
+  for (const auto& row : rows) {
+    const std::string q = question_shown(row.at(1));
+    const std::size_t found = shown.find(q, at);
+    ASSERT_NE(found, std::string::npos) << "not asked after the row before: " << row.at(1);
+    at = found + q.size();
+  }
+  EXPECT_EQ(shown.find("INPUT NOT ACCEPTED"), std::string::npos);
+  const std::string sys = read_file(dir / "sys-SEMI.dat");
+  for (const char* group : {"BODY MASS DATA", "RETARDATION FUNCTION", "HYDROSTATIC STIFFNESS DATA",
+                            "QUADRATIC TRANSFER FUNCTION"})
+    EXPECT_NE(sys.find(std::string("\n") + group + "\n"), std::string::npos) << group;
+  EXPECT_NE(sys.find(" 0.0000E+00 0.0000E+00 -.1346E+02"), std::string::npos);
+  EXPECT_NE(sys.find(" 0.1347E+05 0.9268E+07 0.0000E+00 0.9268E+07 0.0000E+00 0.0000E+00 0.1226E+08"),
+            std::string::npos);
+}
+
+// Answers files that no longer fit: the barge's demo answers one answer short at the
+// retardation step (the time step's empty answer left out, so that the next answer meets the
+// time step), the semi's table ending before its write, and the semi's table with a record of its
+// .12d damaged over the system file a sound run wrote. Each run ends with an error status where
+// the answer, the end or the file is refused, saying which answer to which question, the question
+// left unanswered, or which line and why; the system file is as it was, or not there.
+TEST(DialoguePages, AnAnswersFileThatNoLongerFitsEndsTheRun) {
+  {
+    SCOPED_TRACE("the barge's answers one short");
+    TempDir dir;
+    for (const auto& e : fs::directory_iterator(example_file("")))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    fs::copy_file(dir / "pelgir.VORK_DEF.DAT", dir / "VORK_DEF.DAT",
+                  fs::copy_options::overwrite_existing);
+    std::vector<std::string> lines;
+    {
+      std::istringstream in(read_file(example_file("pelgir.answers")));
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    // "4", "1": the retardation functions; then the time step's empty answer and "n".
+    std::size_t at = 0;
+    while (at + 3 < lines.size() && !(lines[at] == "4" && lines[at + 1] == "1" &&
+                                       lines[at + 2].empty() && lines[at + 3] == "n"))
+      ++at;
+    ASSERT_LT(at + 3, lines.size());
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at + 2));
+    std::string answers;
+    for (const auto& l : lines) answers += l + "\n";
+    const std::string before = read_file(dir / "sys-DEMO.dat");
+    const auto p = run_program(VORK_PELGIR, {}, answers, {{"VORK_GPGS_SCREEN", "none"}});
+    EXPECT_NE(p.status, 0);
+    EXPECT_NE(p.output.find(" *** THE ANSWER \"n\" TO \"TIME STEP FOR RETARDATION FUNCION"),
+              std::string::npos)
+        << p.output;
+    EXPECT_NE(p.output.find("IS REFUSED: a value is not a number"), std::string::npos);
+    const std::string print = read_file(dir / "pri-DEMO.lis");
+    EXPECT_NE(print.find(" *** THE ANSWER \"n\" TO \"TIME STEP FOR RETARDATION FUNCION\" IS REFUSED"),
+              std::string::npos);
+    EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+    EXPECT_EQ(read_file(dir / "sys-DEMO.dat"), before);
+    EXPECT_FALSE(fs::exists(dir / "gantor.rao"));
+  }
+  {
+    SCOPED_TRACE("the semi's answers ending before the write");
+    TempDir dir;
+    semi_folder(dir.path());
+    auto rows = semi_rows();
+    const auto write = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+      return r.at(0) == "`7`" && r.at(1) == "menu \"PELGIR - body data\"";
+    });
+    ASSERT_NE(write, rows.end());
+    rows.erase(write, rows.end());
+    const auto p = run_program(VORK_PELGIR, {}, answers_of(rows));
+    EXPECT_NE(p.status, 0);
+    EXPECT_NE(read_file(dir / "pri-SEMI.lis")
+                  .find(" *** THE ANSWERS FILE ENDS BEFORE AN ANSWER TO \"PELGIR - body data\""),
+              std::string::npos)
+        << p.output;
+    EXPECT_FALSE(fs::exists(dir / "sys-SEMI.dat"));
+  }
+  {
+    SCOPED_TRACE("the semi's .12d damaged");
+    TempDir dir;
+    semi_folder(dir.path());
+    const std::string answers = answers_of(semi_rows());
+    ASSERT_EQ(run_program(VORK_PELGIR, {}, answers).status, 0);
+    const std::string before = read_file(dir / "sys-SEMI.dat");
+    // The DOF index of the 7th record (surge) made 7.
+    std::string qtf = read_file(dir / "marin_semi.12d");
+    std::size_t line = 0;
+    for (int k = 0; k < 6; ++k) line = qtf.find('\n', line) + 1;
+    const std::size_t dof = qtf.find("    1    ", line);
+    ASSERT_LT(dof, qtf.find('\n', line));
+    qtf.replace(dof, 9, "    7    ");
+    write_file(dir / "marin_semi.12d", qtf);
+    const auto p = run_program(VORK_PELGIR, {}, answers);
+    EXPECT_NE(p.status, 0);
+    const std::string print = read_file(dir / "pri-SEMI.lis");
+    EXPECT_NE(print.find("** ERROR ** line     7 of file : marin_semi.12d"), std::string::npos) << print;
+    EXPECT_NE(print.find("the DOF index is not a whole number from 1 to 6"), std::string::npos);
+    EXPECT_NE(print.find("THE SECOND-ORDER FILE marin_semi.12d IS REFUSED"), std::string::npos);
+    EXPECT_NE(print.find("AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED"), std::string::npos);
+    EXPECT_EQ(read_file(dir / "sys-SEMI.dat"), before);
+  }
 }
 
 // The barge's static and time-domain results, then the export and output programs on their

@@ -1005,8 +1005,9 @@ TEST(KeplanRun, WorkSpaceThatCannotBeAllocatedEndsTheRun) {
 // A run that stops otherwise than through Terminate ends with the abnormal status, and its print
 // file keeps every record written before the last prompt, then why the run stopped and the exit
 // banner of an error termination. The causes: a stop signal at the main menu's prompt, the reader
-// of the terminal output going away, the end of the input at an interactive prompt and, in
-// batch, a macro file that cannot be opened.
+// of the terminal output going away, the end of the input at a prompt (the answers come from a
+// pipe: the run ends at the first end, naming the question) and, in batch, a macro file that
+// cannot be opened.
 TEST(PelgirRun, StoppedRunKeepsItsPrintFile) {
   // What the print file holds when the main menu is put: the page heading and the short header.
   const std::string whole = golden("pelgir", "pelgir_short_header.lis");
@@ -1027,7 +1028,9 @@ TEST(PelgirRun, StoppedRunKeepsItsPrintFile) {
       {"SIGINT", SIGINT, "", false, false, "", "\n *** RUN STOPPED BY SIGNAL SIGINT\n"},
       {"SIGHUP", SIGHUP, "", false, false, "", "\n *** RUN STOPPED BY SIGNAL SIGHUP\n"},
       {"broken pipe", 0, "x\n", true, false, "", "\n *** RUN STOPPED BY SIGNAL SIGPIPE\n"},
-      {"end of input", 0, "", false, true, "", "\n     Program terminated by routine TIRSRL\n"},
+      {"end of input", 0, "", false, true, "",
+       "\n *** THE ANSWERS FILE ENDS BEFORE AN ANSWER TO \"PELGIR MAIN MENU\"\n"
+       " *** THE RUN ON AN ANSWERS FILE ENDS\n"},
       {"missing macro file", 0, "@ DO nofile\n", false, false, "BATCH\n",
        "\n Not possible to open file : nofile.MAC\n"},
   };
@@ -1060,14 +1063,14 @@ TEST(PelgirRun, NotImplementedItemShowsTheMenuAgain) {
   EXPECT_EQ(masked_print_file(dir / "pri.lis", "PELGIR"), pelgir_print_file());
 }
 
-// An item that fails: in a dialogue run on an answers file the two lines on the terminal and
-// the menu again, the later items still run, and Terminate ends the run with the failed item
-// named and a non-zero status; in batch the run ends at once with the error trace.
+// An item that fails: in a dialogue run on an answers file the two lines on the terminal, and
+// the run ends there (its later answers were meant for questions that do not come) with the
+// failed item named and a non-zero status; in batch the run ends at once with the error trace.
 TEST(PelgirRun, FailedItemOnAnAnswersFileAndInBatch) {
   {
     TempDir dir;
     // The environment editor's "Read from file" on a file that does not exist, then item 2
-    // (nothing to do) to show that the menu goes on.
+    // (nothing to do), which is not reached.
     const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n1\n2\n99\n");
     EXPECT_NE(r.status, 0) << r.output;
     const std::size_t failed =
@@ -1075,7 +1078,7 @@ TEST(PelgirRun, FailedItemOnAnAnswersFileAndInBatch) {
                       "manipulation" + std::string(31, ' ') +
                       "\n     FURTHER INFORMATION ON PRINT FILE : pri.lis");
     ASSERT_NE(failed, std::string::npos) << r.output;
-    EXPECT_EQ(occurrences(r.output.substr(failed), " I->  PELGIR MAIN MENU\n"), 2u) << r.output;
+    EXPECT_EQ(occurrences(r.output.substr(failed), " I->  PELGIR MAIN MENU\n"), 0u) << r.output;
     const std::string named =
         " *** AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: Environment data manipulation";
     EXPECT_NE(r.output.find(named), std::string::npos) << r.output;

@@ -130,5 +130,80 @@ INSTANTIATE_TEST_SUITE_P(Pelgir, NumberedWamitRun,
                            return std::string(i.param.root);
                          });
 
+// The ellipsoid's files (a .hst made about the origin, the output file's centre of gravity at
+// the origin) with a mass and centre of gravity typed: both roads give the same stiffness, and
+// C44 = C55 = rho g C44bar - M g zcog of the .hst's C44bar, a centre below the origin raising
+// them and one above lowering them.
+TEST(NumberedWamitRun, TheHstFileTakesTheWeightTermOfTheMassGiven) {
+  constexpr double kRho = 1.025, kG = 9.81, kMass = 78.12;
+  double c44bar = 0, c55bar = 0;
+  for (const std::string& l : text_lines(read_file(wamit_data("ellipsoid.hst")))) {
+    const std::vector<double> v = numbers(l);
+    if (v.size() == 3 && v[0] == 4 && v[1] == 4) c44bar = v[2];
+    if (v.size() == 3 && v[0] == 5 && v[1] == 5) c55bar = v[2];
+  }
+  ASSERT_GT(c44bar, 0.0);
+  for (const char* zcog : {"-0.5", "0.2"}) {
+    SCOPED_TRACE(zcog);
+    // The kinds, the two text lines and no QTF; the mass and inertia about the origin, the
+    // centre of gravity, no position and the stiffness as offered; the group written.
+    const std::string confirm = "\n\n\n\n\ny\n78.12 100 0 100 0 0 100\n0 0 " + std::string(zcog) +
+                                "\nn\nn\n0\n7\n1\n\n\n2\n0\n0\ny\n99\n";
+    std::vector<std::vector<double>> stiffness[2];
+    for (int road = 0; road < 2; ++road) {
+      TempDir dir;
+      for (const char* ext : {".out", ".1", ".3", ".hst"})
+        std::filesystem::copy_file(wamit_data(std::string("ellipsoid") + ext),
+                                   dir / (std::string("ellipsoid") + ext));
+      write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+      const std::string read = road == 0 ? "3\ny\nellipsoid.out\n" : "9\nellipsoid\n\n";
+      const auto p = run_program(VORK_PELGIR, {},
+                                 "@ WAIT OFF\n\n\n1\nPUBLIC 1\n2\n" + read + confirm);
+      ASSERT_EQ(p.status, 0) << tail(p.output);
+      EXPECT_NE(read_file(dir / "pri-PUB.lis").find("C44 and C55 of the file corrected by"),
+                std::string::npos);
+      stiffness[road] = group_rows(text_lines(read_file(dir / "sys-PUB.dat")), "LINEAR STIFFNESS MATRIX");
+      ASSERT_EQ(stiffness[road].size(), 6u);
+    }
+    const double weight = kMass * kG * std::stod(zcog);
+    EXPECT_NEAR(stiffness[1][3][3], kRho * kG * c44bar - weight, 5e-4 * kRho * kG * c44bar);
+    EXPECT_NEAR(stiffness[1][4][4], kRho * kG * c55bar - weight, 5e-4 * kRho * kG * c55bar);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        EXPECT_NEAR(stiffness[1][i][j], stiffness[0][i][j], 2e-4 * stiffness[0][3][3]) << i << j;
+  }
+}
+
+// A .hst file cut short in an answers-file run that updates the system file the sound files
+// wrote: the import is refused with the file and the line, the run ends with an error status
+// there, and the system file is as it was.
+TEST(NumberedWamitRun, ACutHstFileEndsTheRunAndLeavesTheSystemFile) {
+  TempDir dir;
+  for (const char* ext : {".1", ".3", ".hst"})
+    std::filesystem::copy_file(wamit_data(std::string("ellipsoid") + ext),
+                               dir / (std::string("ellipsoid") + ext));
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  ASSERT_EQ(run_program(VORK_PELGIR, {}, import_and_write("9\nellipsoid\n\n", std::string(80, '\n')))
+                .status,
+            0);
+  const std::string written = read_file(dir / "sys-PUB.dat");
+  std::string cut;
+  const std::vector<std::string> lines = text_lines(read_file(dir / "ellipsoid.hst"));
+  for (std::size_t k = 0; k < 18; ++k) cut += lines[k] + "\n";
+  write_file(dir / "ellipsoid.hst", cut);
+  const auto p = run_program(
+      VORK_PELGIR, {},
+      "\n\n1\nPUBLIC 1\n2\n9\nellipsoid\n\n" + std::string(80, '\n') + "0\n7\n1\n\n\nn\nn\n2\n0\n0\ny\n99\n");
+  EXPECT_NE(p.status, 0) << tail(p.output);
+  const std::string print = read_file(dir / "pri-PUB.lis");
+  EXPECT_NE(print.find("Error detected at line    19 of the ellipsoid.hst file"), std::string::npos)
+      << tail(print);
+  EXPECT_NE(print.find("The file ends inside its pairs of modes: it holds 17 of the 36 pairs"),
+            std::string::npos);
+  EXPECT_NE(print.find("AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: Body data manipulation"),
+            std::string::npos);
+  EXPECT_EQ(read_file(dir / "sys-PUB.dat"), written);
+}
+
 }  // namespace
 }  // namespace vork

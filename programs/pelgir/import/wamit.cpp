@@ -21,6 +21,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/wamit_detail.h"
 
@@ -126,7 +127,17 @@ bool offer_second_order_files(Session& s, const char* routine, int32_t& answer, 
 bool read_second_order_files(Session& s, const std::string& base, float length,
                              const char* routine, WamitQtf& q, int32_t& ierr) {
   const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
-  if (CHOOSE_WAMIT_QTF(q, base, s) != 0 || q.kind == 0) {
+  // A file refused in a run on an answers file fails the import: the answers after it were
+  // written for a body with its second-order table.
+  const auto refused = [&](int32_t label) {
+    q.kind = 0;
+    if (rt().stdin_is_terminal()) return true;
+    s.both("     *** THE SECOND-ORDER FILE " + q.file + " IS REFUSED");
+    return import_fail(s, routine, label, ierr);
+  };
+  const int32_t chosen = CHOOSE_WAMIT_QTF(q, base, s);
+  if (chosen > 0) return refused(1275);
+  if (chosen != 0 || q.kind == 0) {
     q.kind = 0;
     return true;
   }
@@ -146,14 +157,12 @@ bool read_second_order_files(Session& s, const std::string& base, float length,
   if (READ_WAMIT_QTF(q, length, grav, rho, s.reals(kRqtf), s) != 0) {
     // The partly filled table is not taken.
     for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
-    q.kind = 0;
-    return true;
+    return refused(1275);
   }
   if (q.difference() && q.diagonal) {
     if (READ_WAMIT_MEAN_DRIFT(q, base, length, grav, rho, s.reals(kRqtf), s) != 0) {
       for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
-      q.kind = 0;
-      return true;
+      return refused(1275);
     }
     qtf_counts(s, q);
     term(s, "");

@@ -6,10 +6,12 @@
 #include "programs/pelgir/import/wamit_numbered.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -337,9 +339,12 @@ int32_t check_transfer(const Session& s, const NumberedFile& f, bool drift, cons
   return 0;
 }
 
-// The hydrostatic file: I J C, each pair once.
-int32_t check_stiffness(const Session& s, const NumberedFile& f, int32_t ndof,
-                        std::vector<double>& c) {
+// The hydrostatic file: I J C, every pair of the ndof modes once, each value one that the
+// single-precision tables hold once made dimensional (rho g L^2 for two translations, L^3 with
+// one rotation, L^4 with two; `rho_g` [F/L**3], `length` L).
+int32_t check_stiffness(const Session& s, const NumberedFile& f, int32_t ndof, double rho_g,
+                        double length, std::vector<double>& c) {
+  assert(ndof > 0 && ndof % 6 == 0 && rho_g > 0.0 && length > 0.0);
   c.assign(static_cast<std::size_t>(ndof) * ndof, 0.0);
   std::vector<bool> got(c.size(), false);
   for (std::size_t r = 0; r < f.rows.size(); ++r) {
@@ -349,8 +354,25 @@ int32_t check_stiffness(const Session& s, const NumberedFile& f, int32_t ndof,
       return row_error(s, f, r, "The mode indices are not two of 1 to " + std::to_string(ndof));
     const std::size_t k = static_cast<std::size_t>(ndof) * (j - 1) + (i - 1);
     if (got[k]) return row_error(s, f, r, "The pair of modes is listed twice");
+    const double v = f.rows[r][2];
+    const int32_t rotations = ((i - 1) % 6 >= 3 ? 1 : 0) + ((j - 1) % 6 >= 3 ? 1 : 0);
+    const double made = v * rho_g * std::pow(length, 2 + rotations);
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max() &&
+          std::fabs(made) <= std::numeric_limits<float>::max()))
+      return row_error(s, f, r, "The value is beyond the range of a single-precision number" +
+                                    std::string(std::fabs(v) <= std::numeric_limits<float>::max()
+                                                    ? " once made dimensional"
+                                                    : ""));
     got[k] = true;
-    c[k] = f.rows[r][2];
+    c[k] = v;
+  }
+  const std::size_t held = static_cast<std::size_t>(std::count(got.begin(), got.end(), true));
+  if (held < got.size()) {
+    const std::size_t k = static_cast<std::size_t>(std::find(got.begin(), got.end(), false) - got.begin());
+    return cut_error(s, f, "its pairs of modes: it holds " + std::to_string(held) + " of the " +
+                               std::to_string(got.size()) + " pairs, the pair " +
+                               std::to_string(k % ndof + 1) + " " + std::to_string(k / ndof + 1) +
+                               " not among them");
   }
   return 0;
 }
@@ -407,7 +429,8 @@ int32_t read_all(const Session& s, Numbered& n) {
   if (read_numbered(s, root + ".hst", 3, 0, f) < 0) return -1;
   n.hst = !f.missing;
   if (n.hst) {
-    if (check_stiffness(s, f, n.am.ndof, n.stiffness) < 0) return -1;
+    const double rho_g = static_cast<double>(s.rconst()[kRhow - 1]) * s.rconst()[kGrav - 1];
+    if (check_stiffness(s, f, n.am.ndof, rho_g, n.length, n.stiffness) < 0) return -1;
   } else {
     s.both("     " + root + ".hst not found: no hydrostatic stiffness (it is asked)");
   }
@@ -650,8 +673,9 @@ bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf
 }
 
 // Mass, centre of gravity and position offered as the body held has them (the numbered files
-// hold none of them), the stiffness of the .hst file (its gravity terms those of the WAMIT run,
-// taken as they stand).
+// hold none of them), the stiffness of the .hst file taken as made about the origin with the
+// centre of gravity there: its roll and pitch terms are hydrostatic only, and the weight term
+// -M g ZCOG of the mass and centre of gravity confirmed is added to C44 and C55.
 bool confirm_body(Session& s, const Numbered& n, const Taken& w, const std::string& text1,
                   const std::string& text2, int32_t& ierr) {
   CoefficientConfirm c;
@@ -676,7 +700,8 @@ bool confirm_body(Session& s, const Numbered& n, const Taken& w, const std::stri
           n.stiffness[static_cast<std::size_t>(n.am.ndof) * (J - 1) + (I - 1)] * rg * lm);
     }
   }
-  c.weight_term = false;
+  c.weight_term = n.hst;
+  c.weight_cog_z = 0.0f;  // the .hst file's own weight term: none
   c.stiffness_at_position = true;
   c.offer_damping = false;
   c.text1 = text1, c.text2 = text2;

@@ -13,6 +13,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "programs/pelgir/import/text_lines.h"
 
 namespace vork::pelgir {
@@ -138,6 +139,8 @@ int32_t line_message(const Session& s, const QtfFile& f, int64_t line, const std
   r.A("** ERROR ** line").I(static_cast<int32_t>(line), 6).A(" of file : ").A(f.name());
   term(s, r.str());
   term(s, "   " + what);
+  fio::put(s.lpu(), " " + r.str());
+  fio::put(s.lpu(), "    " + what);
   return status;
 }
 
@@ -482,8 +485,9 @@ int32_t CHOOSE_WAMIT_QTF(WamitQtf& q, const std::string& base, Session& s) {
     if (found == 0) return 0;
     q.kind = 0;
     if (found < 0) return -1;
-    // A file that does not fit: choose again at a terminal, give up in batch.
-    if (BatchModeFlag() || s.run->ibatch != 0) return 1;
+    // A file that does not fit: choose again at a terminal, give up in batch and on an
+    // answers file.
+    if (BatchModeFlag() || s.run->ibatch != 0 || !rt().stdin_is_terminal()) return 1;
   }
 }
 

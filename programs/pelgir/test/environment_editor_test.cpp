@@ -243,14 +243,23 @@ TEST(EnvironmentEditor, MergeOntoAnotherFileInAProgramRun) {
 }
 
 // The spectrum codes of the irregular wave question in a program run: a code above the largest
-// one is refused by the question's range, one within the range but without a spectrum by the
-// list of the codes, which is asked again; the two-peak spectrum 24 is taken, written with its
-// parameters and read back by the system reader.
+// one is refused by the question's range, which on an answers file ends the run; one within the
+// range but without a spectrum is refused by the list of the codes, which is asked again; the
+// two-peak spectrum 24 is taken, written with its parameters and read back by the system reader.
 TEST(EnvironmentEditor, SpectrumCodesInAProgramRun) {
   vork::testing::TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nENV\nA1\n");
-  const auto run = vork::testing::run_program(
+  const auto beyond = vork::testing::run_program(
       VORK_PELGIR, {}, "\n\n3\n4\n3\nS24\n25\n14\n24\nn\n0\n4 9 30\n0\n9\n0\n99\n");
+  EXPECT_NE(beyond.status, 0);
+  EXPECT_NE(beyond.output.find(" *** THE ANSWER \"25\" TO \"Spectrum type, wind sea\" IS REFUSED: "
+                               "a value lies outside its range"),
+            std::string::npos)
+      << beyond.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "sys-ENV.dat"));
+  std::filesystem::remove(dir / "ENV.TMP");  // the stopped run's work file
+  const auto run = vork::testing::run_program(
+      VORK_PELGIR, {}, "\n\n3\n4\n3\nS24\n14\n24\nn\n0\n4 9 30\n0\n9\n0\n99\n");
   ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
   EXPECT_NE(run.output.find("Allowable spectrum types are:"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("     23 - JONSWAP, Hs, Tp, Gamma     24 - Double peak, Hs, Tp\n"),

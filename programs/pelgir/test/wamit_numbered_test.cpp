@@ -291,6 +291,7 @@ TEST(NumberedFiles, DamagedFilesAreRefusedAndTheBodyKept) {
     std::function<void(std::vector<std::string>&)> damage;
     std::string line;  // "line n of the <file> file"
     const char* why;
+    bool zero_bytes = false;  // the file left there with nothing in it
   };
   const auto set_item = [](std::string& line, int item, const std::string& value) {
     std::vector<std::string> items;
@@ -323,6 +324,23 @@ TEST(NumberedFiles, DamagedFilesAreRefusedAndTheBodyKept) {
        "A value of the row is not a finite number"},
       {"no .1 file", "wamit.1", [](std::vector<std::string>& l) { l.clear(); }, "",
        "wamit.1 IS NOT FOUND: IT WOULD HAVE GIVEN THE ADDED MASS AND DAMPING"},
+      // The .hst file (title line, then the 36 pairs on lines 2 to 37): cut after its first 18
+      // lines, after 3, to nothing; C45 (line 24) given as a second C44; C44 (line 23) beyond
+      // the single-precision tables.
+      {"a .hst file of its first 18 lines", "wamit.hst",
+       [](std::vector<std::string>& l) { l.resize(18); }, "line    19 of the wamit.hst",
+       "The file ends inside its pairs of modes: it holds 17 of the 36 pairs"},
+      {"a .hst file of its first 3 lines", "wamit.hst",
+       [](std::vector<std::string>& l) { l.resize(3); }, "line     4 of the wamit.hst",
+       "The file ends inside its pairs of modes: it holds 2 of the 36 pairs"},
+      {"an empty .hst file", "wamit.hst", [](std::vector<std::string>& l) { l.clear(); },
+       "line     1 of the wamit.hst", "it holds 0 of the 36 pairs", true},
+      {"a pair twice in the .hst file", "wamit.hst",
+       [&](std::vector<std::string>& l) { set_item(l[23], 1, "4"); }, "line    24 of the wamit.hst",
+       "The pair of modes is listed twice"},
+      {"1e39 in the .hst file", "wamit.hst",
+       [&](std::vector<std::string>& l) { set_item(l[22], 2, "1.0E+39"); },
+       "line    23 of the wamit.hst", "beyond the range of a single-precision number"},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,7 +353,9 @@ TEST(NumberedFiles, DamagedFilesAreRefusedAndTheBodyKept) {
     const Imported before = take(f.s);
     std::vector<std::string> l = lines_of_file(c.file);
     c.damage(l);
-    if (l.empty()) {
+    if (c.zero_bytes) {
+      std::ofstream{c.file, std::ios::trunc};
+    } else if (l.empty()) {
       fs::remove(c.file);
     } else {
       write_lines(c.file, l);

@@ -12,6 +12,7 @@
 
 #include "frame/core/geometry.h"
 #include "frame/test/run_program.h"
+#include "platform/process/runtime.h"
 #include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
 #include "programs/pelgir/test/body_fixture.h"
@@ -209,14 +210,19 @@ TEST(WamitQtf, RefusedFiles) {
   const Case cases[] = {{"71 frequencies", many, 0, "Max. number of directions is 70"},
                         {"a row missing", cut, 6, "** ERROR **"}};
   for (const Case& c : cases) {
-    BodyFixture f("3\n0\n");  // the menu again after the refusal: return
-    std::string text = qtf_file(c.spec);
-    for (int k = 0; k < c.drop_last_lines; ++k) text.erase(text.rfind('\n', text.size() - 2) + 1);
-    write_file("run.12s", text);
-    WamitQtf q;
-    EXPECT_EQ(CHOOSE_WAMIT_QTF(q, "run", f.s), 0) << c.what;
-    EXPECT_EQ(q.kind, 0) << c.what;
-    EXPECT_NE(f.terminal().find(c.message), std::string::npos) << c.what << f.terminal();
+    // At a terminal the menu comes again after the refusal (return chosen); on an answers file
+    // the choice gives up, the answers after it being meant for the file's questions.
+    for (const bool terminal : {true, false}) {
+      BodyFixture f("3\n0\n");
+      rt().set_stdin_is_terminal(terminal);
+      std::string text = qtf_file(c.spec);
+      for (int k = 0; k < c.drop_last_lines; ++k) text.erase(text.rfind('\n', text.size() - 2) + 1);
+      write_file("run.12s", text);
+      WamitQtf q;
+      EXPECT_EQ(CHOOSE_WAMIT_QTF(q, "run", f.s), terminal ? 0 : 1) << c.what;
+      EXPECT_EQ(q.kind, 0) << c.what;
+      EXPECT_NE(f.terminal().find(c.message), std::string::npos) << c.what << f.terminal();
+    }
   }
   BodyFixture f("3\n");
   WamitQtf q;

@@ -247,6 +247,78 @@ TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
       << "standard error " << m.error;
 }
 
+// The barge's drift table cut to its first `keep` frequencies: the count of the header card, the
+// frequency list and every coefficient card of a later frequency left out.
+std::string drift_table_cut(const std::string& sys, int keep) {
+  std::istringstream in(sys);
+  std::string out, line;
+  bool table = false, frequencies = false, coefficients = false;
+  while (std::getline(in, line)) {
+    if (line == "SECO ORDE WAVE") table = true;
+    if (table && line == "WIND FORC COEF") table = false;
+    if (table && line == "5 10 1") line = "5 " + std::to_string(keep) + " 1";
+    if (table && line.find("WAVE") != std::string::npos) {
+      frequencies = line == "WAVE FREQ DRIF";
+      coefficients = line.find("WAVE DRIF") != std::string::npos && !frequencies &&
+                     line != "WAVE DIRE DRIF";
+    }
+    std::istringstream w(line);
+    int a = 0, b = 0;
+    if ((frequencies && (w >> a) && a > keep) || (coefficients && (w >> a >> b) && b > keep))
+      continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The barge's long-crested head sea (JONSWAP Hs 4 m, Tp 9 s, gamma 3.3) on its drift table cut
+// at 0.98 rad/s, inside the sea's band (its peak at 0.70 rad/s): the mean of the pregenerated
+// surge drift force is 2 S(w) dw D(min(w, 0.98)) summed over the run's wave components, the
+// table's last value held above its last frequency. The spectrum and the sum are written here
+// from the JONSWAP formula, over the transform's frequencies k 2 pi / (4096 0.5 s) of the
+// spectrum's window 0.5 wp to 4.5 wp. A D of 0 above the table would give a mean lower by a
+// quarter; the line of the table's last interval continued, one higher by 11 %.
+TEST(BargeInWaves, DriftTableHoldsItsLastValueAboveItsLastFrequency) {
+  TempDir dir;
+  const std::string sys = drift_table_cut(long_crested(read_file(example_file("sys-DEMO.dat"))), 6);
+  ASSERT_NE(sys.find("\n5 6 1\n"), std::string::npos);
+  run_chain(dir, sys,
+            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
+            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+            runpar_with({"power_of_2_fft = 12"}));
+  if (HasFatalFailure()) return;
+  const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, 1, 1);
+  ASSERT_EQ(drift.values.size(), 4096u);
+  double mean = 0;
+  for (const float v : drift.values) mean += v / 4096.0;
+  // The head-sea column of the table, per m^2 of wave amplitude [kN/m^2].
+  const double f[6] = {0.20, 0.36, 0.51, 0.67, 0.82, 0.98};
+  const double d[6] = {4.8406, 15.127, 28.827, 46.236, 63.663, 81.909};
+  const auto table = [&](double w, bool hold, bool zero) {
+    if (w >= f[5]) return zero ? 0.0 : hold ? d[5] : d[5] + (d[5] - d[4]) / (f[5] - f[4]) * (w - f[5]);
+    int k = 0;
+    while (k < 4 && w > f[k + 1]) ++k;
+    return d[k] + (d[k + 1] - d[k]) / (f[k + 1] - f[k]) * (w - f[k]);
+  };
+  constexpr double g = 9.81, hs = 4.0, tp = 9.0, gamma = 3.3;
+  const double wp = 2 * M_PI / tp, alpha = 5.061 * hs * hs / std::pow(tp, 4) * (1 - 0.287 * std::log(gamma));
+  const double dw = 2 * M_PI / (4096 * 0.5);
+  double held = 0, zero = 0, line = 0;
+  for (int k = 1; k * dw <= 4.5 * wp; ++k) {
+    const double w = k * dw;
+    if (w < 0.5 * wp) continue;
+    const double sigma = w <= wp ? 0.07 : 0.09;
+    const double s = alpha * g * g / std::pow(w, 5) * std::exp(-1.25 * std::pow(wp / w, 4)) *
+                     std::pow(gamma, std::exp(-(w - wp) * (w - wp) / (2 * sigma * sigma * wp * wp)));
+    held += 2 * s * dw * table(w, true, false);
+    zero += 2 * s * dw * table(w, false, true);
+    line += 2 * s * dw * table(w, false, false);
+  }
+  ASSERT_GT(held, 1.2 * zero);
+  ASSERT_LT(held, 0.95 * line);
+  EXPECT_NEAR(mean, held, 1e-3 * held) << "D 0 above the table: " << zero << ", its last line continued: " << line;
+}
+
 // The barge's sea with its main direction `deg` [deg] in place of the demo's 0.
 std::string sea_from(std::string sys, const std::string& deg) {
   const std::size_t at = sys.find("\n0.0 2.0 11\n");
