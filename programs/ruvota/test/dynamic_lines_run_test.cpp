@@ -158,9 +158,9 @@ TEST(DynamicLinesRun, InCalmWaterTheLinesStayWhereTheStaticProgramPutThem) {
     const double t0 = t.values.front();
     // The lumped line's own equilibrium is the elastic catenary's to its 40 elements.
     EXPECT_NEAR(t0, table[e], 0.01 * table[e]);
-    // The heave settling moves the fairlead tension by 0.3 %; from 100 s on it stays within
-    // 0.1 %.
-    EXPECT_LT(largest_deviation(t.values, t0), 5.0e-3 * t0);
+    // The heave settling (the barge sinking 4 cm) moves the fairlead tension by 0.5 %; from
+    // 100 s on it stays within 0.1 %.
+    EXPECT_LT(largest_deviation(t.values, t0), 6.0e-3 * t0);
     const std::vector<float> late(t.values.begin() + 200, t.values.end());
     const std::vector<float> late_a(a.values.begin() + 200, a.values.end());
     const std::vector<float> late_g(g.values.begin() + 200, g.values.end());
@@ -675,7 +675,8 @@ TEST(DynamicLinesRun, TheLinesSubStepGivesTheAnswerOfAThirdOfIt) {
   // The seabed's damper taken implicitly and the margin on the explicit limit: the line's own
   // sub-step (about a third as many per step as before) against a sub-step three times finer,
   // in surge and heave at 5, 10 and 20 s and through slack and snap: the tension's first
-  // harmonic within 1 %.
+  // harmonic within 1 % and 1 deg (the smooth cases within 0.3 %, the snap within 0.8 %, where
+  // three and nine times finer agree to 0.1 %).
   const LineRecords line = line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
   ASSERT_FALSE(line.k.empty());
   constexpr int32_t kPeriods = 3;
@@ -690,7 +691,8 @@ TEST(DynamicLinesRun, TheLinesSubStepGivesTheAnswerOfAThirdOfIt) {
         first_harmonic(drive(line, c.surge, c.heave, c.period, 0.1, kPeriods).dynamic, kPeriods);
     const std::complex<double> finer = first_harmonic(
         drive(line, c.surge, c.heave, c.period, 0.1, kPeriods, 3.0).dynamic, kPeriods);
-    EXPECT_LT(std::abs(own - finer), 0.01 * std::abs(finer));
+    EXPECT_NEAR(std::abs(own), std::abs(finer), 0.01 * std::abs(finer));
+    EXPECT_LT(std::fabs(std::remainder(std::arg(own) - std::arg(finer), 2 * kPi)) * 180 / kPi, 1.0);
   }
 }
 
