@@ -128,7 +128,7 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
       {"slope", [](ChainRecord& c) { c.rec().seabed_slope() = 1.6f; },
        "its seabed slope is not below 90 degrees"},
       {"stiff", [](ChainRecord& c) { c.rec().segment_value(kSegmentElasticity, 1) = 2.1e14f; },
-       "its stable sub-step would be 0.2122E-05 s, below 0.1000E-04 s"},
+       "its stable sub-step would be 0.6588E-05 s, below 0.1000E-04 s"},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.what);
