@@ -652,7 +652,7 @@ TEST(DynamicLinesRun, AHarmonicSurgesTensionIsTheSameAtEveryStepOfTheBody) {
   // Surge 2 m at 5 s: the fairlead's path within a step is the cubic of its places and
   // velocities at the step's ends, so the tension's first harmonic at the body's steps of 0.1,
   // 0.25 and 0.5 s is that of 0.01 s (within 5 % and 5 deg; a straight path between the steps'
-  // places gave 74, 47 and 60 kN with leads off by 10 to 73 deg against 83 kN).
+  // places, its velocity jumping at every step, lost up to half of it and tens of degrees).
   const LineRecords line = line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
   ASSERT_FALSE(line.k.empty());
   constexpr int32_t kPeriods = 3;
