@@ -547,6 +547,7 @@ void DynamicLine::accelerate(double h, bool friction) {
 }
 
 void DynamicLine::substep(double h) {
+  assert(h > 0.0 && h <= substep_ * (1.0 + 1.0e-9));
   evaluate_forces();
   accelerate(h);
   if (fairlead_prescribed_)
@@ -558,6 +559,7 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   if (!(dt > 0.0)) return;
   const int32_t m = std::max(1, static_cast<int32_t>(std::ceil(dt / substep_ - 1.0e-9)));
   const double h = dt / m;
+  assert(h <= substep_ * (1.0 + 1.0e-9));
   if (!fairlead_prescribed_) {
     for (int32_t s = 0; s < m; ++s) substep(h);
     return;

@@ -599,16 +599,24 @@ std::complex<double> first_harmonic(const std::vector<double>& x, int32_t period
   return 2.0 * s / n;
 }
 
+// A harmonic motion of the fairlead: amplitudes [m] and period [s].
+struct Harmonic {
+  double surge, heave, period;
+};
+
+// Line 1 of the bundled barge as the static program writes it.
+LineRecords bundled_line() {
+  return line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
+}
+
 TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndGrowsAndLeadsWhenFast) {
-  const LineRecords line = line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
+  const LineRecords line = bundled_line();
   ASSERT_FALSE(line.k.empty());
   constexpr int32_t kPeriods = 3;
-  struct Case {
-    double surge, heave, period;
-  } cases[] = {{2, 0, 5}, {2, 0, 10}, {2, 0, 20}, {2, 0, 200}, {0, 2, 5}, {0, 2, 10}, {0, 2, 20},
+  const Harmonic cases[] = {{2, 0, 5}, {2, 0, 10}, {2, 0, 20}, {2, 0, 200}, {0, 2, 5}, {0, 2, 10}, {0, 2, 20},
                {0, 2, 200}, {0, 5, 5}};
   double ratio_at[2][4] = {};
-  for (const Case& c : cases) {
+  for (const Harmonic& c : cases) {
     SCOPED_TRACE(std::to_string(c.surge) + " " + std::to_string(c.heave) + " " +
                  std::to_string(c.period));
     const Response r = drive(line, c.surge, c.heave, c.period, 0.1, kPeriods);
@@ -653,7 +661,7 @@ TEST(DynamicLinesRun, AHarmonicSurgesTensionIsTheSameAtEveryStepOfTheBody) {
   // velocities at the step's ends, so the tension's first harmonic at the body's steps of 0.1,
   // 0.25 and 0.5 s is that of 0.01 s (within 5 % and 5 deg; a straight path between the steps'
   // places, its velocity jumping at every step, lost up to half of it and tens of degrees).
-  const LineRecords line = line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
+  const LineRecords line = bundled_line();
   ASSERT_FALSE(line.k.empty());
   constexpr int32_t kPeriods = 3;
   const std::complex<double> fine = first_harmonic(drive(line, 2, 0, 5, 0.01, kPeriods).dynamic,
@@ -677,20 +685,17 @@ TEST(DynamicLinesRun, TheLinesSubStepGivesTheAnswerOfAThirdOfIt) {
   // in surge and heave at 5, 10 and 20 s and through slack and snap: the tension's first
   // harmonic within 1 % and 1 deg (the smooth cases within 0.3 %, the snap within 0.8 %, where
   // three and nine times finer agree to 0.1 %).
-  const LineRecords line = line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
+  const LineRecords line = bundled_line();
   ASSERT_FALSE(line.k.empty());
-  constexpr int32_t kPeriods = 3;
-  struct Case {
-    double surge, heave, period;
-  } cases[] = {{2, 0, 5}, {2, 0, 10}, {2, 0, 20}, {5, 0, 10}, {0, 2, 5},
-               {0, 2, 10}, {0, 2, 20}, {0, 5, 5}};
-  for (const Case& c : cases) {
+  for (const Harmonic& c : {Harmonic{2, 0, 5}, Harmonic{2, 0, 10}, Harmonic{2, 0, 20},
+                            Harmonic{5, 0, 10}, Harmonic{0, 2, 5}, Harmonic{0, 2, 10},
+                            Harmonic{0, 2, 20}, Harmonic{0, 5, 5}}) {
     SCOPED_TRACE(std::to_string(c.surge) + " " + std::to_string(c.heave) + " " +
                  std::to_string(c.period));
     const std::complex<double> own =
-        first_harmonic(drive(line, c.surge, c.heave, c.period, 0.1, kPeriods).dynamic, kPeriods);
-    const std::complex<double> finer = first_harmonic(
-        drive(line, c.surge, c.heave, c.period, 0.1, kPeriods, 3.0).dynamic, kPeriods);
+        first_harmonic(drive(line, c.surge, c.heave, c.period, 0.1, 3).dynamic, 3);
+    const std::complex<double> finer =
+        first_harmonic(drive(line, c.surge, c.heave, c.period, 0.1, 3, 3.0).dynamic, 3);
     EXPECT_NEAR(std::abs(own), std::abs(finer), 0.01 * std::abs(finer));
     EXPECT_LT(std::fabs(std::remainder(std::arg(own) - std::arg(finer), 2 * kPi)) * 180 / kPi, 1.0);
   }
