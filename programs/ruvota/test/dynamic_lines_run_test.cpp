@@ -10,7 +10,9 @@
 // The initial condition files are written by the static program without an equilibrium: they
 // hold the barge at its initial place at the origin, its lines at their pretension.
 // - The prescribed fairlead motion of the line's force routine at 5, 10 and 20 s and at a slow
-//   period against the quasi-static table of the same line.
+//   period against the quasi-static table of the same line; the same at a third of the line's
+//   sub-step; the barge moved as given by its motion file gives the same tension at every step.
+// - Each line's damping and added mass from the run parameters, and the keys' refusals.
 // - Refusals before the first step: a key that does not read, an item that names no catenary
 //   line, a line whose stable sub-step is absurdly small.
 // - Stored nodes and segment-end tensions: at rest they are the static chain of the line's point
@@ -656,24 +658,58 @@ TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndG
   for (int32_t m = 0; m < 2; ++m) EXPECT_GT(ratio_at[m][0], ratio_at[m][1]);
 }
 
-TEST(DynamicLinesRun, AHarmonicSurgesTensionIsTheSameAtEveryStepOfTheBody) {
-  // Surge 2 m at 5 s: the fairlead's path within a step is the cubic of its places and
-  // velocities at the step's ends, so the tension's first harmonic at the body's steps of 0.1,
-  // 0.25 and 0.5 s is that of 0.01 s (within 5 % and 5 deg; a straight path between the steps'
-  // places, its velocity jumping at every step, lost up to half of it and tens of degrees).
-  const LineRecords line = bundled_line();
-  ASSERT_FALSE(line.k.empty());
-  constexpr int32_t kPeriods = 3;
-  const std::complex<double> fine = first_harmonic(drive(line, 2, 0, 5, 0.01, kPeriods).dynamic,
-                                                   kPeriods);
-  ASSERT_GT(std::abs(fine), 10.0);
-  for (double dt : {0.1, 0.25, 0.5}) {
+TEST(DynamicLinesRun, ABargeMovedAsGivenPullsTheSameTensionAtEveryStep) {
+  // The barge moved 2 m in surge at 5 s by its motion file (body type 4), its four chains
+  // dynamic, run at steps of 0.01, 0.1, 0.25 and 0.5 s: the first harmonic of line 1's stored
+  // fairlead tension over three periods after two is the same at every step (within 5 % and
+  // 5 deg of the 0.01 s run's).
+  const std::string system = calm_barge(
+      {{"' body type 1: large volume, total 6 degrees of freedom\n1\n",
+        "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n"}});
+  const double period = 5.0, w = 2 * kPi / period;
+  auto motion = [&](double dt, int32_t rows) {
+    std::string f = "6\n" + std::to_string(rows) +
+                    "\n" + std::to_string(dt) + "\n";
+    char row[96];
+    for (int32_t i = 0; i < rows; ++i) {
+      std::snprintf(row, sizeof row, "%.6f 0.0 0.0 0.0 0.0 0.0\n", 2.0 * std::sin(w * i * dt));
+      f += row;
+    }
+    return f;
+  };
+  std::string ini;
+  {
+    TempDir dir;
+    write_file("motion.txt", motion(0.5, 60));
+    const ProgramResult k = StaticBatch{.system = system}.run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DEMO.lis");
+    ini = read_file(dir / "ini-DEMO-A1.qob");
+  }
+  ASSERT_FALSE(ini.empty());
+  std::complex<double> fine = 0;
+  for (double dt : {0.01, 0.1, 0.25, 0.5}) {
     SCOPED_TRACE(dt);
-    const std::complex<double> h = first_harmonic(drive(line, 2, 0, 5, dt, kPeriods).dynamic,
-                                                  kPeriods);
+    TempDir dir;
+    const int32_t per = static_cast<int32_t>(std::lround(period / dt)), steps = 5 * per;
+    write_file("motion.txt", motion(dt, steps + 10));
+    std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 11",
+                                      "time_step = " + std::to_string(dt)});
+    runpar += "number_simulation_steps = " + std::to_string(steps) + "\n";
+    runpar += "store_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = all\n";
+    const RunResult r = run_ruvota(ini, runpar);
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    const StoredSeries t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10);
+    ASSERT_EQ(t.values.size(), static_cast<size_t>(steps));
+    const std::vector<double> last(t.values.begin() + 2 * per, t.values.end());
+    const std::complex<double> h = first_harmonic(last, 3);
+    if (dt == 0.01) {
+      fine = h;
+      ASSERT_GT(std::abs(fine), 10.0);
+      continue;
+    }
     const double phase = std::remainder(std::arg(h) - std::arg(fine), 2 * kPi) * 180 / kPi;
-    std::printf("body step %.2f s: first harmonic %.1f kN (%.1f at 0.01 s), phase %+.1f deg\n", dt,
-                std::abs(h), std::abs(fine), phase);
+    std::printf("body step %.2f s: stored first harmonic %.1f kN (%.1f at 0.01 s), phase %+.1f "
+                "deg\n", dt, std::abs(h), std::abs(fine), phase);
     EXPECT_NEAR(std::abs(h), std::abs(fine), 0.05 * std::abs(fine));
     EXPECT_LT(std::fabs(phase), 5.0);
   }
