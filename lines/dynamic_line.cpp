@@ -569,7 +569,7 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   // The Hermite path p(s) = h00 p0 + h10 dt v0 + h01 p1 + h11 dt v1 over s = t / dt in [0, 1]:
   // its place and velocity at each sub-step's start, the line's forces evaluated there.
   const double p0[3] = {top[0], top[1], top[2]}, v0[3] = {vtop[0], vtop[1], vtop[2]};
-  auto put_top = [&](double s, bool with_velocity) {
+  auto put_top = [&](double s) {
     const double s2 = s * s, s3 = s2 * s;
     const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = 3 * s2 - 2 * s3,
                  h11 = s3 - s2;
@@ -577,12 +577,11 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
                  d11 = 3 * s2 - 2 * s;
     for (int32_t j = 0; j < 3; ++j) {
       top[j] = h00 * p0[j] + h10 * dt * v0[j] + h01 * fairlead[j] + h11 * dt * velocity[j];
-      if (with_velocity)
-        vtop[j] = d00 * p0[j] + d10 * v0[j] + d01 * fairlead[j] + d11 * velocity[j];
+      vtop[j] = d00 * p0[j] + d10 * v0[j] + d01 * fairlead[j] + d11 * velocity[j];
     }
   };
   for (int32_t s = 0; s < m; ++s) {
-    if (s > 0) put_top(static_cast<double>(s) / m, true);
+    if (s > 0) put_top(static_cast<double>(s) / m);
     evaluate_forces();
     accelerate(h);
   }
