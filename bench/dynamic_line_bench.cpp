@@ -1,18 +1,27 @@
 // One sub-step of a dynamic mooring line of 20 elements (the bundled barge's 850 m chain on its
 // seabed, its fairlead swinging), DynamicLine::substep, against an independent bare loop of the
 // same node updates written here: per element its stretch, Kelvin-Voigt tension without
-// compression and Morison drag on the relative velocity, per node the seabed spring and damper,
-// the acceleration split along and normal to the line with the added mass, and the symplectic
-// Euler update. Both must keep the same line (the fairlead tension after the same sub-steps to
-// 1E-9) before their times are compared. Then the CPU of a 3-hour storm on eight such lines at
-// the line's own sub-step, from the measured time of a sub-step.
+// compression and Morison drag on the relative velocity, per node the seabed spring and its
+// damper taken at the new velocity, the acceleration split along and normal to the line with
+// the added mass, and the symplectic Euler update. Both must keep the same line (the fairlead
+// tension after the same sub-steps to 1E-9) before their times are compared. Then the CPU of a
+// 3-hour storm on eight such lines at the line's own sub-step, from the measured time of a
+// sub-step.
+//
+// The sub-steps a 0.5-s step takes against the previous rule's (half the explicit limit, the
+// seabed's critical damper explicit: 0.5 (2 / omega_max) (sqrt(2) - 1), omega_max the same
+// Gershgorin bound, found here from the chain's data), once the line at its own sub-step gives
+// the first harmonic of the fairlead tension in heave and surge (2 m at 5 and 10 s) within 1 %
+// and 1 deg of the line at the previous rule's.
 //
 // Ends with:
+//   RATIO substeps/previous-rule <count ratio> target 0.334
 //   RATIO substep/bare-loop <time ratio> target 2
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -111,10 +120,6 @@ struct Bare {
         f[3 * e + 3 + j] += d - t * q[j];
       }
     }
-    for (size_t i = 0; i < nn; ++i) {
-      const double pen = seabed - r[3 * i + 2];
-      if (pen > 0) f[3 * i + 2] += std::max(kb[i] * pen - cb[i] * v[3 * i + 2], 0.0);
-    }
     for (size_t i = 1; i < static_cast<size_t>(n); ++i) {
       double q[3] = {r[3 * i + 3] - r[3 * i - 3], r[3 * i + 4] - r[3 * i - 2],
                      r[3 * i + 5] - r[3 * i - 1]};
@@ -122,10 +127,17 @@ struct Bare {
       q[0] /= len, q[1] /= len, q[2] /= len;
       const double* fi = &f[3 * i];
       const double ft = fi[0] * q[0] + fi[1] * q[1] + fi[2] * q[2];
-      for (int j = 0; j < 3; ++j) {
-        v[3 * i + j] += h * ((fi[j] - ft * q[j]) * inn[i] + ft * q[j] * itt[i]);
-        r[3 * i + j] += h * v[3 * i + j];
+      for (int j = 0; j < 3; ++j) v[3 * i + j] += h * ((fi[j] - ft * q[j]) * inn[i] + ft * q[j] * itt[i]);
+      // The seabed (level, normal z) at the new velocity: N = max(0, (k d - c w*) / (1 + h c a)),
+      // a = (A z)_z the node's inverse inertia upwards.
+      const double pen = seabed - r[3 * i + 2];
+      if (pen > 0) {
+        const double a[3] = {(itt[i] - inn[i]) * q[2] * q[0], (itt[i] - inn[i]) * q[2] * q[1],
+                             inn[i] + (itt[i] - inn[i]) * q[2] * q[2]};
+        const double nf = std::max((kb[i] * pen - cb[i] * v[3 * i + 2]) / (1 + h * cb[i] * a[2]), 0.0);
+        for (int j = 0; j < 3; ++j) v[3 * i + j] += h * nf * a[j];
       }
+      for (int j = 0; j < 3; ++j) r[3 * i + j] += h * v[3 * i + j];
     }
     // The fairlead moves on at its velocity, as the line's prescribed end does.
     for (int j = 0; j < 3; ++j) r[3 * static_cast<size_t>(n) + j] += h * v[3 * static_cast<size_t>(n) + j];
@@ -172,13 +184,71 @@ bool same_line(double& substep) {
   return worst < 1.0e-9 * kLength;
 }
 
+// The previous rule's sub-step of the line [T]: the Gershgorin bound of its stiffest node's row
+// (the axial springs of its two elements and the seabed spring, on its mass with the smaller
+// of its added masses), half the explicit limit at the seabed's critical damping.
+double previous_substep() {
+  const double l = kLength / kElements, area = 0.25 * 3.14159265358979323846 * kDia * kDia;
+  const double m = kMass * l, an = kRho * area * l;
+  const double kb = kWeight * l / (0.01 * kDia);
+  const double omega = std::sqrt((kb + 4 * kEa / l) / (m + std::min(an, 0.0)));
+  return 0.5 * 2 / omega * (std::sqrt(2.0) - 1);
+}
+
+// The first harmonic of the fairlead tension of the line with its fairlead moved by `surge` and
+// `heave` [m] at `period` [s] in steps of 0.1 s, over two periods after one, its sub-step
+// refined by `refine`.
+std::complex<double> harmonic_tension(double surge, double heave, double period, double refine) {
+  DynamicLine line = make_line();
+  line.refine_substep(refine);
+  const double dt = 0.1, w = 2 * 3.14159265358979323846 / period;
+  const int32_t per = static_cast<int32_t>(std::lround(period / dt));
+  const double* top = line.position(kElements);
+  const double mid[3] = {top[0], top[1], top[2]};
+  std::complex<double> sum = 0;
+  for (int32_t k = 1; k <= 3 * per; ++k) {
+    const double t = k * dt, s = std::sin(w * t), c = std::cos(w * t);
+    const double to[3] = {mid[0] + surge * s, mid[1], mid[2] + heave * s};
+    const double v[3] = {surge * w * c, 0.0, heave * w * c};
+    line.step(dt, to, v);
+    if (k > per) sum += line.fairlead_tension() * std::polar(1.0, -w * t);
+  }
+  return 2.0 * sum / (2.0 * per);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double h = 0;
   if (!same_line(h)) {
-    std::printf("RATIO substep/bare-loop FAILED\n");
+    std::printf("RATIO substeps/previous-rule FAILED\nRATIO substep/bare-loop FAILED\n");
     return 1;
+  }
+  {
+    const double before = previous_substep();
+    const double counts[2] = {std::ceil(0.5 / h - 1e-9), std::ceil(0.5 / before - 1e-9)};
+    double worst = 0, lag = 0;  // [-], [deg]
+    struct Motion {
+      double surge, heave, period;
+    } motions[] = {{0, 2, 5}, {0, 2, 10}, {2, 0, 5}, {2, 0, 10}};
+    for (const Motion& m : motions) {
+      const std::complex<double> own = harmonic_tension(m.surge, m.heave, m.period, 1.0);
+      const std::complex<double> old = harmonic_tension(m.surge, m.heave, m.period, h / before);
+      worst = std::max(worst, std::fabs(std::abs(own) / std::abs(old) - 1));
+      lag = std::max(lag, std::fabs(std::remainder(std::arg(own) - std::arg(old),
+                                                   2 * 3.14159265358979323846)) * 180 / 3.14159265358979323846);
+      std::printf("surge %.0f heave %.0f m at %.0f s: first harmonic %.2f kN at the line's "
+                  "sub-step, %.2f at the previous rule's\n",
+                  m.surge, m.heave, m.period, std::abs(own), std::abs(old));
+    }
+    std::printf("sub-step %.4g s against the previous rule's %.4g s: %.0f against %.0f per 0.5-s "
+                "step; first harmonics within %.3g %% and %.2g deg\n",
+                h, before, counts[0], counts[1], 100 * worst, lag);
+    const bool same = worst < 0.01 && lag < 1.0;
+    if (!same) std::printf("RATIO substeps/previous-rule FAILED\n");
+    else if (!vork::bench::print_ratio("substeps/previous-rule", counts[0], counts[1], 0.334))
+      return 1;
+    if (!same) return 1;
   }
   // A 3-hour storm of eight lines at the line's sub-step, from one sub-step's CPU time.
   {

@@ -194,6 +194,12 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
   std::vector<DynamicLineSegment> segments(static_cast<size_t>(d.elements));
   double weight = 0.0, length = 0.0, diameter = 0.0;
   const double* x = sc.C(1);
+  // The run parameters' axial damping and added mass for every line (read at the preparation;
+  // the defaults where they are not given).
+  DynamicLineCoefficients coefficients;
+  RunParKey key = kRpDynamicLineAxialDamping;
+  std::string unread;
+  dynamic_line_coefficients(0, 0, coefficients, key, unread);
   for (int32_t k = 0; k < d.elements; ++k) {
     const int32_t e = d.first_element + k;
     const int32_t xs = sc.A(3)[e - 1];
@@ -231,11 +237,11 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
     g.mass = whole * uwia / gravity;
     g.weight = whole * (uwia - crs[kCrsBuoyancy - 1]);
     g.ea = ea;
-    g.axial_damping = kDynamicLineAxialDamping;
+    g.axial_damping = coefficients.axial_damping;
     g.cdn = whole * crs[kCrsNormalDrag - 1] / (0.5 * density * dia);
     g.cdt = whole * crs[kCrsTangentialDrag - 1] / (0.5 * density * dia);
-    g.can = kDynamicLineNormalAddedMass;
-    g.cat = kDynamicLineTangentialAddedMass;
+    g.can = coefficients.normal_added_mass;
+    g.cat = coefficients.tangential_added_mass;
     const double half = 0.5 * (g.mass + g.can * density * 0.25 * 3.14159265358979 * dia * dia) * l0;
     if (k == 0) d.end_mass[0] = half;
     if (k == d.elements - 1) d.end_mass[1] = half;

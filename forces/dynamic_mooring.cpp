@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "environment/current.h"
 #include "forces/element_failure.h"
@@ -86,6 +88,118 @@ bool dynamic_line_requested(int32_t ib, int32_t element) {
   for (const DynamicLineRequest& r : items)
     if (r.body == ib && r.element == element) return true;
   return false;
+}
+
+namespace {
+
+// A coefficient's value: a plain decimal number (no sign but a minus, no blank), into v.
+bool read_value(std::string_view t, double& v) {
+  if (t.empty() || t.size() > 40) return false;
+  char buf[48];
+  t.copy(buf, t.size());
+  buf[t.size()] = '\0';
+  char* end = nullptr;
+  v = std::strtod(buf, &end);
+  return end == buf + t.size() && std::isfinite(v);
+}
+
+struct CoefficientKeyDef {
+  RunParKey key;
+  std::string RunParameters::*text;
+  double lower, upper;
+  double DynamicLineCoefficients::*value;
+};
+constexpr CoefficientKeyDef kCoefficientKeys[] = {
+    {kRpDynamicLineAxialDamping, &RunParameters::dynamic_line_axial_damping, 0.0,
+     kLargestAxialDamping, &DynamicLineCoefficients::axial_damping},
+    {kRpDynamicLineNormalAddedMass, &RunParameters::dynamic_line_normal_added_mass, 0.0, 1.0e30,
+     &DynamicLineCoefficients::normal_added_mass},
+    {kRpDynamicLineTangentialAddedMass, &RunParameters::dynamic_line_tangential_added_mass, 0.0,
+     1.0e30, &DynamicLineCoefficients::tangential_added_mass},
+};
+
+}  // namespace
+
+bool parse_dynamic_line_coefficient(std::string_view text, double lower, double upper,
+                                    DynamicLineCoefficientKey& out, std::string& why) {
+  out = DynamicLineCoefficientKey{};
+  why.clear();
+  char range[64];
+  if (upper < 1.0e29)
+    std::snprintf(range, sizeof range, "from %g to %g", lower, upper);
+  else
+    std::snprintf(range, sizeof range, "%g or more", lower);
+  for (const std::string_view item : listed_items(text)) {
+    const size_t eq = item.find('=');
+    double v = 0.0;
+    if (eq == std::string_view::npos) {
+      if (!read_value(item, v)) {
+        why = "item '" + std::string(item) +
+              "' is neither a value for every line nor body:element=value";
+        return false;
+      }
+      if (out.every_given) {
+        why = "gives two values for every line";
+        return false;
+      }
+      out.every_given = true;
+      out.every = v;
+    } else {
+      const std::string_view line = item.substr(0, eq);
+      const size_t colon = line.find(':');
+      DynamicLineRequest r;
+      if (colon == std::string_view::npos || !read_count(line.substr(0, colon), r.body) ||
+          !read_count(line.substr(colon + 1), r.element) || !read_value(item.substr(eq + 1), v)) {
+        why = "item '" + std::string(item) +
+              "' is not body:element=value (body and element from 1)";
+        return false;
+      }
+      out.lines.push_back(r);
+      out.values.push_back(v);
+    }
+    if (!(v >= lower && v <= upper)) {
+      why = "item '" + std::string(item) + "': the value must be " + std::string(range);
+      return false;
+    }
+  }
+  if (!out.every_given && out.lines.empty()) {
+    why = "gives no value";
+    return false;
+  }
+  return true;
+}
+
+bool dynamic_line_coefficients(int32_t ib, int32_t element, DynamicLineCoefficients& c,
+                               RunParKey& key, std::string& why) {
+  const RunParameters& p = run_parameters();
+  DynamicLineCoefficients out = c;
+  for (const CoefficientKeyDef& k : kCoefficientKeys) {
+    if (!p.is_given(k.key)) continue;
+    DynamicLineCoefficientKey read;
+    if (!parse_dynamic_line_coefficient(p.*k.text, k.lower, k.upper, read, why)) {
+      key = k.key;
+      return false;
+    }
+    if (read.every_given) out.*k.value = read.every;
+    for (size_t i = 0; i < read.lines.size(); ++i)
+      if (read.lines[i].body == ib && read.lines[i].element == element)
+        out.*k.value = read.values[i];
+  }
+  c = out;
+  return true;
+}
+
+std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_items() {
+  const RunParameters& p = run_parameters();
+  std::vector<std::pair<RunParKey, DynamicLineRequest>> items;
+  for (const CoefficientKeyDef& k : kCoefficientKeys) {
+    DynamicLineCoefficientKey read;
+    std::string why;
+    if (!p.is_given(k.key) || !parse_dynamic_line_coefficient(p.*k.text, k.lower, k.upper, read, why))
+      continue;
+    for (const DynamicLineRequest& r : read.lines) items.push_back({k.key, r});
+  }
+  return items;
 }
 
 DynamicMooring& dynamic_mooring() { return rt().state<DynamicMooring>(); }
@@ -185,7 +299,8 @@ std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& re
 
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
                                 double density, const double* fairlead, DynamicLine& line,
-                                std::string& why, bool current) {
+                                std::string& why, bool current,
+                                const DynamicLineCoefficients& coefficients) {
   const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
   const int32_t type = rec[kLineType];
   if (type == kDirectInputLine) {
@@ -228,11 +343,11 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     g.weight = rec.segment_value(kSegmentWaterFactor, s) * uwia;  // in water
     g.ea = 0.25 * 3.1415927 * dia * dia * rec.segment_value(kSegmentElasticity, s) *
            rec.segment_value(kSegmentElasticityFactor, s);
-    g.axial_damping = kDynamicLineAxialDamping;
+    g.axial_damping = coefficients.axial_damping;
     g.cdn = rec.segment_value(kSegmentNormalDrag, s);
     g.cdt = rec.segment_value(kSegmentTangentialDrag, s);
-    g.can = kDynamicLineNormalAddedMass;
-    g.cat = kDynamicLineTangentialAddedMass;
+    g.can = coefficients.normal_added_mass;
+    g.cat = coefficients.tangential_added_mass;
     g.friction = rec.segment_value(kSegmentFriction, s);
     // A non-linear elongation curve (its tensions as read, stresses already turned into them)
     // in place of EA.
@@ -330,8 +445,8 @@ bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness) {
 }
 
 bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
-            const double* gamma, double time, bool commit, double* f, double& tension,
-            double& anchor, double& grounded, int32_t lpu) {
+            const double* gamma, const double* velloc, double time, bool commit, double* f,
+            double& tension, double& anchor, double& grounded, int32_t lpu) {
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
   tension = anchor = grounded = 0.0;
   CatenaryLineRecord<int32_t> rec(kint, real, 0);
@@ -342,6 +457,17 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   fair[0] += state[kStateX];
   fair[1] += state[kStateY];
   fair[2] += state[kStateZ];
+  // The fairlead's velocity: the body's, with its rotation's (R w) x (R r_b).
+  double vel[3] = {state[kStateU], state[kStateV], state[kStateW]};
+  if (velloc) {
+    double w[3] = {velloc[3], velloc[4], velloc[5]}, arm[3] = {fair[0] - state[kStateX],
+                                                               fair[1] - state[kStateY],
+                                                               fair[2] - state[kStateZ]};
+    ROTATE_VEC_D(w, gamma);
+    vel[0] += w[1] * arm[2] - w[2] * arm[1];
+    vel[1] += w[2] * arm[0] - w[0] * arm[2];
+    vel[2] += w[0] * arm[1] - w[1] * arm[0];
+  }
   DynamicLine& line = d.line;
   if (!d.started) {
     // The body may have been placed since the line was settled at the preparation: once more
@@ -361,13 +487,16 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     }
     d.started = true;
     d.time = time;
-    for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
+    for (int32_t j = 0; j < 3; ++j) {
+      d.fairlead[j] = fair[j];
+      if (velloc) line.velocity(line.elements())[j] = vel[j];
+    }
     d.static_tension = line.fairlead_tension();
   } else if (commit && time > d.time) {
     const double dt = time - d.time;
-    const double v[3] = {(fair[0] - d.fairlead[0]) / dt, (fair[1] - d.fairlead[1]) / dt,
-                         (fair[2] - d.fairlead[2]) / dt};
-    line.step(dt, fair, v);
+    if (!velloc)
+      for (int32_t j = 0; j < 3; ++j) vel[j] = (fair[j] - d.fairlead[j]) / dt;
+    line.step(dt, fair, vel);
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
   }

@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "forces/module/force_module.h"
 #include "forces/wave_forces.h"
 #include "frame/dynamic_line_channels.h"
 #include "lines/dynamic_line.h"
@@ -30,14 +32,17 @@ namespace vork {
 // The result codes of a dynamic line beyond the 10 e .. 10 e + 8 of every element are those of
 // frame/dynamic_line_channels.h.
 
-// The axial damping of a dynamic line's elements, a fraction of critical of one element's axial
+// The defaults of the keys `dynamic_line_axial_damping`, `dynamic_line_normal_added_mass` and
+// `dynamic_line_tangential_added_mass` (docs/dynamic-lines.md says why):
+// the axial damping of a dynamic line's elements, a fraction of critical of one element's axial
 // mode [-]: enough to keep the shortest elements' axial ringing from building up, far below what
-// changes the line's slow (quasi-static) or wave-frequency tension.
+// changes the line's slow (quasi-static) or wave-frequency tension;
 inline constexpr double kDynamicLineAxialDamping = 0.2;
-// Added-mass coefficients of the line's cross-section, normal and tangential [-] (the line data
-// give none): those of a circular cylinder, and none along it.
+// added-mass coefficients of the line's cross-section, normal and tangential [-]: those of a
+// circular cylinder, and none along it.
 inline constexpr double kDynamicLineNormalAddedMass = 1.0;
 inline constexpr double kDynamicLineTangentialAddedMass = 0.0;
+
 // The added-mass coefficient of a buoy on the volume its buoyancy displaces [-]: a sphere's.
 inline constexpr double kDynamicLineBuoyAddedMass = 0.5;
 
@@ -58,6 +63,34 @@ bool parse_dynamic_line_requests(std::string_view text, bool& all,
 // parse_dynamic_line_requests; a key that does not read asks nothing here: its refusal is the
 // preparation's).
 bool dynamic_line_requested(int32_t ib, int32_t element);
+
+// A dynamic line's own coefficients, from the run parameters or their defaults.
+struct DynamicLineCoefficients {
+  double axial_damping = kDynamicLineAxialDamping;               // [-], 0 to 10
+  double normal_added_mass = kDynamicLineNormalAddedMass;        // [-], >= 0
+  double tangential_added_mass = kDynamicLineTangentialAddedMass;  // [-], >= 0
+};
+
+// One key of the coefficients read: the value for every line (absent: the default) and those of
+// single lines, "body:element=value".
+struct DynamicLineCoefficientKey {
+  bool every_given = false;
+  double every = 0;
+  std::vector<DynamicLineRequest> lines;
+  std::vector<double> values;  // per item of `lines`
+};
+// Reads a coefficient key's text: at most one value for every line and items b:e=value,
+// separated by blanks or commas, each value within [lower, upper]. False with `why` otherwise.
+bool parse_dynamic_line_coefficient(std::string_view text, double lower, double upper,
+                                    DynamicLineCoefficientKey& out, std::string& why);
+// The coefficients of the run parameters for line `element` of body `ib` (ib 0: a general
+// line, which takes the value for every line). False with the key that does not read and why
+// (nothing of c changed then).
+bool dynamic_line_coefficients(int32_t ib, int32_t element, DynamicLineCoefficients& c,
+                               RunParKey& key, std::string& why);
+// Every body:element item of the coefficient keys (those that read), with its key: what the
+// preparation holds against the run's dynamic lines.
+std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_items();
 
 // One dynamic line of the run.
 struct DynamicMooringLine {
@@ -99,7 +132,8 @@ DynamicMooring& dynamic_mooring();
 // elongation curve, drag coefficients and seabed friction (FRIC); the buoys and clump weights
 // of the buoy tables at their segments' first nodes; where the line has bottom contact the
 // seabed through its anchor, falling at its SLOPE towards the fairlead (as the fairlead stands
-// at the start; a negative SLOPE rises), level across. gravity [L/T**2] and density [M/L**3] are
+// at the start; a negative SLOPE rises), level across; the axial damping and the added-mass
+// coefficients of `coefficients` on every segment. gravity [L/T**2] and density [M/L**3] are
 // the system's. Started from the static shooting solver's shape of the line (where it solves
 // it) and settled to its own static equilibrium.
 // False with `why` (what the line lacks or why it cannot run) when the line cannot be built or
@@ -108,7 +142,8 @@ DynamicMooring& dynamic_mooring();
 // (set_dynamic_line_currents), and the line settles where that current's drag holds it.
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
                                 double density, const double* fairlead, DynamicLine& line,
-                                std::string& why, bool current = false);
+                                std::string& why, bool current = false,
+                                const DynamicLineCoefficients& coefficients = {});
 
 // Gives each element of `line` the current module's velocity (GET_CURRENT, at `time` [T]) at
 // the element's middle as the line stands, settles it there and once more with the current at
@@ -150,17 +185,20 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
 
 // The force of dynamic line `d` (element iel of body ib, records kint and real) at one
 // evaluation: f the body-axis force and moment about the body origin, tension the fairlead
-// tension [F]; anchor [F] and grounded [L] its anchor tension and grounded length. The line is
-// placed at the fairlead at its first evaluation (settled again when the body has moved since
-// the preparation) and advanced to `time` with its fairlead moved to where the body holds it at
-// the committing evaluation (commit true), in sub-steps of its own. The force is the line's on
+// tension [F]; anchor [F] and grounded [L] its anchor tension and grounded length; velloc the
+// body's body-axis velocities (its angular velocity in words 4 to 6 read; nullptr: the
+// fairlead's velocity is its chord's over the step). The line is placed at the fairlead at its
+// first evaluation (settled again when the body has moved since the preparation, its fairlead
+// node given the fairlead's velocity) and advanced to `time` at the committing evaluation
+// (commit true), in sub-steps of its own, its fairlead on the cubic Hermite path from its
+// place and velocity at the last advance to those the body gives it now (DynamicLine::step). The force is the line's on
 // its fairlead node as the line stands (at the last advance), turned into the body's axes as the
 // body stands at the evaluation, with the quasi-static stiffness times the fairlead's motion
 // since then (so that a later stage of the integrator in the same step sees the line stiffen as
 // the quasi-static line would, not a step late). Nothing is allocated after the first evaluation. False (with
 // the message) when the line cannot be placed or its force is no number (its state ran away).
 bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
-            const double* gamma, double time, bool commit, double* f, double& tension,
-            double& anchor, double& grounded, int32_t lpu);
+            const double* gamma, const double* velloc, double time, bool commit, double* f,
+            double& tension, double& anchor, double& grounded, int32_t lpu);
 
 }  // namespace vork

@@ -153,7 +153,7 @@ struct PositioningRun {
                  c.dynamic_slots[i - 1] >= 0 && c.module == kDynamicModule) {
         ++lines;
         DynamicMooringLine& d = dynamic_mooring().lines[static_cast<size_t>(c.dynamic_slots[i - 1])];
-        if (!FODYNL(d, ki, kr, c.state, c.gamma, c.time, c.commit().due(), res + 1, res[0],
+        if (!FODYNL(d, ki, kr, c.state, c.gamma, c.velloc, c.time, c.commit().due(), res + 1, res[0],
                     dyn[0], dyn[1], c.lpu))
           return fail(210);
         dynamic = true;

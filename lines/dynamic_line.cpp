@@ -199,8 +199,10 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     else if (!g.curve_strain.empty() && !curve_reads(g))
       message = which + " has an elongation curve that does not start at (0, 0) or does not "
                         "increase in strain and force";
-    else if (!std::isfinite(g.weight) || g.axial_damping < 0.0 || g.cdn < 0.0 || g.cdt < 0.0 ||
-             g.can < 0.0 || g.cat < 0.0 || !(g.friction >= 0.0) || !std::isfinite(g.friction))
+    else if (!std::isfinite(g.weight) || !(g.axial_damping >= 0.0) ||
+             !(g.axial_damping <= kLargestAxialDamping) || g.cdn < 0.0 || g.cdt < 0.0 ||
+             !(g.can >= 0.0) || !(g.cat >= 0.0) || !std::isfinite(g.can + g.cat) ||
+             !(g.friction >= 0.0) || !std::isfinite(g.friction))
       message = which +
                 " has a weight, damping, drag, added-mass or friction coefficient out of range";
     if (!message.empty()) return false;
@@ -259,7 +261,9 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
       l0_[e] = l0;
       ea_[e] = ea;
       curve_of_[e] = curve;
-      ca_[e] = g.axial_damping * l0 * std::sqrt(2.0 * ea * g.mass);
+      // Critical for half the element's mass (with its added mass along it) on its spring.
+      ca_[e] = g.axial_damping * l0 *
+               std::sqrt(2.0 * ea * (g.mass + g.cat * env.density * area));
       dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
       dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
       arc[e + 1] = arc[e] + l0;
@@ -335,7 +339,6 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     if (i < ne) k += 2.0 * ea_[i] / l0_[i];
     omega2 = std::max(omega2, k / (m_[i] + std::min(an_[i], at_[i])));
   }
-  if (seabed) zeta = std::max(zeta, env.seabed_damping);
   il0_.assign(ne, 0.0);
   for (size_t k = 0; k < ne; ++k) il0_[k] = 1.0 / l0_[k];
   inn_.assign(nn, 0.0);
@@ -344,7 +347,10 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     inn_[i] = m_[i] + an_[i] > 0.0 ? 1.0 / (m_[i] + an_[i]) : 0.0;
     itt_[i] = m_[i] + at_[i] > 0.0 ? 1.0 / (m_[i] + at_[i]) : 0.0;
   }
-  substep_ = kStabilityFactor * 2.0 / std::sqrt(omega2) * (std::sqrt(1.0 + zeta * zeta) - zeta);
+  // The highest mode of a chain of equal elements stretches every element against its
+  // neighbours: its damping ratio is sqrt 2 times an element's.
+  const double zh = std::sqrt(2.0) * zeta;
+  substep_ = kStabilityFactor * 2.0 / std::sqrt(omega2) * (std::sqrt(1.0 + zh * zh) - zh);
   if (!(substep_ >= kSmallestSubstep)) {
     message = "its stable sub-step would be" + number(substep_) + " s, below" +
               number(kSmallestSubstep) + " s: lengthen its elements (fewer per segment)";
@@ -476,6 +482,7 @@ double DynamicLine::fairlead_tension() const {
 void DynamicLine::accelerate(double h, bool friction) {
   const int32_t n = n_;
   const bool sliding = friction && has_friction_;
+  const bool seabed = env_.seabed_level > -1.0e29;
   const double vf2 = env_.friction_velocity * env_.friction_velocity;
   for (int32_t i = 0; i <= n; ++i) {
     if (!node_free(i)) continue;
@@ -497,13 +504,32 @@ void DynamicLine::accelerate(double h, bool friction) {
     // and v* the velocity the other forces give. With A = inn I + (itt - inn) q q^T it is
     // D + u' p^T, D = I + h c inn P (whose inverse is I - beta P), u' = h c (itt - inn) q and
     // p = P q: Sherman-Morrison.
-    double c = 0.0;
-    if (sliding && nf_[k] > 0.0) {
+    double vt2 = 0.0;
+    if (sliding) {
       const double vn = dot(v, sn_);
-      const double vt2 = std::max(dot(v, v) - vn * vn, 0.0);
-      c = mu_[k] * nf_[k] / std::sqrt(vt2 + vf2);
+      vt2 = std::max(dot(v, v) - vn * vn, 0.0);
     }
     for (int32_t j = 0; j < 3; ++j) v[j] += h * ((f[j] - ft * q[j]) * inn + ft * q[j] * intt);
+    if (seabed) {
+      // The seabed's spring and damper taken at the new velocity: with its explicit contact
+      // force N0 (evaluate_forces) taken back out of v*, the force N = max(0, k d - c n . v)
+      // on the new velocity v = v* + h N a (a = A n) is N = (k d - c n . v*) / (1 + h c n . a).
+      const double pen = penetration(k);
+      if (pen > 0.0) {
+        const double qn = dot(q, sn_);
+        double a[3];
+        for (int32_t j = 0; j < 3; ++j) {
+          a[j] = sn_[j] * inn + (intt - inn) * qn * q[j];
+          v[j] -= h * nf_[k] * a[j];
+        }
+        const double an = dot(a, sn_);
+        const double n =
+            std::max((kb_[k] * pen - cb_[k] * dot(v, sn_)) / (1.0 + h * cb_[k] * an), 0.0);
+        for (int32_t j = 0; j < 3; ++j) v[j] += h * n * a[j];
+        nf_[k] = n;
+      }
+    }
+    const double c = sliding && nf_[k] > 0.0 ? mu_[k] * nf_[k] / std::sqrt(vt2 + vf2) : 0.0;
     if (c > 0.0) {
       const double hc = h * c, beta = hc * inn / (1.0 + hc * inn), g = hc * (intt - inn);
       const double vn = dot(v, sn_), qn = dot(q, sn_);
@@ -521,29 +547,48 @@ void DynamicLine::accelerate(double h, bool friction) {
 }
 
 void DynamicLine::substep(double h) {
+  assert(h > 0.0 && h <= substep_ * (1.0 + 1.0e-9));
   evaluate_forces();
   accelerate(h);
   if (fairlead_prescribed_)
-    for (int32_t j = 0; j < 3; ++j) r_[3 * static_cast<size_t>(n_) + j] += h * fair_vel_[j];
+    for (int32_t j = 0; j < 3; ++j)
+      r_[3 * static_cast<size_t>(n_) + j] += h * v_[3 * static_cast<size_t>(n_) + j];
 }
 
 void DynamicLine::step(double dt, const double* fairlead, const double* velocity) {
   if (!(dt > 0.0)) return;
   const int32_t m = std::max(1, static_cast<int32_t>(std::ceil(dt / substep_ - 1.0e-9)));
   const double h = dt / m;
+  assert(h <= substep_ * (1.0 + 1.0e-9));
+  if (!fairlead_prescribed_) {
+    for (int32_t s = 0; s < m; ++s) substep(h);
+    return;
+  }
   double* top = &r_[3 * static_cast<size_t>(n_)];
-  double start[3] = {top[0], top[1], top[2]};
-  if (fairlead_prescribed_)
+  double* vtop = &v_[3 * static_cast<size_t>(n_)];
+  // The Hermite path p(s) = h00 p0 + h10 dt v0 + h01 p1 + h11 dt v1 over s = t / dt in [0, 1]:
+  // its place and velocity at each sub-step's start, the line's forces evaluated there.
+  const double p0[3] = {top[0], top[1], top[2]}, v0[3] = {vtop[0], vtop[1], vtop[2]};
+  auto put_top = [&](double s) {
+    const double s2 = s * s, s3 = s2 * s;
+    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = 3 * s2 - 2 * s3,
+                 h11 = s3 - s2;
+    const double d00 = (6 * s2 - 6 * s) / dt, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
+                 d11 = 3 * s2 - 2 * s;
     for (int32_t j = 0; j < 3; ++j) {
-      fair_vel_[j] = (fairlead[j] - start[j]) / dt;
-      v_[3 * static_cast<size_t>(n_) + j] = fair_vel_[j];
+      top[j] = h00 * p0[j] + h10 * dt * v0[j] + h01 * fairlead[j] + h11 * dt * velocity[j];
+      vtop[j] = d00 * p0[j] + d10 * v0[j] + d01 * fairlead[j] + d11 * velocity[j];
     }
-  for (int32_t s = 0; s < m; ++s) substep(h);
-  if (fairlead_prescribed_)
-    for (int32_t j = 0; j < 3; ++j) {
-      top[j] = fairlead[j];
-      v_[3 * static_cast<size_t>(n_) + j] = velocity[j];
-    }
+  };
+  for (int32_t s = 0; s < m; ++s) {
+    if (s > 0) put_top(static_cast<double>(s) / m);
+    evaluate_forces();
+    accelerate(h);
+  }
+  for (int32_t j = 0; j < 3; ++j) {
+    top[j] = fairlead[j];
+    vtop[j] = velocity[j];
+  }
 }
 
 void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
@@ -713,7 +758,6 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
     if (node_free(i)) free.push_back(i);
   const int32_t nf = static_cast<int32_t>(free.size()), nu = 3 * nf;
   std::fill(v_.begin(), v_.end(), 0.0);
-  for (double& f : fair_vel_) f = 0.0;
   if (nf == 0) {
     evaluate_forces();
     return true;

@@ -19,12 +19,12 @@
 // Units are the suite's generic ones: [L], [T], [M] and [F] = [M L/T**2], global axes, z up.
 //
 // Integration: semi-implicit (symplectic) Euler per sub-step, explicit in the element forces.
-// Stability limit: the sub-step must stay below the time an axial wave takes to run through the
-// shortest element, l0 / sqrt(EA / m), and below the seabed spring's 2 / omega; stable_substep()
-// gives kStabilityFactor of the smaller of the two, and step() divides a step into enough
-// sub-steps of it. A buoy table's slope counts as a vertical spring at its node; the seabed
-// friction is taken implicitly in the velocity update, so it bounds no sub-step. Nothing is
-// allocated after build().
+// Stability limit: the sub-step must stay below 2 / omega_max (bounded by Gershgorin's rows: the
+// axial springs, the seabed spring and a buoy table's slope as a vertical spring at its node),
+// shortened for the explicit axial damping; stable_substep() gives kStabilityFactor of that
+// limit, and step() divides a step into enough sub-steps of it. The seabed's damper and its
+// friction are taken implicitly in the velocity update, so neither bounds the sub-step. Nothing
+// is allocated after build().
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,12 @@ struct DynamicLineSegment {
   double mass = 0;           // mass per unit length in air [M/L] (> 0)
   double weight = 0;         // submerged weight per unit length [F/L], downwards positive
   double ea = 0;             // axial stiffness [F] (> 0)
-  double axial_damping = 0;  // fraction of critical damping of one element's axial mode [-]
+  // Fraction of critical damping of one element's axial mode [-] (0 to 10): one end held, the
+  // other carrying half the element's mass with its tangential added mass, so that the damper
+  // is zeta sqrt(2 EA (m + Cat rho A)) [F T/L] on the element's stretching speed.
+  double axial_damping = 0;
   double cdn = 0, cdt = 0;   // drag coefficients normal and tangential [-], on the diameter
-  double can = 1, cat = 0;   // added-mass coefficients normal and tangential [-]
+  double can = 1, cat = 0;   // added-mass coefficients normal and tangential [-] (>= 0)
   double friction = 0;       // seabed friction coefficient [-], axial and lateral alike
   // A non-linear elongation curve in place of EA: the axial force [F] at the strain [-], both
   // from (0, 0) and increasing, extrapolated beyond the last point along its last interval;
@@ -84,9 +87,14 @@ struct DynamicLineEnvironment {
   double friction_velocity = 1.0e-3;
 };
 
-// The sub-step is this fraction of the smaller of the axial wave's passage through the shortest
-// element and the seabed spring's 2 / omega.
-inline constexpr double kStabilityFactor = 0.5;
+// The sub-step is this fraction of the explicit scheme's stability limit 2 / omega_max
+// (sqrt(1 + zeta^2) - zeta), omega_max the Gershgorin bound of the stiffest node's row and zeta
+// the axial damping of the highest mode (sqrt 2 times an element's): a margin for what the bound
+// leaves out (the elements' transverse stiffness T / l, the drag, a slack element's snap).
+inline constexpr double kStabilityFactor = 0.85;
+// The largest axial damping ratio a segment takes [-]: beyond it the damper's explicit update
+// shrinks the sub-step tenfold and more, and a line so damped is no longer a line.
+inline constexpr double kLargestAxialDamping = 10.0;
 // A line whose stable sub-step is smaller than this is refused [T]: its elements are too short
 // or too stiff for a run to finish.
 inline constexpr double kSmallestSubstep = 1.0e-5;
@@ -117,12 +125,19 @@ class DynamicLine {
   // evaluation): the line lies slack there.
   bool slack_on_seabed() const;
 
-  // Advances the line over dt [T] while the fairlead moves from where it is to `fairlead` [L]
-  // (linearly in between) with the velocity `velocity` at the end [L/T]; a line whose fairlead
+  // Advances the line over dt [T] while the fairlead moves from where it is with the velocity
+  // its node has to `fairlead` [L] with the velocity `velocity` [L/T] at the end, along the
+  // cubic Hermite path of those two places and velocities (smooth in position and velocity
+  // across steps: the body's own motion to third order within the step); a line whose fairlead
   // is not prescribed ignores both. Sub-steps of at most stable_substep().
   void step(double dt, const double* fairlead, const double* velocity);
-  // One sub-step of h (h <= stable_substep()) with the fairlead fixed at its present place and
-  // velocity: what step() repeats.
+  // Divides the sub-step by `factor` (>= 1): a finer run of the same line, to see that its
+  // answer does not hang on the sub-step.
+  void refine_substep(double factor) {
+    if (factor >= 1.0) substep_ /= factor;
+  }
+  // One sub-step of h (h <= stable_substep()) with the fairlead moving on at its node's present
+  // velocity.
   void substep(double h);
 
   // The force of the line on the fairlead [F] with the fairlead at `fairlead`: the top element's
@@ -222,7 +237,6 @@ class DynamicLine {
   double sn_[3] = {0, 0, 1}, sd_ = 0;
   bool has_friction_ = false;
   bool rests_in_still_water_ = false;
-  double fair_vel_[3] = {0, 0, 0};
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
   std::vector<double> load_;          // per node, 3 each: the constant loads [F]; empty none
   std::vector<double> uc_;            // per element, 3 each: its current [L/T]; empty uniform

@@ -99,6 +99,9 @@ const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
     {kRpStoreDynamicLineNodes, "store_dynamic_line_nodes", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_dynamic_line_nodes, nullptr, nullptr, nullptr},
     {kRpStoreDynamicLineSegmentTensions, "store_dynamic_line_segment_tensions", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_dynamic_line_segment_tensions, nullptr, nullptr, nullptr},
     {kRpDynamicGeneralLines, "dynamic_general_lines", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_general_lines},
+    {kRpDynamicLineAxialDamping, "dynamic_line_axial_damping", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_line_axial_damping},
+    {kRpDynamicLineNormalAddedMass, "dynamic_line_normal_added_mass", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_line_normal_added_mass},
+    {kRpDynamicLineTangentialAddedMass, "dynamic_line_tangential_added_mass", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_line_tangential_added_mass},
 }};
 
 const std::array<std::vector<float> RunParameters::*, 5> kHeadingChangeArrays = {

@@ -212,6 +212,9 @@ enum RunParKey : int32_t {
   kRpStoreDynamicLineNodes,
   kRpStoreDynamicLineSegmentTensions,
   kRpDynamicGeneralLines,
+  kRpDynamicLineAxialDamping,
+  kRpDynamicLineNormalAddedMass,
+  kRpDynamicLineTangentialAddedMass,
   kRunParKeyCount
 };
 
@@ -331,6 +334,11 @@ struct RunParameters {
   float wave_hp_cut_of_period = 0;       // [T]
   std::string dynamic_mooring_lines;     // the catenary lines run with line dynamics
   std::string dynamic_general_lines;     // the general line systems run with line dynamics
+  // The dynamic lines' axial damping ratio and added-mass coefficients: a value for every line
+  // and body:element=value items for single lines (forces/dynamic_mooring.h).
+  std::string dynamic_line_axial_damping;
+  std::string dynamic_line_normal_added_mass;
+  std::string dynamic_line_tangential_added_mass;
 
   // One mark per key, set when the run-parameter file gave it.
   std::array<bool, kRunParKeyCount> given{};

@@ -128,7 +128,7 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
       {"slope", [](ChainRecord& c) { c.rec().seabed_slope() = 1.6f; },
        "its seabed slope is not below 90 degrees"},
       {"stiff", [](ChainRecord& c) { c.rec().segment_value(kSegmentElasticity, 1) = 2.1e14f; },
-       "its stable sub-step would be 0.2122E-05 s, below 0.1000E-04 s"},
+       "its stable sub-step would be 0.6588E-05 s, below 0.1000E-04 s"},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.what);
@@ -158,11 +158,11 @@ TEST(DynamicMooring, ALineWhoseStateRunsAwayEndsTheRunWithALine) {
   c.reals[kLineFairlead - 1] = 0.0f;
   c.reals[kLineFairlead] = 0.0f;
   c.reals[kLineFairlead + 1] = -4.0f;
-  EXPECT_TRUE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, 0.0, true, f, tension, anchor,
+  EXPECT_TRUE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, nullptr, 0.0, true, f, tension, anchor,
                      grounded, 6));
   EXPECT_GT(tension, 100.0);
   d.line.position(20)[0] = std::nan("");
-  EXPECT_FALSE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, 0.5, true, f, tension,
+  EXPECT_FALSE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, nullptr, 0.5, true, f, tension,
                       anchor, grounded, 6));
   EXPECT_EQ(tension, 0.0);
 }

@@ -172,7 +172,9 @@ struct String {
   double length = 100.0, tension = 500.0, mass = 0.2, dia = 0.1;
   double added = 0.25 * kPi * 0.1 * 0.1 * 1.025;  // the displaced water, normal to the line
   int32_t elements;
-  explicit String(int32_t n) : elements(n) {
+  // n elements, the normal added-mass coefficient can on the diameter d.
+  explicit String(int32_t n, double can = 1.0, double d = 0.1) : dia(d), elements(n) {
+    added = can * 0.25 * kPi * d * d * 1.025;
     DynamicLineSegment s;
     s.ea = 1.0e5;
     s.length = length / (1.0 + tension / s.ea);
@@ -180,7 +182,7 @@ struct String {
     s.diameter = dia;
     s.mass = mass;
     s.weight = 0.0;
-    s.can = 1.0;
+    s.can = can;
     const double a[3] = {0, 0, 0}, b[3] = {length, 0, 0};
     std::string message;
     EXPECT_TRUE(line.build({s}, {}, DynamicLineEnvironment{}, a, b, {}, message)) << message;
@@ -232,6 +234,101 @@ TEST(DynamicLine, ATautStringRingsAtItsTransverseFrequencies) {
   }
   // Four times the elements, a sixteenth of the error (second order), within rounding.
   EXPECT_LT(error_fine, error_coarse / 10);
+}
+
+TEST(DynamicLine, TheNormalAddedMassSetLowersTheTautStringsFrequencyAsItsMass) {
+  // f ~ 1 / sqrt(m + Can rho pi D^2 / 4), the lumped string's own error the same at every Can:
+  // a 0.5 m string whose displaced water is about its mass, at Can 0, 1 and 4.
+  String bare(20, 0.0, 0.5);
+  const double f0 = bare.frequency(1);
+  for (double can : {1.0, 4.0}) {
+    SCOPED_TRACE(can);
+    String s(20, can, 0.5);
+    const double expected = f0 * std::sqrt(s.mass / (s.mass + s.added));
+    EXPECT_NEAR(s.frequency(1), expected, 0.003 * expected);
+  }
+}
+
+// A single taut element along x, its anchor held and its far node free with half the
+// element's mass, pulled by a constant load to a strain of 1 % and let go from 2 %: the damped
+// oscillator of one element's axial mode, damping ratio zeta of critical.
+struct AxialElement {
+  DynamicLine line;
+  double l0 = 10.0, ea = 1.0e4;
+  AxialElement(double zeta, double cat) {
+    DynamicLineSegment s;
+    s.length = l0;
+    s.elements = 1;
+    s.diameter = 0.5;
+    s.mass = 1.0;
+    s.weight = 0.0;
+    s.ea = ea;
+    s.axial_damping = zeta;
+    s.can = 0.0;
+    s.cat = cat;
+    const double a[3] = {0, 0, 0}, b[3] = {1.02 * l0, 0, 0};
+    std::string message;
+    EXPECT_TRUE(line.build({s}, {}, DynamicLineEnvironment{}, a, b, {}, message, true, false))
+        << message;
+    line.set_node_loads({0, 0, 0, 0.01 * ea, 0, 0});
+  }
+  // The stretch beyond the load's [L] at each sub-step of h until `until` [T].
+  std::vector<double> decay(double h, double until) {
+    std::vector<double> x;
+    for (double t = 0; t < until; t += h) {
+      line.substep(h);
+      x.push_back(line.position(1)[0] - 1.01 * l0);
+    }
+    return x;
+  }
+};
+
+// The damping ratio of a free decay from its first two peaks (log decrement).
+double decay_ratio(const std::vector<double>& x) {
+  std::vector<double> peaks;
+  for (size_t i = 1; i + 1 < x.size() && peaks.size() < 2; ++i)
+    if (x[i] > x[i - 1] && x[i] >= x[i + 1]) peaks.push_back(x[i]);
+  if (peaks.size() < 2) return -1;
+  const double delta = std::log(peaks[0] / peaks[1]);
+  return delta / std::sqrt(4 * kPi * kPi + delta * delta);
+}
+
+TEST(DynamicLine, ATautElementsAxialFreeDecayHasTheDampingRatioSet) {
+  // Mass 5 (half the element's, with the tangential added mass Cat rho A l0 / 2 where set) on
+  // EA / l0 = 1000: the ratio of the decay is the one set, in the line's sub-steps refined so
+  // that the explicit damper's own error (a few per cent at the stability limit) is gone.
+  for (double cat : {0.0, 2.0})
+    for (double zeta : {0.02, 0.2, 0.5}) {
+      SCOPED_TRACE(std::to_string(cat) + " " + std::to_string(zeta));
+      AxialElement e(zeta, cat);
+      const double mass = 0.5 * (1.0 + cat * 1.025 * 0.25 * kPi * 0.25) * e.l0;
+      const double period = 2 * kPi / std::sqrt(e.ea / e.l0 / mass);
+      const double h = e.line.stable_substep() / 50;
+      EXPECT_LT(h, period / 200);
+      const double z = decay_ratio(e.decay(h, 3 * period));
+      EXPECT_NEAR(z, zeta, 0.02 * zeta);
+    }
+}
+
+TEST(DynamicLine, ASlackElementsDamperPushesNothing) {
+  // Shortened (slack) and closing, or barely taut and closing fast: no tension, never a push.
+  struct Case {
+    double strain, closing;  // [-], [L/T]
+  } cases[] = {{-0.01, 5.0}, {-0.01, -5.0}, {0.001, 50.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strain);
+    AxialElement e(1.0, 0.0);
+    e.line.position(1)[0] = e.l0 * (1 + c.strain);
+    e.line.velocity(1)[0] = -c.closing;
+    e.line.evaluate_forces();
+    EXPECT_EQ(e.line.tension(0), 0.0);
+  }
+  // Taut and opening: the damper adds to the spring.
+  AxialElement e(1.0, 0.0);
+  e.line.position(1)[0] = 1.01 * e.l0;
+  e.line.velocity(1)[0] = 1.0;
+  e.line.evaluate_forces();
+  EXPECT_NEAR(e.line.tension(0), 0.01 * e.ea + std::sqrt(2 * e.ea * 1.0), 1e-9 * e.ea);
 }
 
 TEST(DynamicLine, AHangingLineWithAClumpBouncesAtItsAxialFrequency) {
@@ -673,6 +770,14 @@ TEST(DynamicLine, ALineWithoutTheDataItsDynamicsNeedIsRefused) {
       {"EA", [](DynamicLineSegment& s) { s.ea = -1; }, "segment 1 has no axial stiffness EA"},
       {"elements", [](DynamicLineSegment& s) { s.elements = 100000; },
        "its stable sub-step would be"},
+      {"damping below 0", [](DynamicLineSegment& s) { s.axial_damping = -0.01; },
+       "segment 1 has a weight, damping, drag, added-mass or friction coefficient out of range"},
+      {"damping above 10", [](DynamicLineSegment& s) { s.axial_damping = 10.01; },
+       "segment 1 has a weight, damping, drag, added-mass or friction coefficient out of range"},
+      {"normal added mass", [](DynamicLineSegment& s) { s.can = -0.1; },
+       "segment 1 has a weight, damping, drag, added-mass or friction coefficient out of range"},
+      {"tangential added mass", [](DynamicLineSegment& s) { s.cat = -0.1; },
+       "segment 1 has a weight, damping, drag, added-mass or friction coefficient out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -131,6 +131,19 @@ bool refuse_dynamic_line(int32_t ib, int32_t element, const std::string& why, in
   return false;
 }
 
+// The dynamic lines' coefficient keys (axial damping, added mass) read: false, the run refused
+// with the key, its value and its line of the run-parameter file, for one that does not.
+bool dynamic_line_coefficient_keys_read(int32_t lpu, int32_t& ierr) {
+  DynamicLineCoefficients c;
+  RunParKey key = kRpDynamicLineAxialDamping;
+  std::string why;
+  if (dynamic_line_coefficients(0, 0, c, key, why)) return true;
+  refuse_run_parameter(lpu, key, " = " + run_parameters().*kRunParKeys[key].text, why);
+  ierr = -1;
+  TRACE_ERROR_RETURN("DYNAMIC_SUM", 405, lpu, ierr);
+  return false;
+}
+
 // The dynamic lines the run parameters ask for, each built from its line data and settled at
 // rest where the body holds its fairlead at the start, with its sub-step printed. Refused
 // before the first step: a key that does not read, an item naming no catenary line, a line
@@ -177,6 +190,20 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       return false;
     }
   }
+  // The lines' own damping and added mass: keys that read, items that name dynamic lines.
+  if (!dynamic_line_coefficient_keys_read(lpu, ierr)) return false;
+  for (const auto& [k, r] : dynamic_line_coefficient_items()) {
+    const int32_t type = r.body <= nb ? element_type(r.body, r.element) : 0;
+    if (type < kFirstCatenaryType || type > kLastCatenaryType ||
+        !dynamic_line_requested(r.body, r.element)) {
+      refuse_run_parameter(lpu, k, " = " + rp.*kRunParKeys[k].text,
+                           "item " + std::to_string(r.body) + ":" + std::to_string(r.element) +
+                               " names no dynamic mooring line of the run");
+      ierr = -1;
+      TRACE_ERROR_RETURN("DYNAMIC_SUM", 425, lpu, ierr);
+      return false;
+    }
+  }
   const float* constants = a.reals(kConstantArray);
   const double gravity = constants[0], density = constants[1];
   const double dt = a.reals(kSimRealArray)[kDt - 1];
@@ -208,7 +235,11 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       DynamicMooringLine d;
       d.ib = ib;
       d.element = k;
-      if (!build_dynamic_mooring_line(ki, kr, gravity, density, fair, d.line, why, current))
+      DynamicLineCoefficients coefficients;
+      RunParKey unread = kRpDynamicLineAxialDamping;
+      dynamic_line_coefficients(ib, k, coefficients, unread, why);
+      if (!build_dynamic_mooring_line(ki, kr, gravity, density, fair, d.line, why, current,
+                                      coefficients))
         return refuse_dynamic_line(ib, k, why, lpu, ierr);
       if (!dynamic_line_stiffness(d.line, d.stiffness))
         return refuse_dynamic_line(
@@ -303,6 +334,7 @@ bool prepare_general_line_dynamics(DynamicState& s, int32_t lpu, int32_t& ierr) 
   };
   if (!parse_dynamic_general_line_systems(rp.dynamic_general_lines, all, names, why))
     return refused(why, 430);
+  if (!dynamic_line_coefficient_keys_read(lpu, ierr)) return false;
   const WorkspaceArrays a{s.ws, s.ipdms};
   if (KeyData<const int32_t>(a.ints(kKeyArray))[kNglsys] < 1)
     return refused("the system has no general line systems", 435);

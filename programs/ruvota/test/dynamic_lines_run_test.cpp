@@ -10,7 +10,9 @@
 // The initial condition files are written by the static program without an equilibrium: they
 // hold the barge at its initial place at the origin, its lines at their pretension.
 // - The prescribed fairlead motion of the line's force routine at 5, 10 and 20 s and at a slow
-//   period against the quasi-static table of the same line.
+//   period against the quasi-static table of the same line; the same at a third of the line's
+//   sub-step; the barge moved as given by its motion file gives the same tension at every step.
+// - Each line's damping and added mass from the run parameters, and the keys' refusals.
 // - Refusals before the first step: a key that does not read, an item that names no catenary
 //   line, a line whose stable sub-step is absurdly small.
 // - Stored nodes and segment-end tensions: at rest they are the static chain of the line's point
@@ -158,9 +160,9 @@ TEST(DynamicLinesRun, InCalmWaterTheLinesStayWhereTheStaticProgramPutThem) {
     const double t0 = t.values.front();
     // The lumped line's own equilibrium is the elastic catenary's to its 40 elements.
     EXPECT_NEAR(t0, table[e], 0.01 * table[e]);
-    // The heave settling moves the fairlead tension by 0.3 %; from 100 s on it stays within
-    // 0.1 %.
-    EXPECT_LT(largest_deviation(t.values, t0), 5.0e-3 * t0);
+    // The heave settling (the barge sinking 4 cm) moves the fairlead tension by 0.5 %; from
+    // 100 s on it stays within 0.1 %.
+    EXPECT_LT(largest_deviation(t.values, t0), 6.0e-3 * t0);
     const std::vector<float> late(t.values.begin() + 200, t.values.end());
     const std::vector<float> late_a(a.values.begin() + 200, a.values.end());
     const std::vector<float> late_g(g.values.begin() + 200, g.values.end());
@@ -412,6 +414,35 @@ TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
        " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   2 OF BODY   1 HAS   5001 NODES;\n     THE NODES "
        "AND SEGMENT ENDS ARE STORED FOR ELEMENTS UP TO 99 OF AT MOST 5000 NODES",
        &fine, "store_dynamic_line_nodes = 1\n"},
+      // The lines' own damping and added mass: out of range, not read, or for a line that is
+      // not dynamic; each with the key's line of the file.
+      {"all", false,
+       "Run parameter 'dynamic_line_axial_damping' = -0.1 : item '-0.1': the value must be from "
+       "0 to 10\n     line ",
+       nullptr, "dynamic_line_axial_damping = -0.1\n"},
+      {"all", false,
+       "Run parameter 'dynamic_line_axial_damping' = 0.3 1:2=10.5 : item '1:2=10.5': the value "
+       "must be from 0 to 10\n     line ",
+       nullptr, "dynamic_line_axial_damping = 0.3 1:2=10.5\n"},
+      {"all", false,
+       "Run parameter 'dynamic_line_normal_added_mass' = -1 : item '-1': the value must be 0 or "
+       "more\n     line ",
+       nullptr, "dynamic_line_normal_added_mass = -1\n"},
+      {"all", false,
+       "Run parameter 'dynamic_line_tangential_added_mass' = 1:1=-0.5 : item '1:1=-0.5': the "
+       "value must be 0 or more",
+       nullptr, "dynamic_line_tangential_added_mass = 1:1=-0.5\n"},
+      {"all", false,
+       "Run parameter 'dynamic_line_axial_damping' = 0.3 0.4 : gives two values for every line",
+       nullptr, "dynamic_line_axial_damping = 0.3 0.4\n"},
+      {"all", false,
+       "Run parameter 'dynamic_line_axial_damping' = 1-2=0.3 : item '1-2=0.3' is not "
+       "body:element=value",
+       nullptr, "dynamic_line_axial_damping = 1-2=0.3\n"},
+      {"1:1 1:2", false,
+       "Run parameter 'dynamic_line_normal_added_mass' = 1:3=2 : item 1:3 names no dynamic "
+       "mooring line of the run",
+       nullptr, "dynamic_line_normal_added_mass = 1:3=2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -425,6 +456,48 @@ TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
     EXPECT_FALSE(has(r.print, "TIME STEP NUMBER"));
     EXPECT_EQ(read_file(dir / "ini-DEMO-A1.qob"), start);
   }
+}
+
+// The sub-steps per time step the print file gives dynamic line `element` of body 1 (0 when
+// it says none).
+int32_t substeps_of(const std::string& print, int32_t element) {
+  char head[64];
+  std::snprintf(head, sizeof head, " DYNAMIC MOORING LINE: ELEMENT%4d OF BODY   1,", element);
+  const size_t at = print.find(head);
+  if (at == std::string::npos) return 0;
+  const size_t open = print.find(" S (", at);
+  return open == std::string::npos ? 0 : std::atoi(print.c_str() + open + 4);
+}
+
+TEST(DynamicLinesRun, EachLineTakesTheDampingAndAddedMassItsKeysGiveIt) {
+  // A value for every line and one for line 1: line 1's sub-step shrinks as its explicit
+  // damper asks, sqrt(1 + 2 z^2) - sqrt(2) z at z = 3 against z = 0.2 (its other lines' value);
+  // a tangential added mass of 4 for every line lengthens every line's sub-step as the root of
+  // its lightest mass, along or across it: (m + rho A) / m with the normal coefficient 1; the
+  // run then goes on.
+  const std::string ini = initial_condition(calm_barge());
+  ASSERT_FALSE(ini.empty());
+  TempDir dir;
+  const RunResult plain = run_ruvota(ini, calm_runpar(20, "dynamic_mooring_lines = all\n"));
+  ASSERT_EQ(plain.result.status, 0) << plain.print;
+  const RunResult set = run_ruvota(
+      ini, calm_runpar(20, "dynamic_mooring_lines = all\ndynamic_line_axial_damping = 0.2, "
+                           "1:1=3\ndynamic_line_tangential_added_mass = 4\n"));
+  ASSERT_EQ(set.result.status, 0) << set.print;
+  auto limit = [](double z) {
+    const double zh = std::sqrt(2.0) * z;
+    return std::sqrt(1 + zh * zh) - zh;
+  };
+  const double m = 1.13 / 9.81, added = 1.025 * 0.25 * kPi * 0.076 * 0.076;
+  const double longer = std::sqrt((m + added) / m);
+  const int32_t n2 = substeps_of(plain.print, 2);
+  ASSERT_GT(n2, 10);
+  for (int32_t e = 2; e <= 4; ++e) {
+    EXPECT_EQ(substeps_of(plain.print, e), n2);
+    EXPECT_NEAR(substeps_of(set.print, e), n2 / longer, 1.0);
+  }
+  EXPECT_NEAR(substeps_of(set.print, 1), n2 / longer * limit(0.2) / limit(3.0),
+              0.01 * n2 / longer * limit(0.2) / limit(3.0) + 1);
 }
 
 // Line 1 of the bundled barge from its initial condition file, copied out with its buoy tables.
@@ -467,12 +540,13 @@ LineRecords line_records(const std::string& ini) {
 
 // The fairlead moved harmonically by the body's surge or heave: the dynamic line's tension and
 // the quasi-static table's over whole periods after two periods of start, at the step dt; and
-// the line's own static tension (settled at rest) at 24 phases of one period.
+// the line's own static tension (settled at rest) at 24 phases of one period. `refine` divides
+// the line's sub-step.
 struct Response {
   std::vector<double> dynamic, table, settled;
 };
 Response drive(const LineRecords& line, double surge, double heave, double period, double dt,
-               int32_t periods) {
+               int32_t periods, double refine = 1.0) {
   ScopedRuntime rt;
   Response out;
   LineRecords a = line, b = line;
@@ -485,6 +559,7 @@ Response drive(const LineRecords& line, double surge, double heave, double perio
                                          d.line, why))
       << why;
   EXPECT_TRUE(dynamic_line_stiffness(d.line, d.stiffness));
+  d.line.refine_substep(refine);
   const double w = 2 * kPi / period;
   DynamicLine rest = d.line;
   for (int32_t k = 0; k < 24; ++k) {
@@ -500,9 +575,12 @@ Response drive(const LineRecords& line, double surge, double heave, double perio
     const double t = step * dt;
     state[kStateX] = surge * std::sin(w * t);
     state[kStateZ] = heave * std::sin(w * t);
+    state[kStateU] = surge * w * std::cos(w * t);
+    state[kStateW] = heave * w * std::cos(w * t);
+    const double velloc[6] = {};
     double f[6], tension = 0, table = 0, anchor = 0, grounded = 0;
-    EXPECT_TRUE(FODYNL(d, a.k.data(), a.r.data(), state, gamma, t, true, f, tension, anchor,
-                       grounded, 6));
+    EXPECT_TRUE(FODYNL(d, a.k.data(), a.r.data(), state, gamma, velloc, t, true, f, tension,
+                       anchor, grounded, 6));
     int32_t ierr = 0;
     FOCAT(static_cast<float>(t), 1, b.k.data(), b.r.data(), nullptr, state, gamma, f, table, 0.0f,
           nullptr, kStaticTableMode, 0, 0, 2, 1, 1, 1, 1, 0, 0, 6, ierr);
@@ -523,16 +601,24 @@ std::complex<double> first_harmonic(const std::vector<double>& x, int32_t period
   return 2.0 * s / n;
 }
 
+// A harmonic motion of the fairlead: amplitudes [m] and period [s].
+struct Harmonic {
+  double surge, heave, period;
+};
+
+// Line 1 of the bundled barge as the static program writes it.
+LineRecords bundled_line() {
+  return line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
+}
+
 TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndGrowsAndLeadsWhenFast) {
-  const LineRecords line = line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
+  const LineRecords line = bundled_line();
   ASSERT_FALSE(line.k.empty());
   constexpr int32_t kPeriods = 3;
-  struct Case {
-    double surge, heave, period;
-  } cases[] = {{2, 0, 5}, {2, 0, 10}, {2, 0, 20}, {2, 0, 200}, {0, 2, 5}, {0, 2, 10}, {0, 2, 20},
+  const Harmonic cases[] = {{2, 0, 5}, {2, 0, 10}, {2, 0, 20}, {2, 0, 200}, {0, 2, 5}, {0, 2, 10}, {0, 2, 20},
                {0, 2, 200}, {0, 5, 5}};
   double ratio_at[2][4] = {};
-  for (const Case& c : cases) {
+  for (const Harmonic& c : cases) {
     SCOPED_TRACE(std::to_string(c.surge) + " " + std::to_string(c.heave) + " " +
                  std::to_string(c.period));
     const Response r = drive(line, c.surge, c.heave, c.period, 0.1, kPeriods);
@@ -570,6 +656,85 @@ TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndG
   }
   // Shorter periods than 10 s give more than the 10 s one.
   for (int32_t m = 0; m < 2; ++m) EXPECT_GT(ratio_at[m][0], ratio_at[m][1]);
+}
+
+TEST(DynamicLinesRun, ABargeMovedAsGivenPullsTheSameTensionAtEveryStep) {
+  // The barge moved 2 m in surge at 5 s by its motion file (body type 4), its four chains
+  // dynamic, run at steps of 0.01, 0.1, 0.25 and 0.5 s: the first harmonic of line 1's stored
+  // fairlead tension over three periods after two is the same at every step (within 5 % and
+  // 5 deg of the 0.01 s run's).
+  const std::string system = calm_barge(
+      {{"' body type 1: large volume, total 6 degrees of freedom\n1\n",
+        "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n"}});
+  const double period = 5.0, w = 2 * kPi / period;
+  auto motion = [&](double dt, int32_t rows) {
+    std::string f = "6\n" + std::to_string(rows) +
+                    "\n" + std::to_string(dt) + "\n";
+    char row[96];
+    for (int32_t i = 0; i < rows; ++i) {
+      std::snprintf(row, sizeof row, "%.6f 0.0 0.0 0.0 0.0 0.0\n", 2.0 * std::sin(w * i * dt));
+      f += row;
+    }
+    return f;
+  };
+  std::string ini;
+  {
+    TempDir dir;
+    write_file("motion.txt", motion(0.5, 60));
+    const ProgramResult k = StaticBatch{.system = system}.run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DEMO.lis");
+    ini = read_file(dir / "ini-DEMO-A1.qob");
+  }
+  ASSERT_FALSE(ini.empty());
+  std::complex<double> fine = 0;
+  for (double dt : {0.01, 0.1, 0.25, 0.5}) {
+    SCOPED_TRACE(dt);
+    TempDir dir;
+    const int32_t per = static_cast<int32_t>(std::lround(period / dt)), steps = 5 * per;
+    write_file("motion.txt", motion(dt, steps + 10));
+    std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 11",
+                                      "time_step = " + std::to_string(dt)});
+    runpar += "number_simulation_steps = " + std::to_string(steps) + "\n";
+    runpar += "store_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = all\n";
+    const RunResult r = run_ruvota(ini, runpar);
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    const StoredSeries t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10);
+    ASSERT_EQ(t.values.size(), static_cast<size_t>(steps));
+    const std::vector<double> last(t.values.begin() + 2 * per, t.values.end());
+    const std::complex<double> h = first_harmonic(last, 3);
+    if (dt == 0.01) {
+      fine = h;
+      ASSERT_GT(std::abs(fine), 10.0);
+      continue;
+    }
+    const double phase = std::remainder(std::arg(h) - std::arg(fine), 2 * kPi) * 180 / kPi;
+    std::printf("body step %.2f s: stored first harmonic %.1f kN (%.1f at 0.01 s), phase %+.1f "
+                "deg\n", dt, std::abs(h), std::abs(fine), phase);
+    EXPECT_NEAR(std::abs(h), std::abs(fine), 0.05 * std::abs(fine));
+    EXPECT_LT(std::fabs(phase), 5.0);
+  }
+}
+
+TEST(DynamicLinesRun, TheLinesSubStepGivesTheAnswerOfAThirdOfIt) {
+  // The seabed's damper taken implicitly and the margin on the explicit limit: the line's own
+  // sub-step (about a third as many per step as before) against a sub-step three times finer,
+  // in surge and heave at 5, 10 and 20 s and through slack and snap: the tension's first
+  // harmonic within 1 % and 1 deg (the smooth cases within 0.3 %, the snap within 0.8 %, where
+  // three and nine times finer agree to 0.1 %).
+  const LineRecords line = bundled_line();
+  ASSERT_FALSE(line.k.empty());
+  for (const Harmonic& c : {Harmonic{2, 0, 5}, Harmonic{2, 0, 10}, Harmonic{2, 0, 20},
+                            Harmonic{5, 0, 10}, Harmonic{0, 2, 5}, Harmonic{0, 2, 10},
+                            Harmonic{0, 2, 20}, Harmonic{0, 5, 5}}) {
+    SCOPED_TRACE(std::to_string(c.surge) + " " + std::to_string(c.heave) + " " +
+                 std::to_string(c.period));
+    const std::complex<double> own =
+        first_harmonic(drive(line, c.surge, c.heave, c.period, 0.1, 3).dynamic, 3);
+    const std::complex<double> finer =
+        first_harmonic(drive(line, c.surge, c.heave, c.period, 0.1, 3, 3.0).dynamic, 3);
+    EXPECT_NEAR(std::abs(own), std::abs(finer), 0.01 * std::abs(finer));
+    EXPECT_LT(std::fabs(std::remainder(std::arg(own) - std::arg(finer), 2 * kPi)) * 180 / kPi, 1.0);
+  }
 }
 
 // The static chain of point weights between the anchor `a` and the fairlead `f` [m] in one
