@@ -134,12 +134,12 @@ def read_export(folder, model):
     if n <= 0 or size % (4 * n):
         raise ValueError(f"{data}: {size // 4} values are not whole rows of {n}")
     count = size // (4 * n)
-    if any(r < 1 or r > count for r in rows.values()):
-        raise ValueError(f"{data}: {count} rows, fewer than its information file names")
     named = SERIES_COUNT.search(text)
     if named and (int(named.group(1)) != count or (len(head) > 1 and head[1] != count)):
         raise ValueError(f"{info.name} names {named.group(1)} series, {data.name} holds {count} "
                          "rows: the files are of different exports")
+    if any(r < 1 or r > count for r in rows.values()):
+        raise ValueError(f"{data}: {count} rows, fewer than its information file names")
     tag, own = EXPORT_TAG.search(text), export_tag(head)
     if (tag.group(1) if tag else "") != own:
         raise ValueError(f"{info.name} is of export {tag.group(1) if tag else '(none named)'}, "
