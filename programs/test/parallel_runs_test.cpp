@@ -339,6 +339,9 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
 }
 
 
+std::map<std::string, std::pair<std::string, std::string>> claims_of(
+    const std::filesystem::path& tasks);
+
 std::string run_command(const std::string& options) {
   return python_cmd() + shell_quote((kLoadCases / "run").string()) + " --build " +
          shell_quote(VORK_BINARY_DIR) + " " + options;
@@ -400,6 +403,16 @@ TEST(LoadCaseSet, FailedRunsAgainEveryCaseItListsAndACalmWindRuns) {
       << read_file(dir / "out.txt");
   auto table = results_table(dir / "set" / "results.csv");
   EXPECT_EQ(table["calm"]["status"], "complete") << table["calm"]["reason"];
+  // A worker a job, no more than the cases: each case claimed once from the set's queue by a
+  // worker that ran it to its end with status 0; the job log holds the workers, not the cases.
+  const auto claims = claims_of(dir / "set" / "local-tasks");
+  ASSERT_EQ(claims.size(), 2u);
+  for (const auto& [c, claim] : claims) {
+    EXPECT_TRUE(claim.first == "local-1\n" || claim.first == "local-2\n") << c << claim.first;
+    EXPECT_EQ(claim.second, "0\n") << c;
+  }
+  EXPECT_EQ(shell("test $(wc -l < set/joblog) -le 3 && grep -q 'claim.py' set/joblog"), 0)
+      << read_file(dir / "set" / "joblog");
   // The job log says every case succeeded; failed.txt, written by hand, names one that has
   // lost its status file: `--failed` runs it again.
   const auto windy = dir / "set" / "cases" / "windy";
