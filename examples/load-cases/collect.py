@@ -41,7 +41,7 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from loadset import DEFAULTS, MARKER, Model, Refused  # noqa: E402
+from loadset import DEFAULTS, MARKER, Model, Refused, locked_marker  # noqa: E402
 
 try:
     import numpy
@@ -347,14 +347,7 @@ def hold_set(target):
         if not (target / "cases").is_dir():
             raise Refused(f"{target} is not a load-case set (it has no folder cases)")
         return None
-    lock = open(marker, "r")
-    try:
-        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-    except OSError:
-        lock.close()
-        raise Refused(f"{target} is in use by another run or submission (it holds the lock "
-                      f"{marker}); wait for it to end")
-    return lock
+    return locked_marker(target)
 
 
 def write_table(target, columns, rows, failed):

@@ -85,6 +85,18 @@ def open_set(set_dir, fresh):
         set_dir.mkdir(parents=True, exist_ok=True)
         marker.write_text("A load-case set of examples/load-cases: `run` and `slurm-submit` "
                           "replace what this folder holds.\n")
+    lock = locked_marker(set_dir)
+    queued = queued_jobs(set_dir)
+    if queued:
+        lock.close()
+        raise Refused(f"the Slurm jobs {', '.join(queued)} of {set_dir} are still queued or "
+                      "running; wait for them (slurm-submit --wait-for) or scancel them")
+    return lock
+
+
+def locked_marker(set_dir):
+    """The set's marker file, open and locked (flock); refused while another holds it."""
+    marker = pathlib.Path(set_dir) / MARKER
     lock = open(marker, "r")
     try:
         fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
@@ -92,11 +104,6 @@ def open_set(set_dir, fresh):
         lock.close()
         raise Refused(f"{set_dir} is in use by another run or submission (it holds the lock "
                       f"{marker}); wait for it to end")
-    queued = queued_jobs(set_dir)
-    if queued:
-        lock.close()
-        raise Refused(f"the Slurm jobs {', '.join(queued)} of {set_dir} are still queued or "
-                      "running; wait for them (slurm-submit --wait-for) or scancel them")
     return lock
 
 
