@@ -39,6 +39,7 @@ import os
 import pathlib
 import re
 import sys
+import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from loadset import DEFAULTS, MARKER, Model, Refused, locked_marker  # noqa: E402
@@ -347,6 +348,13 @@ def hold_set(target):
         if not (target / "cases").is_dir():
             raise Refused(f"{target} is not a load-case set (it has no folder cases)")
         return None
+    # A submission holds the set for the moment between its last sbatch and its end, in which a
+    # task may already collect: a few seconds' wait before the set counts as held by another.
+    for _ in range(50):
+        try:
+            return locked_marker(target)
+        except Refused:
+            time.sleep(0.1)
     return locked_marker(target)
 
 

@@ -1203,6 +1203,18 @@ TEST(LoadCaseModel, ASetOfTheCraneLiftRunsOnEveryRoadWithTheLiftsOwnSeries) {
   EXPECT_TRUE(contains(read_file(dir / "nodef.out"), "VORK_DEF.DAT cannot be read"))
       << read_file(dir / "nodef.out");
   EXPECT_FALSE(std::filesystem::exists(dir / "nodefset"));
+  // A column whose group the template's system has not is refused, not left out.
+  std::filesystem::copy(dir / "lift", dir / "nowind");
+  std::string calm = read_file(dir / "nowind" / "sys-LIFT.dat");
+  calm.replace(calm.find("\nWIND SPEC\n"), 11, "\nWINX SPEC\n");
+  write_file(dir / "nowind" / "sys-LIFT.dat", calm);
+  EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
+                  " cases.csv nowindset nowind > nowind.out 2>&1"),
+            1);
+  EXPECT_TRUE(contains(read_file(dir / "nowind.out"),
+                       "column 'wind' edits the group WIND SPEC, which the template's system "
+                       "file has not"))
+      << read_file(dir / "nowind.out");
   write_file(dir / "demo.csv", "case,fft_power\ndemo,6\n");
   ASSERT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
                   " demo.csv demo > /dev/null"),

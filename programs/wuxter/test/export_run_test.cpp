@@ -577,6 +577,21 @@ TEST_F(ExportRun, DemoAnswersExportEverySeries) {
   EXPECT_EQ(std::filesystem::file_size(dir_ / "s_TEST_002.tda"), 10u * 4 * 100);
 }
 
+// "Use default file names ?" is asked only out of batch mode: a defaults file whose line 4 or 5
+// is not blank (every case of a load-case set) takes the default names without the question, and
+// the answers begin with the main menu's choice (docs/wuxter.md, docs/running.md).
+TEST_F(ExportRun, UseDefaultFileNamesIsAskedOnlyOutOfBatchMode) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  auto r = run_program(VORK_PROGRAM, {}, "\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Use default file names"), std::string::npos) << r.output;
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\nrun.runpar\n");
+  r = run_program(VORK_PROGRAM, {}, "8\n\nALL\n\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("Use default file names"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "s_TEST_001.tda")) << r.output;
+}
+
 TEST_F(ExportRun, MissingResultsAreAnErrorExit) {
   std::filesystem::remove(dir_ / "tsf-TEST-A1.ffi");
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
