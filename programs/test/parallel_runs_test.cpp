@@ -706,6 +706,16 @@ TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSam
 }
 
 
+// A set of one barge case, c1 of 2^9 steps, made and run in the test's folder `dir` (the
+// current one): whether every script ended with status 0.
+bool one_barge_case(const std::filesystem::path& dir) {
+  const std::string scripts = shell_quote(kLoadCases.string());
+  write_file(dir / "cases.csv", "case,fft_power\nc1,9\n");
+  return shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null") == 0 &&
+         shell(python_cmd() + scripts + "/run_case.py set/cases/c1 " +
+               shell_quote(VORK_BINARY_DIR) + " > /dev/null") == 0;
+}
+
 // wuxter renames the three files of its export one by one. A stop before each of the renames
 // (strace makes the rename fail and kills wuxter there) leaves files of two exports beside
 // each other: the collector takes either the old export whole or the new one whole, or refuses
@@ -717,11 +727,7 @@ TEST(LoadCaseCollector, AStopAtEachRenameOfAnExportNeverMixesTwoExports) {
     GTEST_SKIP() << "strace cannot run here: the stops at the renames are not tested";
   TempDir dir;
   const std::string scripts = shell_quote(kLoadCases.string());
-  write_file(dir / "cases.csv", "case,fft_power\nc1,9\n");
-  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
-  ASSERT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/c1 " +
-                  shell_quote(VORK_BINARY_DIR) + " > /dev/null"),
-            0);
+  ASSERT_TRUE(one_barge_case(dir.path()));
   const auto c1 = dir / "set" / "cases" / "c1";
   write_file(c1 / "six.answers", "3\nALL\n8\n\n1 29 ALL\n\n\n\n\n\n\n99\n");
   const std::vector<std::string> files = {"s_DEMO_001.tda", "s_DEMO_001.sta", "s_DEMO_001.txt"};
@@ -775,11 +781,7 @@ TEST(LoadCaseCollector, AStopAtEachRenameOfAnExportNeverMixesTwoExports) {
 TEST(LoadCaseCollector, AnExportThatCannotBeWrittenSaysTheSystemsReason) {
   TempDir dir;
   const std::string scripts = shell_quote(kLoadCases.string());
-  write_file(dir / "cases.csv", "case,fft_power\nc1,9\n");
-  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
-  ASSERT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/c1 " +
-                  shell_quote(VORK_BINARY_DIR) + " > /dev/null"),
-            0);
+  ASSERT_TRUE(one_barge_case(dir.path()));
   const auto c1 = dir / "set" / "cases" / "c1";
   const std::string data = read_file(c1 / "s_DEMO_001.tda");
   // 64 kB: the print file fits, the export of 137 kB does not
@@ -1193,28 +1195,35 @@ TEST(LoadCaseModel, ASetOfTheCraneLiftRunsOnEveryRoadWithTheLiftsOwnSeries) {
   expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
 
-  // A template without its defaults file is refused; a case of another system in the set is
-  // failed with the reason, and the lift's cases stay complete.
-  std::filesystem::copy(dir / "lift", dir / "nodef");
-  std::filesystem::remove(dir / "nodef" / "VORK_DEF.DAT");
-  EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
-                  " cases.csv nodefset nodef > nodef.out 2>&1"),
-            1);
-  EXPECT_TRUE(contains(read_file(dir / "nodef.out"), "VORK_DEF.DAT cannot be read"))
-      << read_file(dir / "nodef.out");
-  EXPECT_FALSE(std::filesystem::exists(dir / "nodefset"));
-  // A column whose group the template's system has not is refused, not left out.
-  std::filesystem::copy(dir / "lift", dir / "nowind");
-  std::string calm = read_file(dir / "nowind" / "sys-LIFT.dat");
-  calm.replace(calm.find("\nWIND SPEC\n"), 11, "\nWINX SPEC\n");
-  write_file(dir / "nowind" / "sys-LIFT.dat", calm);
-  EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
-                  " cases.csv nowindset nowind > nowind.out 2>&1"),
-            1);
-  EXPECT_TRUE(contains(read_file(dir / "nowind.out"),
-                       "column 'wind' edits the group WIND SPEC, which the template's system "
-                       "file has not"))
-      << read_file(dir / "nowind.out");
+  // A template without its defaults file, or without the group of a column, is refused; a case
+  // of another system in the set is failed with the reason, and the lift's cases stay complete.
+  const struct {
+    const char* name;
+    void (*damage)(const std::filesystem::path&);
+    const char* message;
+  } refused[] = {
+      {"nodef", [](const std::filesystem::path& t) { std::filesystem::remove(t / "VORK_DEF.DAT"); },
+       "VORK_DEF.DAT cannot be read"},
+      // a column whose group the template's system has not is refused, not left out
+      {"nowind",
+       [](const std::filesystem::path& t) {
+         std::string calm = read_file(t / "sys-LIFT.dat");
+         calm.replace(calm.find("\nWIND SPEC\n"), 11, "\nWINX SPEC\n");
+         write_file(t / "sys-LIFT.dat", calm);
+       },
+       "column 'wind' edits the group WIND SPEC, which the template's system file has not"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    const std::string name = r.name;
+    std::filesystem::copy(dir / "lift", dir / name);
+    r.damage(dir / name);
+    EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
+                    " cases.csv " + name + "set " + name + " > refused.out 2>&1"),
+              1);
+    EXPECT_TRUE(contains(read_file(dir / "refused.out"), r.message)) << read_file(dir / "refused.out");
+    EXPECT_FALSE(std::filesystem::exists(dir / (name + "set")));
+  }
   write_file(dir / "demo.csv", "case,fft_power\ndemo,6\n");
   ASSERT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
                   " demo.csv demo > /dev/null"),
