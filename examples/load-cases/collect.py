@@ -29,6 +29,8 @@ and failed.txt are removed, and the status is 2.
 """
 import array
 import csv
+import fcntl
+import functools
 import json
 import math
 import multiprocessing
@@ -37,6 +39,10 @@ import os
 import pathlib
 import re
 import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from loadset import DEFAULTS, MARKER, Model, Refused, locked_marker  # noqa: E402
 
 try:
     import numpy
@@ -50,13 +56,17 @@ STATISTICS = re.compile(r"^\s*(\d+)(\s+[-+]?\d\.\d+E[-+]\d+){4}\s+\S")
 POINTS = re.compile(r"Statistics of series\. Point\s+(\d+) to\s+(\d+)")
 EXPORT_KEY = re.compile(r"(?m)^\*\* (Series number at file|Body number|Response number|"
                         r"Channel number)\s*:\s*(\d+)")
+SERIES_COUNT = re.compile(r"(?m)^\*\* Number of series :\s*(\d+)\s*$")
+EXPORT_TAG = re.compile(r"(?m)^\*\* Export identifier :\s*([0-9a-f]{12})\s*$")
+SUMS_TIE = re.compile(r"\*\* Export identifier : ([0-9a-f]{12})  Records :\s*(\d+)"
+                      r"  Samples :\s*(\d+)  Bytes :\s*(\d+)")
 EARLY = re.compile(r"RESULTS ARE STORED UP TO STEP\s+(\d+) OF\s+(\d+)")
 STATS = ("mean", "std", "min", "max", "expected largest")
 
 
 def read_print_file(path):
     """wuxter's print file: {series number: (body, response, channel, name, unit)},
-    {series number: (min, max, mean, std)} and the last point of the statistics."""
+    {series number: (min, max, mean, std) as printed} and the last point of the statistics."""
     series, stats, points = {}, {}, None
     in_stats = False
     for line in path.read_text(errors="replace").splitlines():
@@ -68,7 +78,7 @@ def read_print_file(path):
             continue
         if in_stats and STATISTICS.match(line):
             f = line.split()
-            stats[int(f[0])] = tuple(float(x) for x in f[1:5])
+            stats[int(f[0])] = tuple(f[1:5])
         elif not in_stats:
             m = SERIES.match(line)
             if m:
@@ -78,15 +88,37 @@ def read_print_file(path):
     return series, stats, points
 
 
-def read_export(folder):
-    """wuxter's direct-access export: {(body, response, channel): row index} and the up-crossing
-    statistics of the rows by index: from the sums file (read_sums), else from the samples
-    (series_moments)."""
-    info = folder / "s_DEMO_001.txt"
-    data = folder / "s_DEMO_001.tda"
+class Sums:
+    """The sums file's word on a case: `values` {record: (mean, variance, up-crossings)}, or
+    None with `why` it is not used."""
+
+    def __init__(self, values=None, why=""):
+        self.values, self.why = values, why
+
+
+def export_tag(words):
+    """The export identifier of the direct-access file's record 1 (words 5 and 6, each a whole
+    number below 2**24 in a 4-byte real), as the information and sums files print it; "" where
+    both are zero (an export of an older wuxter)."""
+    if len(words) < 6 or not all(math.isfinite(w) and w == int(w) and 0 <= w < 2 ** 24
+                                 for w in words[4:6]):
+        return None
+    hi, lo = int(words[4]), int(words[5])
+    return f"{hi:06x}{lo:06x}" if hi or lo else ""
+
+
+def read_export(folder, model):
+    """wuxter's direct-access export: {(body, response, channel): row index}, the sums file's
+    word (read_sums) and the export's sample count; the three files checked to be of one
+    export: the information file's series count is the data's row count and the count its
+    record 1 names, and the export identifier of the information file is that of the data (an
+    export of an older wuxter names none in either)."""
+    info = folder / model.export(".txt")
+    data = folder / model.export(".tda")
     rows, key = {}, {}
     number = None
-    for m in EXPORT_KEY.finditer(info.read_text(errors="replace")):
+    text = info.read_text(errors="replace")
+    for m in EXPORT_KEY.finditer(text):
         if m.group(1) == "Series number at file":
             number = int(m.group(2))
             key = {}
@@ -95,44 +127,83 @@ def read_export(folder):
             if len(key) == 3:
                 rows[(key["Body number"], key["Response number"], key["Channel number"])] = number
     with open(data, "rb") as f:
-        first = array.array("f", f.read(4))
+        head = array.array("f", f.read(24))
         size = os.fstat(f.fileno()).st_size
     if sys.byteorder != "little":
-        first.byteswap()
-    n = int(first[0]) if len(first) and math.isfinite(first[0]) else 0
+        head.byteswap()
+    n = int(head[0]) if len(head) and math.isfinite(head[0]) else 0
     if n <= 0 or size % (4 * n):
         raise ValueError(f"{data}: {size // 4} values are not whole rows of {n}")
     count = size // (4 * n)
+    named = SERIES_COUNT.search(text)
+    if named and (int(named.group(1)) != count or (len(head) > 1 and head[1] != count)):
+        raise ValueError(f"{info.name} names {named.group(1)} series, {data.name} holds {count} "
+                         "rows: the files are of different exports")
     if any(r < 1 or r > count for r in rows.values()):
         raise ValueError(f"{data}: {count} rows, fewer than its information file names")
-    sums = read_sums(folder / "s_DEMO_001.sta", data.name, set(rows.values()), n)
-    if sums is not None:
-        return {k: r - 1 for k, r in rows.items()}, {r - 1: v for r, v in sums.items()}
-    return {k: r - 1 for k, r in rows.items()}, series_moments(data.read_bytes(), n)
+    tag, own = EXPORT_TAG.search(text), export_tag(head)
+    if (tag.group(1) if tag else "") != own:
+        raise ValueError(f"{info.name} is of export {tag.group(1) if tag else '(none named)'}, "
+                         f"{data.name} of export {own or '(none named)'}: the files are of "
+                         "different exports")
+    sums = read_sums(folder / model.export(".sta"), data.name, set(rows.values()), n, count,
+                     size, own)
+    return {k: r - 1 for k, r in rows.items()}, sums, n
 
 
-def read_sums(path, data_name, records, n):
+def read_sums(path, data_name, records, n, count, size, tag):
     """wuxter's sums file: {record: (mean, variance with divisor n - 1, up-crossings of the
-    mean)} of every record in `records`, each of n samples; None where the file is missing, is
-    not the sums of `data_name`, misses one of them or is cut (its last line unended)."""
+    mean)} of every record in `records`, each of n samples, as a Sums; the sums are used only
+    where the file is tied to the export beside it: its last line names the export identifier,
+    the record count, the samples and the bytes of `data_name`. Not used, with the reason: a
+    missing or cut file (its last line unended), one of another export, a record of another
+    sample count, given twice or missing, a value that is not finite."""
     try:
         text = path.read_text()
-    except (OSError, UnicodeDecodeError):
-        return None
+    except FileNotFoundError:
+        return Sums(why=f"no sums file {path.name}")
+    except (OSError, UnicodeDecodeError) as e:
+        return Sums(why=f"{path.name} unreadable ({e})")
     lines = text.split("\n")
     if lines[0] != f"** Sums of the series of {data_name} written by VORK-WUXTER" or \
-            len(lines) < 3 or lines[-1]:
-        return None
+            len(lines) < 4 or lines[-1]:
+        return Sums(why=f"{path.name} is not the whole sums file of {data_name}")
+    tie = SUMS_TIE.fullmatch(lines[-2])
+    if not tie:
+        return Sums(why=f"{path.name} names no export (a file of an older wuxter)")
+    if (tie.group(1), int(tie.group(2)), int(tie.group(3)), int(tie.group(4))) != \
+            (tag, count, n, size):
+        return Sums(why=f"{path.name} is of another export ({tie.group(1)}: {tie.group(2)} "
+                        f"records of {tie.group(3)} samples, {tie.group(4)} bytes; {data_name}: "
+                        f"{tag or '(none named)'}, {count} records of {n} samples, {size} bytes)")
     sums = {}
     try:
-        for line in lines[2:-1]:
+        for line in lines[2:-2]:
             record, samples, mean, variance, crossings = line.split()
             if int(samples) != n:
-                return None
-            sums[int(record)] = (float(mean), float(variance), int(crossings))
+                return Sums(why=f"{path.name}: record {record} has {samples} samples, not {n}")
+            values = (float(mean), float(variance), int(crossings))
+            if not (math.isfinite(values[0]) and math.isfinite(values[1])):
+                return Sums(why=f"{path.name}: record {record} has a value that is not finite")
+            if int(record) in sums:
+                return Sums(why=f"{path.name}: record {record} is given twice")
+            sums[int(record)] = values
     except ValueError:
-        return None
-    return sums if records <= sums.keys() else None
+        return Sums(why=f"{path.name}: a line is not record, samples, mean, variance, "
+                        "up-crossings")
+    missing = sorted(records - sums.keys())
+    if missing:
+        return Sums(why=f"{path.name} misses record {missing[0]}")
+    return Sums(sums)
+
+
+def printed_agrees(value, printed):
+    """Whether `value` is the statistic wuxter printed as `printed` (E11.4: four decimals of
+    the mantissa) within its digits: one unit of its last digit, for the rounding of the text
+    and of the 4-byte real it was printed from."""
+    mantissa, _, exponent = printed.upper().partition("E")
+    unit = 10.0 ** (int(exponent or 0) - (len(mantissa.split(".")[-1]) if "." in mantissa else 0))
+    return abs(value - float(printed)) <= unit
 
 
 def series_moments(raw, n):
@@ -169,7 +240,9 @@ def expected_largest(mean, variance, crossings):
     return f"{mean + math.sqrt(variance) * (root + 0.5772 / root):.6g}"
 
 
-def case_row(folder):
+def case_row(folder, system=None):
+    """The case's row and its {label: (unit, statistics)}; `system` the set's system
+    identifier, where the set names one."""
     row = {"case": folder.name}
     try:
         asked = int((folder / "steps-asked").read_text())
@@ -177,26 +250,42 @@ def case_row(folder):
         asked = None
     row["steps asked"] = asked if asked is not None else ""
     try:
+        model = Model(folder)
+        if system is not None and model.system != system:
+            raise Refused(f"its {model.path.name} names the system {model.system}, not the "
+                          f"set's {system}")
+    except Refused as e:
+        row.update({"steps computed": 0, "status": "failed", "reason": f"{e}"})
+        return row, {}
+    try:
         status = json.loads((folder / "case-status.json").read_text())
     except (OSError, ValueError):
         status = None
     computed = None
     try:
-        m = EARLY.search((folder / "prd-DEMO-A1.lis").read_text(errors="replace"))
+        m = EARLY.search((folder / model.print_file("ruvota")).read_text(errors="replace"))
         if m:
             computed = int(m.group(1))
     except OSError:
         pass
     channels = {}
+    note = ""
     if status and status["ok"]:
         try:
-            series, stats, points = read_print_file(folder / "prx-DEMO-A1.lis")
-            export, moments = read_export(folder)
+            series, stats, points = read_print_file(folder / model.print_file("wuxter"))
+            export, sums, n = read_export(folder, model)
             computed = points if computed is None else min(computed, points)
+            if sums.values is not None:
+                sums = agreeing(sums, series, stats, export)
+            if sums.values is not None:
+                moments = {r - 1: v for r, v in sums.values.items()}
+            else:
+                moments = series_moments((folder / model.export(".tda")).read_bytes(), n)
+                note = f"statistics from the samples: {sums.why}"
             for number, (body, resp, chan, name, unit) in series.items():
                 if number not in stats:
                     continue
-                low, high, mean, std = stats[number]
+                low, high, mean, std = (float(x) for x in stats[number])
                 label = f"b{body} r{resp} c{chan} {name}"
                 index = export.get((body, resp, chan))
                 largest = expected_largest(*moments[index]) if index is not None else ""
@@ -215,13 +304,58 @@ def case_row(folder):
         row["status"] = "failed"
         row["reason"] = f"ruvota stored {row['steps computed']} of {asked} steps"
     else:
-        row["status"], row["reason"] = "complete", ""
+        row["status"], row["reason"] = "complete", note
     if status:
         for program, r in status["programs"].items():
             row[f"{program} cpu [s]"] = r["cpu_s"]
             row[f"{program} peak memory [MB]"] = r["peak_memory_mb"]
         row["disk [MB]"] = status.get("disk_mb", "")
     return row, channels
+
+
+def agreeing(sums, series, stats, export):
+    """The sums where the mean and the standard deviation of every exported series agree with
+    the ones wuxter printed within their digits; else no sums, with the first that does not."""
+    for number, (body, resp, chan, _, _) in series.items():
+        record = export.get((body, resp, chan))
+        if number not in stats or record is None or record + 1 not in sums.values:
+            continue
+        mean, variance, _ = sums.values[record + 1]
+        for what, value, printed in (("mean", mean, stats[number][2]),
+                                     ("standard deviation", math.sqrt(max(variance, 0.0)),
+                                      stats[number][3])):
+            if not printed_agrees(value, printed):
+                return Sums(why=f"the sums file's {what} of record {record + 1}, {value:.6g}, "
+                                f"is not the printed {printed}")
+    return sums
+
+
+def hold_set(target):
+    """The set's lock, held to the end of the table (the open marker file; None for a folder
+    that is not a set made by run or slurm-submit). A run or submission that holds it hands
+    its locked marker to this process as the descriptor VORK_SET_LOCK names: the same lock."""
+    marker = target / MARKER
+    handed = os.environ.get("VORK_SET_LOCK", "")
+    if handed.isdigit():
+        try:
+            lock = os.fdopen(int(handed), "r")
+            if os.path.samestat(os.fstat(lock.fileno()), os.stat(marker)):
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return lock
+        except OSError:
+            pass
+    if not marker.is_file():
+        if not (target / "cases").is_dir():
+            raise Refused(f"{target} is not a load-case set (it has no folder cases)")
+        return None
+    # A submission holds the set for the moment between its last sbatch and its end, in which a
+    # task may already collect: a few seconds' wait before the set counts as held by another.
+    for _ in range(50):
+        try:
+            return locked_marker(target)
+        except Refused:
+            time.sleep(0.1)
+    return locked_marker(target)
 
 
 def write_table(target, columns, rows, failed):
@@ -253,17 +387,28 @@ def main(argv):
         print("usage: collect.py <set folder>", file=sys.stderr)
         return 2
     target = pathlib.Path(argv[1])
-    folders = sorted(p for p in (target / "cases").iterdir() if p.is_dir())
+    try:
+        lock = hold_set(target)
+        folders = sorted(p for p in (target / "cases").iterdir() if p.is_dir())
+        # the set's system: that of the template the set was made from (older sets name none)
+        system = Model(target).system if (target / DEFAULTS).is_file() else None
+    except (Refused, OSError) as e:
+        print(f"collect: {e}; no table was written", file=sys.stderr)
+        return 2
     # With wuxter's sums files a case is read in a millisecond or two, about what a worker takes
     # to start: a worker for every 25 cases (a set of fewer than 50 is read here). From the
     # samples a case takes a tenth of a second, and the cores share them.
-    sums = bool(folders) and (folders[0] / "s_DEMO_001.sta").is_file()
+    try:
+        sums = bool(folders) and (folders[0] / Model(folders[0]).export(".sta")).is_file()
+    except Refused:
+        sums = False
     workers = min(len(os.sched_getaffinity(0)), max(1, len(folders) // (25 if sums else 4)))
+    read = functools.partial(case_row, system=system)
     if workers > 1:
         with multiprocessing.get_context("fork").Pool(workers) as pool:
-            collected = pool.map(case_row, folders, chunksize=max(1, len(folders) // (4 * workers)))
+            collected = pool.map(read, folders, chunksize=max(1, len(folders) // (4 * workers)))
     else:
-        collected = [case_row(f) for f in folders]
+        collected = [read(f) for f in folders]
     rows, labels = [], {}
     for row, channels in collected:
         for label, (unit, values) in channels.items():
@@ -279,6 +424,8 @@ def main(argv):
                        for stat in STATS] + costs
     failed = [r["case"] for r in rows if r["status"] != "complete"]
     refused = write_table(target, columns, rows, failed)
+    if lock:
+        lock.close()
     if refused:
         print(f"collect: {refused}", file=sys.stderr)
         return 2

@@ -16,6 +16,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 
 MARKER = ".vork-load-case-set"
 STAGING = ".staging"
@@ -24,6 +25,48 @@ JOBS = "slurm-jobs"
 
 class Refused(Exception):
     pass
+
+
+DEFAULTS = "VORK_DEF.DAT"
+
+
+class Model:
+    """The names a folder's `VORK_DEF.DAT` gives the files of its run: the system identifier
+    (line 2), the initial-condition identifier (line 3), keplan's command file (line 4) and
+    ruvota's run-parameter file (line 5), and from them the default names the programs use
+    (docs/running.md, "Default file names")."""
+
+    def __init__(self, folder):
+        path = pathlib.Path(folder) / DEFAULTS
+        try:
+            raw = path.read_bytes()
+        except OSError as e:
+            raise Refused(f"{path} cannot be read: {e.strerror or e}")
+        lines = (raw.decode("latin-1").split("\n") + [""] * 5)[:5]
+        lines = [l.rstrip("\r").strip() for l in lines]
+        self.path = path
+        self.system, self.initial = lines[1], lines[2]
+        self.commands, self.runpar = lines[3], lines[4]
+        if not self.system:
+            raise Refused(f"{path}: line 2, the system identifier, is blank")
+
+    def code(self, *parts):
+        # an identifier that is blank drops out with its "-"
+        return "-".join(p for p in parts if p)
+
+    @property
+    def system_file(self):
+        return f"sys-{self.system}.dat"
+
+    def print_file(self, program):
+        return {"keplan": f"prs-{self.code(self.system)}.lis",
+                "ruvota": f"prd-{self.code(self.system, self.initial)}.lis",
+                "wuxter": f"prx-{self.code(self.system, self.initial)}.lis"}[program]
+
+    def export(self, ext):
+        """wuxter's first direct-access export under its default name (its answer left
+        empty): s_<system>_001 with `ext`."""
+        return f"s_{self.system.replace(' ', '')}_001{ext}"
 
 
 def open_set(set_dir, fresh):
@@ -42,6 +85,18 @@ def open_set(set_dir, fresh):
         set_dir.mkdir(parents=True, exist_ok=True)
         marker.write_text("A load-case set of examples/load-cases: `run` and `slurm-submit` "
                           "replace what this folder holds.\n")
+    lock = locked_marker(set_dir)
+    queued = queued_jobs(set_dir)
+    if queued:
+        lock.close()
+        raise Refused(f"the Slurm jobs {', '.join(queued)} of {set_dir} are still queued or "
+                      "running; wait for them (slurm-submit --wait-for) or scancel them")
+    return lock
+
+
+def locked_marker(set_dir):
+    """The set's marker file, open and locked (flock); refused while another holds it."""
+    marker = pathlib.Path(set_dir) / MARKER
     lock = open(marker, "r")
     try:
         fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
@@ -49,12 +104,14 @@ def open_set(set_dir, fresh):
         lock.close()
         raise Refused(f"{set_dir} is in use by another run or submission (it holds the lock "
                       f"{marker}); wait for it to end")
-    queued = queued_jobs(set_dir)
-    if queued:
-        lock.close()
-        raise Refused(f"the Slurm jobs {', '.join(queued)} of {set_dir} are still queued or "
-                      "running; wait for them (slurm-submit --wait-for) or scancel them")
     return lock
+
+
+def collect(set_dir, lock, **options):
+    """collect.py on the set, under the set's lock `lock` (open_set's), which it shares."""
+    return subprocess.run([sys.executable, pathlib.Path(__file__).resolve().parent / "collect.py",
+                           set_dir], pass_fds=[lock.fileno()],
+                          env=dict(os.environ, VORK_SET_LOCK=str(lock.fileno())), **options)
 
 
 def recorded_jobs(set_dir):

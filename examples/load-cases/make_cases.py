@@ -1,7 +1,15 @@
 #!/usr/bin/env python3
-"""Makes one folder per load case from a case table and the moored barge's base files.
+"""Makes one folder per load case from a case table and a template: a folder of one model's
+batch inputs (by default base/, the moored barge's).
 
-    make_cases.py <case table .csv> <set folder>
+    make_cases.py <case table .csv> <set folder> [<template folder>]
+
+The template holds the defaults file VORK_DEF.DAT, whose lines 2 and 3 give the system and
+initial-condition identifiers of every case and lines 4 and 5 name keplan's command file and
+ruvota's run-parameter file (both in the template); the system description file
+sys-<system>.dat; wuxter.answers; and any other file the runs read. Every case folder takes a
+copy of each, the system file and the run parameters edited for the case. docs/load-cases.md,
+"Your own model", says what each column edits.
 
 The case table is CSV with a header row. Its columns (a row leaves a column blank to take the
 base's value, given in brackets):
@@ -17,20 +25,22 @@ base's value, given in brackets):
     broken_line  the mooring line left out (intact: 0 or blank), 0 to the base's line count
     fft_power    n of the 2**n time steps of 0.5 s, 6 to 18           (14)
 
-The wind keeps its 15 deg and the current its 30 deg off the waves; a wind of 0 is calm. Every
+The wind keeps its angle and the current its angles off the waves; a wind of 0 is calm. Every
 row is checked before any folder is made: a value out of range, a value that is not a number, an
-unknown column or one given twice is refused with its row, and nothing is written. Each case
-folder holds the system description file sys-DEMO.dat, the command file of keplan, the
-run-parameter file of ruvota, the answers of wuxter and the one defaults file that all three
-read.
+unknown column or one given twice, a column whose group the template's system file lacks, is
+refused with its row, and nothing is written. The table is read as UTF-8, with or without a
+byte-order mark; a byte that does not decode is refused with its line.
 """
 import csv
+import io
 import pathlib
 import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-BASE_SYSTEM = HERE.parent / "moored-barge" / "sys-DEMO.dat"
+sys.path.insert(0, str(HERE))
+import loadset  # noqa: E402
+
 BASE = HERE / "base"
 
 # column: (kind, lowest, highest, meaning with unit); lowest is exclusive for hs
@@ -58,7 +68,7 @@ def data_cards(lines, identifier):
     `identifier`, up to the next group identifier."""
     start = next((i for i, l in enumerate(lines) if l.startswith(identifier)), None)
     if start is None:
-        raise Refused(f"{BASE_SYSTEM}: no group {identifier}")
+        raise Refused(f"the system file has no group {identifier}")
     cards = []
     for i in range(start + 1, len(lines)):
         if lines[i].startswith("'"):
@@ -89,31 +99,53 @@ def line_blocks(lines):
     return blocks
 
 
+# The group of the system file a column edits: a column whose group the template's system
+# lacks is refused. A heading turns the wind and the current with the waves where the system
+# has them.
+GROUPS = {"hs": "WAVE SPEC WIND", "tp": "WAVE SPEC WIND", "gamma": "WAVE SPEC WIND",
+          "heading": "WAVE DIRE PARA", "wind": "WIND SPEC", "current": "CURR SPEC",
+          "broken_line": "LINE DATA"}
+
+
+def has_group(lines, identifier):
+    return any(l.startswith(identifier) for l in lines)
+
+
 def case_system(base_lines, case):
+    """The template's system with the case's values."""
     lines = list(base_lines)
-    wave = data_cards(lines, "WAVE SPEC WIND")[0]
-    base_hs, base_tp, base_gamma = (float(x) for x in lines[wave].split()[:3])
-    lines[wave] = set_fields(lines[wave], {0: f"{case.get('hs', base_hs)}",
-                                           1: f"{case.get('tp', base_tp)}",
-                                           2: f"{case.get('gamma', base_gamma)}"})
-    direction = data_cards(lines, "WAVE DIRE PARA")[0]
-    base_heading = float(lines[direction].split()[0])
-    heading = case.get("heading", base_heading)
-    lines[direction] = set_fields(lines[direction], {0: f"{heading}"})
-    # WIND SPEC: title, spectrum type, then direction, ..., velocity (field 4)
-    wind = data_cards(lines, "WIND SPEC")[2]
-    f = lines[wind].split()
-    lines[wind] = set_fields(lines[wind], {0: f"{float(f[0]) - base_heading + heading}",
-                                           3: f"{case.get('wind', float(f[3]))}"})
-    # CURR SPEC: title, number of levels, then speed, direction, level per level
-    current = data_cards(lines, "CURR SPEC")
-    levels = int(lines[current[1]].split()[0])
-    surface = float(lines[current[2]].split()[0])
-    scale = case["current"] / surface if "current" in case and surface > 0 else 1.0
-    for i in current[2:2 + levels]:
-        f = lines[i].split()
-        lines[i] = set_fields(lines[i], {0: f"{float(f[0]) * scale:.6g}",
-                                         1: f"{float(f[1]) - base_heading + heading}"})
+    if has_group(lines, "WAVE SPEC WIND"):
+        wave = data_cards(lines, "WAVE SPEC WIND")[0]
+        base_hs, base_tp, base_gamma = (float(x) for x in lines[wave].split()[:3])
+        lines[wave] = set_fields(lines[wave], {0: f"{case.get('hs', base_hs)}",
+                                               1: f"{case.get('tp', base_tp)}",
+                                               2: f"{case.get('gamma', base_gamma)}"})
+    base_heading = heading = 0.0
+    if has_group(lines, "WAVE DIRE PARA"):
+        direction = data_cards(lines, "WAVE DIRE PARA")[0]
+        base_heading = float(lines[direction].split()[0])
+        heading = case.get("heading", base_heading)
+        lines[direction] = set_fields(lines[direction], {0: f"{heading}"})
+    if has_group(lines, "WIND SPEC"):
+        # WIND SPEC: title, spectrum type, then direction, ..., velocity (field 4)
+        wind = data_cards(lines, "WIND SPEC")[2]
+        f = lines[wind].split()
+        lines[wind] = set_fields(lines[wind], {0: f"{float(f[0]) - base_heading + heading}",
+                                               3: f"{case.get('wind', float(f[3]))}"})
+    if has_group(lines, "CURR SPEC"):
+        # CURR SPEC: title, number of levels, then speed, direction, level per level
+        current = data_cards(lines, "CURR SPEC")
+        levels = int(lines[current[1]].split()[0])
+        surface = float(lines[current[2]].split()[0])
+        scale = case["current"] / surface if "current" in case and surface > 0 else 1.0
+        for i in current[2:2 + levels]:
+            f = lines[i].split()
+            lines[i] = set_fields(lines[i], {0: f"{float(f[0]) * scale:.6g}",
+                                             1: f"{float(f[1]) - base_heading + heading}"})
+    return broken_system(lines, case)
+
+
+def broken_system(lines, case):
     broken = case.get("broken_line", 0)
     if broken:
         blocks = line_blocks(lines)
@@ -127,9 +159,21 @@ def case_system(base_lines, case):
     return lines
 
 
-def read_table(path, line_count):
+def table_text(path):
+    """The case table's text: UTF-8, a byte-order mark dropped."""
+    raw = path.read_bytes()
+    try:
+        return raw.decode("utf-8-sig")
+    except UnicodeDecodeError as e:
+        line = raw[:e.start].count(b"\n") + 1
+        raise Refused(f"{path}, line {line}: the byte 0x{raw[e.start]:02X} is not UTF-8 "
+                      "(save the table as UTF-8)")
+
+
+def read_table(path, system_lines):
+    line_count = len(line_blocks(system_lines))
     cases = []
-    with open(path, newline="") as f:
+    with io.StringIO(table_text(path), newline="") as f:
         reader = csv.DictReader(f)
         if not reader.fieldnames or "case" not in [c.strip() for c in reader.fieldnames]:
             raise Refused(f"{path}: the header row has no column 'case'")
@@ -141,6 +185,11 @@ def read_table(path, line_count):
         if unknown:
             raise Refused(f"{path}, row 1: unknown column '{unknown[0]}'; the columns are "
                           + ", ".join(COLUMNS))
+        lacking = next((c for c in header if c in GROUPS and
+                        not has_group(system_lines, GROUPS[c])), None)
+        if lacking:
+            raise Refused(f"{path}, row 1: column '{lacking}' edits the group {GROUPS[lacking]}, "
+                          "which the template's system file has not")
         names = set()
         for row_number, row in enumerate(reader, start=2):
             where = f"{path}, row {row_number}"
@@ -181,39 +230,94 @@ def read_table(path, line_count):
     return cases
 
 
+def template_files(template):
+    """The template's model (its VORK_DEF.DAT), its system file's lines and its other files
+    {name: text}; refused where a file the runs need is missing."""
+    model = loadset.Model(template)
+    if not model.commands or not model.runpar:
+        raise Refused(f"{model.path}: lines 4 and 5 must name keplan's command file and "
+                      "ruvota's run-parameter file (the cases run in batch)")
+    files = {}
+    for name in (model.system_file, model.commands, model.runpar, "wuxter.answers"):
+        if not (template / name).is_file():
+            raise Refused(f"the template {template} has no {name}")
+    for entry in sorted(template.iterdir()):
+        if entry.is_file() and entry.name != model.system_file:
+            files[entry.name] = entry.read_bytes()
+    return model, (template / model.system_file).read_text().split("\n"), files
+
+
+def set_key(text, key, value, where):
+    """The run parameters with `key` set to `value`; refused where the template has no line of
+    the key."""
+    line = re.compile(rf"(?m)^{key}\s*=.*$")
+    if not line.search(text):
+        raise Refused(f"{where} has no line '{key} = ...' for the case to set")
+    return line.sub(f"{key} = {value}", text)
+
+
+def key_value(text, key):
+    m = re.search(rf"(?m)^{key}\s*=\s*(-?\d+)", text)
+    return int(m.group(1)) if m else None
+
+
+def steps_asked(text, where):
+    """The time steps a run of these run parameters stores: 2**power_of_2_fft where a wave or
+    wind method makes its series by FFT (at most number_simulation_steps where it is given),
+    else number_simulation_steps (docs/ruvota.md)."""
+    power, steps = key_value(text, "power_of_2_fft"), key_value(text, "number_simulation_steps")
+    fft = key_value(text, "wave_method") in (2, 3) or key_value(text, "wind_method") == 2
+    if fft and power is not None:
+        return min(2 ** power, steps) if steps else 2 ** power
+    if not fft and steps is not None:
+        return steps
+    raise Refused(f"{where} does not say the run's steps ("
+                  + ("power_of_2_fft" if fft else "number_simulation_steps") + ")")
+
+
+def case_runpar(text, case, where):
+    if "seed" in case:
+        keys = [k for k in ("random_seed_waves", "random_seed_wind")
+                if re.search(rf"(?m)^{k}\s*=", text)]
+        if not keys:
+            raise Refused(f"{where} has no random_seed_waves or random_seed_wind for the seed")
+        for k in keys:
+            text = set_key(text, k, case["seed"], where)
+    if "fft_power" in case:
+        text = set_key(text, "power_of_2_fft", case["fft_power"], where)
+    return text, steps_asked(text, where)
+
+
 def main(argv):
-    if len(argv) != 3:
-        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+    if len(argv) not in (3, 4):
+        print(__doc__.strip().splitlines()[3], file=sys.stderr)
         return 2
     table, target = pathlib.Path(argv[1]), pathlib.Path(argv[2])
-    base_lines = BASE_SYSTEM.read_text().split("\n")
+    template = pathlib.Path(argv[3]) if len(argv) == 4 else BASE
     try:
-        cases = read_table(table, len(line_blocks(base_lines)))
+        model, base_lines, files = template_files(template)
+        where = f"{template / model.runpar}"
+        cases = read_table(table, base_lines)
         systems = [case_system(base_lines, c) for c in cases]
-    except (Refused, OSError, csv.Error) as e:
+        runpars = [case_runpar(files[model.runpar].decode(), c, where) for c in cases]
+    except (Refused, loadset.Refused, OSError, UnicodeDecodeError, csv.Error) as e:
         print(f"make_cases: {e}; no case folder was made", file=sys.stderr)
         return 1
-    runpar = (BASE / "ruvota.runpar").read_text()
-    for case, system in zip(cases, systems):
+    for case, system, (runpar, steps) in zip(cases, systems, runpars):
         folder = target / "cases" / case["case"]
         folder.mkdir(parents=True, exist_ok=True)
-        (folder / "sys-DEMO.dat").write_text("\n".join(system))
-        (folder / "static.cmd").write_text((BASE / "static.cmd").read_text())
-        (folder / "wuxter.answers").write_text((BASE / "wuxter.answers").read_text())
-        seed = case.get("seed", 1)
-        text = re.sub(r"(?m)^random_seed_waves = .*$", f"random_seed_waves = {seed}", runpar)
-        text = re.sub(r"(?m)^random_seed_wind = .*$", f"random_seed_wind = {seed}", text)
-        if "fft_power" in case:
-            text = re.sub(r"(?m)^power_of_2_fft = .*$", f"power_of_2_fft = {case['fft_power']}",
-                          text)
-        (folder / "ruvota.runpar").write_text(text)
-        # One defaults file for the three programs: keplan runs static.cmd (line 4), ruvota
-        # runs unattended on ruvota.runpar (line 5), and wuxter, in batch mode by either,
-        # answers from wuxter.answers.
-        (folder / "VORK_DEF.DAT").write_text("\nDEMO\nA1\nstatic.cmd\nruvota.runpar\n")
-        steps = 2 ** int(re.search(r"(?m)^power_of_2_fft = (\d+)", text).group(1))
+        # Every file of the template; the system and the run parameters the case's. The one
+        # defaults file, the template's, serves the three programs: keplan runs its command
+        # file (line 4), ruvota runs unattended on its run parameters (line 5), and wuxter, in
+        # batch mode by either, answers from wuxter.answers.
+        for name, data in files.items():
+            (folder / name).write_bytes(data)
+        (folder / model.system_file).write_text("\n".join(system))
+        (folder / model.runpar).write_text(runpar)
         (folder / "steps-asked").write_text(f"{steps}\n")
-    print(f"make_cases: {len(cases)} cases in {target / 'cases'}")
+    # The set's own defaults file: the identifiers every case of the set must have.
+    (target / loadset.DEFAULTS).write_bytes(files[loadset.DEFAULTS])
+    print(f"make_cases: {len(cases)} cases of system {model.system} in {target / 'cases'}")
     return 0
 
 

@@ -7,7 +7,8 @@ and the first error line of a program that failed. Exits 0 only when all three s
 
 The build folder holds programs/<program>/<program> (default: build-release beside examples/,
 as scripts/demo builds it; or $VORK_BUILD). A program that fails ends the case; the folder keeps
-every file for inspection. The status file is written last, under its final name only when
+every file for inspection. The print files are those of the system and initial-condition
+identifiers of the case's VORK_DEF.DAT. The status file is written last, under its final name only when
 whole, so that a case killed on the way has none and counts as failed.
 """
 import json
@@ -18,14 +19,19 @@ import sys
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
-PRINT_FILES = {"keplan": "prs-DEMO.lis", "ruvota": "prd-DEMO-A1.lis", "wuxter": "prx-DEMO-A1.lis"}
+sys.path.insert(0, str(HERE))
+import loadset  # noqa: E402
 
 
 def first_error(folder, program):
     """The first line of the program's print file (else its terminal output) that says ERROR,
     with the system's reason behind it where the program gives one ("No space left on
     device" after a failed write)."""
-    for name in (PRINT_FILES[program], f"{program}.out"):
+    try:
+        names = [loadset.Model(folder).print_file(program)]
+    except loadset.Refused:
+        names = []
+    for name in names + [f"{program}.out"]:
         try:
             lines = (folder / name).read_text(errors="replace").splitlines()
         except OSError:
@@ -72,6 +78,12 @@ def main(argv):
     status_file.unlink(missing_ok=True)
     programs = {}
     ok = True
+    try:
+        loadset.Model(folder)
+    except loadset.Refused as e:
+        # no program runs without the identifiers: the case has no status file and is failed
+        print(f"run_case: {e}", file=sys.stderr)
+        return 1
     for program, answers in (("keplan", None), ("ruvota", None), ("wuxter", "wuxter.answers")):
         programs[program] = run(folder, build, program, answers)
         if programs[program]["status"] != 0:

@@ -17,7 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -193,6 +195,14 @@ std::map<std::string, std::map<std::string, std::string>> results_table(
   return rows;
 }
 
+// A result file of a case for comparing two runs: a direct-access export without the export
+// identifier of its record 1 (words 5 and 6, drawn anew by every export), else as it is.
+std::string run_result(const std::filesystem::path& file) {
+  std::string bytes = read_file(file);
+  if (file.extension() == ".tda" && bytes.size() >= 24) bytes.replace(16, 8, 8, '\0');
+  return bytes;
+}
+
 // The process of `program` whose working directory is `folder`, or 0.
 pid_t process_in(const std::string& program, const std::filesystem::path& folder) {
   std::error_code ec;
@@ -266,7 +276,7 @@ TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
             0);
   // The initial condition file carries the time it was written; the results do not.
   for (const char* f : {"tsf-DEMO-A1.ffi", "s_DEMO_001.tda"})
-    EXPECT_TRUE(read_file(c2 / f) == read_file(dir / "alone" / "cases" / "c2" / f)) << f;
+    EXPECT_TRUE(run_result(c2 / f) == run_result(dir / "alone" / "cases" / "c2" / f)) << f;
 }
 
 TEST(LoadCaseSet, AFailedProgramKeepsItsFilesAndGivesItsFirstErrorLine) {
@@ -307,6 +317,7 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
       {header + "a,4,9,3.3,0,0.8,20,1.5,0\n", "row 2: seed = '1.5' is not a whole number"},
       {header + "a,4,9,3.3,0,0.8,20,1,0\na,4,9,3.3,0,0.8,20,1,0\n", "case 'a' is given twice"},
       {"case,hs,tp,hs\na,4,9,5\n", "row 1: column 'hs' is given twice"},
+      {"case,hs\na,4\nb\xe9,4\n", "cases.csv, line 3: the byte 0xE9 is not UTF-8"},
   };
   for (const auto& c : cases) {
     write_file(dir / "cases.csv", c.rows);
@@ -318,8 +329,18 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
     EXPECT_NE(out.find("no case folder was made"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(dir / "set")) << c.rows;
   }
+  // A table saved with a byte-order mark (and CRLF line ends) reads as one without.
+  write_file(dir / "cases.csv", "\xef\xbb\xbf" "case,hs,fft_power\r\na,4,6\r\n");
+  ASSERT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
+                  " cases.csv set > out.txt 2>&1"),
+            0)
+      << read_file(dir / "out.txt");
+  EXPECT_EQ(read_file(dir / "set" / "cases" / "a" / "steps-asked"), "64\n");
 }
 
+
+std::map<std::string, std::pair<std::string, std::string>> claims_of(
+    const std::filesystem::path& tasks);
 
 std::string run_command(const std::string& options) {
   return python_cmd() + shell_quote((kLoadCases / "run").string()) + " --build " +
@@ -355,6 +376,12 @@ TEST(LoadCaseSet, RunReplacesOnlyASetOfItsOwnAndOneRunAtATime) {
     EXPECT_EQ(shell(run_command("--table cases.csv --set set > out.txt 2>&1")), 2);
     EXPECT_TRUE(contains(read_file(dir / "out.txt"), "is in use by another run"))
         << read_file(dir / "out.txt");
+    // The collector too: it would write the table of a set another run is changing.
+    EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "collect.py").string()) +
+                    " set > out.txt 2>&1"),
+              2);
+    EXPECT_TRUE(contains(read_file(dir / "out.txt"), "is in use by another run"))
+        << read_file(dir / "out.txt");
     ::close(fd);
   }
   // A refused table leaves the set as it was.
@@ -376,6 +403,16 @@ TEST(LoadCaseSet, FailedRunsAgainEveryCaseItListsAndACalmWindRuns) {
       << read_file(dir / "out.txt");
   auto table = results_table(dir / "set" / "results.csv");
   EXPECT_EQ(table["calm"]["status"], "complete") << table["calm"]["reason"];
+  // A worker a job, no more than the cases: each case claimed once from the set's queue by a
+  // worker that ran it to its end with status 0; the job log holds the workers, not the cases.
+  const auto claims = claims_of(dir / "set" / "local-tasks");
+  ASSERT_EQ(claims.size(), 2u);
+  for (const auto& [c, claim] : claims) {
+    EXPECT_TRUE(claim.first == "local-1\n" || claim.first == "local-2\n") << c << claim.first;
+    EXPECT_EQ(claim.second, "0\n") << c;
+  }
+  EXPECT_EQ(shell("test $(wc -l < set/joblog) -le 3 && grep -q 'claim.py' set/joblog"), 0)
+      << read_file(dir / "set" / "joblog");
   // The job log says every case succeeded; failed.txt, written by hand, names one that has
   // lost its status file: `--failed` runs it again.
   const auto windy = dir / "set" / "cases" / "windy";
@@ -457,6 +494,7 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
   const auto motion = sine(n, 0.0, 2.0, 50.0), tension = sine(n, 5000.25, 0.01, 40.0);
   const auto x = dir / "set" / "cases" / "x";
   std::filesystem::create_directories(x);
+  write_file(x / "VORK_DEF.DAT", "\nDEMO\nA1\nstatic.cmd\nruvota.runpar\n");
   write_file(x / "steps-asked", "1000\n");
   write_file(x / "prd-DEMO-A1.lis", "\n");
   write_file(x / "case-status.json",
@@ -499,8 +537,8 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
              std::string(reinterpret_cast<const char*>(rows.data()), sizeof(float) * rows.size()));
   // A second case whose export is missing: failed with the reason, never a number.
   std::filesystem::create_directories(dir / "set" / "cases" / "y");
-  for (const char* f : {"steps-asked", "prd-DEMO-A1.lis", "case-status.json", "prx-DEMO-A1.lis",
-                        "s_DEMO_001.txt"})
+  for (const char* f : {"VORK_DEF.DAT", "steps-asked", "prd-DEMO-A1.lis", "case-status.json",
+                        "prx-DEMO-A1.lis", "s_DEMO_001.txt"})
     std::filesystem::copy_file(x / f, dir / "set" / "cases" / "y" / f);
 
   const std::string collect = python_cmd() + shell_quote((kLoadCases / "collect.py").string()) +
@@ -536,30 +574,59 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
   EXPECT_EQ(read_file(dir / "set" / "results.csv"), first);
 }
 
+// The table's text with the reason of the case `name` left out of its row (a reason may be
+// quoted and hold commas); every other byte as it was.
+std::string without_reason(const std::string& table, const std::string& name) {
+  std::istringstream in(table);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(name + ",")) {
+      // case, status, then the reason: to the comma after it, outside quotes
+      std::size_t at = line.find(',', line.find(',') + 1) + 1, end = at;
+      for (bool quoted = false; end < line.size() && (quoted || line[end] != ','); ++end)
+        if (line[end] == '"') quoted = !quoted;
+      line.erase(at, end - at);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 // The collector takes the sums of every series from wuxter's sums file beside the export
-// (s_DEMO_001.sta), and its table is the one it makes from the samples of the export alone, to
-// the last digit: with the sums file, without it, and with it damaged (cut inside a line, cut at
-// a line's end so that a series is missing, a series of another sample count). A whole sums
-// file is read, not passed over: one whose crossings are all changed to 1 by hand blanks the
-// case's expected largest values.
-TEST(LoadCaseCollector, SumsFileGivesTheTableOfTheSamples) {
+// (s_DEMO_001.sta) only where the file is tied to that export, and its table is then the one it
+// makes from the samples of the export alone, to the last digit. A sums file it cannot take
+// gives the table of the samples, byte for byte but for the case's reason, which says so: a
+// missing one, one cut (inside a line, at the end of a line), of another sample count, another
+// case's, a stale one of an earlier export of the same case, a record given twice, a mean that is
+// not a number, an infinite variance, a mean that is not the printed one. A whole sums file is
+// read, not passed over: one whose crossings are all changed to 1 by hand blanks the case's
+// expected largest values.
+TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSamples) {
   TempDir dir;
   const std::string scripts = shell_quote(kLoadCases.string());
-  write_file(dir / "cases.csv", "case,fft_power,heading\nc1,9,0\nc2,8,90\n");
+  write_file(dir / "cases.csv", "case,fft_power,heading\nc1,9,0\nc2,9,90\n");
   ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
   for (const char* c : {"c1", "c2"})
     ASSERT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/" + c + " " +
                     shell_quote(VORK_BINARY_DIR) + " > /dev/null"),
               0)
         << c;
-  const auto c1 = dir / "set" / "cases" / "c1";
+  const auto c1 = dir / "set" / "cases" / "c1", c2 = dir / "set" / "cases" / "c2";
   const std::string sums = read_file(c1 / "s_DEMO_001.sta");
   ASSERT_TRUE(sums.starts_with("** Sums of the series of s_DEMO_001.tda")) << sums;
+  // A stale sums file: c1's of an earlier export, its data exported again since (the same
+  // samples, another export).
+  ASSERT_EQ(shell("cd set/cases/c1 && " + shell_quote(VORK_WUXTER) +
+                  " < wuxter.answers > wuxter.again 2>&1"),
+            0);
+  const std::string fresh = read_file(c1 / "s_DEMO_001.sta");
+  ASSERT_NE(fresh, sums);
   const std::string collect = python_cmd() + scripts + "/collect.py set > collect.out 2>&1";
   const auto table_of = [&](const std::string& env) {
     EXPECT_EQ(shell(env + collect), 0) << env << read_file(dir / "collect.out");
     return read_file(dir / "set" / "results.csv");
   };
+  const auto reason_of = [&] { return results_table(dir / "set" / "results.csv")["c1"]["reason"]; };
   // c1's filled expected largest values in the table of the set.
   const auto filled_largest = [&] {
     int filled = 0;
@@ -569,21 +636,26 @@ TEST(LoadCaseCollector, SumsFileGivesTheTableOfTheSamples) {
     return filled;
   };
   const std::string with = table_of("");
+  EXPECT_EQ(reason_of(), "");
   ASSERT_GT(filled_largest(), 4) << with;
+  std::filesystem::remove(c1 / "s_DEMO_001.sta");
+  const std::string samples = table_of("");
+  EXPECT_EQ(reason_of(), "statistics from the samples: no sums file s_DEMO_001.sta");
+  EXPECT_EQ(without_reason(samples, "c1"), without_reason(with, "c1"));
 
   // The sums file with each series line's fields after the first two head lines made by `edit`
   // from record, samples, mean, variance and crossings.
   using Fields = std::vector<std::string>;
-  const auto edited = [&](void (*edit)(Fields&)) {
-    std::istringstream in(sums);
+  const auto edited = [&](void (*edit)(Fields&, int)) {
+    std::istringstream in(fresh);
     std::string out, line;
     for (int k = 0; std::getline(in, line); ++k) {
-      if (k >= 2) {
+      if (k >= 2 && !line.starts_with("**")) {
         std::istringstream f(line);
         Fields fields;
         for (std::string x; f >> x;) fields.push_back(x);
         EXPECT_EQ(fields.size(), 5u) << line;
-        edit(fields);
+        edit(fields, k);
         line.clear();
         for (const std::string& x : fields) line += "  " + x;
       }
@@ -591,29 +663,138 @@ TEST(LoadCaseCollector, SumsFileGivesTheTableOfTheSamples) {
     }
     return out;
   };
-  const std::size_t last_line = sums.rfind('\n', sums.size() - 2) + 1;
+  const std::size_t last_line = fresh.rfind('\n', fresh.size() - 2) + 1;
+  const std::size_t third = fresh.find('\n', fresh.find('\n', fresh.find('\n') + 1) + 1) + 1;
+  const std::string record_3 = fresh.substr(fresh.find('\n', fresh.find('\n') + 1) + 1,
+                                            third - fresh.find('\n', fresh.find('\n') + 1) - 1);
   const struct {
     const char* damage;
-    std::string text;  // of the sums file; none when empty
+    std::string text;  // of the sums file
+    const char* why;   // in the case's reason
   } cases[] = {
-      {"missing", ""},
-      {"cut in its last number", sums.substr(0, sums.size() - 2)},
-      {"cut inside its last line", sums.substr(0, sums.size() - 30)},
-      {"cut at the end of a line", sums.substr(0, last_line)},
+      {"cut in its last number", fresh.substr(0, fresh.size() - 2), "is not the whole sums file"},
+      {"cut inside its last line", fresh.substr(0, fresh.size() - 30), "is not the whole sums"},
+      {"cut at the end of a line", fresh.substr(0, last_line), "names no export"},
       {"of another sample count",
-       edited([](Fields& f) { f[1] = std::to_string(std::stoi(f[1]) / 2); })},
+       edited([](Fields& f, int) { f[1] = std::to_string(std::stoi(f[1]) / 2); }),
+       "has 256 samples, not 512"},
+      {"another case's", read_file(c2 / "s_DEMO_001.sta"), "is of another export"},
+      {"a stale one", sums, "is of another export"},
+      {"a record given twice", fresh.substr(0, third) + record_3 + fresh.substr(third),
+       "record 3 is given twice"},
+      {"a mean that is not a number", edited([](Fields& f, int k) { if (k == 5) f[2] = "NaN"; }),
+       "has a value that is not finite"},
+      {"an infinite variance", edited([](Fields& f, int k) { if (k == 7) f[3] = "Inf"; }),
+       "has a value that is not finite"},
+      {"a mean that is not the printed one",
+       edited([](Fields& f, int k) { if (k == 6) f[2] = "1.0E+03"; }), "is not the printed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
-    std::filesystem::remove(c1 / "s_DEMO_001.sta");
-    if (!c.text.empty()) write_file(c1 / "s_DEMO_001.sta", c.text);
-    for (const char* env : {"", "VORK_COLLECT_PLAIN=1 "}) EXPECT_TRUE(table_of(env) == with) << env;
+    write_file(c1 / "s_DEMO_001.sta", c.text);
+    for (const char* env : {"", "VORK_COLLECT_PLAIN=1 "}) {
+      const std::string got = table_of(env);
+      EXPECT_TRUE(without_reason(got, "c1") == without_reason(samples, "c1")) << env;
+      EXPECT_TRUE(reason_of().starts_with("statistics from the samples: ")) << reason_of();
+      EXPECT_TRUE(contains(reason_of(), c.why)) << reason_of();
+    }
   }
-  write_file(c1 / "s_DEMO_001.sta", edited([](Fields& f) { f[4] = "1"; }));
+  write_file(c1 / "s_DEMO_001.sta", edited([](Fields& f, int) { f[4] = "1"; }));
   table_of("");
+  EXPECT_EQ(reason_of(), "");
   EXPECT_EQ(filled_largest(), 0);
 }
 
+
+// A set of one barge case, c1 of 2^9 steps, made and run in the test's folder `dir` (the
+// current one): whether every script ended with status 0.
+bool one_barge_case(const std::filesystem::path& dir) {
+  const std::string scripts = shell_quote(kLoadCases.string());
+  write_file(dir / "cases.csv", "case,fft_power\nc1,9\n");
+  return shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null") == 0 &&
+         shell(python_cmd() + scripts + "/run_case.py set/cases/c1 " +
+               shell_quote(VORK_BINARY_DIR) + " > /dev/null") == 0;
+}
+
+// wuxter renames the three files of its export one by one. A stop before each of the renames
+// (strace makes the rename fail and kills wuxter there) leaves files of two exports beside
+// each other: the collector takes either the old export whole or the new one whole, or refuses
+// the case because the files are of different exports; never the information file's names for
+// another export's data. The new export is one of six series (another count) or of every series
+// again (the same count and names: told apart by the export identifier).
+TEST(LoadCaseCollector, AStopAtEachRenameOfAnExportNeverMixesTwoExports) {
+  if (shell("command -v strace > /dev/null && strace -f -qq -o /dev/null true") != 0)
+    GTEST_SKIP() << "strace cannot run here: the stops at the renames are not tested";
+  TempDir dir;
+  const std::string scripts = shell_quote(kLoadCases.string());
+  ASSERT_TRUE(one_barge_case(dir.path()));
+  const auto c1 = dir / "set" / "cases" / "c1";
+  write_file(c1 / "six.answers", "3\nALL\n8\n\n1 29 ALL\n\n\n\n\n\n\n99\n");
+  const std::vector<std::string> files = {"s_DEMO_001.tda", "s_DEMO_001.sta", "s_DEMO_001.txt"};
+  std::map<std::string, std::string> old;
+  for (const auto& f : files) old[f] = read_file(c1 / f);
+  const auto restore = [&] {
+    for (const auto& f : files) {
+      write_file(c1 / f, old[f]);
+      std::filesystem::remove(c1 / (f + ".part"));
+    }
+  };
+  const std::string collect = python_cmd() + scripts + "/collect.py set > collect.out 2>&1";
+  const auto table = [&] {
+    shell(collect);
+    return read_file(dir / "set" / "results.csv");
+  };
+  const std::string old_table = table();
+  ASSERT_EQ(results_table(dir / "set" / "results.csv")["c1"]["status"], "complete");
+  const std::string wuxter = "cd set/cases/c1 && ";
+  for (const char* answers : {"six.answers", "wuxter.answers"}) {
+    SCOPED_TRACE(answers);
+    restore();
+    ASSERT_EQ(shell(wuxter + shell_quote(VORK_WUXTER) + " < " + answers + " > w.out 2>&1"), 0);
+    const std::string new_table = table();
+    ASSERT_EQ(results_table(dir / "set" / "results.csv")["c1"]["status"], "complete");
+    if (std::string(answers) == "six.answers") {
+      ASSERT_NE(new_table, old_table);
+    }
+    for (int stop = 1; stop <= 3; ++stop) {
+      SCOPED_TRACE(stop);
+      restore();
+      EXPECT_NE(shell(wuxter + "strace -f -qq -o /dev/null -e trace=rename -e "
+                      "inject=rename:error=EINTR:signal=SIGKILL:when=" + std::to_string(stop) +
+                      " " + shell_quote(VORK_WUXTER) + " < " + answers + " > w.out 2>&1"),
+                0);
+      const std::string got = table();
+      const auto row = results_table(dir / "set" / "results.csv")["c1"];
+      if (stop == 1) {
+        EXPECT_EQ(got, old_table) << "the old export whole";
+      } else {
+        EXPECT_EQ(row.at("status"), "failed");
+        EXPECT_TRUE(contains(row.at("reason"), "the files are of different exports"))
+            << row.at("reason");
+      }
+    }
+  }
+}
+
+// wuxter on a file-size limit (the way a full disk fails a write of the export): its print
+// file says the system's reason after the failed write, and the export's files stay as they were.
+TEST(LoadCaseCollector, AnExportThatCannotBeWrittenSaysTheSystemsReason) {
+  TempDir dir;
+  const std::string scripts = shell_quote(kLoadCases.string());
+  ASSERT_TRUE(one_barge_case(dir.path()));
+  const auto c1 = dir / "set" / "cases" / "c1";
+  const std::string data = read_file(c1 / "s_DEMO_001.tda");
+  // 64 kB: the print file fits, the export of 137 kB does not
+  EXPECT_NE(shell("cd set/cases/c1 && trap '' XFSZ && ulimit -f 64 && " +
+                  shell_quote(VORK_WUXTER) + " < wuxter.answers > w.out 2>&1"),
+            0);
+  const std::string print = read_file(c1 / "prx-DEMO-A1.lis");
+  const auto at = print.find("*** ERROR in routine WRIDA. Writing of the files failed");
+  ASSERT_NE(at, std::string::npos) << print.substr(print.size() > 2000 ? print.size() - 2000 : 0);
+  EXPECT_TRUE(contains(print.substr(at), "SYSTEM REASON: File too large")) << print.substr(at);
+  EXPECT_TRUE(read_file(c1 / "s_DEMO_001.tda") == data);
+  EXPECT_FALSE(std::filesystem::exists(c1 / "s_DEMO_001.tda.part"));
+}
 
 // ---- The queue the tasks of a Slurm submission share -------------------------------------------
 
@@ -859,8 +1040,8 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
   for (const char* f : {"tsf-DEMO-A1.ffi", "s_DEMO_001.tda"})
-    EXPECT_TRUE(read_file(dir / "set" / "cases" / "c3" / f) ==
-                read_file(dir / "local" / "cases" / "c3" / f))
+    EXPECT_TRUE(run_result(dir / "set" / "cases" / "c3" / f) ==
+                run_result(dir / "local" / "cases" / "c3" / f))
         << f;
 
   // Cases of very different lengths, a task for each CPU: the long one first, while the other
@@ -905,6 +1086,157 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   rows = results_table(dir / "killed" / "results.csv");
   EXPECT_EQ(rows["long"]["status"], "complete") << rows["long"]["reason"];
   EXPECT_EQ(rows["long"]["steps computed"], "131072");
+}
+
+// ---- A model of the user's own: the crane lift (system LIFT) -----------------------------------
+
+// The template of a model as docs/load-cases.md says to make one: the crane lift's system file
+// (two bodies, the barge and the module, and the lift wire between them), its command file and
+// run parameters (256 steps of 0.1 s), the answers of the set's wuxter, and VORK_DEF.DAT.
+void make_lift_template(const std::filesystem::path& t) {
+  const auto lift = std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "crane-lift";
+  std::filesystem::create_directories(t);
+  for (const char* f : {"sys-LIFT.dat", "static.cmd"})
+    std::filesystem::copy_file(lift / f, t / f);
+  std::string runpar = read_file(lift / "lift.runpar");
+  const std::string steps = "number_simulation_steps = 4096";
+  ASSERT_NE(runpar.find(steps), std::string::npos);
+  runpar.replace(runpar.find(steps), steps.size(), "number_simulation_steps = 256");
+  write_file(t / "lift.runpar", runpar);
+  std::filesystem::copy_file(kLoadCases / "base" / "wuxter.answers", t / "wuxter.answers");
+  write_file(t / "VORK_DEF.DAT", "\nLIFT\nA1\nstatic.cmd\nlift.runpar\n");
+}
+
+// The (body, response, channel) of the series columns of a table's header, and of the series a
+// case's export names.
+std::set<std::string> table_series(const std::filesystem::path& csv) {
+  std::set<std::string> keys;
+  std::istringstream header(read_file(csv).substr(0, read_file(csv).find('\n')));
+  for (std::string column; std::getline(header, column, ',');)
+    if (column.starts_with("b") && contains(column, " mean ["))
+      keys.insert(column.substr(0, column.find(' ', column.find(" c") + 1)));
+  return keys;
+}
+std::set<std::string> export_series(const std::filesystem::path& txt) {
+  std::set<std::string> keys;
+  std::istringstream in(read_file(txt));
+  std::string b, r;
+  for (std::string line; std::getline(in, line);) {
+    const auto value = [&] { return std::to_string(std::stoi(line.substr(line.find(':') + 1))); };
+    if (line.starts_with("** Body number")) b = value();
+    if (line.starts_with("** Response number")) r = value();
+    if (line.starts_with("** Channel number")) keys.insert("b" + b + " r" + r + " c" + value());
+  }
+  return keys;
+}
+
+// A set of the crane lift, whose system is LIFT, by every script of the road: make_cases from
+// its template, run on the local cores, slurm-submit through a private Slurm (a submission whose
+// every job was cancelled before a case ran, then `--failed`, which collects it first); every
+// case complete, the table's series those the lift's export names, the module's and the
+// wire's among them, and the two roads' tables equal. A template without VORK_DEF.DAT is refused,
+// and a case folder of another system in the set is failed with the reason.
+TEST(LoadCaseModel, ASetOfTheCraneLiftRunsOnEveryRoadWithTheLiftsOwnSeries) {
+  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
+  TempDir dir;
+  make_lift_template(dir / "lift");
+  write_file(dir / "cases.csv",
+             "case,hs,tp,heading,wind,current,seed\n"
+             "H_z90_d135_s1,2.5,8.0,135,10,0.5,1\n"
+             "H_z0_s2,2.0,7.0,0,5,0.3,2\n"
+             "H_z45_s3,1.5,9.0,45,0,0.0,3\n");
+  ASSERT_EQ(shell(run_command("--template lift --table cases.csv --set local --jobs 2 > "
+                              "local.out 2>&1")),
+            0)
+      << read_file(dir / "local.out");
+  EXPECT_TRUE(contains(read_file(dir / "local.out"), "3 of 3 cases complete"))
+      << read_file(dir / "local.out");
+  auto rows = results_table(dir / "local" / "results.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& [name, row] : rows) {
+    EXPECT_EQ(row.at("status"), "complete") << name << ": " << row.at("reason");
+    EXPECT_EQ(row.at("steps computed"), "256") << name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "local" / "cases" / name / "prx-LIFT-A1.lis"));
+  }
+  const auto series = table_series(dir / "local" / "results.csv");
+  EXPECT_EQ(series, export_series(dir / "local" / "cases" / "H_z0_s2" / "s_LIFT_001.txt"));
+  EXPECT_TRUE(series.count("b2 r29 c3")) << "the module's heave";
+  EXPECT_TRUE(std::any_of(series.begin(), series.end(),
+                          [](const std::string& k) { return k.starts_with("b2 r21 "); }))
+      << "the wire's force on the module";
+  // The heading turned the waves, the wind and the current of the case's system file.
+  const std::string sys = read_file(dir / "local" / "cases" / "H_z90_d135_s1" / "sys-LIFT.dat");
+  EXPECT_TRUE(contains(sys, "\n2.5 8.0 3.3\n")) << "the sea";
+  EXPECT_TRUE(contains(sys, "\n135.0 2.0 1\n")) << "the waves' direction";
+  EXPECT_TRUE(contains(sys, "\n150.0 0.025 0.125 10.0 20.0 0.002\n")) << "the wind";
+
+  PrivateSlurm slurm(dir / "slurm", "--cpus 2");
+  if (slurm.status() == 77) GTEST_SKIP() << "the Slurm road: " << slurm.why();
+  ASSERT_EQ(slurm.status(), 0) << "the private Slurm cannot start:\n" << slurm.why();
+  const std::string script = slurm.env() + python_cmd() +
+                             shell_quote((kLoadCases / "slurm-submit").string()) + " " +
+                             shell_quote(VORK_BINARY_DIR) + " ";
+  // Held, then every job cancelled (the collecting job first): no case ran, no table.
+  ASSERT_EQ(shell(script + "--template lift set cases.csv -- --hold > held.out 2>&1"), 0)
+      << read_file(dir / "held.out");
+  std::istringstream jobs(read_file(dir / "set" / "slurm-jobs"));
+  std::vector<std::string> ids;
+  for (std::string j; jobs >> j;) ids.push_back(j);
+  ASSERT_GE(ids.size(), 2u);
+  EXPECT_EQ(shell(slurm.env() + "scancel " + ids.back()), 0);
+  for (std::size_t k = 0; k + 1 < ids.size(); ++k)
+    EXPECT_EQ(shell(slurm.env() + "scancel " + ids[k]), 0);
+  for (int i = 0; i < 600 && shell(slurm.env() + "squeue -h | grep -q .") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(std::filesystem::exists(dir / "set" / "failed.txt"));
+  ASSERT_EQ(shell(script + "set --failed --wait > failed.out 2>&1"), 0)
+      << read_file(dir / "failed.out");
+  EXPECT_TRUE(contains(read_file(dir / "failed.out"), "3 cases in")) << read_file(dir / "failed.out");
+  expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
+  EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
+
+  // A template without its defaults file, or without the group of a column, is refused; a case
+  // of another system in the set is failed with the reason, and the lift's cases stay complete.
+  const struct {
+    const char* name;
+    void (*damage)(const std::filesystem::path&);
+    const char* message;
+  } refused[] = {
+      {"nodef", [](const std::filesystem::path& t) { std::filesystem::remove(t / "VORK_DEF.DAT"); },
+       "VORK_DEF.DAT cannot be read"},
+      // a column whose group the template's system has not is refused, not left out
+      {"nowind",
+       [](const std::filesystem::path& t) {
+         std::string calm = read_file(t / "sys-LIFT.dat");
+         calm.replace(calm.find("\nWIND SPEC\n"), 11, "\nWINX SPEC\n");
+         write_file(t / "sys-LIFT.dat", calm);
+       },
+       "column 'wind' edits the group WIND SPEC, which the template's system file has not"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    const std::string name = r.name;
+    std::filesystem::copy(dir / "lift", dir / name);
+    r.damage(dir / name);
+    EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
+                    " cases.csv " + name + "set " + name + " > refused.out 2>&1"),
+              1);
+    EXPECT_TRUE(contains(read_file(dir / "refused.out"), r.message)) << read_file(dir / "refused.out");
+    EXPECT_FALSE(std::filesystem::exists(dir / (name + "set")));
+  }
+  write_file(dir / "demo.csv", "case,fft_power\ndemo,6\n");
+  ASSERT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "make_cases.py").string()) +
+                  " demo.csv demo > /dev/null"),
+            0);
+  std::filesystem::rename(dir / "demo" / "cases" / "demo", dir / "local" / "cases" / "demo");
+  EXPECT_EQ(shell(python_cmd() + shell_quote((kLoadCases / "collect.py").string()) +
+                  " local > collect.out 2>&1"),
+            1);
+  rows = results_table(dir / "local" / "results.csv");
+  EXPECT_EQ(rows["demo"]["status"], "failed");
+  EXPECT_TRUE(contains(rows["demo"]["reason"], "names the system DEMO, not the set's LIFT"))
+      << rows["demo"]["reason"];
+  EXPECT_EQ(rows["H_z0_s2"]["status"], "complete");
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "programs/wuxter/direct_access_writer.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/fio/system_reason.h"
 #include "platform/fio/temporary_file.h"
 #include "qob/open_file_unit.h"
 
@@ -47,6 +53,40 @@ std::string export_file_name(FCStr info_name, const char* ext) {
 std::string direct_access_name(FCStr info_name) { return export_file_name(info_name, ".tda"); }
 
 std::string series_sums_name(FCStr info_name) { return export_file_name(info_name, ".sta"); }
+
+void draw_export_identifier(DirectAccessExport& exp) {
+  static std::atomic<uint64_t> count{0};
+  // splitmix64 of the clock's nanoseconds, the process id and the exports of this process
+  uint64_t z = static_cast<uint64_t>(
+                   std::chrono::system_clock::now().time_since_epoch().count()) ^
+               (static_cast<uint64_t>(getpid()) << 40) ^ (++count * 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  constexpr uint32_t kPart = (1u << 24) - 1;
+  exp.id_high = static_cast<uint32_t>(z >> 24) & kPart;
+  exp.id_low = static_cast<uint32_t>(z) & kPart;
+  if (exp.id_high == 0 && exp.id_low == 0) exp.id_low = 1;
+}
+
+std::string export_identifier_text(const DirectAccessExport& exp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06x%06x", exp.id_high, exp.id_low);
+  return text;
+}
+
+bool write_export_ends(int32_t info_unit, const DirectAccessExport& exp) {
+  CheckedLines info(info_unit), sums(info_unit + 2);
+  const std::string id = export_identifier_text(exp);
+  fio::Rec r;
+  info.put("** ------------------------------");
+  info.put(r.clear().A("** Number of series :").I(exp.records, 5));
+  if (exp.id_high || exp.id_low) info.put("** Export identifier : " + id);
+  const int64_t bytes = int64_t{4} * exp.samples * exp.records;
+  sums.put("** Export identifier : " + id + "  Records : " + std::to_string(exp.records) +
+           "  Samples : " + std::to_string(exp.samples) + "  Bytes : " + std::to_string(bytes));
+  return info.ok() && sums.ok();
+}
 
 SeriesSums series_sums(const float* x, int32_t n) {
   SeriesSums s;
@@ -102,6 +142,9 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
   }
   if (exp.first_series) {
     const std::string name = direct_access_name(info_name);
+    // (a record of fewer than six words has no room for the identifier: the export has none)
+    if (n >= kIdentifiedMinSamples) draw_export_identifier(exp);
+    exp.samples = n;
     int32_t status = 0;
     // Written under its temporary name, which the export renames once the file is whole.
     OPEN_FILE_UNIT(FCStr(fio::begin_temporary(name)), da, kOpenStatusUnknown, kOpenAccessDirect,
@@ -181,10 +224,20 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
   sums.put(r);
   // Record 1, the information record, counts the records written so far; the rest of the
   // record is zero.
-  const float head[4] = {static_cast<float>(n), static_cast<float>(record), dt, start};
-  if (fio::write_direct(da, 1, head, sizeof head) != fio::kOk) ierr = -1;
+  const float head[6] = {static_cast<float>(n), static_cast<float>(record), dt, start,
+                         static_cast<float>(exp.id_high), static_cast<float>(exp.id_low)};
+  const std::size_t head_bytes = exp.id_high || exp.id_low ? sizeof head : 4 * sizeof(float);
+  if (fio::write_direct(da, 1, head, static_cast<int32_t>(head_bytes)) != fio::kOk) ierr = -1;
   if (ierr == 0 && (!info.ok() || !sums.ok() || fio::flush(da) != fio::kOk)) ierr = -1;
-  if (ierr != 0) fio::put(lpu, " *** ERROR in routine WRIDA. Writing of the files failed");
+  if (ierr != 0) {
+    fio::put(lpu, " *** ERROR in routine WRIDA. Writing of the files failed");
+    // the system's reason: that of the unit whose write failed, else of the last failed call
+    std::string why;
+    for (int32_t unit : {da, info_unit, info_unit + 2})
+      if (why.empty()) why = fio::write_failure_reason(unit);
+    if (why.empty()) why = fio::system_reason(fio::last_system_error());
+    if (!why.empty()) fio::put(lpu, " SYSTEM REASON: " + why);
+  }
 }
 
 }  // namespace vork

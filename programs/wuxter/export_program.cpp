@@ -281,7 +281,7 @@ class Driver {
       }
     }
     if (status < 0) return false;
-    return finish_export(item, file_open, written);
+    return finish_export(item, file_open, written, da);
   }
 
   // Closes an export file whose every write had to reach the disk, and gives it its name; a
@@ -480,13 +480,13 @@ class Driver {
     return true;
   }
 
-  bool finish_export(int32_t item, bool file_open, int32_t written) {
+  bool finish_export(int32_t item, bool file_open, int32_t written,
+                     const DirectAccessExport& da) {
     if (item < kMatlabItem) return true;
     fio::Rec r;
     if (written > 0) {
       if (item == kDirectAccessItem) {
-        fio::put(kScriptUnit, "** ------------------------------");
-        fio::put(kScriptUnit, r.clear().A("** Number of series :").I(written + 2, 5));
+        if (!write_export_ends(kInfoFileUnit, da)) failed_export_ = true;
       } else {
         fio::put(kScriptUnit, "clear array");
         fio::put(kScriptUnit, r.clear().A("% Number of series :").I(written, 5));

@@ -11,8 +11,8 @@ default delay of up to 3 s after its last pass.
 
 A job step of Slurm runs in a session of its own, and the kernel shares the CPUs between
 sessions, so that on a loaded machine the tasks of an array take a larger share than the jobs of
-one `run`: here each case of the local road runs in a session of its own too (GNU parallel is
-called through a wrapper that starts each job under `setsid -w`). The roads take turns, the
+one `run`: here each worker of the local road runs in a session of its own too (GNU parallel is
+called through a wrapper that starts each job, a worker, under `setsid -w`). The roads take turns, the
 first road of a round changing from round to round, so that a change in the machine's load
 weighs on both. Prints one line a run and a line a CPU count.
 """

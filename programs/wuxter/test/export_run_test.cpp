@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
@@ -174,7 +175,16 @@ TEST_F(ExportRun, DirectAccessExportReadsBack) {
   EXPECT_EQ(info[1], 10);
   EXPECT_EQ(info[2], ExportFixture::kDt);
   EXPECT_EQ(info[3], 0.0f);
-  for (int i = 4; i < n; ++i) EXPECT_EQ(info[i], 0.0f);
+  // Words 5 and 6: the export identifier, two whole numbers below 2**24, not both zero.
+  char id[16];
+  std::snprintf(id, sizeof id, "%06x%06x", static_cast<unsigned>(info[4]),
+                static_cast<unsigned>(info[5]));
+  for (int i : {4, 5}) {
+    EXPECT_EQ(info[i], std::floor(info[i]));
+    EXPECT_TRUE(info[i] >= 0 && info[i] < 16777216.0f);
+  }
+  EXPECT_NE(std::string(id), "000000000000");
+  for (int i = 6; i < n; ++i) EXPECT_EQ(info[i], 0.0f);
   const std::vector<float> t = record(bytes, n, 2);
   for (int i = 0; i < n; ++i) EXPECT_FLOAT_EQ(t[i], i * ExportFixture::kDt);
   for (int k = 1; k <= 8; ++k) {
@@ -195,8 +205,13 @@ TEST_F(ExportRun, DirectAccessExportReadsBack) {
   EXPECT_EQ(txt[20], "** Series number at file :     3");
   EXPECT_EQ(txt[26], "B1r20c1_TotalforceElement1");
   EXPECT_EQ(txt[26 + 2 * 8], "B1r29c1_XGtranslationTotalmotion");
-  EXPECT_EQ(txt[txt.size() - 2], "** ------------------------------");
-  EXPECT_EQ(txt.back(), "** Number of series :   10");
+  EXPECT_EQ(txt[txt.size() - 3], "** ------------------------------");
+  EXPECT_EQ(txt[txt.size() - 2], "** Number of series :   10");
+  EXPECT_EQ(txt.back(), "** Export identifier : " + std::string(id));
+  // The sums file ends with the same identifier, the records, samples and bytes of the data.
+  EXPECT_EQ(lines_of(read_file(dir_ / "s_TEST_001.sta")).back(),
+            "** Export identifier : " + std::string(id) + "  Records : 10  Samples : 100  Bytes : " +
+                std::to_string(bytes.size()));
   // The files of item 8 are those the Outputs table of docs/wuxter.md names for it.
   std::set<std::string> listed, written;
   const std::string page =
@@ -277,6 +292,7 @@ struct SumsLine {
 std::vector<SumsLine> sums_lines(const std::vector<std::string>& lines) {
   std::vector<SumsLine> out;
   for (std::size_t k = 2; k < lines.size(); ++k) {
+    if (lines[k].starts_with("** Export identifier")) continue;  // the last line
     std::istringstream in(lines[k]);
     std::string f[5];
     for (std::string& x : f) in >> x;
@@ -319,7 +335,7 @@ TEST_F(ExportRun, SumsFileGivesTheMomentsAndCrossingsOfEveryRecord) {
   const int n = ExportFixture::kSteps;
   const std::string bytes = read_file(dir_ / "s_TEST_001.tda");
   const std::vector<std::string> lines = lines_of(read_file(dir_ / "s_TEST_001.sta"));
-  ASSERT_EQ(lines.size(), 2u + 8u);
+  ASSERT_EQ(lines.size(), 2u + 8u + 1u);
   EXPECT_EQ(lines[0], "** Sums of the series of s_TEST_001.tda written by VORK-WUXTER");
   std::istringstream names(lines[1]);
   std::vector<std::string> columns;
@@ -559,6 +575,21 @@ TEST_F(ExportRun, DemoAnswersExportEverySeries) {
   const std::string info = read_file(dir_ / "s_TEST_002.txt");
   EXPECT_NE(info.find("\nB1r20c2_"), std::string::npos) << info;
   EXPECT_EQ(std::filesystem::file_size(dir_ / "s_TEST_002.tda"), 10u * 4 * 100);
+}
+
+// "Use default file names ?" is asked only out of batch mode: a defaults file whose line 4 or 5
+// is not blank (every case of a load-case set) takes the default names without the question, and
+// the answers begin with the main menu's choice (docs/wuxter.md, docs/running.md).
+TEST_F(ExportRun, UseDefaultFileNamesIsAskedOnlyOutOfBatchMode) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  auto r = run_program(VORK_PROGRAM, {}, "\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Use default file names"), std::string::npos) << r.output;
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\nrun.runpar\n");
+  r = run_program(VORK_PROGRAM, {}, "8\n\nALL\n\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("Use default file names"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "s_TEST_001.tda")) << r.output;
 }
 
 TEST_F(ExportRun, MissingResultsAreAnErrorExit) {
