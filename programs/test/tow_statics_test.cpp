@@ -212,7 +212,8 @@ std::string surge_force(const std::vector<std::string>& components) {
 // The PI-held barge against a specified force: keplan holds it at its set point with the thrust
 // that balances every mean force (the statics without the force, less the force's mean), and
 // says what it takes for each force: a constant at its value (also one switched on later), a
-// harmonic at its mean 0. The run starts there and stays: its mean thrust is the statics'.
+// harmonic at its mean 0. The run starts there and stays: its mean thrust is the statics'; so
+// too with the integral's start given.
 TEST(TowStatics, APiHeldBodySitsAtItsSetPointAgainstEachForcesMean) {
   struct Case {
     const char* what;
@@ -235,6 +236,30 @@ TEST(TowStatics, APiHeldBodySitsAtItsSetPointAgainstEachForcesMean) {
     EXPECT_NEAR(b.offset[0], 0.0, 0.01);
   }
   ASSERT_FALSE(std::isnan(bare_thrust));
+  // The run from keplan's equilibrium in the working directory: no waves, the mean wind; 256
+  // steps of 1 s. The barge at its set point from the start: for the first minute within a
+  // centimetre (later the thrusters' dead band, 1 % of their 300 kN each, lets it wander by
+  // some 4 x 3 kN over the position gain of 100 kN/m about it); its mean thrust the statics'.
+  const auto run_holds_the_set_point = [](double thrust) {
+    const ProgramResult r =
+        UnattendedRun{.runpar = "wave_method = 1\nwind_method = 2\nwind_time_series_method = 1\n"
+                                "random_seed_wind = 1\nwind_force = 1\npower_of_2_fft = 8\n"
+                                "time_step = 1.0\nnumber_of_subdivisions = 1\n"
+                                "hydrosystemfiltermethod = 3\nstore_sum_thruster_forces = 1\n"
+                                "store_global_total_position = 1\n",
+                      .sysid = "DPBARGE"}
+            .run(VORK_RUVOTA);
+    ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DPBARGE-A1.lis"));
+    const StoredSeries x = stored_channel("pre-DPBARGE-A1.qob", kGlobalPositionKind, 1, 1);
+    ASSERT_EQ(x.values.size(), 256u);
+    for (std::size_t i = 0; i < 64; ++i)
+      ASSERT_LT(std::fabs(x.values[i]), 0.01) << "step " << i + 1;
+    for (std::size_t i = 0; i < x.values.size(); ++i)
+      ASSERT_LT(std::fabs(x.values[i]), 0.25) << "step " << i + 1;
+    const double run_thrust =
+        mean_from(stored_channel("pre-DPBARGE-A1.qob", kThrusterKind, 1, 1).values, 0);
+    EXPECT_NEAR(run_thrust, thrust, 0.01 * std::fabs(thrust));
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -249,28 +274,19 @@ TEST(TowStatics, APiHeldBodySitsAtItsSetPointAgainstEachForcesMean) {
     const double thrust = slot(b, kThrusterSlot, 1);
     EXPECT_NEAR(thrust, bare_thrust - c.mean, 0.5) << psc;
     if (!c.run) continue;
-    // The run from there: no waves, the mean wind; 256 steps of 1 s.
-    const ProgramResult r =
-        UnattendedRun{.runpar = "wave_method = 1\nwind_method = 2\nwind_time_series_method = 1\n"
-                                "random_seed_wind = 1\nwind_force = 1\npower_of_2_fft = 8\n"
-                                "time_step = 1.0\nnumber_of_subdivisions = 1\n"
-                                "hydrosystemfiltermethod = 3\nstore_sum_thruster_forces = 1\n"
-                                "store_global_total_position = 1\n",
-                      .sysid = "DPBARGE"}
-            .run(VORK_RUVOTA);
-    ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DPBARGE-A1.lis"));
-    const StoredSeries x = stored_channel("pre-DPBARGE-A1.qob", kGlobalPositionKind, 1, 1);
-    // At its set point from the start: for the first minute within a centimetre (later the
-    // thrusters' dead band, 1 % of their 300 kN each, lets it wander by some 4 x 3 kN over the
-    // position gain of 100 kN/m about it).
-    ASSERT_EQ(x.values.size(), 256u);
-    for (std::size_t i = 0; i < 64; ++i)
-      ASSERT_LT(std::fabs(x.values[i]), 0.01) << "step " << i + 1;
-    for (std::size_t i = 0; i < x.values.size(); ++i)
-      ASSERT_LT(std::fabs(x.values[i]), 0.25) << "step " << i + 1;
-    const double run_thrust =
-        mean_from(stored_channel("pre-DPBARGE-A1.qob", kThrusterKind, 1, 1).values, 0);
-    EXPECT_NEAR(run_thrust, thrust, 0.01 * std::fabs(thrust));
+    run_holds_the_set_point(thrust);
+    // The integral's start given (FSTAX, FSTAY, FSTAM: the statics' thrust) is used as given:
+    // the same equilibrium, the same run.
+    std::ostringstream given;
+    given << slot(b, kThrusterSlot, 1) << " " << slot(b, kThrusterSlot, 2) << " "
+          << slot(b, kThrusterSlot, 6) << "\n";
+    const std::string sys = replaced(dp_barge(surge_force(c.components)),
+                                     "' no initial forces of the integral action\n0.0 0.0 0.0\n",
+                                     "' initial forces of the integral action\n" + given.str());
+    const StaticBody g = static_body(static_result(sys, "DPBARGE"), "BARGE");
+    EXPECT_NEAR(g.offset[0], 0.0, 0.01);
+    EXPECT_NEAR(slot(g, kThrusterSlot, 1), thrust, 0.5);
+    run_holds_the_set_point(thrust);
   }
 }
 
