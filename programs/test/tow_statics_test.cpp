@@ -65,13 +65,6 @@ std::string tow_system() {
   return sys.substr(0, mooring) + v + tail.str();
 }
 
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (double d; in >> d;) v.push_back(d);
-  return v;
-}
-
 // One body of the static result file: its offset from the start (x, y [m], heading [deg]) and
 // the force slots of its body forces (slot k at [k - 1], six components each).
 struct StaticBody {
@@ -81,23 +74,15 @@ struct StaticBody {
 
 StaticBody static_body(const std::string& psc, const std::string& name) {
   StaticBody b;
-  std::istringstream in(psc);
-  std::vector<std::string> L;
-  bool found = false;
-  for (std::string l, last; std::getline(in, l) && L.size() < 80; last = l) {
-    if (!found && last.rfind("'CHBDY", 0) == 0 && l.substr(0, l.find_last_not_of(' ') + 1) == name)
-      found = true;
-    if (found) L.push_back(l);
-  }
-  EXPECT_TRUE(found) << name;
+  const std::vector<std::string> L = static_result_body_lines(psc, name);
   for (std::size_t i = 0; i + 1 < L.size(); ++i) {
     if (L[i].rfind("'  DXGLOB", 0) == 0) {
-      const std::vector<double> d = numbers(L[i + 1]);
+      const std::vector<double> d = numbers_of(L[i + 1]);
       if (d.size() == 6) b.offset[0] = d[0], b.offset[1] = d[1], b.offset[2] = d[5];
     }
     if (L[i].rfind("'Body forces", 0) == 0) {
       // The count of slots, then one line per slot.
-      for (std::size_t k = i + 2; k < L.size() && k <= i + 30; ++k) b.slots.push_back(numbers(L[k]));
+      for (std::size_t k = i + 2; k < L.size() && k <= i + 30; ++k) b.slots.push_back(numbers_of(L[k]));
       break;
     }
   }
