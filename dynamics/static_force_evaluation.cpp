@@ -60,6 +60,9 @@ struct EvaluationState {
   // Per body, made with each preparation: the mean drift table of a body without one, from the
   // diagonal of its difference-frequency QTF (empty for any other body).
   std::vector<QtfDiagonalDrift> qtf_drift;
+  // Per body, made with each preparation: Newman's drift-damping tables with their end values
+  // held outside them (empty for a body without them).
+  std::vector<HeldDampingTables> damping;
   // The thrust allocation's own work of the static DP force: 8 N singles, N = 2 MAXTHR (IKEY
   // word 74), sized with each preparation.
   std::vector<float> allocation_work;
@@ -230,6 +233,7 @@ void bind_call(EvaluationState& e) {
   c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
   c.critical_damping = a.reals_or_null(kCriticalDampingArray);
   c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);
+  c.damping_tables = e.damping.empty() ? nullptr : e.damping.data();
   c.dp_flag = a.present(kDpOnArray) ? a.ints_or_null(kDpOnArray) : nullptr;
   const int32_t n = 2 * std::max(key[kMaxthr], 0);
   e.allocation_work.assign(8 * static_cast<size_t>(std::max(n, 1)), 0.0f);
@@ -289,6 +293,23 @@ void take_mean_drift_from_qtfs(EvaluationState& e, int32_t lpu) {
     fio::put(lpu, " Body " + std::string(FCStr(name, 8).trimmed()) +
                       ": no SECOND ORDER WAVE DRIFT table, the mean wave drift from the "
                       "diagonal of its QUADRATIC TRANSFER FUNCTION");
+  }
+}
+
+// The Newman drift-damping tables of the bodies, held at their end values outside them.
+void hold_damping_tables(EvaluationState& e) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  e.damping.assign(static_cast<size_t>(std::max(key[kNbdy], 0)), HeldDampingTables{});
+  for (int32_t ib = 1; ib <= key[kNbdy]; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
+    const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
+    if (status[kDriftDampingStatus] != kNewmanDamping || !a.present(kWadd2) ||
+        body[kDriftDamping2Dirs] < 1 || body[kDriftDamping2Freqs] < 1)
+      continue;
+    e.damping[ib - 1] = held_damping_tables(
+        a.reals_or_null(kWadd2) + (body[kDriftDamping2Start] - 1), body[kDriftDamping2Dirs],
+        body[kDriftDamping2Freqs], body.data() + (kDriftDamping2Pointers - 1));
   }
 }
 
@@ -407,7 +428,7 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
         kDriftDirectionWork *
         std::max({ndir, d.ndrdir, newman_damping ? body[kDriftDamping2Dirs] : 0});
     const int32_t frequency_work =
-        std::max(d.ndrfrq, newman_damping ? body[kDriftDamping2Freqs] : 0);
+        std::max(d.ndrfrq, newman_damping ? body[kDriftDamping2Freqs] + 2 : 0);  // held ends
     const int32_t body_need = 2 * kStaticWaveFrequencies + direction_work + frequency_work;
     if (need) *need = std::max(*need, body_need);
     if (!work || body_need > nwork) {
@@ -444,6 +465,7 @@ void prepare_static_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t 
   e.drift.resize(static_cast<size_t>(key[kNbdy]));
   take_mean_drift_from_qtfs(e, lpu);
   report_static_specified_forces(e, lpu);
+  hold_damping_tables(e);
   bind_call(e);
   if (!e.installers_called) {
     install_static_force_routines();

@@ -354,30 +354,30 @@ class StaticSum : BodySum {
   // Newman's drift damping, its coefficients by wave direction and frequency: the mean of the
   // slowly varying coefficients the time domain pregenerates, B_ij = 2 int S(w) B_ij(w) dw over
   // the wind sea and the swell of an irregular sea, as the mean drift (the drift integration
-  // on the damping tables), times the current relative to the body at rest, in the heading
-  // frame. Slot 16, column 3, and the drift accumulator that the DP system balances.
+  // on the tables, held at their end values outside them as the time domain holds them), times
+  // the current relative to the body at rest, in the heading frame. Slot 16, column 3, and the
+  // drift accumulator that the DP system balances.
   bool newman_drift_damping() {
     const auto key = a_.key();
     if (key[kIirw] < 1) return true;  // as the mean drift: an irregular sea
     if (!c_.drift || !c_.drift[ib_ - 1].s)
       return missing("drift inputs", "wave drift damping", 1780);
+    if (!c_.damping_tables || c_.damping_tables[ib_ - 1].nfreq < 1)
+      return missing("drift-damping tables", "wave drift damping", 1780);
     const DriftStepInput& in = c_.drift[ib_ - 1];
-    const auto body = a_.body(ib_);
-    const int32_t ndir = body[kDriftDamping2Dirs], nfreq = body[kDriftDamping2Freqs];
-    const float* block = a_.table(kWadd2, body[kDriftDamping2Start]);
+    const HeldDampingTables& tables = c_.damping_tables[ib_ - 1];
     const bool swell = in.irrec && in.irrec[kSwellSwitchWord - 1] > 0 && in.swell.spectrum;
     float coef[9] = {};
     for (int32_t t = 0; t < 9; ++t) {
-      const int32_t at = body.word(kDriftDamping2Pointers + t);
-      if (at < 1) continue;
+      if (!tables.given[t]) continue;
       for (int32_t part = 1; part <= (swell ? 2 : 1); ++part) {
         const DriftSeaPart& sea = part == 1 ? in.wind_sea : in.swell;
         float tp = a_.constants()[kCharacteristicPeriodWord - 1], b = 0, db = 0;
         WAVF2A(kDriftForce, in.imeth, key[kIrew], key[kIirw], part, in.nrew, in.regw, in.irrec,
-               sea.spectrum, sea.spreading, in.nfreq, in.s, in.dw, in.uwork, in.dbar, ndir,
-               nfreq, block + nfreq, block, block + (at - 1), a_.constants()[0],
-               static_cast<float>(state()[kStateYaw]), kDriftHeadingStep, b, db, tp, lpu_,
-               ierr_);
+               sea.spectrum, sea.spreading, in.nfreq, in.s, in.dw, in.uwork, in.dbar,
+               tables.ndir, tables.nfreq, tables.dirs(), tables.freqs(), tables.table(t),
+               a_.constants()[0], static_cast<float>(state()[kStateYaw]), kDriftHeadingStep, b,
+               db, tp, lpu_, ierr_);
         if (failed(1780)) return false;
         coef[t] += b;
       }

@@ -127,11 +127,10 @@ TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   const StaticBody barge = static_body(psc, "BARGE"), vessel = static_body(psc, "VESSEL");
   // The drift damping in the current, against the stream on both bodies: 2 int S B11 dw U on
   // the barge, for the sea's JONSWAP spectrum (Hs from its zeroth moment) over the barge's B11
-  // in head seas, 10.76 kN with the table's last value held above its highest frequency
-  // (1.6 rad/s), 11.55 kN with its last slope carried on (numpy, trapezoidal to 20 rad/s).
+  // in head seas with the table's last value held above its highest frequency (1.6 rad/s),
+  // 10.76 kN (numpy, trapezoidal to 20 rad/s; its last slope carried on would give 11.55).
   const double damping = slot(barge, kDriftDampingSlot, 1);
-  EXPECT_LT(damping, -10.7) << psc;
-  EXPECT_GT(damping, -11.6) << psc;
+  EXPECT_NEAR(damping, -10.76, 0.01 * 10.76) << psc;
   EXPECT_LT(slot(vessel, kDriftDampingSlot, 1), -1.0);
   // The vessel at its set point, its thrust holding the wire and its own current and drift.
   EXPECT_NEAR(vessel.offset[0], 0.0, 0.01);
@@ -155,10 +154,7 @@ TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   EXPECT_NEAR(tension, pull, 0.01 * pull);
   const double run_damping =
       mean_from(stored_channel(pre, kDriftDampingKind, 1, 1).values, settled);
-  // The run holds the damping table's last value above its highest frequency, the statics'
-  // spectral integration (as for the mean drift) carries its slope on: some 5 % more here,
-  // where the mean drift differs by 1.3 %.
-  EXPECT_NEAR(run_damping, damping, 0.07 * std::fabs(damping));
+  EXPECT_NEAR(run_damping, damping, 0.01 * std::fabs(damping));
   const StoredSeries bx = stored_channel(pre, kGlobalPositionKind, 1, 1);
   const StoredSeries vx = stored_channel(pre, kGlobalPositionKind, 2, 1);
   EXPECT_NEAR(mean_from(bx.values, settled), barge.offset[0], 0.05);
