@@ -22,7 +22,6 @@
 #include "forces/static_dp.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
-#include "sysfil/hydro_readers.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -31,6 +30,7 @@
 #include "frame/positioning_element_types.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "sysfil/hydro_readers.h"
 
 namespace vork {
 
