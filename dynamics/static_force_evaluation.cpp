@@ -11,6 +11,7 @@
 #include "forces/coupling_dispatch.h"
 #include "forces/external_forces.h"
 #include "forces/positioning_force.h"
+#include "forces/specified_forces.h"
 #include "forces/static_dp.h"
 #include "frame/core/trace.h"
 #include "frame/namespaces.h"
@@ -22,6 +23,7 @@
 #include "qob/database.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
+#include "sysfil/hydro_readers.h"
 
 namespace vork {
 
@@ -58,6 +60,9 @@ struct EvaluationState {
   // Per body, made with each preparation: the mean drift table of a body without one, from the
   // diagonal of its difference-frequency QTF (empty for any other body).
   std::vector<QtfDiagonalDrift> qtf_drift;
+  // Per body, made with each preparation: Newman's drift-damping tables with their end values
+  // held outside them (empty for a body without them).
+  std::vector<HeldDampingTables> damping;
   // The thrust allocation's own work of the static DP force: 8 N singles, N = 2 MAXTHR (IKEY
   // word 74), sized with each preparation.
   std::vector<float> allocation_work;
@@ -228,6 +233,7 @@ void bind_call(EvaluationState& e) {
   c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
   c.critical_damping = a.reals_or_null(kCriticalDampingArray);
   c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);
+  c.damping_tables = e.damping.empty() ? nullptr : e.damping.data();
   c.dp_flag = a.present(kDpOnArray) ? a.ints_or_null(kDpOnArray) : nullptr;
   const int32_t n = 2 * std::max(key[kMaxthr], 0);
   e.allocation_work.assign(8 * static_cast<size_t>(std::max(n, 1)), 0.0f);
@@ -290,6 +296,48 @@ void take_mean_drift_from_qtfs(EvaluationState& e, int32_t lpu) {
   }
 }
 
+// The Newman drift-damping tables of the bodies, held at their end values outside them.
+void hold_damping_tables(EvaluationState& e) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  e.damping.assign(static_cast<size_t>(std::max(key[kNbdy], 0)), HeldDampingTables{});
+  for (int32_t ib = 1; ib <= key[kNbdy]; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
+    const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
+    if (status[kDriftDampingStatus] != kNewmanDamping || !a.present(kWadd2) ||
+        body[kDriftDamping2Dirs] < 1 || body[kDriftDamping2Freqs] < 1)
+      continue;
+    e.damping[ib - 1] = held_damping_tables(
+        a.reals_or_null(kWadd2) + (body[kDriftDamping2Start] - 1), body[kDriftDamping2Dirs],
+        body[kDriftDamping2Freqs], body.data() + (kDriftDamping2Pointers - 1));
+  }
+}
+
+// What the statics take for each specified force, one line per force on the print file: its
+// value along its direction, the mean the time domain gives it.
+void report_static_specified_forces(const EvaluationState& e, int32_t lpu) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  for (int32_t ib = 1; ib <= key[kNbdy]; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
+    for (int32_t k = 1; k <= body[kSpecForceCount]; ++k) {
+      int32_t* ints = nullptr;
+      float* reals = nullptr;
+      side_force_records(e.ws, e.ipdms, ib, k, false, ints, reals);
+      float value = 0;
+      if (!ints || !reals || !static_specified_value(ints, reals, value)) continue;
+      int32_t st = 0;
+      char name[8];
+      NS_GET_ID(ib, FStr(name, 8), 1, st);
+      fio::Rec r;
+      r.A(" Body ").A(FCStr(name, 8).trimmed()).A(": SPECIFIED FORCE").I(k, 3)
+          .A(" taken in the statics at").E(value, 11, 3)
+          .A(" (its mean: constants at their value, harmonics 0, ramps 0)");
+      fio::put(lpu, r);
+    }
+  }
+}
+
 }  // namespace
 
 bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
@@ -333,7 +381,9 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
         from_qtf && static_cast<int32_t>(from_qtf->size()) >= ib && (*from_qtf)[ib - 1].nfreq > 0
             ? &(*from_qtf)[ib - 1]
             : nullptr;
-    if (status[kDriftForceStatus] <= 0 && !diagonal) continue;
+    // Newman's drift damping takes its mean from the sea as the drift does.
+    const bool newman_damping = status[kDriftDampingStatus] == kNewmanDamping;
+    if (status[kDriftForceStatus] <= 0 && !diagonal && !newman_damping) continue;
     if (regular) {
       d.irew = irew;
       d.nrew = nrew;
@@ -357,7 +407,7 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
       d.drfrq = diagonal->freqs();
       d.drdir = diagonal->dirs();
       for (int32_t k = 0; k < 6; ++k) d.drcoef[k] = diagonal->table(k);
-    } else {
+    } else if (status[kDriftForceStatus] > 0) {
       d.dof_flags = status.data() + (kDriftDofFlags - 1);
       d.ndrfrq = body[kDriftForceFreqs];
       d.ndrdir = body[kDriftForceDirs];
@@ -374,8 +424,12 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
     d.s = work;
     d.dw = kStaticWaveFrequencyStep;
     // The spectrum, then the direction work, then the frequency work.
-    const int32_t direction_work = kDriftDirectionWork * std::max(ndir, d.ndrdir);
-    const int32_t body_need = 2 * kStaticWaveFrequencies + direction_work + d.ndrfrq;
+    const int32_t direction_work =
+        kDriftDirectionWork *
+        std::max({ndir, d.ndrdir, newman_damping ? body[kDriftDamping2Dirs] : 0});
+    const int32_t frequency_work =
+        std::max(d.ndrfrq, newman_damping ? body[kDriftDamping2Freqs] + 2 : 0);  // held ends
+    const int32_t body_need = 2 * kStaticWaveFrequencies + direction_work + frequency_work;
     if (need) *need = std::max(*need, body_need);
     if (!work || body_need > nwork) {
       room = false;
@@ -410,6 +464,8 @@ void prepare_static_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t 
   e.ipdms = ipdms;
   e.drift.resize(static_cast<size_t>(key[kNbdy]));
   take_mean_drift_from_qtfs(e, lpu);
+  report_static_specified_forces(e, lpu);
+  hold_damping_tables(e);
   bind_call(e);
   if (!e.installers_called) {
     install_static_force_routines();

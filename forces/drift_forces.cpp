@@ -164,6 +164,32 @@ QtfDiagonalDrift qtf_diagonal_drift(const float* block, int32_t ndir, int32_t nd
   return d;
 }
 
+HeldDampingTables held_damping_tables(const float* block, int32_t ndir, int32_t nfreq,
+                                      const int32_t* pointers) {
+  assert(block && ndir >= 1 && nfreq >= 1 && pointers);
+  const bool below = block[0] > 0.0f;
+  const int32_t lead = below ? 1 : 0;
+  HeldDampingTables h;
+  h.ndir = ndir;
+  h.nfreq = nfreq + lead + 1;
+  h.block.assign(static_cast<std::size_t>(h.nfreq + ndir) + std::size_t{9} * ndir * h.nfreq, 0.0f);
+  float* f = h.block.data();
+  std::copy(block, block + nfreq, f + lead);
+  f[h.nfreq - 1] = std::max(HeldDampingTables::kHeldAbove, 2.0f * block[nfreq - 1]);
+  std::copy(block + nfreq, block + nfreq + ndir, f + h.nfreq);
+  for (int32_t t = 0; t < 9; ++t) {
+    if (pointers[t] < 1) continue;
+    h.given[t] = true;
+    const float* in = block + (pointers[t] - 1);
+    float* out = f + h.nfreq + ndir + int64_t{t} * ndir * h.nfreq;
+    for (int32_t k = 0; k < h.nfreq; ++k) {
+      const int32_t from = std::clamp(k - lead, 0, nfreq - 1);
+      std::copy_n(in + int64_t{from} * ndir, ndir, out + int64_t{k} * ndir);
+    }
+  }
+  return h;
+}
+
 void drift_force_step(const DriftStepInput& in, double* drift, double* damping, int32_t& label,
                       int32_t lpu, int32_t& ierr) {
   for (int32_t k = 0; k < kDofs; ++k) drift[k] = damping[k] = 0.0;

@@ -118,6 +118,30 @@ struct QtfDiagonalDrift {
 QtfDiagonalDrift qtf_diagonal_drift(const float* block, int32_t ndir, int32_t ndr2, int32_t nfre,
                                     int32_t nfre2, const int32_t* pointers, const int32_t* given);
 
+// Newman's drift-damping tables of a body (the nine B_ij over wave direction and frequency, in
+// the order B11, B21, B61, B12, B22, B62, B16, B26, B66) for the statics' spectral mean, each
+// with a frequency added below its first (at 0, where that is above 0) and one above its last
+// (kHeldAbove) that hold its end values: the time domain's coefficients stay at the table's end
+// values outside it, where the drift integration would carry the end slopes on. `block` holds
+// the nfreq frequencies [rad/T] (the added ones counted), the ndir directions [rad], then the
+// table of B_ij number t + 1 at table(t), value (d, f) at (f - 1) ndir + d.
+struct HeldDampingTables {
+  static constexpr float kHeldAbove = 1.0e3f;  // [rad/T], above any spectrum's frequencies
+  int32_t ndir = 0, nfreq = 0;
+  bool given[9] = {};
+  std::vector<float> block;
+  const float* freqs() const { return block.data(); }
+  const float* dirs() const { return block.data() + nfreq; }
+  const float* table(int32_t t) const {
+    return block.data() + nfreq + ndir + int64_t{t} * ndir * nfreq;
+  }
+};
+
+// The held tables of a body's drift-damping block (its nfreq frequencies, ndir directions, then
+// the nine tables at the 1-based word pointers[t] of the block, 0 for a table not given).
+HeldDampingTables held_damping_tables(const float* block, int32_t ndir, int32_t nfreq,
+                                      const int32_t* pointers);
+
 // The drift step: drift force (slot 15) and first-model damping (slot 16) in body axes, both
 // zero-filled first. On failure IERR -1 and `label` the step's label (1700 to 1735) for the
 // sum's trace.

@@ -284,6 +284,7 @@ struct StaticForceCall : ForceSumCall {
   int32_t sweep = 0;                 // >= 1 and ibdy >= 2: the store and couplings are kept
   const float* critical_damping = nullptr;  // 6 per body
   float* drift_records = nullptr;    // 18 per body: mean drift, heading rate, reference heading
+  const HeldDampingTables* damping_tables = nullptr;  // per body: Newman's, held (or empty)
   const int32_t* dp_flag = nullptr;  // per body: 1 under dynamic positioning
   int32_t coupling_print = 0;
   int32_t wind_option[2] = {1, 1};   // FOWIFO's options: profile or relative, interpolation

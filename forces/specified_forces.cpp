@@ -15,8 +15,10 @@ namespace vork {
 
 namespace {
 
-// The sum of the active components at t [T].
-bool component_sum(const int32_t* kspf, const float* rspf, float t, float& s) {
+// The sum of the active components at t [T]; with `mean`, the value the statics take for the
+// force's mean in the time domain: a constant at its value whatever its switching times (the
+// statics hold it on), a harmonic at its mean 0, a ramp at its value at switch-on, 0.
+bool component_sum(const int32_t* kspf, const float* rspf, float t, bool mean, float& s) {
   const int32_t n = kspf[kSpfComponents - 1];
   const float* ton = rspf + (kSpfTimes - 1);
   const float* toff = ton + n;
@@ -27,6 +29,10 @@ bool component_sum(const int32_t* kspf, const float* rspf, float t, float& s) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t type = kspf[kSpfTypes - 1 + i];
     if (type < kConstantComponent || type > kRampComponent) return false;
+    if (mean) {
+      if (type == kConstantComponent) s += p1[i];
+      continue;
+    }
     if (!(ton[i] <= t && t < toff[i])) continue;
     switch (type) {
       case kConstantComponent: s += p1[i]; break;
@@ -53,6 +59,10 @@ bool export_force(const float* point, const float* r, const float* w, int32_t ib
 
 }  // namespace
 
+bool static_specified_value(const int32_t* kspf, const float* rspf, float& value) {
+  return component_sum(kspf, rspf, 0.0f, true, value);
+}
+
 void FOSPEF(const int32_t* kspf, const float* rspf, double time, const double* gamma,
             int32_t ibdy, int32_t j, int32_t hla_active, int32_t forced_export, int32_t stage,
             double* f, float& scalar, int32_t lpu, int32_t& ierr) {
@@ -61,7 +71,9 @@ void FOSPEF(const int32_t* kspf, const float* rspf, double time, const double* g
   float r[9];
   for (int32_t i = 0; i < 9; ++i) r[i] = static_cast<float>(gamma[i]);
   float s = 0.0f;
-  if (traced_error_exit(!component_sum(kspf, rspf, t, s), "FOSPEF", 400, lpu, ierr)) return;
+  if (traced_error_exit(!component_sum(kspf, rspf, t, stage == kStaticStage, s), "FOSPEF", 400,
+                        lpu, ierr))
+    return;
   const int32_t method = kspf[kSpfMethod - 1];
   const int32_t dof = kspf[kSpfDof - 1];
   if (method == kAlongDof) {

@@ -35,8 +35,15 @@ enum ComponentType : int32_t { kConstantComponent = 1, kHarmonicComponent = 2, k
 inline constexpr int32_t kStaticStage = 2;
 inline constexpr int32_t kTimeDomainStage = 3;
 
+// The value (the sum of the components along the force's direction) that the statics take for
+// the mean the time domain gives a specified force: each constant component at its value
+// whatever its switching times, a harmonic component at its mean 0, a ramp at its value at
+// switch-on, 0. False for a component type outside 1 to 3.
+bool static_specified_value(const int32_t* kspf, const float* rspf, float& value);
+
 // FOSPEF: specified force j of body ibdy at `time` [T] with the body rotation gamma (body to
-// global, 9 doubles by columns). In the time domain (stage 3), with EHLA 1 and hla_active 1 or
+// global, 9 doubles by columns); in the statics (stage 2) the components take the values of
+// static_specified_value whatever the time. In the time domain (stage 3), with EHLA 1 and hla_active 1 or
 // with forced_export 1, the attack point and the global force and moment (times the
 // federation force factor) are exported. A component type outside 1 to 3 (label 400), a method
 // outside 1 to 3 or a failing federation call (label 950): IERR -1 and the trace "FOSPEF".

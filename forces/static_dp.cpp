@@ -131,10 +131,16 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
 
   // What the DP system is to balance: always drift and current; wind when it is measured;
   // lines as measured or (Kalman type) through the external stiffness.
+  // A PID axis with integral action balances every mean force.
   const int32_t dof[3] = {0, 1, 5};
   float balanced[3] = {0.0f, 0.0f, 0.0f};  // the environmental forces taken away
   for (int32_t c = 0; c < 3; ++c) {
     const int32_t k = dof[c];
+    if (type == kPidController && env.held && rdp[kPidIntegralGain - 1 + c] > 0.0f) {
+      balanced[c] = env.held[k];
+      f[c] -= balanced[c];
+      continue;
+    }
     balanced[c] = env.drift[k] + env.current[k];
     if (iwind >= kWindMeasured) balanced[c] += env.wind[k];
     if (iline == kLineMeasured) balanced[c] += env.posi[k] + env.cpl[k];
@@ -164,6 +170,9 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
       if (iwind == kWindNotMeasured) seed += env.wind[k];
       rdp[kIntegralState - 1 + c] = type == kPidController ? -balanced[c] : seed;
     }
+    // The PID's integral force acts at the held point: its moment there.
+    if (type == kPidController)
+      rdp[kIntegralState + 1] += yloc * rdp[kIntegralState - 1] - xloc * rdp[kIntegralState];
   }
   for (int32_t c = 0; c < 3; ++c) demand[c] = f[c];
   return 1;
@@ -173,9 +182,9 @@ void STADP(const int32_t* idp, float* rdp, const double* state, const double* ga
            float inertia, const float* wind, const float* drift, const float* current,
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
-           float* work, int32_t lpu, int32_t& ierr) {
+           float* work, int32_t lpu, int32_t& ierr, const float* held) {
   static_dp_shortfall().last = false;
-  const DpEnvironment env{wind, drift, current, posi, cpl};
+  const DpEnvironment env{wind, drift, current, posi, cpl, held};
   float demand[3];
   const int32_t st = dp_demanded_force(idp, rdp, state, gamma, mass, inertia, env, demand);
   if (st == 0) return;

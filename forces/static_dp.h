@@ -33,17 +33,25 @@ struct DpEnvironment {
   const float* current;   // with small-body forces
   const float* posi;      // positioning elements
   const float* cpl;       // couplings
+  // Every mean force on the body but its thrusters (6 singles, body axes; may be null): what
+  // a PID controller's integral action holds at rest, at its set point.
+  const float* held = nullptr;
 };
 
 // The demanded (surge force, sway force, yaw moment) of STADP's first steps, seeding the
 // integral states (real values 13-15) when asked. Returns 1 with a demand, 0 for a velocity
 // controller (which demands nothing), -1 for an unknown controller type. Values 52-60 are read
-// as the external stiffness only for the Kalman type, whose record holds them.
+// as the external stiffness only for the Kalman type, whose record holds them. A PID controller
+// with integral action in an axis (its integral gain > 0) sits at rest at its set point in that
+// axis: when `env.held` is given the demand takes away every mean force there, and the seed of
+// the integral is the thrust that balances them all (environment, couplings, lines, specified
+// and external forces), given as the force at the held point XLOC, YLOC, as the time domain
+// applies it.
 int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state, const double* gamma,
                        float mass, float inertia, const DpEnvironment& env, float* demand);
 
 // STADP (20 arguments): DP records, STATE, GAMMA, surge mass m and yaw inertia I (rigid plus
-// added), the accumulators, the thruster arrays with the body's lists of record starts into
+// added), the accumulators (and `held`, DpEnvironment::held), the thruster arrays with the body's lists of record starts into
 // them, the thruster count, the leading dimension (twice MAXTHR) and the work array (8 of it)
 // of the thrust allocation ADMALO (forces/thrust_allocation.h), print unit, IERR. A failing
 // ADMALO: IERR -1, trace "STADP ". After the allocation the thrusters stand on it: each is
@@ -54,7 +62,7 @@ void STADP(const int32_t* idp, float* rdp, const double* state, const double* ga
            float inertia, const float* wind, const float* drift, const float* current,
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
-           float* work, int32_t lpu, int32_t& ierr);
+           float* work, int32_t lpu, int32_t& ierr, const float* held = nullptr);
 
 // What the thrusters of DP-held bodies fail to deliver. STADP sets `last` when the settled
 // thrusters give a surge force, sway force or yaw moment of an allocated DOF that differs from

@@ -30,6 +30,7 @@
 #include "frame/positioning_element_types.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "sysfil/hydro_readers.h"
 
 namespace vork {
 
@@ -160,12 +161,14 @@ class StaticSum : BodySum {
     }
   }
 
+  // The general lines and the kinematic forces come before the DP force: a controller with
+  // integral action holds them too.
   bool evaluate() {
     prepare();
     return wave_period() && gravity() && tanks() && velocity_kinds() && stiffness_and_damping() &&
            wind() && current() && strips() && drift() && small_bodies() && couplings() &&
-           specified() && external() && elements() && dynamic_positioning() && thrusters() &&
-           general_lines() && kinematic() && total();
+           specified() && external() && elements() && general_lines() && kinematic() &&
+           dynamic_positioning() && thrusters() && total();
   }
 
   void prepare() {
@@ -186,6 +189,7 @@ class StaticSum : BodySum {
     const double angles[3] = {state()[kStateRoll], state()[kStatePitch], 0.0};
     ROT_MATRIX_FROM_ANGLES_D(angles, heading_);
     std::fill(c_.force, c_.force + 18, 0.0);
+    std::fill(moving_, moving_ + 6, 0.0);
     for (float* acc : {wind_, sea_, swell_, current_, cpl_, spec_, ext_, posi_, thr_})
       std::fill(acc, acc + 6, 0.0f);
   }
@@ -221,6 +225,7 @@ class StaticSum : BodySum {
     if (c_.critical_damping) {
       FOCRIT(c_.critical_damping + 6 * (ib_ - 1), velloc(), f_);
       add(col(kOtherColumn), f_);
+      add(moving_, f_);
       if (print4()) dump_force("F-Crt ", f_, lpu_);
     }
     if (has(kRetardationStatus)) {
@@ -229,6 +234,7 @@ class StaticSum : BodySum {
              a_.table(kRetf, body[kRetardationStart]), body[kMaxRetardationValues], velloc(), f_,
              c_.nrpri, c_.names, c_.levels, lpu_);
       book(f_, kRetardationSlot, kOtherColumn, "F-Reta");
+      add(moving_, f_);
     }
     return true;
   }
@@ -243,10 +249,12 @@ class StaticSum : BodySum {
     if (has(kLinearDampingStatus)) {
       FODMP1(a_.table(kDmpl, body[kLinearDampingStart]), velloc(), f_);
       book(f_, kLinearDampingSlot, kOtherColumn, "F-Dmp1");
+      add(moving_, f_);
     }
     if (has(kQuadDampingStatus)) {
       FODMP2(a_.table(kDmpq, body[kQuadDampingStart]), velloc(), f_);
       book(f_, kQuadDampingSlot, kOtherColumn, "F-Dmp2");
+      add(moving_, f_);
     }
     return true;
   }
@@ -332,11 +340,56 @@ class StaticSum : BodySum {
   // The mean drift of a body with a drift table, or of one whose difference-frequency QTF's
   // diagonal stands for it.
   bool drift() {
-    if (!has(kDriftForceStatus) && !mean_drift_from_qtf(a_.body(ib_), a_.status(ib_))) return true;
     const int32_t option = a_.key()[kSecondOrderFlag];
-    if (option == kDriftFromSpectrum && !spectral_drift()) return false;
-    if (option == kDriftLinearised && !linearised_drift()) return false;
-    return drift_damping();
+    if (has(kDriftForceStatus) || mean_drift_from_qtf(a_.body(ib_), a_.status(ib_))) {
+      if (option == kDriftFromSpectrum && !spectral_drift()) return false;
+      if (option == kDriftLinearised && !linearised_drift()) return false;
+      if (!drift_damping()) return false;
+    }
+    if (option != kDriftFromSpectrum || a_.status(ib_)[kDriftDampingStatus] != kNewmanDamping)
+      return true;
+    return newman_drift_damping();
+  }
+
+  // Newman's drift damping, its coefficients by wave direction and frequency: the mean of the
+  // slowly varying coefficients the time domain pregenerates, B_ij = 2 int S(w) B_ij(w) dw over
+  // the wind sea and the swell of an irregular sea, as the mean drift (the drift integration
+  // on the tables, held at their end values outside them as the time domain holds them), times
+  // the current relative to the body at rest, in the heading frame. Slot 16, column 3, and the
+  // drift accumulator that the DP system balances.
+  bool newman_drift_damping() {
+    const auto key = a_.key();
+    if (key[kIirw] < 1) return true;  // as the mean drift: an irregular sea
+    if (!c_.drift || !c_.drift[ib_ - 1].s)
+      return missing("drift inputs", "wave drift damping", 1780);
+    if (!c_.damping_tables || c_.damping_tables[ib_ - 1].nfreq < 1)
+      return missing("drift-damping tables", "wave drift damping", 1780);
+    const DriftStepInput& in = c_.drift[ib_ - 1];
+    const HeldDampingTables& tables = c_.damping_tables[ib_ - 1];
+    const bool swell = in.irrec && in.irrec[kSwellSwitchWord - 1] > 0 && in.swell.spectrum;
+    float coef[9] = {};
+    for (int32_t t = 0; t < 9; ++t) {
+      if (!tables.given[t]) continue;
+      for (int32_t part = 1; part <= (swell ? 2 : 1); ++part) {
+        const DriftSeaPart& sea = part == 1 ? in.wind_sea : in.swell;
+        float tp = a_.constants()[kCharacteristicPeriodWord - 1], b = 0, db = 0;
+        WAVF2A(kDriftForce, in.imeth, key[kIrew], key[kIirw], part, in.nrew, in.regw, in.irrec,
+               sea.spectrum, sea.spreading, in.nfreq, in.s, in.dw, in.uwork, in.dbar,
+               tables.ndir, tables.nfreq, tables.dirs(), tables.freqs(), tables.table(t),
+               a_.constants()[0], static_cast<float>(state()[kStateYaw]), kDriftHeadingStep, b,
+               db, tp, lpu_, ierr_);
+        if (failed(1780)) return false;
+        coef[t] += b;
+      }
+    }
+    const float at_rest[6] = {};
+    float damping[6] = {};
+    FOWAD2(key[kIcusta], c_.time, state(), 1, at_rest, coef, damping, heading_, lpu_, ierr_);
+    if (failed(1790)) return false;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = damping[i];
+    book(f_, kDriftDampingSlot, kOtherColumn, "F-DamN");
+    for (int32_t i = 0; i < 6; ++i) sea_[i] += damping[i];
+    return true;
   }
 
   // Mean drift of the wind sea and the swell from the spectrum, with its heading derivative.
@@ -609,10 +662,19 @@ class StaticSum : BodySum {
     float* rdp = a_.reals(kRdyn) + (body[kPositioningRealStart] - 1);
     hold_followed_set_point(idp, rdp);
     const auto key = a_.key();
+    // Every mean force so far, the velocity kinds (nil at rest) left out and the kinds the mode
+    // keeps out of FORCE put in.
+    float held[6];
+    for (int32_t i = 0; i < 6; ++i) {
+      double h = c_.force[i] + c_.force[6 + i] + c_.force[12 + i] - moving_[i];
+      if (c_.mode == kStaticNoPositioning || c_.mode == kStaticNoMooring) h += posi_[i];
+      if (c_.mode == kStaticNoMooring) h += cpl_[i];
+      held[i] = static_cast<float>(h);
+    }
     STADP(idp, rdp, state(), gamma(), m[surge] + added[surge], m[yaw] + added[yaw], wind_, sea_, current_, posi_,
           cpl_, a_.ints(kKthr), a_.reals(kRthr), body.at(key.section_c_start()),
           body.at(key.section_d_start()), body[kThrusterCount], c_.ndp_work, c_.dp_work, lpu_,
-          ierr_);
+          ierr_, held);
     return !failed(2200);
   }
 
@@ -668,6 +730,7 @@ class StaticSum : BodySum {
   const StaticForceCall& c_;
   StaticSumState& st_;
   double heading_[9] = {};
+  double moving_[6] = {};  // the velocity kinds of mode 2 in FORCE
   float wind_[6], sea_[6], swell_[6], current_[6], cpl_[6], spec_[6], ext_[6], posi_[6],
       thr_[6];
 };

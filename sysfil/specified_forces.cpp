@@ -266,7 +266,8 @@ struct SpecifiedForceReading : GroupEnds {
     if (iforty == kRamp && echo) ECHO_REAL_PARAM("DERIVATIVE", "P1", p1, 0, "(F/T)", lpu);
     if (iforty == kHarmonic) {
       const bool bad_period = p2 <= 0.0f;
-      if (bad_period) --ierr;
+      value_accepted(!bad_period, "SPEC FORC", "P2", p2,
+                     "IS NO PERIOD OF A HARMONIC COMPONENT: IT MUST BE > 0", lpu, ierr);
       if (echo) ECHO_REAL_PARAM("AMPLITUDE", "P1", p1, 0, "(F)", lpu);
       if (echo || bad_period) ECHO_REAL_PARAM("PERIOD", "P2", p2, bad_period ? 1 : 0, "(T)", lpu);
       if (echo) ECHO_REAL_PARAM("PHASE", "P3", p3, 0, "(DEG)", lpu);

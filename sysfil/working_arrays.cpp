@@ -10,6 +10,7 @@
 #include "qob/database.h"
 #include "sysfil/array_definition.h"
 #include "sysfil/environment_readers.h"
+#include "sysfil/hydro_readers.h"
 #include "sysfil/system_arrays.h"
 
 namespace vork {
@@ -77,6 +78,12 @@ void DMSDYNSTA(int32_t* iwa, int32_t* ipdms, int32_t nrpri, const FCStr* names,
       second_order = 1;
       d2 = std::max<int64_t>(d2, body[from_qtf ? kQtfDirections : kDriftForceDirs]);
       f2 = std::max<int64_t>(f2, body[from_qtf ? kQtfFreqs : kDriftForceFreqs]);
+    }
+    // The statics take the mean of Newman's drift damping by the same integration, over its
+    // tables with a frequency added at either end (forces/drift_forces.h).
+    if (status[kDriftDampingStatus] == kNewmanDamping) {
+      d2 = std::max<int64_t>(d2, body[kDriftDamping2Dirs]);
+      f2 = std::max<int64_t>(f2, int64_t{body[kDriftDamping2Freqs]} + 2);
     }
   }
   key[kSecondOrderFlag] = second_order;

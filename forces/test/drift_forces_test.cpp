@@ -165,6 +165,33 @@ TEST(QtfDiagonalDrift, TakesTheRealPartOfEachDiagonalPair) {
   }
 }
 
+// Newman's damping tables held at their end values: a frequency at 0 below a first one above 0
+// (none below a table that starts at 0) and one far above the last, each with the end row;
+// the tables not given stay unflagged and zero.
+TEST(HeldDampingTables, AddTheEndValuesAtEitherEnd) {
+  for (const float first : {0.5f, 0.0f}) {
+    SCOPED_TRACE(first);
+    // Frequencies first, 1.0; directions 0, 1 rad; B22 (table 5) alone, (d, f) = 10 f + d.
+    std::vector<float> block = {first, 1.0f, 0.0f, 1.0f, 11, 12, 21, 22};
+    const int32_t pointers[9] = {0, 0, 0, 0, 5, 0, 0, 0, 0};
+    const HeldDampingTables h = held_damping_tables(block.data(), 2, 2, pointers);
+    const int32_t lead = first > 0.0f ? 1 : 0;
+    ASSERT_EQ(h.ndir, 2);
+    ASSERT_EQ(h.nfreq, 3 + lead);
+    EXPECT_EQ(h.freqs()[0], 0.0f);
+    EXPECT_EQ(h.freqs()[lead], first);
+    EXPECT_EQ(h.freqs()[h.nfreq - 1], HeldDampingTables::kHeldAbove);
+    EXPECT_EQ(h.dirs()[1], 1.0f);
+    for (int32_t t = 0; t < 9; ++t) EXPECT_EQ(h.given[t], t == 4) << t;
+    const std::vector<float> want = lead ? std::vector<float>{11, 12, 11, 12, 21, 22, 21, 22}
+                                         : std::vector<float>{11, 12, 21, 22, 21, 22};
+    for (std::size_t at = 0; at < want.size(); ++at) {
+      EXPECT_EQ(h.table(4)[at], want[at]) << at;
+      EXPECT_EQ(h.table(0)[at], 0.0f) << at;
+    }
+  }
+}
+
 TEST(Inwadd, InterpolatesEachColumnAndRefusesADisorderedTable) {
   testing::ScopedRuntime rt;
   // Three periods, column k + 1 = k times the period.

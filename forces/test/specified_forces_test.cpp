@@ -51,7 +51,7 @@ struct SpecifiedForce {
   }
 };
 
-TEST(Fospef, ComponentsSwitchAndFollowTheirTimeFunctions) {
+TEST(Fospef, ComponentsSwitchAndFollowTheirTimeFunctionsInTheTimeDomain) {
   struct Case {
     const char* what;
     Component c;
@@ -73,7 +73,7 @@ TEST(Fospef, ComponentsSwitchAndFollowTheirTimeFunctions) {
     SpecifiedForce sf(kAlongDof, 3, {k.c});
     double f[6];
     float s = -1;
-    ASSERT_EQ(sf.run(k.t, f, s), 0) << k.what;
+    ASSERT_EQ(sf.run(k.t, f, s, kIdentity, kTimeDomainStage), 0) << k.what;
     EXPECT_NEAR(s, k.value, 1e-5) << k.what;
     EXPECT_NEAR(f[2], k.value, 1e-5) << k.what;
     for (int32_t i : {0, 1, 3, 4, 5}) EXPECT_EQ(f[i], 0.0) << k.what << i;
@@ -83,9 +83,41 @@ TEST(Fospef, ComponentsSwitchAndFollowTheirTimeFunctions) {
                                     {kRampComponent, 0, 9, 0.5f, 0, 0}});
   double f[6];
   float s = 0;
-  ASSERT_EQ(two.run(2.0, f, s), 0);
+  ASSERT_EQ(two.run(2.0, f, s, kIdentity, kTimeDomainStage), 0);
   EXPECT_FLOAT_EQ(s, 3.0f);
   EXPECT_EQ(f[0], 3.0);
+}
+
+// The statics take each component at the mean the time domain gives it, whatever the time: a
+// constant at its value (before TON and after TOFF too), a harmonic at 0 (with a phase too),
+// a ramp at its value at switch-on; static_specified_value says the same.
+TEST(Fospef, TheStaticsTakeEachComponentAtItsMean) {
+  struct Case {
+    const char* what;
+    std::vector<Component> c;
+    float value;
+  };
+  const Case cases[] = {
+      {"constant switched on later", {{kConstantComponent, 50, 90, 5, 0, 0}}, 5},
+      {"constant switched off before", {{kConstantComponent, 0, 1, 5, 0, 0}}, 5},
+      {"harmonic with a phase", {{kHarmonicComponent, 0, 90, 100, 20, 0.5235988f}}, 0},
+      {"ramp", {{kRampComponent, 0, 90, 3, 0, 0}}, 0},
+      {"constant and harmonic", {{kConstantComponent, 0, 90, 2, 0, 0},
+                                 {kHarmonicComponent, 0, 90, 4, 8, 0}}, 2},
+  };
+  for (const Case& k : cases) {
+    SpecifiedForce sf(kAlongDof, 2, k.c);
+    for (const double t : {0.0, 10.0, 60.0}) {
+      double f[6];
+      float s = -1;
+      ASSERT_EQ(sf.run(t, f, s), 0) << k.what;
+      EXPECT_FLOAT_EQ(s, k.value) << k.what << " at " << t;
+      EXPECT_EQ(f[1], k.value) << k.what;
+    }
+    float v = -1;
+    ASSERT_TRUE(static_specified_value(sf.ints.data(), sf.reals.data(), v)) << k.what;
+    EXPECT_FLOAT_EQ(v, k.value) << k.what;
+  }
 }
 
 TEST(Fospef, MethodsApplyTheValueAlongADofOrADirection) {

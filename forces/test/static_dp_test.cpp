@@ -114,6 +114,38 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
   }
 }
 
+// A PID axis with integral action takes every mean force away (the held sum, whatever ILINE and
+// IWIND say) and seeds its integral with their reverse, the moment at the held point; an axis
+// without integral action keeps the measurement flags' balance, and without the held sum the
+// integral axes do too.
+TEST(StaticDp, IntegralActionHoldsEveryMeanForceAtTheSetPoint) {
+  Dp d(kPidController);
+  d.idp[kDpLineMeasurement - 1] = kLineNotMeasured;
+  d.idp[kDpWind - 1] = kWindMeasured;
+  d.idp[kDpNoInitialForce - 1] = 1;
+  d.rdp[45] = 2;  // RKPOSX, RKPOSY, RKPOSM
+  d.rdp[46] = 3;
+  d.rdp[47] = 4;
+  d.rdp[51] = 0.5f;  // RKINTX, RKINTY; no integral action in yaw
+  d.rdp[52] = 0.5f;
+  d.rdp[kDpYloc - 1] = 2;
+  d.state[kStateX] = 1;  // a surge error of 1
+  const float held[6] = {50, -30, 0, 0, 0, 7};
+  DpEnvironment env = d.env();
+  env.held = held;
+  float f[3];
+  ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 10, 50, env, f), 1);
+  // Surge: J = 4 10 + 50 = 90, the gain 2 + 4 10 2 / 90.
+  EXPECT_NEAR(f[0], -(2 + 80.0f / 90) * 1 - 50, 1e-4);
+  EXPECT_NEAR(f[1], -3 * 2 + 30, 1e-4);  // the held point 2 m off in sway
+  EXPECT_NEAR(f[2], -(10 + 100 + 1), 1e-4);  // drift, current and the measured wind
+  EXPECT_FLOAT_EQ(d.rdp[12], -50);
+  EXPECT_FLOAT_EQ(d.rdp[13], 30);
+  EXPECT_FLOAT_EQ(d.rdp[14], -(10 + 100 + 1) + 2 * -50.0f);  // at the held point (0, 2)
+  ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 10, 50, d.env(), f), 1);
+  EXPECT_NEAR(f[0], -(2 + 80.0f / 90) * 1 - 111, 1e-3);
+}
+
 TEST(StaticDp, VelocityControllerDemandsNothingAndAnUnknownTypeFails) {
   Dp v(kVelocityController);
   v.rdp[12] = -5;

@@ -86,6 +86,31 @@ struct StaticBatch {
   }
 };
 
+// The numbers of one line of text, as far as they go.
+inline std::vector<double> numbers_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (double d; in >> d;) v.push_back(d);
+  return v;
+}
+
+// The lines of body `name` in the static program's result file text `psc`, from the line after
+// its name (under 'CHBDY) on, at most `count`.
+inline std::vector<std::string> static_result_body_lines(const std::string& psc,
+                                                         const std::string& name,
+                                                         std::size_t count = 80) {
+  std::istringstream in(psc);
+  std::vector<std::string> lines;
+  bool found = false;
+  for (std::string l, last; std::getline(in, l) && lines.size() < count; last = l) {
+    if (!found && last.rfind("'CHBDY", 0) == 0 && l.substr(0, l.find_last_not_of(' ') + 1) == name)
+      found = true;
+    if (found) lines.push_back(l);
+  }
+  EXPECT_TRUE(found) << name;
+  return lines;
+}
+
 // The natural periods in the static program's result file text `psc`, in the order printed.
 inline std::vector<double> printed_natural_periods(const std::string& psc) {
   std::istringstream in(psc);

@@ -64,35 +64,20 @@ struct StaticBody {
   double thrust[3] = {NAN, NAN, NAN};
 };
 
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (double d; in >> d;) v.push_back(d);
-  return v;
-}
-
 // The body's start location (x, y [m], heading [deg]) is the initial position the printed
 // offset is taken from.
 StaticBody static_body(const std::string& psc, const std::string& name, const double start[3]) {
   StaticBody b;
-  std::istringstream in(psc);
-  std::vector<std::string> L;
-  bool found = false;
-  for (std::string l, last; std::getline(in, l) && L.size() < 80; last = l) {
-    if (!found && last.rfind("'CHBDY", 0) == 0 && l.substr(0, l.find_last_not_of(' ') + 1) == name)
-      found = true;
-    if (found) L.push_back(l);
-  }
-  EXPECT_TRUE(found) << name;
+  const std::vector<std::string> L = static_result_body_lines(psc, name);
   for (std::size_t i = 0; i + 1 < L.size(); ++i) {
     if (L[i].rfind("'  DXGLOB", 0) == 0) {
-      const std::vector<double> d = numbers(L[i + 1]);
+      const std::vector<double> d = numbers_of(L[i + 1]);
       if (d.size() == 6) b.x = start[0] + d[0], b.y = start[1] + d[1], b.heading = start[2] + d[5];
     }
     if (L[i].rfind("'Body forces", 0) == 0) {
       const std::size_t thr = i + 1 + 22;  // the thruster slot
       if (thr < L.size()) {
-        const std::vector<double> f = numbers(L[thr]);
+        const std::vector<double> f = numbers_of(L[thr]);
         if (f.size() == 6) b.thrust[0] = f[0], b.thrust[1] = f[1], b.thrust[2] = f[5];
       }
       break;

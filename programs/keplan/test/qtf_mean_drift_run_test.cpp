@@ -31,13 +31,16 @@ std::string without_groups(std::string sys, const std::string& from, const std::
   return sys;
 }
 
-// The drift tables left out, and with them the Newman drift damping, which needs them.
+// The Newman drift damping left out of every road (it needs the drift tables, and the statics
+// take it in the current): the roads differ by where the mean drift comes from alone.
+std::string without_damping(const std::string& sys) {
+  return without_groups(sys, "WAVE DRIF DAMP", "WIND FORC COEF");
+}
 std::string qtf_alone(const std::string& sys) {
-  return without_groups(without_groups(sys, "SECO ORDE WAVE", "QUAD TRAN FUNC"),
-                        "WAVE DRIF DAMP", "WIND FORC COEF");
+  return without_damping(without_groups(sys, "SECO ORDE WAVE", "QUAD TRAN FUNC"));
 }
 std::string drift_tables_alone(const std::string& sys) {
-  return without_groups(sys, "QUAD TRAN FUNC", "WAVE DRIF DAMP");
+  return without_groups(without_damping(sys), "QUAD TRAN FUNC", "WIND FORC COEF");
 }
 
 // The QTFs' control cards set to the sum frequency (MODQTF 2): no mean drift on their diagonal.
@@ -117,7 +120,7 @@ TEST(QtfMeanDrift, TheStaticsTakeTheMeanDriftFromTheQtfWhereNoDriftTableIsGiven)
     bool from_qtf;  // the print file names the bodies whose drift comes from their QTF
   } roads[] = {
       {"QTF alone", qtf_alone(sys), true},
-      {"both tables", sys, false},
+      {"both tables", without_damping(sys), false},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);

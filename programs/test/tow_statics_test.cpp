@@ -1,0 +1,295 @@
+// The static equilibrium as the mean of the time domain, run as a user runs the two programs: a
+// tow (the gangway example's barge on 500 m of wire behind its service vessel, the vessel on DP
+// with integral action, the tow's speed as a current on both bodies, regular head seas), and
+// the DP barge of examples/moored-barge on its thrusters alone with integral action against
+// specified forces. keplan's equilibrium is read back from its result file, ruvota's means
+// from the time series file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+constexpr int32_t kCouplingKind = 21;        // code 10: the resultant of coupling 1
+constexpr int32_t kThrusterKind = 26;        // the sum in body axes: codes 1, 2 and 6
+constexpr int32_t kDriftDampingKind = 28;    // codes 1, 2 and 6, body axes
+constexpr int32_t kGlobalPositionKind = 29;  // x, y [m], ..., yaw [deg]
+
+// The tow: 5 kn, a wire of EA 1.93E5 kN and 500 m from the barge's bow (50, 0, 2) to the
+// vessel's stern (-25, 0, 2); the gangway example's JONSWAP sea (Hs 2.5 m, Tp 8 s) from ahead.
+constexpr double kTowSpeed = 2.572;  // [m/s]
+constexpr double kWireEa = 1.93e5, kWireLength = 500.0;
+constexpr double kVesselX = 576.0;  // the vessel's start and set point [m]
+constexpr double kHs = 1.5;         // [m]
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The tow from the gangway example's system file: the barge's mooring cut out, the vessel ahead
+// of it on the wire, its set point where it starts; the environment the current of the tow's
+// speed from ahead on both bodies and the sea from ahead, no wind.
+std::string tow_system() {
+  std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
+  const std::size_t mooring = sys.find("POSI SYST DATA\nSpread mooring");
+  const std::size_t vessel = sys.find("BODY DATA SPEC\nVESSEL\n");
+  const std::size_t coupling = sys.find("COUP DATA\n");
+  EXPECT_TRUE(mooring < vessel && vessel < coupling && coupling != std::string::npos);
+  if (!(mooring < vessel && vessel < coupling && coupling != std::string::npos)) return sys;
+  std::ostringstream loc, set, tail;
+  loc << kVesselX << " 0.0 0.0 0.0 0.0 0.0\n";
+  set << kVesselX << " 0.0 0.0 0.0 0.0 GLOBAL\n";
+  tail << "COUP DATA\nTOWLINE\nTow wire of 500 m\n64 mm steel wire\nSIMP WIRE COUP\n"
+       << "BARGE 50.0 0.0 2.0\nVESSEL -25.0 0.0 2.0\n"
+       << kWireEa << " " << kWireLength << " 0.0 0.0 0 0 0 0\n0 0.0 0.0\n"
+       << "ENVI DATA SPEC\nThe tow\nHead seas, the tow's speed as a current\n\n"
+       << "IRRE WAVE SPEC\nSEA\n23 0 0 0\nWAVE SPEC WIND\n" << kHs << " 8.0 3.3\nWAVE DIRE PARA\n"
+       << "180.0 2.0 11\n"
+       << "CURR SPEC\nTOW\n2\n"
+       << kTowSpeed << " 180.0 0.0\n" << kTowSpeed << " 180.0 -150.0\nEND\n";
+  std::string v = sys.substr(vessel, coupling - vessel);
+  v = replaced(v, "0.0 44.0 0.0 0.0 0.0 0.0\n", loc.str());
+  v = replaced(v, "0.0 44.0 0.0 0.0 0.0 GLOBAL\n", set.str());
+  return sys.substr(0, mooring) + v + tail.str();
+}
+
+// One body of the static result file: its offset from the start (x, y [m], heading [deg]) and
+// the force slots of its body forces (slot k at [k - 1], six components each).
+struct StaticBody {
+  double offset[3] = {NAN, NAN, NAN};
+  std::vector<std::vector<double>> slots;
+};
+
+StaticBody static_body(const std::string& psc, const std::string& name) {
+  StaticBody b;
+  const std::vector<std::string> L = static_result_body_lines(psc, name);
+  for (std::size_t i = 0; i + 1 < L.size(); ++i) {
+    if (L[i].rfind("'  DXGLOB", 0) == 0) {
+      const std::vector<double> d = numbers_of(L[i + 1]);
+      if (d.size() == 6) b.offset[0] = d[0], b.offset[1] = d[1], b.offset[2] = d[5];
+    }
+    if (L[i].rfind("'Body forces", 0) == 0) {
+      // The count of slots, then one line per slot.
+      for (std::size_t k = i + 2; k < L.size() && k <= i + 30; ++k) b.slots.push_back(numbers_of(L[k]));
+      break;
+    }
+  }
+  return b;
+}
+double slot(const StaticBody& b, int32_t k, int32_t component) {
+  if (static_cast<int32_t>(b.slots.size()) < k || b.slots[k - 1].size() != 6) return NAN;
+  return b.slots[k - 1][component - 1];
+}
+constexpr int32_t kDriftDampingSlot = 16, kCouplingSlot = 18, kThrusterSlot = 22;
+
+double mean_from(const std::vector<float>& v, std::size_t first) {
+  if (v.size() <= first) return NAN;
+  return std::accumulate(v.begin() + static_cast<long>(first), v.end(), 0.0) /
+         static_cast<double>(v.size() - first);
+}
+
+std::string tail_of(const std::string& text, std::size_t n = 6000) {
+  return text.substr(text.size() > n ? text.size() - n : 0);
+}
+
+// keplan's equilibrium (the gangway example's commands) and its result file.
+std::string static_result(const std::string& sys, const std::string& sysid) {
+  const ProgramResult k =
+      StaticBatch{.system = sys,
+                  .commands = read_file(example_file("static.cmd", "gangway")),
+                  .sysid = sysid}
+          .run(VORK_KEPLAN);
+  const std::string print = read_file("prs-" + sysid + ".lis");
+  EXPECT_EQ(k.status, 0) << k.output << tail_of(print);
+  EXPECT_TRUE(has(print, "Equilibrium positions have been found")) << tail_of(print);
+  return read_file("psc-" + sysid + "-A1.lis");
+}
+
+// The tow's equilibrium is the run's mean: the drift damping in the current (the mean of the
+// coefficients the run pregenerates times the current), the wire's tension, the barge's place
+// on it and the vessel held at its set point by the integral action, which starts holding the
+// wire's pull (no run-in from an offset of tension / Kp = 8 m).
+TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
+  TempDir dir;
+  const std::string psc = static_result(tow_system(), "TOW");
+  const StaticBody barge = static_body(psc, "BARGE"), vessel = static_body(psc, "VESSEL");
+  // The drift damping in the current, against the stream on both bodies: 2 int S B11 dw U on
+  // the barge, for the sea's JONSWAP spectrum (Hs from its zeroth moment) over the barge's B11
+  // in head seas with the table's last value held above its highest frequency (1.6 rad/s),
+  // 10.76 kN (numpy, trapezoidal to 20 rad/s; its last slope carried on would give 11.55).
+  const double damping = slot(barge, kDriftDampingSlot, 1);
+  EXPECT_NEAR(damping, -10.76, 0.01 * 10.76) << psc;
+  EXPECT_LT(slot(vessel, kDriftDampingSlot, 1), -1.0);
+  // The vessel at its set point, its thrust holding the wire and its own current and drift.
+  EXPECT_NEAR(vessel.offset[0], 0.0, 0.01);
+  EXPECT_NEAR(vessel.offset[1], 0.0, 0.01);
+  const double pull = slot(barge, kCouplingSlot, 1);  // on the barge, forward
+  ASSERT_GT(pull, 100.0) << psc;
+  EXPECT_NEAR(slot(vessel, kCouplingSlot, 1), -pull, 0.001 * pull);
+  // The wire's law at the equilibrium: the distance between its ends.
+  const double length = (kVesselX + vessel.offset[0] - 25.0) - (barge.offset[0] + 50.0);
+  EXPECT_NEAR(pull, kWireEa / kWireLength * (length - kWireLength), 0.005 * pull);
+
+  const std::string runpar =
+      runpar_with({"power_of_2_fft = 11", "store_wave_elevation = 1 /"},
+                  read_file(example_file("gangway.runpar", "gangway"))) +
+      "store_wave_drift_damping = 1\nwind_force = 0\n";
+  const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "TOW"}.run(VORK_RUVOTA);
+  ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-TOW-A1.lis"));
+  const std::string pre = "pre-TOW-A1.qob";
+  const std::size_t settled = 0;
+  const double tension = mean_from(stored_channel(pre, kCouplingKind, 1, 10).values, settled);
+  EXPECT_NEAR(tension, pull, 0.01 * pull);
+  const double run_damping =
+      mean_from(stored_channel(pre, kDriftDampingKind, 1, 1).values, settled);
+  EXPECT_NEAR(run_damping, damping, 0.01 * std::fabs(damping));
+  const StoredSeries bx = stored_channel(pre, kGlobalPositionKind, 1, 1);
+  const StoredSeries vx = stored_channel(pre, kGlobalPositionKind, 2, 1);
+  EXPECT_NEAR(mean_from(bx.values, settled), barge.offset[0], 0.05);
+  EXPECT_NEAR(mean_from(vx.values, settled), kVesselX, 0.05);
+  // The vessel starts at its set point and stays about it: over the first two minutes its
+  // mean offset is the waves' and the wire's play, not the pull over its position gain.
+  const std::vector<float> start(vx.values.begin(), vx.values.begin() + 240);
+  EXPECT_NEAR(mean_from(start, 0), kVesselX, 0.5);
+  EXPECT_GT(pull / 40.0, 5.0);  // that offset, for the example's gain of 40 kN/m
+}
+
+// The DP barge of examples/moored-barge without its mooring and without its sea (the run is
+// one in the mean wind and the current), with integral action.
+std::string dp_barge(const std::string& specified) {
+  std::string sys = read_file(example_file("sys-DPBARGE.dat"));
+  const std::size_t from = sys.find("CATE SYST DATA\n");
+  const std::size_t to = sys.find("DYNA POSI SYST\n");
+  EXPECT_TRUE(from < to && to != std::string::npos);
+  if (!(from < to && to != std::string::npos)) return sys;
+  sys.erase(from, to - from);
+  const std::size_t sea = sys.find("' A short-crested sea"), wind = sys.find("' A gusty wind");
+  EXPECT_TRUE(sea < wind && wind != std::string::npos);
+  if (sea < wind && wind != std::string::npos) sys.erase(sea, wind - sea);
+  sys = replaced(sys, "' no integral action\n0.0 0.0 0.0\n", "' integral action\n3.0 3.0 3.0E3\n");
+  return replaced(sys, "POSI SYST DATA\n", specified + "POSI SYST DATA\n");
+}
+
+// A specified force in surge of components `components` (IFORTY TON TOFF P1 P2 P3 cards).
+std::string surge_force(const std::vector<std::string>& components) {
+  std::string g = "SPEC FORC\nPush in surge\ntest force\n" + std::to_string(components.size()) +
+                  " 0\n1 1\n";
+  for (const std::string& c : components) g += c + "\n";
+  return g;
+}
+
+// The PI-held barge against a specified force: keplan holds it at its set point with the thrust
+// that balances every mean force (the statics without the force, less the force's mean), and
+// says what it takes for each force: a constant at its value (also one switched on later), a
+// harmonic at its mean 0. The run starts there and stays: its mean thrust is the statics'; so
+// too with the integral's start given.
+TEST(TowStatics, APiHeldBodySitsAtItsSetPointAgainstEachForcesMean) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> components;
+    double mean;  // [kN] what the statics take
+    const char* said;
+    bool run;  // the time domain from the statics
+  } cases[] = {
+      {"constant", {"1 0.0 100000.0 100.0"}, 100.0, "taken in the statics at  0.100E+03", true},
+      {"constant switched on later", {"1 50.0 100000.0 100.0"}, 100.0,
+       "taken in the statics at  0.100E+03", false},
+      {"harmonic at 30 deg", {"2 0.0 100000.0 100.0 20.0 30.0"}, 0.0,
+       "taken in the statics at  0.000E+00", false},
+  };
+  double bare_thrust = NAN;
+  {
+    TempDir dir;
+    const StaticBody b = static_body(static_result(dp_barge(""), "DPBARGE"), "BARGE");
+    bare_thrust = slot(b, kThrusterSlot, 1);
+    EXPECT_NEAR(b.offset[0], 0.0, 0.01);
+  }
+  ASSERT_FALSE(std::isnan(bare_thrust));
+  // The run from keplan's equilibrium in the working directory: no waves, the mean wind; 256
+  // steps of 1 s. The barge at its set point from the start: for the first minute within a
+  // centimetre (later the thrusters' dead band, 1 % of their 300 kN each, lets it wander by
+  // some 4 x 3 kN over the position gain of 100 kN/m about it); its mean thrust the statics'.
+  const auto run_holds_the_set_point = [](double thrust) {
+    const ProgramResult r =
+        UnattendedRun{.runpar = "wave_method = 1\nwind_method = 2\nwind_time_series_method = 1\n"
+                                "random_seed_wind = 1\nwind_force = 1\npower_of_2_fft = 8\n"
+                                "time_step = 1.0\nnumber_of_subdivisions = 1\n"
+                                "hydrosystemfiltermethod = 3\nstore_sum_thruster_forces = 1\n"
+                                "store_global_total_position = 1\n",
+                      .sysid = "DPBARGE"}
+            .run(VORK_RUVOTA);
+    ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DPBARGE-A1.lis"));
+    const StoredSeries x = stored_channel("pre-DPBARGE-A1.qob", kGlobalPositionKind, 1, 1);
+    ASSERT_EQ(x.values.size(), 256u);
+    for (std::size_t i = 0; i < 64; ++i)
+      ASSERT_LT(std::fabs(x.values[i]), 0.01) << "step " << i + 1;
+    for (std::size_t i = 0; i < x.values.size(); ++i)
+      ASSERT_LT(std::fabs(x.values[i]), 0.25) << "step " << i + 1;
+    const double run_thrust =
+        mean_from(stored_channel("pre-DPBARGE-A1.qob", kThrusterKind, 1, 1).values, 0);
+    EXPECT_NEAR(run_thrust, thrust, 0.01 * std::fabs(thrust));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string psc = static_result(dp_barge(surge_force(c.components)), "DPBARGE");
+    EXPECT_TRUE(has(read_file("prs-DPBARGE.lis"),
+                    " Body BARGE: SPECIFIED FORCE  1 " + std::string(c.said)))
+        << tail_of(read_file("prs-DPBARGE.lis"));
+    const StaticBody b = static_body(psc, "BARGE");
+    EXPECT_NEAR(b.offset[0], 0.0, 0.01);
+    EXPECT_NEAR(b.offset[1], 0.0, 0.01);
+    EXPECT_NEAR(b.offset[2], 0.0, 0.01);
+    const double thrust = slot(b, kThrusterSlot, 1);
+    EXPECT_NEAR(thrust, bare_thrust - c.mean, 0.5) << psc;
+    if (!c.run) continue;
+    run_holds_the_set_point(thrust);
+    // The integral's start given (FSTAX, FSTAY, FSTAM: the statics' thrust) is used as given:
+    // the same equilibrium, the same run.
+    std::ostringstream given;
+    given << slot(b, kThrusterSlot, 1) << " " << slot(b, kThrusterSlot, 2) << " "
+          << slot(b, kThrusterSlot, 6) << "\n";
+    const std::string sys = replaced(dp_barge(surge_force(c.components)),
+                                     "' no initial forces of the integral action\n0.0 0.0 0.0\n",
+                                     "' initial forces of the integral action\n" + given.str());
+    const StaticBody g = static_body(static_result(sys, "DPBARGE"), "BARGE");
+    EXPECT_NEAR(g.offset[0], 0.0, 0.01);
+    EXPECT_NEAR(slot(g, kThrusterSlot, 1), thrust, 0.5);
+    run_holds_the_set_point(thrust);
+  }
+}
+
+// A harmonic component without a period is refused by the reader, with the item and its line.
+TEST(TowStatics, AHarmonicForceOfPeriodZeroIsRefusedWithItsLine) {
+  TempDir dir;
+  const ProgramResult k =
+      StaticBatch{.system = dp_barge(surge_force({"2 0.0 100000.0 100.0 0.0 30.0"})),
+                  .sysid = "DPBARGE"}
+          .run(VORK_KEPLAN);
+  EXPECT_NE(k.status, 0);
+  const std::string print = read_file("prs-DPBARGE.lis");
+  const std::size_t at =
+      print.find(" *** ERROR ***  SPEC FORC: P2 = 0 IS NO PERIOD OF A HARMONIC COMPONENT: IT "
+                 "MUST BE > 0\n     LINE ");
+  ASSERT_NE(at, std::string::npos) << tail_of(print);
+  const std::string sys = dp_barge(surge_force({"2 0.0 100000.0 100.0 0.0 30.0"}));
+  const std::size_t card = sys.find("2 0.0 100000.0 100.0 0.0 30.0");
+  const auto line = 1 + std::count(sys.begin(), sys.begin() + static_cast<long>(card), '\n');
+  EXPECT_TRUE(has(print.substr(at), "     LINE " + std::to_string(line) + " OF FILE"))
+      << print.substr(at, 300);
+}
+
+}  // namespace
+}  // namespace vork
