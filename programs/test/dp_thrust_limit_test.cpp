@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 
 namespace vork {
 namespace {
+
+using namespace testing;
 
 constexpr int32_t kThrusterKind = 26;  // sum 1-6 (body axes); thruster k: 10 k + 1 thrust [F]
 constexpr double kTotalLimit = 300.0;  // THRMAX [kN]
@@ -67,9 +71,24 @@ TEST(DpThrustLimit, ASaturatedPushGetsThrmaxOfTotalThrustInStaticsAndAtEveryStep
                                 "STA_EXIT\n",
                     .sysid = "DPBARGE"}
             .run(VORK_KEPLAN);
+    // The statics find the balance of the push, the lines and THRMAX of thrust, and say that
+    // the DP system cannot deliver its demand there (no DP equilibrium: the batch's status 1),
+    // with the initial condition file written for the run.
     const std::string statics = read_file("prs-DPBARGE.lis");
-    ASSERT_EQ(k.status, 0) << k.output << statics;
-    // The cut is said once in each program, and the statics say that the demand is not met.
+    ASSERT_EQ(k.status, 1) << k.output << statics;
+    ASSERT_TRUE(std::filesystem::exists("ini-DPBARGE-A1.qob")) << statics;
+    const std::string short_of = " *** WARNING, THE THRUSTERS OF BODY   1 CANNOT DELIVER THE DEMANDED DP FORCE";
+    const std::size_t at = statics.find(short_of);
+    ASSERT_NE(at, std::string::npos) << statics;
+    const std::string delivered = "     DELIVERED FX, FY, MZ:";
+    const std::size_t d = statics.find(delivered, at);
+    ASSERT_NE(d, std::string::npos) << statics.substr(at, 400);
+    double fxyz[3] = {};
+    std::istringstream(statics.substr(d + delivered.size(), 40)) >> fxyz[0] >> fxyz[1] >> fxyz[2];
+    // The thrusters all push along -x against the push: their net force is their total thrust.
+    EXPECT_NEAR(fxyz[0], -kTotalLimit, 0.1) << statics.substr(at, 400);
+    EXPECT_NEAR(fxyz[1], 0.0, 0.1);
+    // The cut is said once in each program.
     const std::string cut = " *** WARNING, THRUST ALLOCATION: THE TOTAL THRUST";
     const std::size_t said = statics.find(cut);
     ASSERT_NE(said, std::string::npos) << statics;
@@ -77,7 +96,6 @@ TEST(DpThrustLimit, ASaturatedPushGetsThrmaxOfTotalThrustInStaticsAndAtEveryStep
     EXPECT_TRUE(has(statics.substr(said, 200),
                     " EXCEEDS THRMAX  0.300E+03\n     THE THRUSTERS ARE SCALED TOGETHER TO THRMAX"))
         << statics.substr(said, 200);
-    EXPECT_TRUE(has(statics, "CANNOT DELIVER THE DEMANDED DP FORCE")) << statics;
 
     const ProgramResult r = UnattendedRun{.runpar = "wave_method = 1\n"
                                                     "wind_method = 1\n"
