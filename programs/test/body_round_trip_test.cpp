@@ -164,12 +164,13 @@ TEST(BodyRoundTrip, BargeReadBackWrittenAndReadAgainKeepsTheStaticResult) {
   EXPECT_EQ(body_groups(read_file(dir / "sys-DEMO.dat")), groups);
 
   // keplan on the file written twice: the periods to the printed digits; the position to what the
-  // writer's four significant digits of stiffness, mass and coefficient tables allow, a hundred
-  // times below the position and direction tolerances (0.01 m, 0.01 deg) of the command file.
+  // writer's four significant digits of stiffness, mass and coefficient tables allow, twenty
+  // times below the position and direction tolerances (0.01 m, 0.01 deg) of the command file
+  // (the barge's yaw stiffness is small: the current's moment on the hull turns it broadside).
   const StaticResult after = run_keplan();
   EXPECT_EQ(after.periods, before.periods);
   ASSERT_EQ(after.position.size(), 6u);
-  for (int j = 0; j < 6; ++j) EXPECT_NEAR(after.position[j], before.position[j], 1e-4) << j;
+  for (int j = 0; j < 6; ++j) EXPECT_NEAR(after.position[j], before.position[j], 5e-4) << j;
 }
 
 }  // namespace
