@@ -162,6 +162,16 @@ constexpr const char* kRunpar =
 
 double number(const std::string& cell) { return std::strtod(cell.c_str(), nullptr); }
 
+// The words of docs/dp.md with every run of blanks and line ends as one blank.
+std::string page_words() {
+  std::string page;
+  for (const char c : manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md")) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
+  }
+  return page;
+}
+
 // The largest departure of the stored position of `a` over 200 s from the free decay of the
 // period and damping ratio given, with the time at which it stands [s]; the release [m, rad].
 struct Departure {
@@ -288,12 +298,7 @@ const PageFigure kPageFigures[] = {
 };
 
 TEST(DpTuning, TheDeparturesThePageQuotesAreThoseOfTheRuns) {
-  // The page's words with every run of blanks and line ends as one blank.
-  std::string page;
-  for (const char c : manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md")) {
-    const bool blank = c == ' ' || c == '\n';
-    if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
-  }
+  const std::string page = page_words();
   for (const PageFigure& f : kPageFigures) {
     SCOPED_TRACE(f.quote);
     const DpVessel& v = kVessels[f.vessel];
@@ -316,11 +321,7 @@ TEST(DpTuning, TheDeparturesThePageQuotesAreThoseOfTheRuns) {
 // the rule's, the gains' damping less Kp times the delay 0.265 ETAWF TCWF. The page quotes both
 // pairs; the test holds them to the runs' within 0.01.
 TEST(DpTuning, TheWaveFilterDelayRuleAndItsMeasuredLoss) {
-  std::string page;
-  for (const char c : manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md")) {
-    const bool blank = c == ' ' || c == '\n';
-    if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
-  }
+  const std::string page = page_words();
   const DpVessel& v = kVessels[0];
   const Axis& surge = v.axes[0];
   const double m = surge.mass, kp = surge.kp;
