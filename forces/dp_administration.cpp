@@ -383,7 +383,8 @@ void DYNPOS(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int3
           hf, dpwork, m.vref, ib, module, hla, count, first, kcpl, rcpl, ikey, lpu, st);
     if (traced_error_exit(st < 0, "DYNPOS", 200, lpu, ierr)) return;
   }
-  ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, kdyn, force, nt, n, work, lpu, st, dt);
+  ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, kdyn, force, nt, n, work, lpu, st, dt,
+         total_thrust_limit(kdyn, rdyn));
   traced_error_exit(st < 0, "DYNPOS", 300, lpu, ierr);
 }
 

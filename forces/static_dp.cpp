@@ -196,7 +196,8 @@ void STADP(const int32_t* idp, float* rdp, const double* state, const double* ga
     return;
   }
   int32_t ia = 0;
-  ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, idp, demand, nthr, nsize, work, lpu, ia);
+  ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, idp, demand, nthr, nsize, work, lpu, ia, 0.0f,
+         total_thrust_limit(idp, rdp));
   if (traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr)) return;
   if (idp[kDpMode - 1] < 1 || idp[kDpAllocation - 1] < 1) return;  // nothing allocated
   if (!settle_on_allocation(idp, demand, kthr, rthr, kthr_ptr, rthr_ptr, nthr, lpu, ierr))

@@ -22,7 +22,8 @@ namespace {
 constexpr int32_t kMaxComponents = 2 * kMaxThrustersPerBody;
 
 struct AllocationMemory {
-  bool warned = false;  // the unreachable-direction warning is written once per run
+  bool warned = false;      // the unreachable-direction warning is written once per run
+  bool total_said = false;  // and the cut to the total thrust limit
 };
 
 const int32_t* thruster_ints(const int32_t* kthr, const int32_t* kthr_ptr, int32_t j) {
@@ -189,6 +190,45 @@ void follow_present_directions(const int32_t* kthr, const float* rthr, const int
   }
 }
 
+// The thrust a thruster gives for the commanded thrust t at direction a: t within its limits
+// times its efficiency there (FACT for types 1 to 3, the direction table for types 4 to 7).
+float deliverable_thrust(const int32_t* k, const float* r, float t, float a, int32_t lpu,
+                         int32_t& ierr) {
+  float f = r[kThrFixedEfficiency - 1];
+  if (two_components(k[kThrType - 1])) direction_efficiency(k, r, a, f, lpu, ierr);
+  return std::max(f * r[kThrMinimum - 1], std::min(t, f * r[kThrMaximum - 1]));
+}
+
+// The total thrust limit on the result pairs: the total thrust, the sum of |T| over the intact
+// thrusters with each commanded T held within what the thruster gives, above `limit` scales
+// every thruster's thrust by the same factor limit / total, so that the force keeps its
+// direction and its point of action; the first cut of a run is said on the print unit.
+void limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                        const int32_t* rthr_ptr, int32_t nt, float limit, float* pairs,
+                        int32_t lpu, int32_t& ierr) {
+  assert(limit > 0.0f && nt <= kMaxThrustersPerBody);
+  float given[kMaxThrustersPerBody] = {};
+  double total = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
+    if (k[kThrIntact - 1] != 1) continue;
+    given[j - 1] = deliverable_thrust(k, thruster_reals(rthr, rthr_ptr, j), pairs[2 * j - 2],
+                                      pairs[2 * j - 1], lpu, ierr);
+    total += std::fabs(given[j - 1]);
+  }
+  if (total <= limit) return;
+  const float scale = static_cast<float>(limit / total);
+  for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = given[j] * scale;
+  AllocationMemory& mem = rt().state<AllocationMemory>();
+  if (mem.total_said) return;
+  mem.total_said = true;
+  fio::Rec r;
+  r.A(" *** WARNING, THRUST ALLOCATION: THE TOTAL THRUST").E(total, 11, 3).A(" EXCEEDS THRMAX")
+      .E(limit, 11, 3);
+  fio::put(lpu, r);
+  fio::put(lpu, "     THE THRUSTERS ARE SCALED TOGETHER TO THRMAX (SAID ONCE PER RUN)");
+}
+
 }  // namespace
 
 double scaled_normal_determinant(const float* m, const int32_t* dof, double* d, double s[3][3]) {
@@ -297,7 +337,7 @@ void ALLOC_THR(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
 
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
-            int32_t lpu, int32_t& ierr, float h) {
+            int32_t lpu, int32_t& ierr, float h, float total_limit) {
   assert(h >= 0.0f);
   if (nt > 0 && (!work || n < 2 * std::min(nt, kMaxThrustersPerBody))) {
     fio::Rec r;
@@ -326,6 +366,11 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
         ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),
                   demand, work, lpu, st);
         traced_error_exit(st < 0, "ADMALO", 2000, lpu, ierr);
+      }
+      if (kdyn[kDpThrustLimit - 1] == 1 && total_limit > 0.0f) {
+        st = 0;
+        limit_total_thrust(kthr, rthr, kthr_ptr, rthr_ptr, nt, total_limit, work, lpu, st);
+        traced_error_exit(st < 0, "ADMALO", 3000, lpu, ierr);
       }
     }
   } else if (idpmod == 0 && nt > 0) {

@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "sysfil/dp_system.h"
+
 namespace vork {
 
 inline constexpr int32_t kMaxThrustersPerBody = 20;
@@ -57,9 +59,20 @@ inline int32_t allocation_inverse_word(int32_t n) { return 5 * n + 1; }
 // dead band keeps the present direction) and is asked only for the part of the wanted force
 // along the direction it reaches over h (not below 0 where FMIN >= 0). h 0 (the statics): the
 // thrusters stand on the least-squares solution.
+// total_limit: THRMAX [F] (total_thrust_limit), applied with IMAXTH 1 (KDYN word 3) on the
+// allocated pairs in both cases: the total thrust, sum of |T| over the intact thrusters each held
+// within what it gives, above the limit scales every thrust by limit / total; the first cut of a
+// run writes " *** WARNING, THRUST ALLOCATION: THE TOTAL THRUST ... EXCEEDS THRMAX ...". A
+// failing efficiency table there: IERR -1, trace "ADMALO" 3000.
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
-            int32_t lpu, int32_t& ierr, float h = 0.0f);
+            int32_t lpu, int32_t& ierr, float h = 0.0f, float total_limit = 0.0f);
+
+// The total thrust limit of a body's DP records: THRMAX [F] (RDYN word 11) with IMAXTH 1 (KDYN
+// word 3), else 0 (none).
+inline float total_thrust_limit(const int32_t* kdyn, const float* rdyn) {
+  return kdyn[kDpThrustLimit - 1] == 1 ? rdyn[kDpMaxThrust - 1] : 0.0f;
+}
 
 // ALLINI (12): P (n x 3), A (3 x n) and w (n) of the configuration for the DOF flags (3).
 // More than 20 thrusters: the two-line error, IERR -1. An unreachable direction: IERR 1 and,

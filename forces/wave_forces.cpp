@@ -3,6 +3,8 @@
 // combines them with direct fetches.
 #include "forces/wave_forces.h"
 
+#include <cmath>
+
 #include "forces/result_exchange.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
@@ -27,7 +29,9 @@ void heading_out_of_range(float psi, int32_t nhead, const float* heads, int32_t 
   fio::Rec r;
   r.A("     BODY =").I(ibdy, 5).A("   IRESP =").I(iresp, 5);
   fio::put(lpu, r);
-  DUMP_REAL("PSI   ", psi * kDegreesPerRadian, lpu, ierr);
+  // The heading within the half turn, as the directions are: a body turned to -313.48 deg is
+  // at +46.52.
+  DUMP_REAL("PSI   ", std::remainder(psi * kDegreesPerRadian, 360.0f), lpu, ierr);
   fio::put(lpu, " Input directions to INTBUF");
   for (int32_t k = 0; k < nhead; ++k) {
     r.clear().A(" Dir").I(k + 1, 5).F(heads[k] * kDegreesPerRadian, 8, 2);

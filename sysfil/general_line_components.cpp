@@ -243,6 +243,12 @@ bool section_in_range(const float* v, int32_t lpu, int32_t& ierr) {
   return ok;
 }
 
+// The refusal of a cross-section card: what is wrong, then the card's line and group.
+void section_card_refused(const GeneralLineRead& g, Id& id, const std::string& what) {
+  g.message({"*** ERROR ***  CROSS SECTION " + std::string(id.cs().trimmed()) + ": " + what,
+             "    " + fread_location()});
+}
+
 bool section_card(GeneralLineRead& g) {
   Id id;
   if (!new_identifier(g, id, kCrossSectionNames, "*** ERROR ***  CROSS-ID NOT UNIQUE", 1500))
@@ -250,14 +256,31 @@ bool section_card(GeneralLineRead& g) {
   const int32_t x = add_counted(g, id, kCrossSectionNames, g.counts.cross_sections, 1510);
   if (x == 0) return false;
   float v[8] = {};  // DIA, EMOD, EMFACT, UWIA, WATFAC, CDN, CDT, TENCAP
-  std::copy_n(memory().section, 7, v);
   v[7] = 1.0f;
-  FREAD_REAL3(v[0], v[1], v[2]);
-  if (!clean()) return g.error_return(1520);
-  FREAD_REAL5(v[3], v[4], v[5], v[6], v[7]);
+  {
+    // DIA .. CDT are all needed: a card that ends before one of them is refused, naming it.
+    const FreadValuesRequired required;
+    for (int32_t i = 0; i < 7; ++i) {
+      FREAD_REAL1(v[i]);
+      if (!clean()) {
+        static constexpr const char* kNeeded[7] = {"DIA", "EMOD", "EMFACT", "UWIA",
+                                                   "WATFAC", "CDN", "CDT"};
+        section_card_refused(g, id, std::string(kNeeded[i]) +
+                                        " MISSING OR NOT A NUMBER (7 VALUES DIA .. CDT, THEN TENCAP)");
+        return g.error_return(1520);
+      }
+    }
+  }
+  FREAD_REAL1(v[7]);
+  if (!clean()) {
+    section_card_refused(g, id, "TENCAP NOT A NUMBER");
+    return g.error_return(1530);
+  }
   fread_values_end();
-  if (!clean()) return g.error_return(1530);
-  std::copy_n(v, 7, memory().section);
+  if (!clean()) {
+    section_card_refused(g, id, "A VALUE AFTER TENCAP (8 VALUES AT MOST)");
+    return g.error_return(1530);
+  }
   fio::Rec r;
   fio::write_record(g.lpu, "");
   fio::write_record(g.lpu, r.X(5).A("CROSS SECTION ID:   ").A(id.cs().view(), 8).str());

@@ -190,7 +190,6 @@ struct GeneralLineMemory {
   GeneralLineCounts counts;
   float bottom[8] = {};   // XBOT .. ZBLOAD of the last bottom-contact card
   float node[3] = {};     // XNOD, YNOD, ZNOD of the last node card
-  float section[7] = {};  // DIA .. CDT of the last cross-section card
 };
 
 }  // namespace sysfil

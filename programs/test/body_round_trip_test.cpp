@@ -166,8 +166,9 @@ TEST(BodyRoundTrip, BargeReadBackWrittenAndReadAgainKeepsTheStaticResult) {
   // keplan on the file written twice: the periods to the printed digits, give or take the last
   // (the writer's four significant digits move a period of 159 s by up to 0.004 s, which can
   // carry its rounding over); the position to what those digits of stiffness, mass and
-  // coefficient tables allow, a hundred times below the position and direction tolerances
-  // (0.01 m, 0.01 deg) of the command file.
+  // coefficient tables allow, twenty times below the position and direction tolerances
+  // (0.01 m, 0.01 deg) of the command file (the barge's yaw stiffness is small: the current's
+  // moment on the hull turns it broadside).
   const StaticResult after = run_keplan();
   std::istringstream was(before.periods.substr(std::min<std::size_t>(23, before.periods.size()))),
       is(after.periods.substr(std::min<std::size_t>(23, after.periods.size())));
@@ -179,7 +180,7 @@ TEST(BodyRoundTrip, BargeReadBackWrittenAndReadAgainKeepsTheStaticResult) {
   for (std::size_t m = 0; m < periods_before.size(); ++m)
     EXPECT_NEAR(periods_after[m], periods_before[m], 0.0101) << "mode " << m + 1;
   ASSERT_EQ(after.position.size(), 6u);
-  for (int j = 0; j < 6; ++j) EXPECT_NEAR(after.position[j], before.position[j], 1e-4) << j;
+  for (int j = 0; j < 6; ++j) EXPECT_NEAR(after.position[j], before.position[j], 5e-4) << j;
 }
 
 }  // namespace

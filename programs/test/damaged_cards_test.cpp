@@ -66,7 +66,7 @@ void expect_refused(const Damage& d) {
 
 TEST(DamagedCards, ValuesTooManyTooFewOrOutOfRangeAreRefusedWithTheirLine) {
   const std::string wind_row = "30.0 3.2476E-02 6.2500E-02 0.0 -6.2500E-02 3.2476E-02 0.0\n";
-  const std::string current_row = "60.0 9.2250E+00 1.5375E+02 0.0 3.0750E+02 -1.8450E+01 8.4914E+02\n";
+  const std::string current_row = "60.0 9.2250E+00 1.5375E+02 0.0 3.0750E+02 -1.8450E+01 -8.4914E+02\n";
   const Damage cases[] = {
       {"a number split by a blank in a damping row", "sys-DEMO.dat",
        "0.0 0.0 0.0 0.0 1.1300E+06 0.0\n", "0.0 0.0 0.0 0.0 1.1300 +06 0.0\n",
@@ -122,7 +122,19 @@ TEST(DamagedCards, ValuesTooManyTooFewOrOutOfRangeAreRefusedWithTheirLine) {
        {"TOO MANY VALUES ON THE CARD", "IN DATA GROUP LINE TYPE DEFI"}},
       {"a cross section with a value after its tension capacity", "sys-GLBARGE.dat",
        "CHAIN76 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n", "CHAIN76 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15 5 6\n",
-       {"TOO MANY VALUES ON THE CARD", "IN DATA GROUP CROS SECT DEFI"}},
+       {"TOO MANY VALUES ON THE CARD",
+        "*** ERROR ***  CROSS SECTION CHAIN76: A VALUE AFTER TENCAP (8 VALUES AT MOST)",
+        "IN DATA GROUP CROS SECT DEFI"}},
+      // A value left out is not the previous card's: the card is refused, naming the item.
+      {"a cross section without its tangential drag coefficient", "sys-GLBARGE.dat",
+       "CHAIN76 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n", "CHAIN76 0.076 2.1E8 0.52 1.13 0.87 2.4\n",
+       {"*** ERROR ***  CROSS SECTION CHAIN76: CDT MISSING OR NOT A NUMBER (7 VALUES DIA .. CDT, "
+        "THEN TENCAP)",
+        "IN DATA GROUP CROS SECT DEFI"}},
+      {"a cross section of three values", "sys-GLBARGE.dat",
+       "CHAIN76 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n", "CHAIN76 0.076 2.1E8 0.52\n",
+       {"*** ERROR ***  CROSS SECTION CHAIN76: UWIA MISSING OR NOT A NUMBER",
+        "IN DATA GROUP CROS SECT DEFI"}},
       {"a thruster position card with a value too many", "sys-DPBARGE.dat",
        "40.0 10.0 -4.0 0.0 0.0 1.0 0\n", "40.0 10.0 -4.0 0.0 0.0 1.0 0 0\n",
        {"TOO MANY VALUES ON THE CARD", "IN DATA GROUP THRU DATA"}},

@@ -162,34 +162,77 @@ constexpr const char* kRunpar =
 
 double number(const std::string& cell) { return std::strtod(cell.c_str(), nullptr); }
 
+// The words of docs/dp.md with every run of blanks and line ends as one blank.
+std::string page_words() {
+  std::string page;
+  for (const char c : manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md")) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
+  }
+  return page;
+}
+
 // The largest departure of the stored position of `a` over 200 s from the free decay of the
 // period and damping ratio given, with the time at which it stands [s]; the release [m, rad].
 struct Departure {
   double worst = 0, at = 0, release = 0;
 };
-Departure released_decay(const std::string& system, const DpVessel& v, const Axis& a,
-                         double period, double zeta) {
-  Departure d;
+// The stored position of `a` of the released vessel's run, less its set point; empty when a
+// program failed.
+std::vector<double> released_run(const std::string& system, const DpVessel& v, const Axis& a,
+                                 double& dt) {
   TempDir dir;
   const ProgramResult k = StaticBatch{.system = system, .sysid = v.sysid}.run(VORK_KEPLAN);
   EXPECT_EQ(k.status, 0) << k.output << read_file("prs-" + std::string(v.sysid) + ".lis");
   const ProgramResult r = UnattendedRun{.runpar = kRunpar, .sysid = v.sysid}.run(VORK_RUVOTA);
   const std::string print = read_file("prd-" + std::string(v.sysid) + "-A1.lis");
   EXPECT_EQ(r.status, 0) << r.output << print.substr(print.size() > 6000 ? print.size() - 6000 : 0);
-  if (k.status != 0 || r.status != 0) return d;
+  if (k.status != 0 || r.status != 0) return {};
   const StoredSeries s =
       stored_channel("pre-" + std::string(v.sysid) + "-A1.qob", kGlobalPositionKind, 1, a.code);
-  const std::size_t n = static_cast<std::size_t>(200.0 / s.dt + 0.5);  // 200 s
-  EXPECT_GE(s.values.size(), n);
-  if (s.values.size() < n) return d;
   const double origin = a.code == 1 ? v.x0 : a.code == 2 ? v.y0 : 0.0;
-  d.release = s.values[0] - origin;
+  dt = s.dt;
+  std::vector<double> x;
+  for (float value : s.values) x.push_back(value - origin);
+  return x;
+}
+
+Departure released_decay(const std::string& system, const DpVessel& v, const Axis& a,
+                         double period, double zeta) {
+  Departure d;
+  double dt = 0;
+  const std::vector<double> x = released_run(system, v, a, dt);
+  if (x.empty()) return d;
+  const std::size_t n = static_cast<std::size_t>(200.0 / dt + 0.5);  // 200 s
+  EXPECT_GE(x.size(), n);
+  if (x.size() < n) return d;
+  d.release = x[0];
   for (std::size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) * s.dt;
-    const double gap = std::fabs(s.values[i] - origin - free_decay(t, d.release, period, zeta));
+    const double t = static_cast<double>(i) * dt;
+    const double gap = std::fabs(x[i] - free_decay(t, d.release, period, zeta));
     if (gap > d.worst) d.worst = gap, d.at = t;
   }
   return d;
+}
+
+// The period [s] and damping ratio of the free decay nearest (least squares over 200 s, every
+// half second) the released run's: a grid of periods within 40 % of `period` by 0.25 s and of
+// damping ratios from 0.05 to 1.5 by 0.005.
+std::pair<double, double> fitted_decay(const std::vector<double>& x, double dt, double period) {
+  const std::size_t n = std::min(x.size(), static_cast<std::size_t>(200.0 / dt + 0.5));
+  const std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(0.5 / dt + 0.5));
+  double best = 1e300, bp = 0, bz = 0;
+  for (double p = 0.6 * period; p <= 1.4 * period; p += 0.25) {
+    for (double z = 0.05; z <= 1.5; z += 0.005) {
+      double sum = 0;
+      for (std::size_t i = 0; i < n; i += stride) {
+        const double e = x[i] - free_decay(static_cast<double>(i) * dt, x[0], p, z);
+        sum += e * e;
+      }
+      if (sum < best) best = sum, bp = p, bz = z;
+    }
+  }
+  return {bp, bz};
 }
 
 TEST(DpTuning, EachWorkedExampleHasThePagesPeriodAndDamping) {
@@ -255,12 +298,7 @@ const PageFigure kPageFigures[] = {
 };
 
 TEST(DpTuning, TheDeparturesThePageQuotesAreThoseOfTheRuns) {
-  // The page's words with every run of blanks and line ends as one blank.
-  std::string page;
-  for (const char c : manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md")) {
-    const bool blank = c == ' ' || c == '\n';
-    if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
-  }
+  const std::string page = page_words();
   for (const PageFigure& f : kPageFigures) {
     SCOPED_TRACE(f.quote);
     const DpVessel& v = kVessels[f.vessel];
@@ -277,6 +315,43 @@ TEST(DpTuning, TheDeparturesThePageQuotesAreThoseOfTheRuns) {
   }
 }
 
+
+// The wave filter's delay rule: the barge released 2 m in surge with its wave filter at 0.3 and
+// at its full strength 1 (TCWF 10 s), the damping ratio of the decay fitted to the run against
+// the rule's, the gains' damping less Kp times the delay 0.265 ETAWF TCWF. The page quotes both
+// pairs; the test holds them to the runs' within 0.01.
+TEST(DpTuning, TheWaveFilterDelayRuleAndItsMeasuredLoss) {
+  const std::string page = page_words();
+  const DpVessel& v = kVessels[0];
+  const Axis& surge = v.axes[0];
+  const double m = surge.mass, kp = surge.kp;
+  for (const char* strength : {"0.3", "1"}) {
+    SCOPED_TRACE(strength);
+    const double etawf = number(strength);
+    // The file's filter (ETAWF 1) kept, or set to the strength.
+    std::vector<Edit> filter;
+    if (etawf != 1.0)
+      filter.push_back({"\n10.0 1.0 2.5 2.5 2.5\n",
+                        std::string("\n10.0 ") + strength + " 2.5 2.5 2.5\n", 1});
+    double dt = 0;
+    const std::vector<double> x = released_run(released(v, surge, {1}, filter), v, surge, dt);
+    ASSERT_FALSE(x.empty());
+    const double rule =
+        (surge.kv + surge.hull - kp * 0.265 * etawf * 10.0) / (2 * std::sqrt(kp * m));
+    const auto [period, zeta] = fitted_decay(x, dt, 2 * kPi * std::sqrt(m / kp));
+    // "at `ETAWF` 0.3 a damping ratio of 0.xx against the rule's 0.xx"
+    const std::string lead = std::string("at `ETAWF` ") + strength + " a damping ratio of ";
+    const std::size_t at = page.find(lead);
+    ASSERT_NE(at, std::string::npos) << "docs/dp.md does not say \"" << lead << "\"";
+    const double quoted = number(page.substr(at + lead.size(), 8));
+    const std::string against = " against the rule's ";
+    const std::size_t r = page.find(against, at);
+    ASSERT_NE(r, std::string::npos);
+    const double quoted_rule = number(page.substr(r + against.size(), 8));
+    EXPECT_NEAR(zeta, quoted, 0.01) << "period " << period << " s";
+    EXPECT_NEAR(rule, quoted_rule, 0.005);
+  }
+}
 
 // A step above a fifth of the observer's filter period: the barge released 2 m in surge with its
 // observer periods at 0.5 s, at steps of 0.05 s and 0.25 s. The longer step is warned of for each

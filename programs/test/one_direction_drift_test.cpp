@@ -141,11 +141,13 @@ TEST(OneDirectionDrift, ATableOfOneHeadingHoldsForEveryRelativeHeading) {
   EXPECT_EQ(count(turn.ruvota_print, kWarning), 0u);
   EXPECT_EQ(one.keplan_print.find("UNDIR"), std::string::npos);
 
-  // The same equilibrium, off the head-sea direction: the barge yaws in it.
+  // The same equilibrium, off the head-sea direction: the barge yaws in it (a few hundredths
+  // of a degree, the current's moment on the hull nearly balancing the rest; well above the
+  // roads' 1e-3).
   const std::vector<double> a = equilibrium(one.psc), b = equilibrium(turn.psc);
   ASSERT_EQ(a.size(), 6u);
   ASSERT_EQ(b.size(), 6u);
-  EXPECT_GT(std::fabs(a[5]), 0.3) << "yaw " << a[5];
+  EXPECT_GT(std::fabs(a[5]), 0.03) << "yaw " << a[5];
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-3) << "component " << i;
   // A drift force of the head-sea column pushes the barge down the waves further than the demo
   // (10.0 m with the demo's table, whose beam-sea columns pull it aside too).

@@ -1,6 +1,7 @@
 #include "programs/zobane/channel_dialogues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "dialogue/tirs.h"
@@ -175,7 +176,12 @@ const Member kGch7{"  GCH7", false, false, "Ch no         channel", "-----     -
                        ch.listing = pad(ch.text, 30);
                      } else {
                        std::string deg;
-                       fio::put_F(deg, a.headings[ch.qualifier - 1] * 180.0 / 3.1415927, 6, 1);
+                       // The stored heading wrapped into [-180, 180] deg: a heading kept as
+                       // -313.48 deg is the table's +46.52.
+                       fio::put_F(deg,
+                                  std::remainder(a.headings[ch.qualifier - 1] * 180.0 / 3.1415927,
+                                                 360.0),
+                                  6, 1);
                        ch.qualifier_text = " Heading " + deg + " deg";
                        ch.listing = pad(ch.text, 20) + ch.qualifier_text;
                        ch.qualifier_echo = "Heading";

@@ -94,12 +94,15 @@ TEST(LineBelowSeabedRun, AHumpIsWarnedForEveryLineOfItsTableAndNothingElseIs) {
                            "ITS TABLE IS NOT SOUND"))
         << print;
     // The barge's four lines share the characteristic and the fairlead height: each is named.
+    // The equilibrium takes the tension of one or more of them where the table is not sound
+    // (which of them, the barge's offset and heading decide): each such line is named.
     size_t at = 0;
+    int unsound_lines = 0;
     for (int e = 1; e <= 4; ++e) {
       SCOPED_TRACE(e);
       const std::string name = "POSITIONING ELEMENT  " + std::to_string(e) + " OF BODY  1";
       EXPECT_TRUE(has(r.output, heading + name)) << r.output;
-      EXPECT_TRUE(has(r.output, unsound + name)) << r.output;
+      EXPECT_EQ(has(r.output, unsound + name), has(print, unsound + name)) << r.output;
       at = print.find(heading + name, at);
       ASSERT_NE(at, std::string::npos) << print;
       // The hump's chain lies metres under the seabed, far beyond the tolerance, and not more
@@ -119,7 +122,11 @@ TEST(LineBelowSeabedRun, AHumpIsWarnedForEveryLineOfItsTableAndNothingElseIs) {
       const double first = number_after(print, at, "     from point");
       const double last = number_after(print, at, " to point");
       const size_t eq = print.find(unsound + name);
-      ASSERT_NE(eq, std::string::npos) << print;
+      if (eq == std::string::npos) {
+        ++at;
+        continue;
+      }
+      ++unsound_lines;
       const double bad = number_after(print, eq, "     and the line of point");
       EXPECT_GE(bad, first);
       EXPECT_LE(bad, last);
@@ -127,6 +134,7 @@ TEST(LineBelowSeabedRun, AHumpIsWarnedForEveryLineOfItsTableAndNothingElseIs) {
       EXPECT_TRUE(bad == below || bad == below + 1) << print.substr(eq, 300);
       ++at;
     }
+    EXPECT_GE(unsound_lines, 1) << print;
   }
 }
 

@@ -308,7 +308,7 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
 TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
   // Pushed off by its current, the barge's first 200 s on dynamic lines follow those on the
   // quasi-static lines (the two agree at this slow swing, whose first peak they reach within
-  // 2 cm, and drift apart by some centimetres after it: the lumped masses' surge period is a
+  // 2.5 cm, and drift apart by some centimetres after it: the lumped masses' surge period is a
   // few per cent longer than the elastic catenary's that the table gives) with Euler,
   // Runge-Kutta and Newmark integration alike; the current is the hull's only (the
   // quasi-static table has no current's drag on the lines).
@@ -329,9 +329,9 @@ TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
     double worst = 0;
     for (size_t i = 0; i < 400; ++i) worst = std::max(worst, double(std::fabs(surge[1][i] - surge[0][i])));
     EXPECT_GT(*std::max_element(surge[0].begin(), surge[0].end()), 1.0f);
-    EXPECT_LT(worst, 0.07);
+    EXPECT_LT(worst, 0.09);
     EXPECT_NEAR(*std::max_element(surge[1].begin(), surge[1].end()),
-                *std::max_element(surge[0].begin(), surge[0].end()), 0.02);
+                *std::max_element(surge[0].begin(), surge[0].end()), 0.025);
   }
 }
 
@@ -1297,8 +1297,25 @@ TEST(DynamicLinesRun, ARunWhoseLinesSeeNoCurrentIsTheStillWaterRunOfThePreviousM
   ASSERT_TRUE(at != std::string::npos && end != std::string::npos);
   calm.erase(at, end + 16 - at);
   ASSERT_EQ(calm.find("CURR SPEC"), std::string::npos);
+  // The baseline's inputs: the barge's current table as it was written with, its Munk column
+  // (yaw at 30, 60, 120 and 150 deg) of the sign the example had then.
+  const auto baseline_current_table = [](std::string sys) {
+    for (const char* row : {"30.0 2.7675E+01 5.1250E+01 0.0 1.0250E+02 -5.5350E+01 ",
+                            "60.0 9.2250E+00 1.5375E+02 0.0 3.0750E+02 -1.8450E+01 ",
+                            "120.0 -9.2250E+00 1.5375E+02 0.0 3.0750E+02 1.8450E+01 ",
+                            "150.0 -2.7675E+01 5.1250E+01 0.0 1.0250E+02 5.5350E+01 "}) {
+      const size_t at = sys.find(std::string("\n") + row);
+      EXPECT_NE(at, std::string::npos) << row;
+      if (at == std::string::npos) continue;
+      const size_t yaw = at + 1 + std::string(row).size();
+      if (sys[yaw] == '-') sys.erase(yaw, 1);
+      else sys.insert(yaw, "-");
+    }
+    return sys;
+  };
   std::string bits;
-  for (const std::string& system : {surface_current_barge(), calm}) {
+  for (const std::string& system :
+       {baseline_current_table(surface_current_barge()), baseline_current_table(calm)}) {
     const std::string ini = initial_condition(system);
     ASSERT_FALSE(ini.empty());
     TempDir dir;

@@ -103,11 +103,11 @@ Report failure_report(const std::string& text, int32_t e) {
 
 TEST(LineFailureRun, ABreakAtItsTimeAndOneByItsTensionAreReportedAndStoreNoTension) {
   // Line 1 breaks at 10 s. The current then carries the barge away from its anchor, and line 4
-  // takes more of the load: it breaks where it first exceeds 385 kN, 2.8 % above its tension at
-  // the start.
-  constexpr double kStrength = 385.0;
+  // takes more of the load: it breaks where it first exceeds 378 kN, 1.2 % above its tension at
+  // the start (373.4 kN; it would reach 380.3 kN within the run).
+  constexpr double kStrength = 378.0;
   const BargeRun r = run_barge(barge_with_cards({"1 10.0 0.0", "0 0.0 0.0", "0 0.0 0.0",
-                                                 "1 0.0 385.0"}),
+                                                 "1 0.0 378.0"}),
                                400);
   ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
   const std::vector<std::vector<float>>& t = r.tension;

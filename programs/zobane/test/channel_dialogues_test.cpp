@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogue/tirs.h"
@@ -119,6 +120,28 @@ TEST_F(ChannelDialogues, ListingOffStillAsksAndAFailedQuestionFails) {
   GCH1(a_, choice, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(choice.series, 0);
+}
+
+// A wave-force channel's heading as the run stored it, -313.48 deg (-5.4713 rad), is listed as
+// the table's heading it is, +46.52 deg; one within the half turn stays as it is.
+TEST_F(ChannelDialogues, AWaveForceHeadingIsListedWithinTheHalfTurn) {
+  dir_[2 * (12 - 1)] = 2;  // kind 12, the first-order wave force: series 5 and 6, codes 11 and 11
+  dir_[2 * (12 - 1) + 1] = 5;
+  for (const auto& [stored, listed] : {std::pair{-5.4713f, "Heading   46.5 deg"},
+                                       std::pair{2.0f, "Heading  114.6 deg"},
+                                       std::pair{-3.0f, "Heading -171.9 deg"}}) {
+    const float headings[1] = {stored};
+    a_.headings = headings;
+    a_.iresp = 12;
+    a_.kind_text = "Kind";
+    r_->set_input("1\n");
+    ChannelChoice choice;
+    int32_t ierr = 0;
+    GCH7(a_, choice, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_NE(r_->captured().find(listed), std::string::npos) << listed << "\n" << r_->captured();
+    EXPECT_EQ(r_->captured().find("-313"), std::string::npos) << r_->captured();
+  }
 }
 
 }  // namespace
