@@ -1,8 +1,9 @@
 // A body turned out of the headings its wave responses were pregenerated for ends the run with
 // the heading said within the half turn, as the table's directions are: the moored barge of
-// examples/moored-barge turned by a yaw moment of 2E5 kNm clockwise from 10 s leaves the window
-// of +-45 deg about its start heading at about -45 deg, which the run prints as such (it was
-// printed as 315 deg, a turn the barge never made).
+// examples/moored-barge turned by a clockwise yaw moment growing by 2E4 kNm a second from 10 s
+// (a ramp, which the statics take at its mean 0, so that keplan's equilibrium is the barge's
+// own) leaves the window of +-45 deg about its start heading at about -45 deg, which the run
+// prints as such (it was printed as 315 deg, a turn the barge never made).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,9 +21,9 @@ TEST(HeadingOutOfRange, TheHeadingThatLeavesTheWindowIsPrintedWithinTheHalfTurn)
   std::string sys = read_file(example_file("sys-DEMO.dat"));
   const std::size_t posi = sys.find("POSI SYST DATA\n");
   ASSERT_NE(posi, std::string::npos);
-  sys.insert(posi, "SPEC FORC\nA yaw moment of 2E5 kNm clockwise from 10 s\n"
+  sys.insert(posi, "SPEC FORC\nA clockwise yaw moment growing by 2E4 kNm/s from 10 s\n"
                    "about the global z axis\n1 0\n3 1\n0.0 0.0 0.0 0.0 0.0 1.0\n"
-                   "1 10.0 100000.0 -2.0E5\n");
+                   "3 10.0 100000.0 -2.0E4\n");
   const ProgramResult k = StaticBatch{.system = sys,
                                       .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\n"
                                                   "WRITE_INI\nSTA_EXIT\n"}
