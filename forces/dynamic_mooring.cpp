@@ -10,6 +10,8 @@
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/result_exchange.h"
+#include "frame/core/checks.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -159,7 +161,7 @@ std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& re
     x = static_cast<float>(dist);
     t = table.npth() >= 1 ? table.at(LineTableBlock::kTopTension, near, 1) : 0.0f;
     // The table's angle is below the horizontal, the solver's from the upward vertical.
-    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + 1.5707964f)
+    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + kHalfPi)
                           : 0.0f;
     CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fairlead[2]), nseg,
            0, rec.ints(), rec.reals(), static_cast<int32_t>(lay.k0()), nb, nbtdim, buoytb.data(),
@@ -226,7 +228,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     g.diameter = dia;
     g.mass = gravity > 0.0 ? uwia / gravity : 0.0;
     g.weight = rec.segment_value(kSegmentWaterFactor, s) * uwia;  // in water
-    g.ea = 0.25 * 3.1415927 * dia * dia * rec.segment_value(kSegmentElasticity, s) *
+    g.ea = 0.25 * kRoundedPiD * dia * dia * rec.segment_value(kSegmentElasticity, s) *
            rec.segment_value(kSegmentElasticityFactor, s);
     g.axial_damping = kDynamicLineAxialDamping;
     g.cdn = rec.segment_value(kSegmentNormalDrag, s);

@@ -5,14 +5,14 @@
 #include <cassert>
 #include <cmath>
 
+#include "frame/core/checks.h"
+#include "frame/core/geometry.h"
 #include "lines/catenary_closed_form.h"
 #include "platform/fio/format.h"
 
 namespace vork {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -83,7 +83,7 @@ bool grounded_start(const double* anchor, const double* fairlead, const std::vec
   const double ls = 2.0 * h / (1.0 + std::sqrt(1.0 + 2.0 * w * h / ea));
   const double lg = s - ls;
   if (!(lg > x)) return false;
-  double lo = 0.0, hi = kPi;
+  double lo = 0.0, hi = kPiD;
   for (int32_t it = 0; it < 100; ++it) {
     const double mid = 0.5 * (lo + hi);
     (std::sin(mid) / mid > x / lg ? lo : hi) = mid;
@@ -218,7 +218,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
   const bool seabed = env.seabed_level > -1.0e29;
-  if (seabed && !(std::fabs(env.seabed_slope) < 0.5 * kPi)) {
+  if (seabed && !(std::fabs(env.seabed_slope) < kHalfPiD)) {
     message = "its seabed slope is not below 90 degrees";
     return false;
   }
@@ -241,7 +241,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   curve_eps_.clear();
   curve_t_.clear();
   for (const DynamicLineSegment& g : segments) {
-    const double l0 = g.length / g.elements, area = 0.25 * kPi * g.diameter * g.diameter;
+    const double l0 = g.length / g.elements, area = 0.25 * kPiD * g.diameter * g.diameter;
     double ea = g.ea;
     int32_t curve = -1;
     if (!g.curve_strain.empty()) {

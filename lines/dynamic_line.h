@@ -31,6 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/checks.h"
+#include "frame/core/geometry.h"
+
 namespace vork {
 
 // One segment of uniform properties, counted from the anchor.
@@ -65,7 +68,7 @@ struct DynamicLinePoint {
 // The water and the seabed the line lies in.
 struct DynamicLineEnvironment {
   double density = 1.025;            // [M/L**3]
-  double gravity = 9.81;             // [L/T**2]
+  double gravity = kStandardGravityD;  // [L/T**2]
   double seabed_level = -1.0e30;     // z of the seabed at seabed_origin [L]; none below -1e29
   // A seabed plane rising at seabed_slope [rad] along the horizontal unit vector
   // seabed_direction from the point seabed_origin (x, y [L]), level across it; 0: flat.

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/dp_controller_types.h"
 #include "frame/echo.h"
@@ -175,7 +176,7 @@ const Member kGch7{"  GCH7", false, false, "Ch no         channel", "-----     -
                        ch.listing = pad(ch.text, 30);
                      } else {
                        std::string deg;
-                       fio::put_F(deg, a.headings[ch.qualifier - 1] * 180.0 / 3.1415927, 6, 1);
+                       fio::put_F(deg, a.headings[ch.qualifier - 1] * 180.0 / kRoundedPiD, 6, 1);
                        ch.qualifier_text = " Heading " + deg + " deg";
                        ch.listing = pad(ch.text, 20) + ch.qualifier_text;
                        ch.qualifier_echo = "Heading";
