@@ -20,6 +20,7 @@
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
 #include "platform/process/runtime.h"
+#include "qob/dense_solve.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -359,29 +360,6 @@ void junction_forces(const DynamicGeneralLines& m, const DynamicLineGroup& g,
   }
 }
 
-// Solves a x = b (n x n, row-major) in place by elimination with partial pivoting.
-bool solve_small(std::vector<double>& a, std::vector<double>& b, size_t n) {
-  for (size_t k = 0; k < n; ++k) {
-    size_t p = k;
-    for (size_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
-    if (!(std::fabs(a[p * n + k]) > 0.0)) return false;
-    for (size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
-    std::swap(b[k], b[p]);
-    for (size_t i = k + 1; i < n; ++i) {
-      const double f = a[i * n + k] / a[k * n + k];
-      for (size_t j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
-      b[i] -= f * b[k];
-    }
-  }
-  for (size_t k = n; k-- > 0;) {
-    double v = b[k];
-    for (size_t j = k + 1; j < n; ++j) v -= a[k * n + j] * b[j];
-    b[k] = v / a[k * n + k];
-  }
-  return true;
-}
-
 // The static equilibrium of group g: its junctions moved (Newton on their positions `at`, the
 // junction forces' derivatives by differences) until the lines settled between their ends pull
 // each junction with no force. False when it does not converge.
@@ -416,7 +394,7 @@ bool settle_group(const DynamicGeneralLines& m, const DynamicLineGroup& g,
     }
     step = force;
     for (double& x : step) x = -x;
-    if (!solve_small(jac, step, n)) return false;
+    if (!dense_solve(jac.data(), step.data(), static_cast<int32_t>(n))) return false;
     // Halve the step while it makes the junction forces larger.
     const double before = largest(force);
     bool lower = false;

@@ -9,6 +9,7 @@
 #include "frame/core/geometry.h"
 #include "lines/catenary_closed_form.h"
 #include "platform/fio/format.h"
+#include "qob/dense_solve.h"
 
 namespace vork {
 
@@ -135,8 +136,6 @@ double hanging_start(const double* anchor, const double* fairlead, const std::ve
   return a * w;
 }
 
-// Solves the dense system A x = b (n x n, row-major) in place by Gaussian elimination with
-// partial pivoting; false when it is singular.
 // Whether a segment's elongation curve has two points or more of increasing strain and force
 // from (0, 0).
 bool curve_reads(const DynamicLineSegment& g) {
@@ -145,32 +144,6 @@ bool curve_reads(const DynamicLineSegment& g) {
   if (e.size() < 2 || e.size() != t.size() || e[0] != 0.0 || t[0] != 0.0) return false;
   for (size_t k = 1; k < e.size(); ++k)
     if (!(e[k] > e[k - 1]) || !(t[k] > t[k - 1]) || !std::isfinite(e[k] + t[k])) return false;
-  return true;
-}
-
-bool dense_solve(std::vector<double>& a, std::vector<double>& b, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
-    int32_t p = k;
-    for (int32_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[size_t(i) * n + k]) > std::fabs(a[size_t(p) * n + k])) p = i;
-    if (!(std::fabs(a[size_t(p) * n + k]) > 0.0)) return false;
-    if (p != k) {
-      for (int32_t j = 0; j < n; ++j) std::swap(a[size_t(k) * n + j], a[size_t(p) * n + j]);
-      std::swap(b[k], b[p]);
-    }
-    const double d = a[size_t(k) * n + k];
-    for (int32_t i = k + 1; i < n; ++i) {
-      const double f = a[size_t(i) * n + k] / d;
-      if (f == 0.0) continue;
-      for (int32_t j = k; j < n; ++j) a[size_t(i) * n + j] -= f * a[size_t(k) * n + j];
-      b[i] -= f * b[k];
-    }
-  }
-  for (int32_t k = n - 1; k >= 0; --k) {
-    double s = b[k];
-    for (int32_t j = k + 1; j < n; ++j) s -= a[size_t(k) * n + j] * b[j];
-    b[k] = s / a[size_t(k) * n + k];
-  }
   return true;
 }
 
@@ -847,7 +820,7 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
     }
     delta = res;
     for (double& d : delta) d = -d;
-    if (!dense_solve(jac, delta, nu)) return false;
+    if (!dense_solve(jac.data(), delta.data(), nu)) return false;
     keep.assign(r_.begin(), r_.end());
     // Halve the step while it makes the residual larger.
     const double before = squares;
