@@ -103,37 +103,42 @@ bool grounded_start(const double* anchor, const double* fairlead, const std::vec
   return true;
 }
 
-// Fills `r` with the nodes at the arc lengths `arc` of the inextensible catenary of weight w
-// [F/L] hanging free between the anchor and the fairlead, straight where the line is no longer
-// than the distance between its ends. Returns the horizontal tension H [F] (0 straight).
-double hanging_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
-                     double w, std::vector<double>& r) {
-  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
+// Fills `r` with the nodes at the unstretched arc lengths `arc` (anchor 0) of the elastic
+// catenary of weight w [F/L] and stiffness ea [F] hanging free between the anchor and the
+// fairlead: the closed form without floor contact from the lower end up, each node where the
+// part of the line from the lower end to it ends under the upper end's horizontal force and its
+// vertical force less the weight beyond the node. Ends level to within a millionth of the length
+// are solved as if the upper stood that much higher (a start shape, which the settling or the
+// first steps correct). Straight along the chord where the line is no longer than the distance
+// between its ends or the closed form meets no span.
+void hanging_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
+                   double w, double ea, std::vector<double>& r) {
+  VORK_CHECK(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0,
+             "hanging_start", "nodes", arc.size(), "values", r.size());
   double u[2];
   const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
   const double s = arc.back();
-  const double chord = std::sqrt(x * x + h * h);
-  if (s <= chord * (1.0 + 1.0e-9) || !(w > 0.0) || x <= 0.0) {
-    for (size_t i = 0; i < arc.size(); ++i)
-      put_node(r, i, anchor, u, x * arc[i] / s, 0.0, h * arc[i] / s);
-    return 0.0;
-  }
-  // S^2 - h^2 = (2 a sinh(X / 2a))^2 for a = H / w, the lowest point at
-  // x0 = X / 2 - a atanh(h / S).
-  const double target = std::sqrt(s * s - h * h);
-  double lo = 1.0e-6 * x, hi = 1.0e9 * (x + s);
-  for (int32_t it = 0; it < 300; ++it) {
-    const double mid = std::sqrt(lo * hi);
-    const double v = 2.0 * mid * std::sinh(std::min(x / (2.0 * mid), 700.0));
-    (v > target ? lo : hi) = mid;
-  }
-  const double a = std::sqrt(lo * hi);
-  const double x0 = 0.5 * x - a * std::atanh(std::clamp(h / s, -1.0 + 1e-15, 1.0 - 1e-15));
+  const bool up = h >= 0.0;  // the anchor is the lower end
+  const double z = std::max(std::fabs(h), 1.0e-6 * s);
+  ClosedFormState st;
+  const bool hangs = w > 0.0 && ea > 0.0 && x > 0.0 && s > std::hypot(x, h) * (1.0 + 1.0e-9) &&
+                     closed_form_given_distance(ClosedFormCatenary{s, w, ea, false}, x, z, 0.0,
+                                                0.0, st) == 0;
   for (size_t i = 0; i < arc.size(); ++i) {
-    const double px = x0 + a * std::asinh(arc[i] / a - std::sinh(-x0 / a));
-    put_node(r, i, anchor, u, px, 0.0, a * (std::cosh((px - x0) / a) - std::cosh(-x0 / a)));
+    if (!hangs) {
+      put_node(r, i, anchor, u, x * arc[i] / s, 0.0, h * arc[i] / s);
+      continue;
+    }
+    const double a = up ? arc[i] : s - arc[i];  // from the lower end
+    double px = 0.0, pz = 0.0, dx[2], dz[2];
+    if (a > 0.0)
+      closed_form_span(ClosedFormCatenary{a, w, ea, false}, st.h, st.v - w * (s - a), px, pz, dx,
+                       dz);
+    if (up)
+      put_node(r, i, anchor, u, px, 0.0, pz);
+    else
+      put_node(r, i, anchor, u, x - px, 0.0, h + pz);
   }
-  return a * w;
 }
 
 // Whether a segment's elongation curve has two points or more of increasing strain and force
@@ -334,22 +339,8 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     const bool grounded = seabed && std::fabs(anchor[2] - env.seabed_level) <= 1.0e-6 * arc.back();
     double compliance = 0.0;  // [L/F]
     for (size_t k = 0; k < ne; ++k) compliance += l0_[k] / ea_[k];
-    if (!(grounded && grounded_start(anchor, fairlead, arc, w, arc.back() / compliance, r_))) {
-      const double hz = hanging_start(anchor, fairlead, arc, w, r_);
-      // Once more on the arc stretched by the tension of that shape, H + w (z - z lowest), so
-      // that every element starts taut (a chord of the inextensible arc is shorter than its
-      // element).
-      if (hz > 0.0) {
-        double zlow = r_[2];
-        for (size_t i = 0; i < nn; ++i) zlow = std::min(zlow, r_[3 * i + 2]);
-        std::vector<double> stretched(nn, 0.0);
-        for (size_t k = 0; k < ne; ++k) {
-          const double t = hz + w * (0.5 * (r_[3 * k + 2] + r_[3 * k + 5]) - zlow);
-          stretched[k + 1] = stretched[k] + l0_[k] * (1.0 + t / ea_[k]);
-        }
-        hanging_start(anchor, fairlead, stretched, w, r_);
-      }
-    }
+    if (!(grounded && grounded_start(anchor, fairlead, arc, w, arc.back() / compliance, r_)))
+      hanging_start(anchor, fairlead, arc, w, arc.back() / compliance, r_);
     // On a sloping seabed the catenary lies through it: its nodes there are put on it (lifted),
     // and the part it laid level at the anchor follows the seabed.
     if (seabed && env.seabed_slope != 0.0)
