@@ -8,6 +8,7 @@
 #include "forces/force_sums.h"
 #include "forces/module/force_module.h"
 #include "forces/result_exchange.h"
+#include "frame/core/checks.h"
 #include "frame/dynamic_line_channels.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
@@ -88,7 +89,10 @@ void end_position(const DynamicGeneralLine::End& e, const double* state, double*
 }
 
 // The lumped line's node of end a (0 end 1, 1 end 2).
-int32_t end_node(const DynamicLine& line, int32_t a) { return a == 0 ? 0 : line.elements(); }
+int32_t end_node(const DynamicLine& line, int32_t a) {
+  VORK_CHECK(a == 0 || a == 1, "end_node", "end", a);
+  return a == 0 ? 0 : line.elements();
+}
 
 // The force of the line on its two ends as it stands (its end nodes' forces at the last
 // evaluation) [F].

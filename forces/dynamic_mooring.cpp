@@ -105,6 +105,8 @@ DynamicLinePoint buoy_point(const CatenaryLineRecord<const int32_t>& rec, int32_
   DynamicLinePoint p;
   p.node = node;
   const int32_t nfz = rec.buoy_points(ibuoy);
+  VORK_CHECK(ibuoy >= 1 && node >= 0 && nfz >= 1, "buoy_point", "buoy", ibuoy, "node", node,
+             "points", nfz);
   double up = 0.0, down = 0.0;
   for (int32_t k = 1; k <= nfz; ++k) {
     const double f = rec.buoy_force(ibuoy, k);
@@ -334,6 +336,8 @@ bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness) {
 bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
             const double* gamma, double time, bool commit, double* f, double& tension,
             double& anchor, double& grounded, int32_t lpu) {
+  VORK_CHECK(kint && real && state && gamma && f && d.line.elements() >= 1, "FODYNL", "element",
+             d.element, "elements", d.line.elements());
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
   tension = anchor = grounded = 0.0;
   CatenaryLineRecord<int32_t> rec(kint, real, 0);
@@ -465,6 +469,10 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
   }
   if (!d.segment_values.empty()) {
     const int32_t nseg = static_cast<int32_t>(d.segment_start.size()) - 1;
+    VORK_CHECK(nseg >= 1 && d.segment_start.back() == line.elements() &&
+                   d.segment_values.size() == 10 * static_cast<size_t>(nseg - 1) + 2,
+               "store_dynamic_line_channels", "segments", nseg, "elements", line.elements(),
+               "values", d.segment_values.size());
     for (int32_t s = 0; s < nseg; ++s) {
       const int32_t lo = std::min(d.segment_start[static_cast<size_t>(s)], line.elements() - 1);
       const int32_t hi = std::max(d.segment_start[static_cast<size_t>(s) + 1] - 1, lo);

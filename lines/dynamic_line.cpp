@@ -2,7 +2,6 @@
 #include "lines/dynamic_line.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "frame/core/checks.h"
@@ -27,7 +26,7 @@ std::string number(double v) {
 // py across it (to its left) and pz above the anchor.
 void put_node(std::vector<double>& r, size_t i, const double* anchor, const double* u, double px,
               double py, double pz) {
-  assert(3 * i + 2 < r.size());
+  VORK_CHECK(3 * i + 2 < r.size(), "put_node", "node", i, "values", r.size());
   r[3 * i] = anchor[0] + px * u[0] - py * u[1];
   r[3 * i + 1] = anchor[1] + px * u[1] + py * u[0];
   r[3 * i + 2] = anchor[2] + pz;
@@ -55,7 +54,8 @@ double horizontal_direction(const double* anchor, const double* fairlead, double
 // anchor or the closed form does not meet the span.
 bool grounded_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
                     double w, double ea, std::vector<double>& r) {
-  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
+  VORK_CHECK(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0,
+             "grounded_start", "nodes", arc.size(), "values", r.size());
   double u[2];
   const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
   const double s = arc.back();
@@ -485,6 +485,9 @@ void DynamicLine::accelerate(double h, bool friction) {
 }
 
 void DynamicLine::substep(double h) {
+  // step() divides its step into sub-steps up to a billionth above the stable one.
+  VORK_CHECK(h > 0.0 && h <= substep_ * (1.0 + 1.0e-9), "DynamicLine::substep", "h", h,
+             "stable_substep", substep_);
   evaluate_forces();
   accelerate(h);
   if (fairlead_prescribed_)
@@ -511,6 +514,7 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
 }
 
 void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
+  VORK_CHECK(n_ >= 1 && fairlead && force, "DynamicLine::fairlead_force", "elements", n_);
   const size_t e = static_cast<size_t>(n_ - 1);
   const double* ra = &r_[3 * e];
   double q[3] = {fairlead[0] - ra[0], fairlead[1] - ra[1], fairlead[2] - ra[2]};
@@ -526,6 +530,8 @@ void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
 }
 
 double DynamicLine::point_force(size_t p, double z, double* slope) const {
+  VORK_CHECK(p < tab_node_.size(), "DynamicLine::point_force", "table", p, "tables",
+             tab_node_.size());
   const double* hz = &tab_z_[static_cast<size_t>(tab_first_[p])];
   const double* fz = &tab_f_[static_cast<size_t>(tab_first_[p])];
   const int32_t np = tab_count_[p];
@@ -557,6 +563,8 @@ double DynamicLine::point_work(size_t p, double z) const {
 }
 
 double DynamicLine::axial_force(size_t e, double strain, double* slope) const {
+  VORK_CHECK(e < curve_of_.size(), "DynamicLine::axial_force", "element", e, "elements",
+             curve_of_.size());
   if (curve_of_[e] < 0) {
     if (slope) *slope = ea_[e];
     return ea_[e] * strain;

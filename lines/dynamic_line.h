@@ -148,18 +148,28 @@ class DynamicLine {
   bool has_element_currents() const { return !uc_.empty(); }
   // The middle of element e (0 .. N - 1) as it stands [L], into mid.
   void element_middle(int32_t e, double* mid) const {
+    VORK_CHECK(e >= 0 && e < n_, "DynamicLine::element_middle", "element", e, "elements", n_);
     const double* r = &r_[3 * static_cast<size_t>(e)];
     for (int32_t j = 0; j < 3; ++j) mid[j] = 0.5 * (r[j] + r[3 + j]);
   }
 
   int32_t nodes() const { return n_ + 1; }
   int32_t elements() const { return n_; }
-  const double* position(int32_t node) const { return &r_[3 * static_cast<size_t>(node)]; }
-  const double* velocity(int32_t node) const { return &v_[3 * static_cast<size_t>(node)]; }
-  double* position(int32_t node) { return &r_[3 * static_cast<size_t>(node)]; }
-  double* velocity(int32_t node) { return &v_[3 * static_cast<size_t>(node)]; }
+  const double* position(int32_t node) const { return &r_[node_word(node)]; }
+  const double* velocity(int32_t node) const { return &v_[node_word(node)]; }
+  double* position(int32_t node) { return &r_[node_word(node)]; }
+  double* velocity(int32_t node) { return &v_[node_word(node)]; }
+  // The mass of node i (0 .. N) with its added mass normal to the line [M], as build() lumps
+  // them: half of each of its elements' and its buoys' and clump weights'.
+  double node_inertia(int32_t i) const {
+    VORK_CHECK(i >= 0 && i <= n_, "DynamicLine::node_inertia", "node", i, "elements", n_);
+    return m_[static_cast<size_t>(i)] + an_[static_cast<size_t>(i)];
+  }
   // Axial tension of element e (0 .. N - 1) at the last force evaluation [F].
-  double tension(int32_t e) const { return t_[static_cast<size_t>(e)]; }
+  double tension(int32_t e) const {
+    VORK_CHECK(e >= 0 && e < n_, "DynamicLine::tension", "element", e, "elements", n_);
+    return t_[static_cast<size_t>(e)];
+  }
   // The magnitude of the force on the fairlead at the last evaluation (its node's share with
   // the top element's tension) [F]: what the fairlead holds, as a static line's top tension.
   double fairlead_tension() const;
@@ -171,9 +181,14 @@ class DynamicLine {
   double energy() const;
   // Forces on every node at the present state (3 (N + 1) values); the accelerations follow.
   void evaluate_forces();
-  const double* node_force(int32_t node) const { return &f_[3 * static_cast<size_t>(node)]; }
+  const double* node_force(int32_t node) const { return &f_[node_word(node)]; }
 
  private:
+  // The first of node i's three words in the node arrays (0 .. N).
+  size_t node_word(int32_t i) const {
+    VORK_CHECK(i >= 0 && i <= n_, "DynamicLine::node", "node", i, "elements", n_);
+    return 3 * static_cast<size_t>(i);
+  }
   // friction false leaves the seabed friction out (the settling's relaxation).
   void accelerate(double h, bool friction = true);
   // One Newton solve of settle() from where the line stands, in the current as it is.
