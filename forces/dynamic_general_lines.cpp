@@ -241,9 +241,6 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
     g.cdt = whole * crs[kCrsTangentialDrag - 1] / (0.5 * density * dia);
     g.can = kDynamicLineNormalAddedMass;
     g.cat = kDynamicLineTangentialAddedMass;
-    const double half = 0.5 * (g.mass + g.can * density * 0.25 * 3.14159265358979 * dia * dia) * l0;
-    if (k == 0) d.end_mass[0] = half;
-    if (k == d.elements - 1) d.end_mass[1] = half;
     weight += std::max(g.weight, g.mass * gravity) * g.length;
     length += g.length;
     diameter += dia * g.length;
@@ -273,6 +270,9 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
   DynamicLine& line = d.model;
   const double* last = start.data() + 3 * static_cast<size_t>(d.elements);
   if (!line.build(segments, {}, env, start.data(), last, start, why)) return false;
+  // The end nodes' masses as the line lumps them: half the end element's with its normal added
+  // mass.
+  for (int32_t a = 0; a < 2; ++a) d.end_mass[a] = line.node_inertia(end_node(line, a));
   // The current at each element where the cable solver put it: the drag at rest is then the
   // lumped line's own, on the velocity relative to the current, and the loads below hold only
   // what the static solve holds beyond it (the current's drag counted once).
