@@ -51,8 +51,9 @@ TEST(DynamicLineStart, AHangingLineStartsAndSettlesOnTheElasticCatenary) {
   for (int32_t i = 0; i <= n; ++i)
     for (int32_t j = 0; j < 3; ++j)
       shift = std::max(shift, std::fabs(line.position(i)[j] - start[3 * i + j]));
-  // The lumped line sags between its nodes' weights as the continuous one does to O(1/N^2).
-  EXPECT_LT(shift, 2.0e-3 * rope().length) << shift;
+  // The lumped line sags between its nodes' weights as the continuous one does to O(1/N^2):
+  // 3.5 mm of the 120 m here, where the inextensible line would start some 5 cm short.
+  EXPECT_LT(shift, 1.0e-4 * rope().length) << shift;
   // The closed form's fairlead forces against the settled line's.
   ClosedFormState st;
   ASSERT_EQ(closed_form_given_distance(ClosedFormCatenary{120.0, 0.5, 2.0e5, false}, 100.0, 60.0,
@@ -61,8 +62,8 @@ TEST(DynamicLineStart, AHangingLineStartsAndSettlesOnTheElasticCatenary) {
   double f[3];
   line.fairlead_force(fairlead, f);
   const double h = std::hypot(f[0], f[1]), v = -f[2];
-  EXPECT_NEAR(h, st.h, 5.0e-3 * st.h) << h << " " << st.h;
-  EXPECT_NEAR(v, st.v, 5.0e-3 * st.v) << v << " " << st.v;
+  EXPECT_NEAR(h, st.h, 1.0e-3 * st.h) << h << " " << st.h;
+  EXPECT_NEAR(v, st.v, 1.0e-3 * st.v) << v << " " << st.v;
   // Horizontal force along the line from the anchor towards the fairlead.
   EXPECT_NEAR(f[1] / f[0], 0.75, 1e-6);
 }
