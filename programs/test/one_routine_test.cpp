@@ -3,7 +3,6 @@
 // table below is that list; a README row the table does not hold, a row of the table its README
 // does not show, a routine its file does not define and a second definition of its job each fail.
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -11,16 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/testing.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string text_of(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string text_of(const fs::path& p) { return vork::testing::read_file(p); }
 
 // The source without its comments and its string and character literals (each kept as an empty
 // pair of quotes), so that a value in a comment or a message is not taken for code.
