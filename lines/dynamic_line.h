@@ -99,9 +99,9 @@ class DynamicLine {
   // The line of `segments` between `anchor` and `fairlead` [L], the anchor end fixed unless
   // anchor_fixed is false (a hanging line), the fairlead end moved by step() unless
   // fairlead_prescribed is false. Its nodes start on `start` (3 (N + 1) values, anchor first) or,
-  // when start is empty, on the inextensible catenary of the mean submerged weight between the
-  // ends (resting on the seabed where it reaches it). False with `message` naming what is
-  // missing or wrong.
+  // when start is empty, on the elastic catenary of the mean submerged weight between the ends
+  // (resting on the seabed where it reaches it), in closed form. False with `message` naming
+  // what is missing or wrong.
   bool build(const std::vector<DynamicLineSegment>& segments,
              const std::vector<DynamicLinePoint>& points, const DynamicLineEnvironment& env,
              const double* anchor, const double* fairlead, const std::vector<double>& start,
