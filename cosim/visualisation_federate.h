@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cosim/kav_federation.h"
+#include "frame/core/geometry.h"
 #include "frame/core/hla_bindings.h"
 #include "frame/motion_records.h"
 #include "platform/fio/text.h"
@@ -102,7 +103,7 @@ struct VisWaves {
   int32_t n = 0, m = 0;                  // large and small patch grid sizes
   std::vector<float> patch;              // (n + m)^2 complex values, column by column
   float dx_large = 0, dx_small = 0;      // [L]
-  float depth = 0, gravity = 9.81f;      // [L], [L/T**2]
+  float depth = 0, gravity = kStandardGravity;      // [L], [L/T**2]
   int32_t generation = 0;                // passed through to iInfo
   float w0 = 0, a0 = 1;                  // reference value, amplitude factor
   // Long-crested wave: methods 1 and 2 step, lower/upper of both spectra; method 3 two sets.

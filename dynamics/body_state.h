@@ -31,8 +31,8 @@ inline constexpr int32_t kOrdinaryAxes = 0;
 inline constexpr int32_t kAuxiliaryAxes = 1;
 // Pitch magnitudes, as single precision, between which a body is stepped in the auxiliary
 // set: pi/4 itself stays ordinary, 3 pi/4 itself switches.
-inline constexpr float kAuxiliaryPitchLow = 0.7853982f;
-inline constexpr float kAuxiliaryPitchHigh = 2.3561945f;
+inline constexpr float kAuxiliaryPitchLow = kQuarterPi;
+inline constexpr float kAuxiliaryPitchHigh = kThreeQuarterPi;
 // Smallest |cos(pitch)| used by EULER_ACCELERATIONS, so that 90 degrees divides by no zero.
 inline constexpr double kMinCosPitch = 1e-8;
 

@@ -223,10 +223,8 @@ void dof_flags(const Slots& s, int32_t nbody, EquintWork& w) {
   }
 }
 
-// ERR1 and ERR2 of the step over all bodies and DOFs, in single precision, and whether the step
-// is a candidate for the acceptance test. The measures only grow over the bodies: unless `full`
-// (the last step, whose measures are shown when no equilibrium is found), the sweep stops at the
-// body that makes the step no candidate, and the measures then hold that much.
+}  // namespace
+
 bool error_measures(const double* velloc, const double* accloc, int32_t nbody,
                     const EquilibriumTolerances& t, bool full, float& err1, float& err2) {
   const auto term = [&](int32_t i, float velocity, float acceleration) {
@@ -243,6 +241,8 @@ bool error_measures(const double* velloc, const double* accloc, int32_t nbody,
   }
   return equilibrium_candidate(err1, err2);
 }
+
+namespace {
 
 // The moment couplings forget the history of their integrated quantity.
 void reset_moment_couplings(const Slots& s) {

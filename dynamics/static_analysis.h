@@ -97,6 +97,15 @@ EquilibriumTolerances equilibrium_tolerances(const EquilibriumParameters& p);
 // The limit rules of the equilibrium iteration.
 // A step is a candidate for the acceptance test when ERR1 is at most 1 and ERR2 below 1.
 inline bool equilibrium_candidate(float err1, float err2) { return err1 <= 1.0f && err2 < 1.0f; }
+// ERR1 and ERR2 of a step over all bodies and DOFs, in single precision, from the body-axis
+// velocities and accelerations (6 per body: three translations, then roll, pitch and yaw): the
+// largest |v| / v_t + |a| / a_t of the translations and |v| / v_r + |a| / a_r of the rotations;
+// and whether the step is a candidate for the acceptance test. The measures only grow over the
+// bodies: unless `full` (the last step, whose measures are shown when no equilibrium is found),
+// the sweep stops at the body that makes the step no candidate, and the measures then hold
+// that much.
+bool error_measures(const double* velloc, const double* accloc, int32_t nbody,
+                    const EquilibriumTolerances& t, bool full, float& err1, float& err2);
 // Steps between two acceptance tests.
 inline constexpr int32_t kAcceptanceInterval = 1000;
 // The acceptance test runs at a candidate step k once `since_test` steps (counted with this

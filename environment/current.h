@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/text.h"
 #include "sysfil/upward_calls.h"  // INICM
 
@@ -107,7 +108,7 @@ struct CurrentModel {
   int32_t itime = 0;    // series cursor: the later bracketing instant (only increases)
   int32_t iekman = 0;
   float curvel[3] = {0.0f, 0.0f, 0.0f};  // last velocity computed (u, v, w) [L/T]
-  float pi = 3.1415927f;
+  float pi = kPi;
   int32_t unit = 0;        // unit the current input file is read on
   bool unit_held = false;  // the reader has a file open on `unit`
 

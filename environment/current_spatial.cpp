@@ -15,7 +15,7 @@
 namespace vork {
 namespace {
 
-constexpr float kThreeHalfPi = 4.712389f;
+constexpr float kThreeHalfPi = kThreeHalvesPi;
 // A velocity component smaller than this in magnitude [L/T] has no direction of its own.
 constexpr float kDirectionEps = 1e-6f;
 // Cross-sections closer than this to the segment line (in cosine) mean a polyline that folds

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "frame/core/geometry.h"
 #include "frame/core/random.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
@@ -405,7 +406,7 @@ float FETCH_WAVE_HEIGHT(float u, float f) {
 
 float FETCH_WAVE_PERIOD(float u, float f) {
   constexpr float g = 32.16f;  // [ft/s**2]
-  return 1.2f * (6.2831855f * u / g) * std::tanh(0.077f * std::pow(g * f / (u * u), 0.25f));
+  return 1.2f * (kTwoPi * u / g) * std::tanh(0.077f * std::pow(g * f / (u * u), 0.25f));
 }
 
 }  // namespace vork

@@ -59,7 +59,7 @@ void TWOPEAK_PARAMS(int32_t iprflg, float hs, float tp, float& hm0_1, float& tp_
     const float el = (tf - tp) / (tf - 2.0f * sqrt_hs);
     const float rpw = 0.7f + 0.3f * std::exp(-(2.0f * el) * (2.0f * el));
     hm0_1 = rpw * hs;
-    gamma_1 = enhancement * std::pow(kTwoPi * hm0_1 / (9.81f * tp * tp), 0.857f);
+    gamma_1 = enhancement * std::pow(kTwoPi * hm0_1 / (kStandardGravity * tp * tp), 0.857f);
     hm0_2 = std::sqrt(1.0f - rpw * rpw) * hs;
     tp_2 = tf + 2.0f;
     m_2 = 4.0f;
@@ -72,7 +72,7 @@ void TWOPEAK_PARAMS(int32_t iprflg, float hs, float tp, float& hm0_1, float& tp_
     }
     const float rps = 0.6f + (1.0f - 0.6f) * std::exp(-(eu / 0.3f) * (eu / 0.3f));
     hm0_1 = rps * hs;
-    gamma_1 = enhancement * std::pow(kTwoPi * hs / (9.81f * tf * tf), 0.857f) * (1.0f + 6.0f * eu);
+    gamma_1 = enhancement * std::pow(kTwoPi * hs / (kStandardGravity * tf * tf), 0.857f) * (1.0f + 6.0f * eu);
     if (gamma_1 > 50.0f) gamma_1 = 50.0f;
     hm0_2 = std::sqrt(1.0f - rps * rps) * hs;
     m_2 = 4.0f * (1.0f - 0.7f * std::exp(-hs / 3.0f));

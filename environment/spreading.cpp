@@ -60,7 +60,7 @@ const std::vector<float>* raw_weights(int32_t n, float exponent) {
     return nullptr;
   }
   const float step = kPi / static_cast<float>(n + 1);
-  float rel = -1.5707964f;
+  float rel = -kHalfPi;
   for (int32_t i = 0; i < n; ++i) {
     rel += step;
     k.w[i] = std::pow(std::fabs(std::cos(rel)), exponent);
@@ -90,7 +90,7 @@ void spreading(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, fl
   const int32_t n = ndir;
   const float step = kPi / static_cast<float>(n + 1);
   const std::vector<float>* raw = raw_weights(n, dirpar[1]);
-  float rel = -1.5707964f;
+  float rel = -kHalfPi;
   float sum = 0.0f;
   for (int32_t i = 0; i < n; ++i) {
     rel += step;

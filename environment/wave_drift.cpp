@@ -30,7 +30,7 @@ namespace vork {
 namespace {
 
 constexpr float kDirectionTolerance = 1e-5f;         // [rad]
-constexpr float kLargestDirectionStep = 0.7853982f;  // [rad], pi / 4
+constexpr float kLargestDirectionStep = kQuarterPi;  // [rad], pi / 4
 
 // Raw spectral values of the sea of one call (module state, so that the work array grows once
 // and is then reused), and the last parametric spectrum computed with what it was computed from:

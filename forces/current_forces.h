@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -14,7 +15,7 @@ inline constexpr int32_t kDragLinear = 1;  // piecewise-linear
 inline constexpr int32_t kDragSpline = 2;  // cubic spline, work array of at least 2 n values
 // Largest step between two table directions that may be interpolated [rad] (pi/4), and the
 // tolerance of the direction check [rad].
-inline constexpr float kDragMaxDirectionStep = 0.7853982f;
+inline constexpr float kDragMaxDirectionStep = kQuarterPi;
 inline constexpr float kDragDirectionTolerance = 1.0e-5f;
 
 // The six forces of a coefficient table for a flow of direction `dir` [rad] and speed `speed`

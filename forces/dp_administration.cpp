@@ -226,7 +226,7 @@ float GAUSS_RANDOM(int32_t& seed) {
   } while (u1 <= 0.0f);
   const float u2 = RANDOM_UNIFORM(0.0f, 1.0f, 1, seed);
   const float r = std::sqrt(-2.0f * std::log(u1));
-  const float angle = 6.2831855f * u2;
+  const float angle = kTwoPi * u2;
   m.saved = r * std::sin(angle);
   m.pending = true;
   return r * std::cos(angle);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forces/wave_forces.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
@@ -85,7 +86,7 @@ struct DriftStepInput {
   const float* drdir = nullptr;
   const float* drfrq = nullptr;
   const float* drcoef[6] = {};        // per DOF, ndrdir x ndrfrq
-  float grav = 9.81f;
+  float grav = kStandardGravity;
   // Channels of the block.
   int32_t it = 1, isub = 1;
   double dt = 0, dtsub = 0;

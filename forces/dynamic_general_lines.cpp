@@ -8,6 +8,7 @@
 #include "forces/force_sums.h"
 #include "forces/module/force_module.h"
 #include "forces/result_exchange.h"
+#include "frame/core/checks.h"
 #include "frame/dynamic_line_channels.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
@@ -20,6 +21,7 @@
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
 #include "platform/process/runtime.h"
+#include "qob/dense_solve.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -87,7 +89,10 @@ void end_position(const DynamicGeneralLine::End& e, const double* state, double*
 }
 
 // The lumped line's node of end a (0 end 1, 1 end 2).
-int32_t end_node(const DynamicLine& line, int32_t a) { return a == 0 ? 0 : line.elements(); }
+int32_t end_node(const DynamicLine& line, int32_t a) {
+  VORK_CHECK(a == 0 || a == 1, "end_node", "end", a);
+  return a == 0 ? 0 : line.elements();
+}
 
 // The force of the line on its two ends as it stands (its end nodes' forces at the last
 // evaluation) [F].
@@ -242,9 +247,6 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
     g.cdt = whole * crs[kCrsTangentialDrag - 1] / (0.5 * density * dia);
     g.can = coefficients.normal_added_mass;
     g.cat = coefficients.tangential_added_mass;
-    const double half = 0.5 * (g.mass + g.can * density * 0.25 * 3.14159265358979 * dia * dia) * l0;
-    if (k == 0) d.end_mass[0] = half;
-    if (k == d.elements - 1) d.end_mass[1] = half;
     weight += std::max(g.weight, g.mass * gravity) * g.length;
     length += g.length;
     diameter += dia * g.length;
@@ -274,6 +276,9 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
   DynamicLine& line = d.model;
   const double* last = start.data() + 3 * static_cast<size_t>(d.elements);
   if (!line.build(segments, {}, env, start.data(), last, start, why)) return false;
+  // The end nodes' masses as the line lumps them: half the end element's with its normal added
+  // mass.
+  for (int32_t a = 0; a < 2; ++a) d.end_mass[a] = line.node_inertia(end_node(line, a));
   // The current at each element where the cable solver put it: the drag at rest is then the
   // lumped line's own, on the velocity relative to the current, and the loads below hold only
   // what the static solve holds beyond it (the current's drag counted once).
@@ -365,29 +370,6 @@ void junction_forces(const DynamicGeneralLines& m, const DynamicLineGroup& g,
   }
 }
 
-// Solves a x = b (n x n, row-major) in place by elimination with partial pivoting.
-bool solve_small(std::vector<double>& a, std::vector<double>& b, size_t n) {
-  for (size_t k = 0; k < n; ++k) {
-    size_t p = k;
-    for (size_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
-    if (!(std::fabs(a[p * n + k]) > 0.0)) return false;
-    for (size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
-    std::swap(b[k], b[p]);
-    for (size_t i = k + 1; i < n; ++i) {
-      const double f = a[i * n + k] / a[k * n + k];
-      for (size_t j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
-      b[i] -= f * b[k];
-    }
-  }
-  for (size_t k = n; k-- > 0;) {
-    double v = b[k];
-    for (size_t j = k + 1; j < n; ++j) v -= a[k * n + j] * b[j];
-    b[k] = v / a[k * n + k];
-  }
-  return true;
-}
-
 // The static equilibrium of group g: its junctions moved (Newton on their positions `at`, the
 // junction forces' derivatives by differences) until the lines settled between their ends pull
 // each junction with no force. False when it does not converge.
@@ -422,7 +404,7 @@ bool settle_group(const DynamicGeneralLines& m, const DynamicLineGroup& g,
     }
     step = force;
     for (double& x : step) x = -x;
-    if (!solve_small(jac, step, n)) return false;
+    if (!dense_solve(jac.data(), step.data(), static_cast<int32_t>(n))) return false;
     // Halve the step while it makes the junction forces larger.
     const double before = largest(force);
     bool lower = false;

@@ -12,6 +12,8 @@
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/result_exchange.h"
+#include "frame/core/checks.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -217,6 +219,8 @@ DynamicLinePoint buoy_point(const CatenaryLineRecord<const int32_t>& rec, int32_
   DynamicLinePoint p;
   p.node = node;
   const int32_t nfz = rec.buoy_points(ibuoy);
+  VORK_CHECK(ibuoy >= 1 && node >= 0 && nfz >= 1, "buoy_point", "buoy", ibuoy, "node", node,
+             "points", nfz);
   double up = 0.0, down = 0.0;
   for (int32_t k = 1; k <= nfz; ++k) {
     const double f = rec.buoy_force(ibuoy, k);
@@ -273,7 +277,7 @@ std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& re
     x = static_cast<float>(dist);
     t = table.npth() >= 1 ? table.at(LineTableBlock::kTopTension, near, 1) : 0.0f;
     // The table's angle is below the horizontal, the solver's from the upward vertical.
-    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + 1.5707964f)
+    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + kHalfPi)
                           : 0.0f;
     CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fairlead[2]), nseg,
            0, rec.ints(), rec.reals(), static_cast<int32_t>(lay.k0()), nb, nbtdim, buoytb.data(),
@@ -341,7 +345,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     g.diameter = dia;
     g.mass = gravity > 0.0 ? uwia / gravity : 0.0;
     g.weight = rec.segment_value(kSegmentWaterFactor, s) * uwia;  // in water
-    g.ea = 0.25 * 3.1415927 * dia * dia * rec.segment_value(kSegmentElasticity, s) *
+    g.ea = 0.25 * kRoundedPiD * dia * dia * rec.segment_value(kSegmentElasticity, s) *
            rec.segment_value(kSegmentElasticityFactor, s);
     g.axial_damping = coefficients.axial_damping;
     g.cdn = rec.segment_value(kSegmentNormalDrag, s);
@@ -447,6 +451,8 @@ bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness) {
 bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
             const double* gamma, const double* velloc, double time, bool commit, double* f,
             double& tension, double& anchor, double& grounded, int32_t lpu) {
+  VORK_CHECK(kint && real && state && gamma && velloc && f && d.line.elements() >= 1, "FODYNL",
+             "element", d.element, "elements", d.line.elements());
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
   tension = anchor = grounded = 0.0;
   CatenaryLineRecord<int32_t> rec(kint, real, 0);
@@ -592,6 +598,10 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
   }
   if (!d.segment_values.empty()) {
     const int32_t nseg = static_cast<int32_t>(d.segment_start.size()) - 1;
+    VORK_CHECK(nseg >= 1 && d.segment_start.back() == line.elements() &&
+                   d.segment_values.size() == 10 * static_cast<size_t>(nseg - 1) + 2,
+               "store_dynamic_line_channels", "segments", nseg, "elements", line.elements(),
+               "values", d.segment_values.size());
     for (int32_t s = 0; s < nseg; ++s) {
       const int32_t lo = std::min(d.segment_start[static_cast<size_t>(s)], line.elements() - 1);
       const int32_t hi = std::max(d.segment_start[static_cast<size_t>(s) + 1] - 1, lo);

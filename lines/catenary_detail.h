@@ -80,7 +80,7 @@ struct AngleConstants<float> {
 };
 template <>
 struct AngleConstants<double> {
-  static constexpr double pi = 3.14159265358979323846, two_pi = 2 * pi, half_pi = pi / 2;
+  static constexpr double pi = kPiD, two_pi = kTwoPiD, half_pi = kHalfPiD;
 };
 
 inline float wrap_angle(float a) { return CABLE_WRAP_ANGLE(a); }

@@ -2,17 +2,17 @@
 #include "lines/dynamic_line.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "frame/core/checks.h"
+#include "frame/core/geometry.h"
 #include "lines/catenary_closed_form.h"
 #include "platform/fio/format.h"
+#include "qob/dense_solve.h"
 
 namespace vork {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -26,7 +26,7 @@ std::string number(double v) {
 // py across it (to its left) and pz above the anchor.
 void put_node(std::vector<double>& r, size_t i, const double* anchor, const double* u, double px,
               double py, double pz) {
-  assert(3 * i + 2 < r.size());
+  VORK_CHECK(3 * i + 2 < r.size(), "put_node", "node", i, "values", r.size());
   r[3 * i] = anchor[0] + px * u[0] - py * u[1];
   r[3 * i + 1] = anchor[1] + px * u[1] + py * u[0];
   r[3 * i + 2] = anchor[2] + pz;
@@ -54,7 +54,8 @@ double horizontal_direction(const double* anchor, const double* fairlead, double
 // anchor or the closed form does not meet the span.
 bool grounded_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
                     double w, double ea, std::vector<double>& r) {
-  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
+  VORK_CHECK(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0,
+             "grounded_start", "nodes", arc.size(), "values", r.size());
   double u[2];
   const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
   const double s = arc.back();
@@ -83,7 +84,7 @@ bool grounded_start(const double* anchor, const double* fairlead, const std::vec
   const double ls = 2.0 * h / (1.0 + std::sqrt(1.0 + 2.0 * w * h / ea));
   const double lg = s - ls;
   if (!(lg > x)) return false;
-  double lo = 0.0, hi = kPi;
+  double lo = 0.0, hi = kPiD;
   for (int32_t it = 0; it < 100; ++it) {
     const double mid = 0.5 * (lo + hi);
     (std::sin(mid) / mid > x / lg ? lo : hi) = mid;
@@ -102,41 +103,44 @@ bool grounded_start(const double* anchor, const double* fairlead, const std::vec
   return true;
 }
 
-// Fills `r` with the nodes at the arc lengths `arc` of the inextensible catenary of weight w
-// [F/L] hanging free between the anchor and the fairlead, straight where the line is no longer
-// than the distance between its ends. Returns the horizontal tension H [F] (0 straight).
-double hanging_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
-                     double w, std::vector<double>& r) {
-  assert(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0);
+// Fills `r` with the nodes at the unstretched arc lengths `arc` (anchor 0) of the elastic
+// catenary of weight w [F/L] and stiffness ea [F] hanging free between the anchor and the
+// fairlead: the closed form without floor contact from the lower end up, each node where the
+// part of the line from the lower end to it ends under the upper end's horizontal force and its
+// vertical force less the weight beyond the node. Ends level to within a millionth of the length
+// are solved as if the upper stood that much higher (a start shape, which the settling or the
+// first steps correct). Straight along the chord where the line is no longer than the distance
+// between its ends or the closed form meets no span.
+void hanging_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
+                   double w, double ea, std::vector<double>& r) {
+  VORK_CHECK(arc.size() >= 2 && r.size() == 3 * arc.size() && arc.front() == 0.0,
+             "hanging_start", "nodes", arc.size(), "values", r.size());
   double u[2];
   const double x = horizontal_direction(anchor, fairlead, u), h = fairlead[2] - anchor[2];
   const double s = arc.back();
-  const double chord = std::sqrt(x * x + h * h);
-  if (s <= chord * (1.0 + 1.0e-9) || !(w > 0.0) || x <= 0.0) {
-    for (size_t i = 0; i < arc.size(); ++i)
-      put_node(r, i, anchor, u, x * arc[i] / s, 0.0, h * arc[i] / s);
-    return 0.0;
-  }
-  // S^2 - h^2 = (2 a sinh(X / 2a))^2 for a = H / w, the lowest point at
-  // x0 = X / 2 - a atanh(h / S).
-  const double target = std::sqrt(s * s - h * h);
-  double lo = 1.0e-6 * x, hi = 1.0e9 * (x + s);
-  for (int32_t it = 0; it < 300; ++it) {
-    const double mid = std::sqrt(lo * hi);
-    const double v = 2.0 * mid * std::sinh(std::min(x / (2.0 * mid), 700.0));
-    (v > target ? lo : hi) = mid;
-  }
-  const double a = std::sqrt(lo * hi);
-  const double x0 = 0.5 * x - a * std::atanh(std::clamp(h / s, -1.0 + 1e-15, 1.0 - 1e-15));
+  const bool up = h >= 0.0;  // the anchor is the lower end
+  const double z = std::max(std::fabs(h), 1.0e-6 * s);
+  ClosedFormState st;
+  const bool hangs = w > 0.0 && ea > 0.0 && x > 0.0 && s > std::hypot(x, h) * (1.0 + 1.0e-9) &&
+                     closed_form_given_distance(ClosedFormCatenary{s, w, ea, false}, x, z, 0.0,
+                                                0.0, st) == 0;
   for (size_t i = 0; i < arc.size(); ++i) {
-    const double px = x0 + a * std::asinh(arc[i] / a - std::sinh(-x0 / a));
-    put_node(r, i, anchor, u, px, 0.0, a * (std::cosh((px - x0) / a) - std::cosh(-x0 / a)));
+    if (!hangs) {
+      put_node(r, i, anchor, u, x * arc[i] / s, 0.0, h * arc[i] / s);
+      continue;
+    }
+    const double a = up ? arc[i] : s - arc[i];  // from the lower end
+    double px = 0.0, pz = 0.0, dx[2], dz[2];
+    if (a > 0.0)
+      closed_form_span(ClosedFormCatenary{a, w, ea, false}, st.h, st.v - w * (s - a), px, pz, dx,
+                       dz);
+    if (up)
+      put_node(r, i, anchor, u, px, 0.0, pz);
+    else
+      put_node(r, i, anchor, u, x - px, 0.0, h + pz);
   }
-  return a * w;
 }
 
-// Solves the dense system A x = b (n x n, row-major) in place by Gaussian elimination with
-// partial pivoting; false when it is singular.
 // Whether a segment's elongation curve has two points or more of increasing strain and force
 // from (0, 0).
 bool curve_reads(const DynamicLineSegment& g) {
@@ -145,32 +149,6 @@ bool curve_reads(const DynamicLineSegment& g) {
   if (e.size() < 2 || e.size() != t.size() || e[0] != 0.0 || t[0] != 0.0) return false;
   for (size_t k = 1; k < e.size(); ++k)
     if (!(e[k] > e[k - 1]) || !(t[k] > t[k - 1]) || !std::isfinite(e[k] + t[k])) return false;
-  return true;
-}
-
-bool dense_solve(std::vector<double>& a, std::vector<double>& b, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
-    int32_t p = k;
-    for (int32_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[size_t(i) * n + k]) > std::fabs(a[size_t(p) * n + k])) p = i;
-    if (!(std::fabs(a[size_t(p) * n + k]) > 0.0)) return false;
-    if (p != k) {
-      for (int32_t j = 0; j < n; ++j) std::swap(a[size_t(k) * n + j], a[size_t(p) * n + j]);
-      std::swap(b[k], b[p]);
-    }
-    const double d = a[size_t(k) * n + k];
-    for (int32_t i = k + 1; i < n; ++i) {
-      const double f = a[size_t(i) * n + k] / d;
-      if (f == 0.0) continue;
-      for (int32_t j = k; j < n; ++j) a[size_t(i) * n + j] -= f * a[size_t(k) * n + j];
-      b[i] -= f * b[k];
-    }
-  }
-  for (int32_t k = n - 1; k >= 0; --k) {
-    double s = b[k];
-    for (int32_t j = k + 1; j < n; ++j) s -= a[size_t(k) * n + j] * b[j];
-    b[k] = s / a[size_t(k) * n + k];
-  }
   return true;
 }
 
@@ -220,7 +198,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
   const bool seabed = env.seabed_level > -1.0e29;
-  if (seabed && !(std::fabs(env.seabed_slope) < 0.5 * kPi)) {
+  if (seabed && !(std::fabs(env.seabed_slope) < kHalfPiD)) {
     message = "its seabed slope is not below 90 degrees";
     return false;
   }
@@ -243,7 +221,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   curve_eps_.clear();
   curve_t_.clear();
   for (const DynamicLineSegment& g : segments) {
-    const double l0 = g.length / g.elements, area = 0.25 * kPi * g.diameter * g.diameter;
+    const double l0 = g.length / g.elements, area = 0.25 * kPiD * g.diameter * g.diameter;
     double ea = g.ea;
     int32_t curve = -1;
     if (!g.curve_strain.empty()) {
@@ -367,22 +345,8 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     const bool grounded = seabed && std::fabs(anchor[2] - env.seabed_level) <= 1.0e-6 * arc.back();
     double compliance = 0.0;  // [L/F]
     for (size_t k = 0; k < ne; ++k) compliance += l0_[k] / ea_[k];
-    if (!(grounded && grounded_start(anchor, fairlead, arc, w, arc.back() / compliance, r_))) {
-      const double hz = hanging_start(anchor, fairlead, arc, w, r_);
-      // Once more on the arc stretched by the tension of that shape, H + w (z - z lowest), so
-      // that every element starts taut (a chord of the inextensible arc is shorter than its
-      // element).
-      if (hz > 0.0) {
-        double zlow = r_[2];
-        for (size_t i = 0; i < nn; ++i) zlow = std::min(zlow, r_[3 * i + 2]);
-        std::vector<double> stretched(nn, 0.0);
-        for (size_t k = 0; k < ne; ++k) {
-          const double t = hz + w * (0.5 * (r_[3 * k + 2] + r_[3 * k + 5]) - zlow);
-          stretched[k + 1] = stretched[k] + l0_[k] * (1.0 + t / ea_[k]);
-        }
-        hanging_start(anchor, fairlead, stretched, w, r_);
-      }
-    }
+    if (!(grounded && grounded_start(anchor, fairlead, arc, w, arc.back() / compliance, r_)))
+      hanging_start(anchor, fairlead, arc, w, arc.back() / compliance, r_);
     // On a sloping seabed the catenary lies through it: its nodes there are put on it (lifted),
     // and the part it laid level at the anchor follows the seabed.
     if (seabed && env.seabed_slope != 0.0)
@@ -547,7 +511,9 @@ void DynamicLine::accelerate(double h, bool friction) {
 }
 
 void DynamicLine::substep(double h) {
-  assert(h > 0.0 && h <= substep_ * (1.0 + 1.0e-9));
+  // step() divides its step into sub-steps up to a billionth above the stable one.
+  VORK_CHECK(h > 0.0 && h <= substep_ * (1.0 + 1.0e-9), "DynamicLine::substep", "h", h,
+             "stable_substep", substep_);
   evaluate_forces();
   accelerate(h);
   if (fairlead_prescribed_)
@@ -559,7 +525,6 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   if (!(dt > 0.0)) return;
   const int32_t m = std::max(1, static_cast<int32_t>(std::ceil(dt / substep_ - 1.0e-9)));
   const double h = dt / m;
-  assert(h <= substep_ * (1.0 + 1.0e-9));
   if (!fairlead_prescribed_) {
     for (int32_t s = 0; s < m; ++s) substep(h);
     return;
@@ -592,6 +557,7 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
 }
 
 void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
+  VORK_CHECK(n_ >= 1 && fairlead && force, "DynamicLine::fairlead_force", "elements", n_);
   const size_t e = static_cast<size_t>(n_ - 1);
   const double* ra = &r_[3 * e];
   double q[3] = {fairlead[0] - ra[0], fairlead[1] - ra[1], fairlead[2] - ra[2]};
@@ -607,6 +573,8 @@ void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
 }
 
 double DynamicLine::point_force(size_t p, double z, double* slope) const {
+  VORK_CHECK(p < tab_node_.size(), "DynamicLine::point_force", "table", p, "tables",
+             tab_node_.size());
   const double* hz = &tab_z_[static_cast<size_t>(tab_first_[p])];
   const double* fz = &tab_f_[static_cast<size_t>(tab_first_[p])];
   const int32_t np = tab_count_[p];
@@ -638,6 +606,8 @@ double DynamicLine::point_work(size_t p, double z) const {
 }
 
 double DynamicLine::axial_force(size_t e, double strain, double* slope) const {
+  VORK_CHECK(e < curve_of_.size(), "DynamicLine::axial_force", "element", e, "elements",
+             curve_of_.size());
   if (curve_of_[e] < 0) {
     if (slope) *slope = ea_[e];
     return ea_[e] * strain;
@@ -891,7 +861,7 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
     }
     delta = res;
     for (double& d : delta) d = -d;
-    if (!dense_solve(jac, delta, nu)) return false;
+    if (!dense_solve(jac.data(), delta.data(), nu)) return false;
     keep.assign(r_.begin(), r_.end());
     // Halve the step while it makes the residual larger.
     const double before = squares;

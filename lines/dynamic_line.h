@@ -31,6 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/checks.h"
+#include "frame/core/geometry.h"
+
 namespace vork {
 
 // One segment of uniform properties, counted from the anchor.
@@ -68,7 +71,7 @@ struct DynamicLinePoint {
 // The water and the seabed the line lies in.
 struct DynamicLineEnvironment {
   double density = 1.025;            // [M/L**3]
-  double gravity = 9.81;             // [L/T**2]
+  double gravity = kStandardGravityD;  // [L/T**2]
   double seabed_level = -1.0e30;     // z of the seabed at seabed_origin [L]; none below -1e29
   // A seabed plane rising at seabed_slope [rad] along the horizontal unit vector
   // seabed_direction from the point seabed_origin (x, y [L]), level across it; 0: flat.
@@ -104,9 +107,9 @@ class DynamicLine {
   // The line of `segments` between `anchor` and `fairlead` [L], the anchor end fixed unless
   // anchor_fixed is false (a hanging line), the fairlead end moved by step() unless
   // fairlead_prescribed is false. Its nodes start on `start` (3 (N + 1) values, anchor first) or,
-  // when start is empty, on the inextensible catenary of the mean submerged weight between the
-  // ends (resting on the seabed where it reaches it). False with `message` naming what is
-  // missing or wrong.
+  // when start is empty, on the elastic catenary of the mean submerged weight between the ends
+  // (resting on the seabed where it reaches it), in closed form. False with `message` naming
+  // what is missing or wrong.
   bool build(const std::vector<DynamicLineSegment>& segments,
              const std::vector<DynamicLinePoint>& points, const DynamicLineEnvironment& env,
              const double* anchor, const double* fairlead, const std::vector<double>& start,
@@ -160,18 +163,28 @@ class DynamicLine {
   bool has_element_currents() const { return !uc_.empty(); }
   // The middle of element e (0 .. N - 1) as it stands [L], into mid.
   void element_middle(int32_t e, double* mid) const {
+    VORK_CHECK(e >= 0 && e < n_, "DynamicLine::element_middle", "element", e, "elements", n_);
     const double* r = &r_[3 * static_cast<size_t>(e)];
     for (int32_t j = 0; j < 3; ++j) mid[j] = 0.5 * (r[j] + r[3 + j]);
   }
 
   int32_t nodes() const { return n_ + 1; }
   int32_t elements() const { return n_; }
-  const double* position(int32_t node) const { return &r_[3 * static_cast<size_t>(node)]; }
-  const double* velocity(int32_t node) const { return &v_[3 * static_cast<size_t>(node)]; }
-  double* position(int32_t node) { return &r_[3 * static_cast<size_t>(node)]; }
-  double* velocity(int32_t node) { return &v_[3 * static_cast<size_t>(node)]; }
+  const double* position(int32_t node) const { return &r_[node_word(node)]; }
+  const double* velocity(int32_t node) const { return &v_[node_word(node)]; }
+  double* position(int32_t node) { return &r_[node_word(node)]; }
+  double* velocity(int32_t node) { return &v_[node_word(node)]; }
+  // The mass of node i (0 .. N) with its added mass normal to the line [M], as build() lumps
+  // them: half of each of its elements' and its buoys' and clump weights'.
+  double node_inertia(int32_t i) const {
+    VORK_CHECK(i >= 0 && i <= n_, "DynamicLine::node_inertia", "node", i, "elements", n_);
+    return m_[static_cast<size_t>(i)] + an_[static_cast<size_t>(i)];
+  }
   // Axial tension of element e (0 .. N - 1) at the last force evaluation [F].
-  double tension(int32_t e) const { return t_[static_cast<size_t>(e)]; }
+  double tension(int32_t e) const {
+    VORK_CHECK(e >= 0 && e < n_, "DynamicLine::tension", "element", e, "elements", n_);
+    return t_[static_cast<size_t>(e)];
+  }
   // The magnitude of the force on the fairlead at the last evaluation (its node's share with
   // the top element's tension) [F]: what the fairlead holds, as a static line's top tension.
   double fairlead_tension() const;
@@ -183,9 +196,14 @@ class DynamicLine {
   double energy() const;
   // Forces on every node at the present state (3 (N + 1) values); the accelerations follow.
   void evaluate_forces();
-  const double* node_force(int32_t node) const { return &f_[3 * static_cast<size_t>(node)]; }
+  const double* node_force(int32_t node) const { return &f_[node_word(node)]; }
 
  private:
+  // The first of node i's three words in the node arrays (0 .. N).
+  size_t node_word(int32_t i) const {
+    VORK_CHECK(i >= 0 && i <= n_, "DynamicLine::node", "node", i, "elements", n_);
+    return 3 * static_cast<size_t>(i);
+  }
   // friction false leaves the seabed friction out (the settling's relaxation).
   void accelerate(double h, bool friction = true);
   // One Newton solve of settle() from where the line stands, in the current as it is.

@@ -159,7 +159,7 @@ bool build_line(const CatenaryLineRecord<int32_t>& line, const float* body, floa
   for (int32_t k = 1; k <= nseg; ++k) {
     const float dia = line.segment_value(kSegmentDiameter, k);
     const float uwia = line.segment_value(kSegmentWeight, k);
-    fe.ea[k - 1] = 0.7853982f * dia * dia * line.segment_value(kSegmentElasticity, k) *
+    fe.ea[k - 1] = kQuarterPi * dia * dia * line.segment_value(kSegmentElasticity, k) *
                    line.segment_value(kSegmentElasticityFactor, k);
     float* cs = fe.crs.data() + 6 * (k - 1);
     cs[0] = uwia;

@@ -1,8 +1,9 @@
 // The one formatter of the message catalogues (see message_catalogue.h).
 #include "qob/message_catalogue.h"
 
-#include <cassert>
+#include <string>
 
+#include "frame/core/checks.h"
 #include "platform/fio/put.h"
 
 namespace vork::qob {
@@ -23,11 +24,12 @@ void put_field(fio::Rec& r, std::string_view field, std::initializer_list<int64_
     return;
   }
   const std::size_t colon = field.find(':');
-  assert(colon != std::string_view::npos);
+  VORK_CHECK(colon != std::string_view::npos, "put_field", "field", std::string(field).c_str());
   int k = 0, w = 0;
   for (char c : field.substr(0, colon)) k = 10 * k + (c - '0');
   for (char c : field.substr(colon + 1)) w = 10 * w + (c - '0');
-  assert(k >= 1 && static_cast<std::size_t>(k) <= values.size());
+  VORK_CHECK(k >= 1 && static_cast<std::size_t>(k) <= values.size(), "put_field", "value", k,
+             "values", values.size());
   r.I(values.begin()[k - 1], w);
 }
 
@@ -50,7 +52,7 @@ void put_line(int32_t lpu, std::string_view line, int indent,
     }
     if (open > 0) r.A(line.substr(0, open));
     const std::size_t close = line.find('}', open);
-    assert(close != std::string_view::npos);
+    VORK_CHECK(close != std::string_view::npos, "put_line", "line", std::string(line).c_str());
     put_field(r, line.substr(open + 1, close - open - 1), values, name);
     line.remove_prefix(close + 1);
   }

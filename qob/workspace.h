@@ -9,11 +9,10 @@
 //
 // DMS_GET and DMS_SET read and write element N of an integer array I of the data base:
 // word MCM(MCM(MCM(1)+I)+N-1) (qob::StoreView::element). They are called in inner loops all
-// over the system and inline to three dependent loads; debug builds assert the bounds, release
-// builds check nothing.
+// over the system and inline to three dependent loads; debug builds check the bounds (VORK_CHECK),
+// release builds check nothing.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <limits>
 #include <new>
 
+#include "frame/core/checks.h"
 #include "qob/store_layout.h"
 
 namespace vork {
@@ -42,10 +42,12 @@ namespace qob {
 
 // Debug builds: element N of array I lies inside the work array.
 inline void assert_element(const ConstStore& s, int32_t i, int32_t n) {
-  assert(i >= 1 && i <= s.nla());
-  assert(s.primary_pointer(i) >= 1);
-  assert(int64_t{s.primary_pointer(i)} + n - 1 >= 1 &&
-         int64_t{s.primary_pointer(i)} + n - 1 <= s.primary_pointer(kTotalWords));
+  VORK_CHECK(i >= 1 && i <= s.nla(), "DMS_GET", "array", i, "arrays", s.nla());
+  VORK_CHECK(s.primary_pointer(i) >= 1, "DMS_GET", "array", i, "pointer", s.primary_pointer(i));
+  VORK_CHECK(int64_t{s.primary_pointer(i)} + n - 1 >= 1 &&
+                 int64_t{s.primary_pointer(i)} + n - 1 <= s.primary_pointer(kTotalWords),
+             "DMS_GET", "array", i, "element", n, "pointer", s.primary_pointer(i), "words",
+             s.primary_pointer(kTotalWords));
   (void)s, (void)i, (void)n;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
+#include "frame/core/geometry.h"
 #include "frame/core/text_utils.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
@@ -298,7 +299,7 @@ bool section_card(GeneralLineRead& g) {
   c[3] = 0.5f * g.rhow * cdt * dia;
   c[4] = std::max(emfact, 1.0f) * dia;
   c[5] = tencap;
-  g.a.rglea[x - 1] = emod * emfact * 0.7853982f * dia * dia;
+  g.a.rglea[x - 1] = emod * emfact * kQuarterPi * dia * dia;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -138,7 +139,7 @@ struct SystemGroup {
 
   // Record 4 after the unit names; false when the rest of the group was passed over.
   bool physical_constants() const {
-    constant(kGrav) = 9.81f;
+    constant(kGrav) = kStandardGravity;
     constant(kRhow) = 1.025f;
     constant(kRhoa) = 0.00125f;
     FREAD_REAL3(constant(kGrav), constant(kRhow), constant(kRhoa));

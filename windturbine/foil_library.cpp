@@ -153,7 +153,7 @@ int32_t extended_table_size(int32_t n, double a_first, double a_last) {
 void FOIL_COEFF_EXTEND(double alpha, double alpha_s, double cl_s, double cd_s,
                        double aspect_ratio, double theta1, double theta2, double p, double& cl,
                        double& cd, double& cm) {
-  constexpr double kNearRight = 1.5707953267948966;
+  constexpr double kNearRight = kHalfPiD - 1.0e-6;
   const double a = alpha * kRadiansPerDegreeD, as = alpha_s * kRadiansPerDegreeD,
                t1 = theta1 * kRadiansPerDegreeD, t2 = theta2 * kRadiansPerDegreeD;
   const double cdmax = 2.0 - 0.82 * (1.0 - std::exp(-17.0 / aspect_ratio));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "platform/fio/put.h"
 #include "windturbine/aero_errors.h"
@@ -43,7 +44,7 @@ void vork2bem(int32_t /*blades*/, const double* pitch, const float* wind, const 
   const double w[3] = {vel[4], vel[5], vel[3]};
   const double omega = vel[3];
   const double cd = std::cos(b.ConeAngle), sd = std::sin(b.ConeAngle);
-  const double spacing = 2.0 * 3.141592653589793 / nb;
+  const double spacing = kTwoPiD / nb;
   // The store's vectors through local pointers, so that the loop keeps them in registers (the
   // build lets any store alias any double).
   const double* twist = b.ElementTwist.data();

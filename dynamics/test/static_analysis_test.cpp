@@ -822,6 +822,35 @@ TEST(EquilibriumLimits, CandidateNeedsErr1AtMostOneAndErr2BelowOne) {
     EXPECT_EQ(equilibrium_candidate(c.err1, c.err2), c.candidate) << c.err1 << " " << c.err2;
 }
 
+// The error measures one degree of freedom at a time, on the first and on the second of two
+// bodies: a velocity of 1.5 and an acceleration of 0.5 times their tolerances (of the other
+// sign on the second body) make a term of 2, which ERR1 shows for a translation and ERR2 for a
+// rotation, the other measure staying 0, and the step is no candidate. Tolerances that are
+// powers of two keep every quotient exact.
+TEST(EquilibriumLimits, EachDegreeOfFreedomReachesItsOwnMeasure) {
+  const EquilibriumTolerances t{0.5f, 0.25f, 0.125f, 0.0625f};
+  struct Case {
+    const char* dof;
+    float err1, err2;
+  };
+  const Case cases[6] = {{"surge", 2, 0}, {"sway", 2, 0},  {"heave", 2, 0},
+                         {"roll", 0, 2},  {"pitch", 0, 2}, {"yaw", 0, 2}};
+  for (int32_t k = 0; k < 6; ++k)
+    for (int32_t body = 0; body < 2; ++body) {
+      double v[12] = {}, a[12] = {};
+      const bool rotation = k >= 3;
+      const double sign = body == 0 ? 1.0 : -1.0;
+      v[6 * body + k] = sign * 1.5 * (rotation ? t.velocity_rotation : t.velocity_translation);
+      a[6 * body + k] =
+          sign * 0.5 * (rotation ? t.acceleration_rotation : t.acceleration_translation);
+      float err1 = -1, err2 = -1;
+      const bool candidate = error_measures(v, a, 2, t, true, err1, err2);
+      EXPECT_EQ(err1, cases[k].err1) << cases[k].dof << " of body " << body + 1;
+      EXPECT_EQ(err2, cases[k].err2) << cases[k].dof << " of body " << body + 1;
+      EXPECT_FALSE(candidate) << cases[k].dof << " of body " << body + 1;
+    }
+}
+
 TEST(EquilibriumLimits, AcceptanceTestEveryThousandStepsAndAtTheLast) {
   struct Case {
     bool candidate;

@@ -27,10 +27,35 @@ inline constexpr double kRadiansPerDegreeD = std::numbers::pi / 180;
 // the values written with it must stay as they were.
 inline constexpr float kRoundedDegreesPerRadian = 57.29578f;
 
+// pi / 4, 3 pi / 4 and 3 pi / 2 in single precision.
+inline constexpr float kQuarterPi = 0.7853982f;
+inline constexpr float kThreeQuarterPi = 2.3561945f;
+inline constexpr float kThreeHalvesPi = 4.712389f;
+static_assert(kQuarterPi == static_cast<float>(std::numbers::pi / 4) &&
+              kThreeQuarterPi == static_cast<float>(3 * std::numbers::pi / 4) &&
+              kThreeHalvesPi == static_cast<float>(3 * std::numbers::pi / 2) &&
+              kPi == static_cast<float>(std::numbers::pi) && kHalfPi == static_cast<float>(kHalfPiD));
+
 // 2 pi rounded to 6.2831855 and held in double precision (neither kTwoPi widened nor kTwoPiD):
 // the importers that turn periods into frequencies with it keep the frequencies they have
 // always written.
 inline constexpr double kRoundedTwoPiD = 6.2831855;
+// Pi rounded to 3.1415927 and held in double precision (not kPi widened, nor kPiD): the tables
+// imported with it, the line areas and the degrees printed with it keep their values.
+inline constexpr double kRoundedPiD = 3.1415927;
+// Pi to 15 figures (not kPiD): the yaw steps of the static program's rotation sweep have always
+// been turned with it.
+inline constexpr double kFifteenFigurePiD = 3.14159265358979;
+// Degrees per radian rounded to 57.29578 and held in double precision (neither
+// kDegreesPerRadian nor 57.29578f widened): the headings imported with it keep their values.
+inline constexpr double kRoundedDegreesPerRadianD = 57.29578;
+// 0.0174533, radians per degree to six figures (not kRadiansPerDegree): the imported motion
+// keeps the values it has always had.
+inline constexpr float kSixFigureRadiansPerDegree = 0.0174533f;
+
+// The standard gravity [m/s**2] where a system gives none, in single and double precision.
+inline constexpr float kStandardGravity = 9.81f;
+inline constexpr double kStandardGravityD = 9.81;
 
 // R = Rz(psi) Ry(theta) Rx(phi) for angles (phi, theta, psi): body axes to global axes.
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);

@@ -197,8 +197,8 @@ void CROSS_PRODUCT_D(const double* a, const double* b, double* c) {
   c[2] = c2;
 }
 
-float RAD_TO_DEG(float angle) { return angle * 57.29578f; }
-float DEG_TO_RAD(float angle) { return angle * 0.017453292f; }
+float RAD_TO_DEG(float angle) { return angle * kRoundedDegreesPerRadian; }
+float DEG_TO_RAD(float angle) { return angle * kRadiansPerDegree; }
 
 void DOF_MAP_APPLY(int32_t n, int32_t /*unused*/, double* x, const double* u, int32_t mode,
                    const int32_t* map, const double* prescribed) {

@@ -2,6 +2,7 @@
 // component under the mirror.
 #include "frame/core/symmetry_extension.h"
 
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
@@ -89,7 +90,7 @@ void SYMTRI(int32_t idgf, int32_t isymhf, int32_t itrtyp, int32_t nd, const floa
     for (int32_t i = 1; i <= nd; ++i) {
       if (near_half_pi(dir[i - 1])) continue;
       const int32_t pos = ndo + 1 - i;
-      diro[pos - 1] = 3.1415927f - dir[i - 1];
+      diro[pos - 1] = kPi - dir[i - 1];
       copy(i, pos, sign);
     }
   }
@@ -101,7 +102,7 @@ void SYMTRI(int32_t idgf, int32_t isymhf, int32_t itrtyp, int32_t nd, const floa
   for (int32_t src = top; src >= 1; --src) {
     if (near_pi(diro[src - 1])) continue;
     ++pos;
-    diro[pos - 1] = 6.2831855f - diro[src - 1];
+    diro[pos - 1] = kTwoPi - diro[src - 1];
     copy(src, pos, sign);
   }
   ndo = pos;

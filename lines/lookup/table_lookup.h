@@ -55,8 +55,8 @@ void INTERPOLATE_WITH_ORIGIN(const float* xx, const float* yy, int32_t n, float 
 // The constants of the angle helpers, in the single precision the line statics compute in.
 inline constexpr float kCablePi = kPi;
 inline constexpr float kCableTwoPi = kTwoPi;
-inline constexpr float kCableHalfPi = 1.5707964f;
-inline constexpr float kCableThreeHalvesPi = 4.712389f;
+inline constexpr float kCableHalfPi = kHalfPi;
+inline constexpr float kCableThreeHalvesPi = kThreeHalvesPi;
 
 // Angles [rad]. Only when a b < 0: a negative one of a, b gains a full turn, so that both have
 // one sign.

@@ -382,8 +382,8 @@ TEST(DynamicLine, AHangingLineWithAClumpBouncesAtItsAxialFrequency) {
 }
 
 TEST(DynamicLine, WithoutDragAndDampingTheEnergyIsKeptToTheIntegratorsOrder) {
-  // The chain released from its inextensible catenary (not its elastic equilibrium) with its
-  // ends fixed: kinetic, elastic, gravity and seabed energy summed. Symplectic Euler keeps it
+  // The chain released from its start shape, the catenary in closed form, with a node lifted
+  // (not the lumped line's equilibrium) and its ends fixed: kinetic, elastic, gravity and seabed energy summed. Symplectic Euler keeps it
   // within a bound proportional to the step.
   auto drift = [](double fraction) {
     DynamicLineEnvironment env;

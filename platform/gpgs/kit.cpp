@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "platform/gpgs/kit_state.h"
 #include "platform/process/process.h"
@@ -21,7 +22,7 @@ void record(const char* op, std::initializer_list<double> args, std::string text
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 bool finite(float v) { return std::isfinite(v); }
 

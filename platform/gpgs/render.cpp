@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "platform/fio/temporary_file.h"
@@ -16,7 +17,7 @@ namespace vork::gpgs {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kPointsPerCm = 72.0 / 2.54;
 
 // Page units are centimetres when the page is at least 5 units across; a smaller window (a

@@ -26,9 +26,6 @@ namespace vork {
 
 namespace {
 
-// Pi to 15 figures (not kPiD): the yaw steps of the rotation sweep have always been turned
-// with it.
-constexpr double kRoundedPiD = 3.14159265358979;
 // The static sum's increment, as for the force print; iteration 1 commits no force-model state,
 // so that the excursion leaves the model as it was.
 constexpr double kSumIncrement = 1000.0;
@@ -253,7 +250,7 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
       state[kStateX] = saved[0] + a * std::cos(dir);
       state[kStateY] = saved[1] + a * std::sin(dir);
     } else {
-      state[kStateYaw] = a * kRoundedPiD / 180.0;
+      state[kStateYaw] = a * kFifteenFigurePiD / 180.0;
       ROT_MATRIX_FROM_ANGLES_D(state + kStateRoll, gamma);
     }
     if (traced_error_exit(!solve_static_general_lines(ws, ipdms, lpu, ierr), "DATRES", 100, lpu,

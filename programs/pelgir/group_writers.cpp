@@ -265,7 +265,7 @@ void write_vessel_transfer_functions(const int32_t* desc, const float* table, in
   line(unit, "'ifreq  whftr");
   numbered_values(unit, table, nullptr, nfreq, 1.0f);
   std::vector<float> k(static_cast<std::size_t>(std::max(nfreq, 0)));
-  for (int32_t f = 0; f < nfreq; ++f) k[f] = WAVNUM(3.1415927f, table[f], grav, depth, lpu);
+  for (int32_t f = 0; f < nfreq; ++f) k[f] = WAVNUM(kPi, table[f], grav, depth, lpu);
   const std::string rule = "'" + std::string(57, '-') + "  ";
   for (int32_t d = 0; d < 6; ++d) {
     if (start[d] <= 0) continue;

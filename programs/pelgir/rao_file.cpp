@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/file_admin.h"
@@ -20,7 +21,6 @@ namespace vork::pelgir {
 namespace {
 
 constexpr float kDeepWaterDepth = 1000.0f;  // [L] scaling depth without a water depth
-constexpr float kStandardGravity = 9.81f;   // [L/T**2] without a gravity of the system
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
   ierr = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/allocation.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
@@ -102,7 +103,7 @@ bool open_body_store(Session& s, int32_t nwiwa, const int32_t* run_date, int32_t
   for (int32_t k = 0; k < vork::kRunDateWords; ++k) ikey[vork::kKeplanDate - 1 + k] = run_date[k];
   label = 210;
   if (!s.define(kRconst, kRconstLength, "PELGIR", label, ierr)) return false;
-  s.rconst()[kGrav - 1] = 9.81f;
+  s.rconst()[kGrav - 1] = kStandardGravity;
   s.rconst()[kRhow - 1] = 1.025f;
   label = 215;
   if (!s.define(kKtext, kKtextWords, "PELGIR", label, ierr)) return false;

@@ -20,6 +20,7 @@
 #include "forces/user_libraries.h"
 #include "forces/wind_forces.h"
 #include "frame/core/dates.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
@@ -60,9 +61,6 @@ constexpr int32_t kTextWords = 30;                 // 120 characters
 constexpr int32_t kBodyNameWord = 646, kSecondBodyTextWord = 676;
 constexpr int32_t kExternalForceResponse = 25, kGlobalPositionResponse = 29;
 constexpr int32_t kWindReferenceOffset = 1;        // the height follows the position in array 34
-// 0.0174533, radians per degree to six figures (not kRadiansPerDegree): the imported motion
-// series' angles have always been turned with it.
-constexpr float kDegreesToRadians = 0.0174533f;
 constexpr float kStartTolerance = 0.001f;
 constexpr float kSameStep = 1e-4f;
 
@@ -467,7 +465,7 @@ struct Prep {
       for (int32_t c = 0; c < 6; ++c) {
         float* col = series.data() + static_cast<size_t>(total) * c;
         if (c >= 3)
-          for (int32_t i = 0; i < total; ++i) col[i] *= kDegreesToRadians;
+          for (int32_t i = 0; i < total; ++i) col[i] *= kSixFigureRadiansPerDegree;
         if (std::fabs(col[istart - 1] - pos[c]) > kStartTolerance) {
           const auto w = [&](int32_t unit) {
             fio::blank(unit);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/dp_controller_types.h"
 #include "frame/echo.h"
@@ -179,7 +180,7 @@ const Member kGch7{"  GCH7", false, false, "Ch no         channel", "-----     -
                        // The stored heading wrapped into [-180, 180] deg: a heading kept as
                        // -313.48 deg is the table's +46.52.
                        fio::put_F(deg,
-                                  std::remainder(a.headings[ch.qualifier - 1] * 180.0 / 3.1415927,
+                                  std::remainder(a.headings[ch.qualifier - 1] * 180.0 / kRoundedPiD,
                                                  360.0),
                                   6, 1);
                        ch.qualifier_text = " Heading " + deg + " deg";

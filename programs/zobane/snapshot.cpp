@@ -634,7 +634,7 @@ struct SnapshotPlot {
       table[k].assign(reals(n), reals(n) + std::max<int64_t>(words, 0));
     }
     WaveComponents w;
-    w.g = arr.present(kConstantArray) ? reals(kConstantArray)[0] : 9.81f;
+    w.g = arr.present(kConstantArray) ? reals(kConstantArray)[0] : kStandardGravity;
     w.freq = table[0].data();
     w.nwasp1 = sim[kNwasp1];
     w.nwasp2 = sim[kNwasp2];

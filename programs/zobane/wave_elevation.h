@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/text.h"
 #include "programs/zobane/output_state.h"
 
@@ -13,7 +14,7 @@ namespace vork {
 
 // The stored wave components (arrays 760 to 764) and what goes with them.
 struct WaveComponents {
-  float g = 9.81f;        // gravity [L/T**2]
+  float g = kStandardGravity;        // gravity [L/T**2]
   const float* freq = nullptr;  // array 760, the FftFrequencyRecord [rad/T]
   int32_t nwasp1 = 0, nwasp2 = 0;
   int32_t ndir1 = 0, ndir2 = 0;

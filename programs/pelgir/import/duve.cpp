@@ -22,9 +22,6 @@ namespace vork::pelgir {
 
 namespace {
 
-// Pi rounded to 3.1415927 and held in double precision (not kPi widened, nor kPiD): the tables
-// imported with it keep their values.
-constexpr double kRoundedPiD = 3.1415927;
 constexpr float kHuge = 3.402823E+38f;
 
 void term(const Session& s, const std::string& line) {

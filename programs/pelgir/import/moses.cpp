@@ -21,9 +21,6 @@ namespace vork::pelgir {
 
 namespace {
 
-// Degrees per radian rounded to 57.29578 and held in double precision (neither kDegreesPerRadian
-// nor 57.29578f widened): the headings imported with it keep their values.
-constexpr double kRoundedDegreesPerRadianD = 57.29578;
 constexpr std::size_t kMostItems = 50;
 
 void term(const Session& s, const std::string& line) {

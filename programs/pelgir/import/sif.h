@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "frame/core/geometry.h"
 #include "programs/pelgir/body_data.h"
 
 namespace vork::pelgir {
@@ -35,7 +36,7 @@ enum SifKind : int32_t {
 // What the scan pass hands the driver and the read pass.
 struct SifScan {
   float fac = 0.001f;    // density factor applied to forces, masses, stiffness and damping
-  float gfile = 9.81f;   // gravity of the file [L/T**2]
+  float gfile = kStandardGravity;   // gravity of the file [L/T**2]
   int32_t nfreq = 0, ndir = 0;
   int32_t ndir2 = 1;     // directions of the second-order data
   bool freq_asc = true;  // the file's frequencies increase with their index

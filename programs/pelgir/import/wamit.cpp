@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dialogue/tirs.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
@@ -210,6 +211,49 @@ bool ask_qtf_symmetry(Session& s, const char* routine, const char* origin1, cons
   return true;
 }
 
+void record_table_group(Session& s, TableGroup g, int32_t nper, int32_t nhead, int32_t isym,
+                        const char* selected, const std::string& text1, const std::string& text2) {
+  VORK_CHECK(nper >= 1 && nhead >= 1 && isym >= 0 && isym <= 2, "record_table_group", "nper",
+             nper, "nhead", nhead, "isym", isym);
+  struct Words {
+    int32_t dirs, freqs, start, symmetry, pointers, status, text;
+  };
+  static constexpr Words kWords[3] = {
+      {kWaveForceDirs, kWaveForceFreqs, kWaveForceStart, kWaveForceSymmetry, kWaveForcePointers,
+       kWaveForceStatus, kWaveText},
+      {kMotionDirs, kMotionFreqs, kMotionStart, kMotionSymmetry, kMotionPointers, kMotionStatus,
+       kMotionText},
+      {kDriftForceDirs, kDriftForceFreqs, kDriftForceStart, kDriftForceSymmetry,
+       kDriftForcePointers, kDriftForceStatus, kDriftText},
+  };
+  const Words& k = kWords[static_cast<int32_t>(g)];
+  const int32_t base = nper + nhead + 1;
+  s.kbody(k.dirs) = nhead, s.kbody(k.freqs) = nper, s.kbody(k.start) = 1;
+  s.kbody(k.symmetry) = isym;
+  if (g == TableGroup::kDrift) {
+    int32_t p = base - nper * nhead;
+    for (int32_t m = 1; m <= 6; ++m) {
+      if (s.kstat(k.status + m) == 1) p += nper * nhead;
+      s.kbody(k.pointers + m - 1) = p;
+    }
+  } else {
+    for (int32_t m = 0; m < 6; ++m) s.kbody(k.pointers + m) = base + m * 2 * nhead * nper;
+  }
+  s.kstat(k.status) = marked(s, k.status);
+  import_selected(s, selected);
+  s.store_text(k.text, text1, text2);
+}
+
+void record_added_mass_group(Session& s, int32_t nper, int32_t pairs, const std::string& text1,
+                             const std::string& text2) {
+  VORK_CHECK(nper >= 1 && pairs >= 0, "record_added_mass_group", "nper", nper, "pairs", pairs);
+  s.kbody(kAmdaFreqs) = nper, s.kbody(kAmdaPairs) = pairs;
+  s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
+  s.kstat(kAmdaStatus) = 1;
+  import_selected(s, "Added mass and damping have been selected");
+  s.store_text(kAmdaText, text1, text2);
+}
+
 }  // namespace wamit_detail
 
 // The second-order file chosen, its structure found, RQTF made anew and filled (with the
@@ -349,49 +393,27 @@ bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const Wami
 bool record_groups(Session& s, const WamitScan& sc, const WamitTaken& w, const WamitQtf& qtf,
                    const std::string& text1, const std::string& text2, int32_t& ierr) {
   const bool* k = sc.kind;
-  const int32_t nper = w.nper, nhead = w.nhead, base = nper + nhead + 1;
+  const int32_t nper = w.nper, nhead = w.nhead;
   int32_t isym = checked_symmetry(s, sc, w);
   if (w.amda) {
-    s.kbody(kAmdaFreqs) = nper, s.kbody(kAmdaPairs) = sc.nadm;
-    s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
-    s.kstat(kAmdaStatus) = 1;
-    import_selected(s, "Added mass and damping have been selected");
-    s.store_text(kAmdaText, text1, text2);
+    record_added_mass_group(s, nper, sc.nadm, text1, text2);
     if (!take_limit_added_mass(s, sc, ierr)) return false;
   }
-  if (w.wave) {
-    s.kbody(kWaveForceDirs) = nhead, s.kbody(kWaveForceFreqs) = nper, s.kbody(kWaveForceStart) = 1;
-    s.kbody(kWaveForceSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveForcePointers + m) = base + m * 2 * nhead * nper;
-    s.kstat(kWaveForceStatus) = marked(s, kWaveForceStatus);
-    import_selected(s, k[kWamitHaskind] ? "Haskind exciting forces have been selected"
-                                        : "Diffraction exciting forces have been selected");
-    s.store_text(kWaveText, text1, text2);
-  }
+  if (w.wave)
+    record_table_group(s, TableGroup::kWaveForce, nper, nhead, isym,
+                       k[kWamitHaskind] ? "Haskind exciting forces have been selected"
+                                        : "Diffraction exciting forces have been selected",
+                       text1, text2);
   if ((w.bi || qtf.kind != 0) && !record_qtf(s, sc, w, qtf, isym, text1, text2, ierr))
     return false;
-  if (w.rao) {
-    s.kbody(kMotionDirs) = nhead, s.kbody(kMotionFreqs) = nper, s.kbody(kMotionStart) = 1;
-    s.kbody(kMotionSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionPointers + m) = base + m * 2 * nhead * nper;
-    s.kstat(kMotionStatus) = marked(s, kMotionStatus);
-    import_selected(s, "Respones amplitude operators have been selected");
-    s.store_text(kMotionText, text1, text2);
-  }
-  if (w.drift) {
-    s.kbody(kDriftForceDirs) = nhead, s.kbody(kDriftForceFreqs) = nper;
-    s.kbody(kDriftForceStart) = 1;
-    s.kbody(kDriftForceSymmetry) = isym;
-    int32_t p = base - nper * nhead;
-    for (int32_t m = 1; m <= 6; ++m) {
-      if (s.kstat(kDriftForceStatus + m) == 1) p += nper * nhead;
-      s.kbody(kDriftForcePointers + m - 1) = p;
-    }
-    s.kstat(kDriftForceStatus) = marked(s, kDriftForceStatus);
-    import_selected(s, k[kWamitMomentum] ? "Drift forces - Momentum Conservation have been selected"
-                                         : "Drift forces - Pressure Integration have been selected");
-    s.store_text(kDriftText, text1, text2);
-  }
+  if (w.rao)
+    record_table_group(s, TableGroup::kMotion, nper, nhead, isym,
+                       "Respones amplitude operators have been selected", text1, text2);
+  if (w.drift)
+    record_table_group(s, TableGroup::kDrift, nper, nhead, isym,
+                       k[kWamitMomentum] ? "Drift forces - Momentum Conservation have been selected"
+                                         : "Drift forces - Pressure Integration have been selected",
+                       text1, text2);
   return true;
 }
 

@@ -122,4 +122,17 @@ bool ask_qtf_symmetry(Session& s, const char* routine, const char* origin1, cons
                       int32_t& isym, const std::string& text1, const std::string& text2,
                       int32_t& ierr);
 
+// The groups of the first-order tables of nhead directions by nper frequencies after the nper +
+// nhead words of frequencies and directions: the wave forces and the motions hold six DOFs of
+// real and imaginary tables each, the drift forces only the DOFs marked, one after the other.
+enum class TableGroup : int32_t { kWaveForce, kMotion, kDrift };
+// A table group recorded: its counts, start word, symmetry code, the start word of each DOF's
+// table, the count of DOFs marked, its "selected" line and its text.
+void record_table_group(Session& s, TableGroup g, int32_t nper, int32_t nhead, int32_t isym,
+                        const char* selected, const std::string& text1, const std::string& text2);
+// The added mass and damping group of nper frequencies and `pairs` coefficient pairs recorded
+// with its "selected" line and its text.
+void record_added_mass_group(Session& s, int32_t nper, int32_t pairs, const std::string& text1,
+                             const std::string& text2);
+
 }  // namespace vork::pelgir::wamit_detail

@@ -616,26 +616,19 @@ bool offer_second_order(Session& s, const Numbered& n, WamitQtf& q, int32_t& ier
 bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf& qtf,
                    const std::string& text1, const std::string& text2, float limit_mass[2][36],
                    bool limit_found[2], int32_t& ierr) {
-  const int32_t nper = w.nper, nhead = w.nhead, base = nper + nhead + 1;
+  using wamit_detail::TableGroup;
+  const int32_t nper = w.nper, nhead = w.nhead;
   // The numbered files hold no symmetry code: their headings are taken as they stand.
   int32_t isym = 0;
   if (w.amda) {
-    s.kbody(kAmdaFreqs) = nper, s.kbody(kAmdaPairs) = w.npair;
-    s.kbody(kAmdaIndexStart) = 1, s.kbody(kAmdaStart) = 1;
-    s.kstat(kAmdaStatus) = 1;
-    import_selected(s, "Added mass and damping have been selected");
-    s.store_text(kAmdaText, text1, text2);
+    wamit_detail::record_added_mass_group(s, nper, w.npair, text1, text2);
     if (!take_limit_added_mass(s, limit_mass, limit_found, ierr)) return false;
   }
-  if (w.wave) {
-    s.kbody(kWaveForceDirs) = nhead, s.kbody(kWaveForceFreqs) = nper, s.kbody(kWaveForceStart) = 1;
-    s.kbody(kWaveForceSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveForcePointers + m) = base + m * 2 * nhead * nper;
-    s.kstat(kWaveForceStatus) = marked(s, kWaveForceStatus);
-    import_selected(s, n.haskind ? "Haskind exciting forces have been selected"
-                                 : "Diffraction exciting forces have been selected");
-    s.store_text(kWaveText, text1, text2);
-  }
+  if (w.wave)
+    wamit_detail::record_table_group(s, TableGroup::kWaveForce, nper, nhead, isym,
+                                     n.haskind ? "Haskind exciting forces have been selected"
+                                               : "Diffraction exciting forces have been selected",
+                                     text1, text2);
   if (qtf.kind != 0) {
     s.kbody(kQtfStart) = 1;
     s.kbody(kQtfFreqs) = qtf.nfreq1, s.kbody(kQtfFreqs2) = qtf.nfreq2;
@@ -647,28 +640,16 @@ bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf
                                         text2, ierr))
       return false;
   }
-  if (w.rao) {
-    s.kbody(kMotionDirs) = nhead, s.kbody(kMotionFreqs) = nper, s.kbody(kMotionStart) = 1;
-    s.kbody(kMotionSymmetry) = isym;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionPointers + m) = base + m * 2 * nhead * nper;
-    s.kstat(kMotionStatus) = marked(s, kMotionStatus);
-    import_selected(s, "Respones amplitude operators have been selected");
-    s.store_text(kMotionText, text1, text2);
-  }
-  if (w.drift) {
-    s.kbody(kDriftForceDirs) = nhead, s.kbody(kDriftForceFreqs) = nper;
-    s.kbody(kDriftForceStart) = 1;
-    s.kbody(kDriftForceSymmetry) = isym;
-    int32_t p = base - nper * nhead;
-    for (int32_t m = 1; m <= 6; ++m) {
-      if (s.kstat(kDriftForceStatus + m) == 1) p += nper * nhead;
-      s.kbody(kDriftForcePointers + m - 1) = p;
-    }
-    s.kstat(kDriftForceStatus) = marked(s, kDriftForceStatus);
-    import_selected(s, n.pressure ? "Drift forces - Pressure Integration have been selected"
-                                  : "Drift forces - Momentum Conservation have been selected");
-    s.store_text(kDriftText, text1, text2);
-  }
+  if (w.rao)
+    wamit_detail::record_table_group(s, TableGroup::kMotion, nper, nhead, isym,
+                                     "Respones amplitude operators have been selected", text1,
+                                     text2);
+  if (w.drift)
+    wamit_detail::record_table_group(
+        s, TableGroup::kDrift, nper, nhead, isym,
+        n.pressure ? "Drift forces - Pressure Integration have been selected"
+                   : "Drift forces - Momentum Conservation have been selected",
+        text1, text2);
   return true;
 }
 

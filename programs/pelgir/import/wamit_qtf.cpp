@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/defaults.h"
 #include "platform/fio/fio.h"
@@ -212,6 +213,10 @@ struct Slot {
 };
 
 Slot slot_of(const WamitQtf& q, int32_t p1, int32_t p2, int32_t h1, int32_t h2) {
+  VORK_CHECK(p1 >= 1 && p1 <= q.nfreq1 && p2 >= 1 && p2 <= q.nfreq1 && h1 >= 1 &&
+                 h1 <= q.ndir1 && h2 >= 1 && h2 <= q.ndir1,
+             "slot_of", "p1", p1, "p2", p2, "h1", h1, "h2", h2, "nfreq1", q.nfreq1, "ndir1",
+             q.ndir1);
   Slot t{p1, p2, h1, h2, 0, 1.0f};
   const int32_t g2 = q.ndir2 == 1 ? 1 : h2;
   t.at = 2 * static_cast<int64_t>(PACKED_INDEX(h1, g2, p1, p2, q.ndir2, q.nfreq1, q.nfreq2) - 1);
@@ -285,6 +290,8 @@ int32_t structure_of(QtfFile& f, WamitQtf& q, const std::vector<QtfRecord>& rec,
     if (q.ndir2 == 1) h2 = h1;
     const Slot t = slot_of(q, p1, p2, h1, h2);
     const std::size_t at = static_cast<std::size_t>(block * k + t.at);
+    VORK_CHECK(k < q.ndof && at + 1 < held.size(), "structure_of", "dof", r.dof, "word", at,
+               "words", held.size());
     const float re = static_cast<float>(r.re), im = t.sign * static_cast<float>(r.im);
     int64_t& first = seen[at / 2];
     if (first != 0) {
@@ -332,6 +339,7 @@ int32_t find_structure(QtfFile& f, WamitQtf& q, Session& s) {
 }
 
 float scale_of(int32_t dof, double rhogl, double length) {
+  VORK_CHECK(dof >= 1, "scale_of", "dof", dof);
   const int32_t d = (dof - 1) % 6 + 1;
   return static_cast<float>(d <= 3 ? rhogl : rhogl * length);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/core/geometry.h"
+#include "frame/core/checks.h"
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -26,6 +27,7 @@ namespace {
 
 // Local DOF of a DOF index running over all bodies, and whether it belongs to body ib.
 int32_t local_dof(int32_t i) {
+  VORK_CHECK(i >= 1, "local_dof", "dof", i);
   const int32_t l = i - 6 * (i / 6);
   return l == 0 ? 6 : l;
 }

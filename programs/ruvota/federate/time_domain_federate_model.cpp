@@ -1,5 +1,6 @@
 #include "programs/ruvota/federate/time_domain_federate_model.h"
 
+#include "frame/core/geometry.h"
 #include "programs/ruvota/federate/federate_startup.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ ForceStartValues specified_force_start(const FederateModel& m, int32_t ib, int32
     const int32_t kind = r.ints[kSpfTypes - 1 + i];
     if (kind == kConstantComponent) w += amp[i];
     if (kind == kHarmonicComponent && period[i] != 0.0f)
-      w += amp[i] * std::cos(2.0 * 3.1415927 * t / period[i] + phase[i]);
+      w += amp[i] * std::cos(2.0 * kRoundedPiD * t / period[i] + phase[i]);
   }
   ForceStartValues v;
   for (int i = 0; i < 3; ++i) v.point[i] = r.reals[kSpfPoint - 1 + i];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/allocation.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/simulation_records.h"
@@ -39,7 +40,7 @@ int fail(const std::string& what) {
 std::vector<double> periodogram(const std::vector<double>& x, double mean, int64_t last) {
   const int64_t n = static_cast<int64_t>(x.size());
   std::vector<double> p(static_cast<std::size_t>(std::max<int64_t>(last, 1)), 0.0);
-  const double two_pi = 2.0 * 3.14159265358979323846;
+  const double two_pi = kTwoPiD;
   if ((n & (n - 1)) == 0) {
     std::vector<std::complex<double>> a(static_cast<std::size_t>(n));
     for (int64_t i = 0; i < n; ++i) a[i] = x[i] - mean;

@@ -131,7 +131,7 @@ void INITIALIZE_WIND(int32_t s, int32_t n, float uz, float u10, float length, fl
       for (int32_t k = 0; k < n; ++k) sum += v[i + n * k] * std::exp(lambda[k] * dt) * vinv[k + n * j];
       phi[i + n * j] = sum.real();
     }
-  const float scale = 0.5f * std::sqrt(3.1415927f * dt);
+  const float scale = 0.5f * std::sqrt(kPi * dt);
   for (int32_t i = 0; i < n; ++i) {
     float sum = b[i];
     for (int32_t k = 0; k < n; ++k) sum += phi[i + n * k] * b[k];

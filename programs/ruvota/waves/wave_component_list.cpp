@@ -29,7 +29,7 @@
 namespace vork {
 namespace {
 
-constexpr float kHalfWidth = 1.5707964f;   // pi / 2, the half-width of every sea's sector
+constexpr float kHalfWidth = kHalfPi;   // pi / 2, the half-width of every sea's sector
 constexpr float kSqrtPi = 1.7724539f;
 constexpr float kAxisZero = 1.0e-6f;      // the axis value in place of 0 at a patch centre
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "frame/core/geometry.h"
 #include "programs/ruvota/waves/component_codes.h"
 
 namespace vork {
@@ -22,7 +23,7 @@ struct BodySeaComponents {
 
 // The body: position of its reference point, heading, and the environment it lies in.
 struct BodyPlacement {
-  float g = 9.81f, depth = 0.0f, x = 0.0f, y = 0.0f, heading = 0.0f;
+  float g = kStandardGravity, depth = 0.0f, x = 0.0f, y = 0.0f, heading = 0.0f;
 };
 
 // Coefficient tables of a body inside a real work array: table d (1-based) starts at work

@@ -84,7 +84,7 @@ void plan_channels(PointScratch& s, int32_t nchel, int32_t nchva, const int32_t*
 
 // Depth factors A (horizontal) and B (vertical) of wave number k at z <= 0.
 void depth_factors(double k, float z, float h, double& a, double& b) {
-  const double len = k > 0.0 ? 6.2831855 / k : h;
+  const double len = k > 0.0 ? kRoundedTwoPiD / k : h;
   if (-z > h || -k * z >= kDecayLimit || k <= 0.0) {
     a = b = 0.0;
   } else if (h > len) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
 #include "frame/coupling_equipment_channels.h"
@@ -266,7 +267,7 @@ class Catalogue {
     if (p < 1 || p > x_.directions || !x_.direction_table || ibdy_ < 1) return -3;
     const int64_t at =
         7 * int64_t{x_.directions} * (ibdy_ - 1) + int64_t{block - 1} * x_.directions + p - 1;
-    t_.cut(n, f61(x_.direction_table[at] * 180.0 / 3.1415927) + " deg");
+    t_.cut(n, f61(x_.direction_table[at] * 180.0 / kRoundedPiD) + " deg");
     return 0;
   }
   int32_t wave_force(int32_t block, int32_t p) {

@@ -1,0 +1,247 @@
+// Each formula once: the folders' READMEs list "the one routine for" a job (its routine and its
+// file), and no other production source does the job again where a pattern can see it. The
+// table below is that list; a README row the table does not hold, a row of the table its README
+// does not show, a routine its file does not define and a second definition of its job each fail.
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text_of(const fs::path& p) { return vork::testing::read_file(p); }
+
+// The source without its comments and its string and character literals (each kept as an empty
+// pair of quotes), so that a value in a comment or a message is not taken for code.
+std::string code_of(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      while (i < s.size() && s[i] != '\n') ++i;
+      out += '\n';
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const size_t e = s.find("*/", i + 2);
+      i = e == std::string::npos ? s.size() : e + 1;
+      out += ' ';
+    } else if (c == 'R' && i + 1 < s.size() && s[i + 1] == '"') {
+      const size_t open = s.find('(', i + 2);
+      const std::string close = ")" + s.substr(i + 2, open - i - 2) + "\"";
+      const size_t e = s.find(close, open);
+      i = e == std::string::npos ? s.size() : e + close.size() - 1;
+      out += "\"\"";
+    } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(s[i - 1]))))) {
+      // A quote after a hex digit is a digit separator (1'000), not a character literal.
+      size_t j = i + 1;
+      while (j < s.size() && s[j] != c && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+      i = j;
+      out += c;
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// One listed routine: the README of `folder` names `routine` in `file` (relative to the folder)
+// for `job`; `copy` finds the job done again in the code of a production source under one of
+// `scope` (all of them when empty), `exempt` the files (relative to the root) where it lives.
+struct OneRoutine {
+  const char* folder;
+  const char* job;
+  const char* routine;
+  const char* file;
+  const char* copy;
+  std::vector<std::string> scope;
+  std::vector<std::string> exempt;
+};
+
+// Pi, its multiples and fractions and the degree conversions written to six figures or more,
+// and the standard gravity.
+constexpr const char* kConstantByValue =
+    R"((^|[^0-9.])(3\.14159|6\.28318|1\.57079[5-9][0-9]|0\.78539[0-9]|2\.35619[0-9]|4\.71238[0-9]|57\.295[0-9]|0\.017453[0-9]|9\.81(?![0-9])|9\.8066))";
+
+const std::vector<OneRoutine>& routines() {
+  static const std::vector<OneRoutine> list = {
+      {"lines", "catenary shape of one homogeneous segment, with floor contact or hanging free",
+       "closed_form_given_distance", "catenary_closed_form.cpp",
+       // A catenary of its own: the hyperbolic functions of x / a.
+       R"(\b(a)?sinh\s*\()",
+       {"lines", "forces", "dynamics"},
+       {"lines/catenary_closed_form.cpp", "lines/catenary_closed_form.h"}},
+      {"lines", "node masses of a lumped-mass line", "DynamicLine::build", "dynamic_line.cpp",
+       // A node's share of an element's added mass: Can times the water's density.
+       R"(\bcan\s*\*\s*(env_?\.)?density)",
+       {},
+       {"lines/dynamic_line.cpp"}},
+      {"qob", "dense solve", "dense_solve", "dense_solve.cpp",
+       // The pivot search of an elimination with partial pivoting.
+       R"(std::fabs\(a\[[^\]]*\]\)\s*>\s*std::fabs\(a\[)",
+       {},
+       {"qob/dense_solve.cpp"}},
+      {"frame/core", "physical and mathematical constants", "kPi", "geometry.h", kConstantByValue,
+       {},
+       {"frame/core/geometry.h"}},
+      {"frame/core", "the code's own preconditions and array bounds", "VORK_CHECK", "checks.h",
+       // The standard assert beside the project's check.
+       R"(\bassert\s*\(|<cassert>)",
+       {"lines", "forces/dynamic_", "programs/pelgir/import", "qob"},
+       {"frame/core/checks.h"}},
+      {"programs/pelgir", "an import's group records (WAMIT output and numbered files)",
+       "record_table_group", "import/wamit.cpp",
+       // The DOF pointers of a table group written by hand.
+       R"(kbody\((kWaveForcePointers|kMotionPointers|kDriftForcePointers))",
+       {"programs/pelgir/import/wamit"},
+       {"programs/pelgir/import/wamit.cpp"}},
+  };
+  return list;
+}
+
+// The rows "| job | `routine` | `file` |" of the README's "The one routine for" list.
+struct Row {
+  std::string job, routine, file;
+};
+std::vector<Row> listed(const std::string& readme) {
+  std::vector<Row> rows;
+  const size_t at = readme.find("## The one routine for");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(readme.substr(at));
+  std::string line;
+  const std::regex row(R"(^\| (.+) \| `([^`]+)` \| `([^`]+)` \|$)");
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) break;
+    std::smatch m;
+    if (std::regex_match(line, m, row)) rows.push_back({m[1], m[2], m[3]});
+  }
+  return rows;
+}
+
+bool production_source(const fs::path& rel) {
+  const std::string ext = rel.extension().string();
+  if (ext != ".h" && ext != ".cpp") return false;
+  for (const auto& part : rel) {
+    const std::string p = part.string();
+    if (p == "test" || p == "bench" || p == "fuzz" || p == "examples" || p == ".git" ||
+        p.rfind("build", 0) == 0)
+      return false;
+  }
+  return true;
+}
+
+// The production sources (relative to the root) under `scope` whose code matches `copy`, the
+// `exempt` files left out.
+std::vector<std::string> copies(const fs::path& root, const OneRoutine& r) {
+  const std::regex copy(r.copy);
+  std::vector<std::string> found;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() &&
+        (name.rfind("build", 0) == 0 || name == ".git" || name == "test" || name == "bench" ||
+         name == "fuzz" || name == "examples")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file()) continue;
+    const fs::path rel = fs::relative(it->path(), root);
+    const std::string s = rel.generic_string();
+    if (!production_source(rel)) continue;
+    bool in_scope = r.scope.empty();
+    for (const std::string& sc : r.scope) in_scope = in_scope || s.rfind(sc, 0) == 0;
+    bool exempt = false;
+    for (const std::string& e : r.exempt) exempt = exempt || s == e;
+    if (!in_scope || exempt) continue;
+    if (std::regex_search(code_of(text_of(it->path())), copy)) found.push_back(s);
+  }
+  return found;
+}
+
+TEST(OneRoutine, EachReadmeListsItsRoutinesAndEachFileDefinesItsOwn) {
+  const fs::path root = VORK_SOURCE_ROOT;
+  std::vector<std::string> folders;
+  for (const OneRoutine& r : routines()) {
+    const std::string readme = text_of(root / r.folder / "README.md");
+    const std::vector<Row> rows = listed(readme);
+    bool shown = false;
+    for (const Row& w : rows) shown = shown || (w.routine == r.routine && w.file == r.file);
+    EXPECT_TRUE(shown) << r.folder << "/README.md does not list " << r.routine << " in " << r.file;
+    // The routine's name (without its class) stands in its file's code.
+    std::string name = r.routine;
+    if (const size_t c = name.rfind("::"); c != std::string::npos) name = name.substr(c + 2);
+    const std::string code = code_of(text_of(root / r.folder / r.file));
+    EXPECT_NE(code.find(name), std::string::npos) << r.folder << "/" << r.file << " has no " << name;
+    folders.push_back(r.folder);
+  }
+  // Every row of every README's list is one of the table's.
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name.rfind("build", 0) == 0 || name == ".git")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (name != "README.md") continue;
+    const std::string folder = fs::relative(it->path().parent_path(), root).generic_string();
+    for (const Row& w : listed(text_of(it->path()))) {
+      bool held = false;
+      for (const OneRoutine& r : routines())
+        held = held || (folder == r.folder && w.routine == r.routine && w.file == r.file);
+      EXPECT_TRUE(held) << folder << "/README.md lists " << w.routine << " (" << w.job
+                        << "), which the test's table does not hold";
+    }
+  }
+}
+
+TEST(OneRoutine, NoOtherProductionSourceDoesTheJobAgain) {
+  const fs::path root = VORK_SOURCE_ROOT;
+  for (const OneRoutine& r : routines())
+    for (const std::string& f : copies(root, r))
+      ADD_FAILURE() << f << " does again what " << r.routine << " (" << r.folder << "/" << r.file
+                    << ") is the one routine for: " << r.job;
+}
+
+// The patterns see a planted copy, and not what only mentions it.
+TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
+  struct Case {
+    const char* job;
+    std::string text;
+    bool copy;
+  };
+  const Case cases[] = {
+      {"physical and mathematical constants", "const double half = 0.5 * 3.14159265358979 * d;", true},
+      {"physical and mathematical constants", "return angle * 57.29578f;", true},
+      {"physical and mathematical constants", "float g = 9.81f;", true},
+      {"physical and mathematical constants", "const float a = 1.5707964f;", true},
+      {"physical and mathematical constants", "// pi is 3.1415927\nfloat a = kPi;", false},
+      {"physical and mathematical constants", "put(\"  9.81  1.025\");", false},
+      {"physical and mathematical constants", "double t = 13.14159;  double w = 19.81;", false},
+      {"physical and mathematical constants", "double pitch = 1.570796;", false},
+      {"dense solve", "if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;", true},
+      {"node masses of a lumped-mass line", "an += 0.5 * g.can * density * area * l0;", true},
+      {"catenary shape of one homogeneous segment, with floor contact or hanging free",
+       "const double v = 2.0 * a * std::sinh(x / (2.0 * a));", true},
+      {"the code's own preconditions and array bounds", "#include <cassert>\nassert(n > 0);", true},
+      {"the code's own preconditions and array bounds", "static_assert(sizeof(int) == 4);", false},
+      {"an import's group records (WAMIT output and numbered files)",
+       "s.kbody(kMotionPointers + m) = base;", true},
+  };
+  for (const Case& c : cases) {
+    const OneRoutine* r = nullptr;
+    for (const OneRoutine& o : routines())
+      if (std::string(o.job) == c.job) r = &o;
+    ASSERT_NE(r, nullptr) << c.job;
+    EXPECT_EQ(std::regex_search(code_of(c.text), std::regex(r->copy)), c.copy) << c.text;
+  }
+}
+
+}  // namespace
