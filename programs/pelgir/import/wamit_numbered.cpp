@@ -6,7 +6,6 @@
 #include "programs/pelgir/import/wamit_numbered.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
@@ -344,7 +344,8 @@ int32_t check_transfer(const Session& s, const NumberedFile& f, bool drift, cons
 // one rotation, L^4 with two; `rho_g` [F/L**3], `length` L).
 int32_t check_stiffness(const Session& s, const NumberedFile& f, int32_t ndof, double rho_g,
                         double length, std::vector<double>& c) {
-  assert(ndof > 0 && ndof % 6 == 0 && rho_g > 0.0 && length > 0.0);
+  VORK_CHECK(ndof > 0 && ndof % 6 == 0 && rho_g > 0.0 && length > 0.0, "check_stiffness", "ndof",
+             ndof, "rho_g", rho_g, "length", length);
   c.assign(static_cast<std::size_t>(ndof) * ndof, 0.0);
   std::vector<bool> got(c.size(), false);
   for (std::size_t r = 0; r < f.rows.size(); ++r) {
