@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "environment/current.h"
+#include "forces/catenary_element.h"
 #include "forces/element_failure.h"
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/result_exchange.h"
+#include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -97,9 +99,11 @@ namespace {
 // inertia is assumed: a buoy's (the largest positive FBUOY) displaced volume is that of its
 // buoyancy, V = F / (rho g), its structure's weight neglected, with the added mass of a sphere
 // of that volume (Ca = 0.5) and no mass of its own; a clump weight's (the largest negative
-// FBUOY) mass is its weight in water over g, with no added mass. Neither has drag.
+// FBUOY) mass is its weight in water over g, with no added mass. Neither has drag. A buoy of a
+// constant force is that volume's sphere hanging from the node, whose force ends at the free
+// surface; a table of height says itself what the force is at every height.
 DynamicLinePoint buoy_point(const CatenaryLineRecord<const int32_t>& rec, int32_t ibuoy,
-                            int32_t node, double gravity) {
+                            int32_t node, double gravity, double density) {
   DynamicLinePoint p;
   p.node = node;
   const int32_t nfz = rec.buoy_points(ibuoy);
@@ -111,6 +115,8 @@ DynamicLinePoint buoy_point(const CatenaryLineRecord<const int32_t>& rec, int32_
   }
   if (nfz == 1) {
     p.net_buoyancy = rec.buoy_force(ibuoy, 1);
+    if (p.net_buoyancy > 0.0 && gravity > 0.0 && density > 0.0)
+      p.volume = p.net_buoyancy / (density * gravity);
   } else {
     for (int32_t k = 1; k <= nfz; ++k) {
       p.heights.push_back(rec.buoy_depth(ibuoy, k));
@@ -216,7 +222,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
               std::to_string(nb) + " buoy tables do not give";
         return false;
       }
-      points.push_back(buoy_point(rec, ibuoy, first_node, gravity));
+      points.push_back(buoy_point(rec, ibuoy, first_node, gravity, density));
     }
     DynamicLineSegment& g = segments[static_cast<size_t>(s - 1)];
     const double dia = rec.segment_value(kSegmentDiameter, s);
@@ -262,14 +268,93 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
   }
   // From the static solver's shape where it solves the line, else from the catenary of the
   // line's mean weight; settled either way to the lumped line's own equilibrium.
-  const std::vector<double> start = shooting_profile(rec, density, anchor, fairlead);
+  std::vector<double> start = shooting_profile(rec, density, anchor, fairlead);
+  // A buoy whose constant force the static solver holds at any height may stand its shape out
+  // of the water, where the dynamic line's buoy has lost its force: that start is too far from
+  // the line's rest, which starts from the catenary instead.
+  for (size_t i = 1; i + 1 < start.size() / 3; ++i)
+    if (start[3 * i + 2] > 0.0) {
+      start.clear();
+      break;
+    }
   if (!line.build(segments, points, env, anchor, fairlead, start, why)) return false;
-  if (!line.settle()) {
+  // A start far from the rest (a buoy that floats the line at the surface) may take the settling
+  // more iterations and relaxations than one call gives: once more from where it stopped, and
+  // from the catenary where it started from the static solver's shape.
+  bool settled = line.settle() || line.settle(1000);
+  if (!settled && !start.empty()) {
+    if (!line.build(segments, points, env, anchor, fairlead, {}, why)) return false;
+    settled = line.settle() || line.settle(1000);
+  }
+  if (!settled) {
     why = "its static profile was not found (the line's equilibrium between its anchor and "
           "its fairlead does not converge)";
+    for (const DynamicLinePoint& p : points) {
+      const double radius = std::cbrt(0.75 * p.volume / 3.14159265358979);
+      if (p.volume > 0.0 && line.position(p.node)[2] > -2.0 * radius - 1.0)
+        why += ": its buoy at node " + std::to_string(p.node) +
+               " floats at the surface, more than the line holds under water, with the line "
+               "slack about it, which holds it nowhere (a smaller buoy, or a BUOY DATA table of "
+               "its force against its height)";
+    }
     return false;
   }
-  return !current || set_dynamic_line_currents(line, 0.0, why);
+  if (!current || set_dynamic_line_currents(line, 0.0, why)) return !out_of_water(line, why);
+  return false;
+}
+
+bool out_of_water(const DynamicLine& line, std::string& why) {
+  for (int32_t i = 0; i < line.nodes(); ++i)
+    if (line.position(i)[2] < 0.0) return false;
+  why = "it lies wholly out of the water (its anchor, its fairlead and every node between at or "
+        "above the surface, z = 0): a mooring line's dynamics need its water";
+  return true;
+}
+
+void warn_dynamic_line_start(const int32_t* kint, const float* real, const DynamicLine& line,
+                             bool current, int32_t ib, int32_t element, int32_t lpu) {
+  const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
+  bool headed = false;
+  fio::Rec r;
+  // The warning's head once, then each reason on a line of its own (text in r).
+  auto warn = [&](fio::Rec& text) {
+    if (!headed) {
+      fio::Rec h;
+      fio::put(lpu, h.A(" *** WARNING, DYNAMIC MOORING LINE: ELEMENT").I(element, 4)
+                        .A(" OF BODY").I(ib, 4).A(" (ITS LINE CHAR DATA):"));
+      headed = true;
+    }
+    fio::put(lpu, text);
+  };
+  if (rec.segments() >= 1 && rec.segment_buoy(1) > 0)
+    warn(r.clear().A("     the buoy or clump weight of segment 1 sits on its anchor, which holds "
+                     "it: it does nothing (give it to segment 2, whose first node is segment 1's "
+                     "end)"));
+  const double t = line.fairlead_tension();
+  const double tmax = rec.max_tension();
+  if (tmax > 0.0 && t > tmax)
+    warn(r.clear().A("     its static fairlead tension").E(static_cast<float>(t), 11, 4)
+             .A(" exceeds its TMAX").E(static_cast<float>(tmax), 11, 4));
+  // The still-water table keplan made of the line, at the distance its fairlead stands at: a
+  // settled line in a current (which the table has none of) is not held against it.
+  const int32_t a = rec[kLineHorizontalPoints], b = rec[kLineVerticalPoints];
+  if (current || a < 1 || b < 1) return;
+  const double* top = line.position(line.elements());
+  const double* anchor = line.position(0);
+  const float xh = static_cast<float>(std::hypot(top[0] - anchor[0], top[1] - anchor[1]));
+  const float zv = static_cast<float>(std::fabs(top[2] - anchor[2]));
+  const LineCharacteristicTable<const float> table(rec);
+  if (!catenary_table_covers(xh, table.horizontal(), a)) return;
+  float tt = 0.0f, s1 = 0.0f, s2 = 0.0f;
+  int32_t status = 0;
+  LINT2(table.horizontal(), table.vertical(), table.block(LineTableBlock::kTopTension), a, a, b,
+        0, xh, zv, tt, s1, s2, lpu, status);
+  if (status < 0 || !(tt > 0.0f)) return;
+  if (std::fabs(t - tt) > kStaticTensionMismatch * tt)
+    warn(r.clear().A("     its static fairlead tension").E(static_cast<float>(t), 11, 4)
+             .A(" leaves its characteristic table's").E(tt, 11, 4).A(" at its distance")
+             .F(xh, 9, 2).A(" by more than").I(static_cast<int32_t>(100 * kStaticTensionMismatch), 3)
+             .A(" %"));
 }
 
 bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<double>& u,

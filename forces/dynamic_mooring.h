@@ -103,12 +103,33 @@ DynamicMooring& dynamic_mooring();
 // the system's. Started from the static shooting solver's shape of the line (where it solves
 // it) and settled to its own static equilibrium.
 // False with `why` (what the line lacks or why it cannot run) when the line cannot be built or
-// settled. With `current` (the system has a current condition, set up in the current module)
+// settled. A line that settles wholly out of the water is refused (out_of_water). With
+// `current` (the system has a current condition, set up in the current module)
 // each element takes the current at its middle where the line lies at rest
 // (set_dynamic_line_currents), and the line settles where that current's drag holds it.
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
                                 double density, const double* fairlead, DynamicLine& line,
                                 std::string& why, bool current = false);
+
+// Whether the settled `line` lies wholly out of the water (every node at or above the free
+// surface, z = 0), with `why` the refusal's text when it does.
+bool out_of_water(const DynamicLine& line, std::string& why);
+
+// A settled dynamic line's static fairlead tension may leave its characteristic table's (the
+// static solver's, which keplan made, at the fairlead's distance) by this fraction [-] before it
+// is a warning: the lumped line's discretisation keeps it within a thousandth of it, and a
+// buoy's force ended at the free surface or a clump weight that the seabed carries where the
+// static solver's does not change it by far more.
+inline constexpr double kStaticTensionMismatch = 0.1;
+
+// The warnings of a dynamic line settled at its start (element `element` of body ib, records
+// kint and real, `current` when it settled in the system's current), under one head naming it:
+// a buoy or clump weight on segment 1 (whose first node is the anchor, so that it does nothing),
+// a static fairlead tension above the line's TMAX, or one that leaves the still-water table by
+// more than kStaticTensionMismatch (not held against a line settled in a current). On the
+// print unit lpu; nothing when none applies.
+void warn_dynamic_line_start(const int32_t* kint, const float* real, const DynamicLine& line,
+                             bool current, int32_t ib, int32_t element, int32_t lpu);
 
 // Gives each element of `line` the current module's velocity (GET_CURRENT, at `time` [T]) at
 // the element's middle as the line stands, settles it there and once more with the current at

@@ -174,7 +174,33 @@ bool dense_solve(std::vector<double>& a, std::vector<double>& b, int32_t n) {
   return true;
 }
 
+// The integral of spherical_buoyancy_fraction over the height z of the sphere's lowest point
+// [L], from the constant that makes it z + R for a sphere wholly under water and 0 for one wholly
+// out of it: a buoy of net buoyancy F has the potential -F times it.
+double spherical_buoyancy_work(double z, double radius) {
+  const double u = z + radius;  // the centre's height
+  if (u <= -radius) return u;
+  if (u >= radius) return 0.0;
+  // From u = -R: int (2 R^3 - 3 R^2 u + u^3) / (4 R^3) du, which is 4 R^4 / (4 R^3) = R up to
+  // u = R.
+  auto q = [radius](double x) {
+    return radius * radius * radius * 2.0 * x - 1.5 * radius * radius * x * x + 0.25 * x * x * x * x;
+  };
+  return -radius + (q(u) - q(-radius)) / (4.0 * radius * radius * radius);
+}
+
 }  // namespace
+
+double spherical_buoyancy_fraction(double z, double radius, double* slope) {
+  assert(radius > 0.0);
+  const double u = z + radius;  // the centre's height
+  if (slope) *slope = 0.0;
+  if (u <= -radius) return 1.0;
+  if (u >= radius) return 0.0;
+  const double r3 = 4.0 * radius * radius * radius;
+  if (slope) *slope = -3.0 * (radius - u) * (radius + u) / r3;
+  return (radius - u) * (radius - u) * (2.0 * radius + u) / r3;
+}
 
 bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
                         const std::vector<DynamicLinePoint>& points,
@@ -214,7 +240,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   const size_t ne = static_cast<size_t>(n), nn = ne + 1;
   for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_}) v->assign(ne, 0.0);
   for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
-  std::vector<double> node_length(nn, 0.0);
+  std::vector<double> node_length(nn, 0.0), node_diameter(nn, 0.0);
   has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
   const bool seabed = env.seabed_level > -1.0e29;
@@ -270,6 +296,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
         fz_[i] -= 0.5 * g.weight * l0;
         mu_[i] += 0.5 * g.friction * l0;
         node_length[i] += 0.5 * l0;
+        node_diameter[i] += 0.5 * g.diameter * l0;
         // The seabed spring sinks the line by the fraction of its diameter under its weight
         // (its weight in air where it floats).
         const double w = g.weight > 0.0 ? g.weight : g.mass * env.gravity;
@@ -283,9 +310,11 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     mu_[i] = node_length[i] > 0.0 ? mu_[i] / node_length[i] : 0.0;
     if (seabed && mu_[i] > 0.0) has_friction_ = true;
   }
-  for (auto* v : {&tab_node_, &tab_first_, &tab_count_}) v->clear();
+  for (auto* v : {&tab_node_, &tab_first_, &tab_count_, &sphere_node_}) v->clear();
   tab_z_.clear();
   tab_f_.clear();
+  sphere_force_.clear();
+  sphere_radius_.clear();
   // The largest slope of a buoy table at each node [F/L]: a vertical spring for the sub-step.
   std::vector<double> table_slope(nn, 0.0);
   for (const DynamicLinePoint& p : points) {
@@ -300,6 +329,25 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     m_[k] += p.mass;
     an_[k] += p.added_mass;
     at_[k] += p.added_mass;
+    if (!(p.volume >= 0.0) || !std::isfinite(p.volume)) {
+      message = which + " has a volume out of range";
+      return false;
+    }
+    // The seabed carries the point's weight in water with the line's own at its node, sunk by
+    // the same fraction of the line's diameter.
+    double down = -p.net_buoyancy;
+    for (double f : p.forces) down = std::max(down, -f);
+    if (seabed && down > 0.0 && node_length[k] > 0.0)
+      kb_[k] += down / (env.seabed_penetration * node_diameter[k] / node_length[k]);
+    if (p.heights.empty() && p.volume > 0.0 && p.net_buoyancy > 0.0) {
+      const double radius = std::cbrt(0.75 * p.volume / kPi);
+      sphere_node_.push_back(p.node);
+      sphere_force_.push_back(p.net_buoyancy);
+      sphere_radius_.push_back(radius);
+      // Its steepest slope, at the sphere's middle in the surface: 3 F / (4 R).
+      table_slope[k] += 0.75 * p.net_buoyancy / radius;
+      continue;
+    }
     if (p.heights.empty()) {
       fz_[k] += p.net_buoyancy;
       continue;
@@ -406,6 +454,10 @@ void DynamicLine::evaluate_forces() {
   for (size_t p = 0; p < tab_node_.size(); ++p) {
     const size_t i = static_cast<size_t>(tab_node_[p]);
     f_[3 * i + 2] += point_force(p, r_[3 * i + 2]);
+  }
+  for (size_t p = 0; p < sphere_node_.size(); ++p) {
+    const size_t i = static_cast<size_t>(sphere_node_[p]);
+    f_[3 * i + 2] += sphere_force_[p] * spherical_buoyancy_fraction(r_[3 * i + 2], sphere_radius_[p]);
   }
   // The current of element e at u + us e: the environment's for every element (us 0), or each
   // element's own.
@@ -655,6 +707,9 @@ double DynamicLine::energy() const {
     for (size_t k = 0; k < r_.size(); ++k) en -= load_[k] * r_[k];
   for (size_t p = 0; p < tab_node_.size(); ++p)
     en -= point_work(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2]);
+  for (size_t p = 0; p < sphere_node_.size(); ++p)
+    en -= sphere_force_[p] *
+          spherical_buoyancy_work(r_[3 * static_cast<size_t>(sphere_node_[p]) + 2], sphere_radius_[p]);
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
     const double d[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
@@ -844,6 +899,13 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
       double slope = 0.0;
       point_force(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2], &slope);
       if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += slope;
+    }
+    for (size_t p = 0; p < sphere_node_.size(); ++p) {
+      const int32_t k = slot[static_cast<size_t>(sphere_node_[p])];
+      double slope = 0.0;
+      spherical_buoyancy_fraction(r_[3 * static_cast<size_t>(sphere_node_[p]) + 2],
+                                  sphere_radius_[p], &slope);
+      if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += sphere_force_[p] * slope;
     }
     delta = res;
     for (double& d : delta) d = -d;

@@ -60,7 +60,16 @@ struct DynamicLinePoint {
   // The net buoyancy [F] as a table of the node's height z [L] (heights strictly decreasing,
   // the end values held beyond them) in place of net_buoyancy; empty for a constant force.
   std::vector<double> heights = {}, forces = {};
+  // A buoy's displaced volume [L**3] (> 0 with a constant net_buoyancy > 0): its force then ends
+  // at the free surface, z = 0, as the volume of a sphere hanging from the node surfaces
+  // (spherical_buoyancy_fraction); 0 holds the force at any height.
+  double volume = 0;
 };
+
+// The submerged fraction [-] of a sphere of radius `radius` [L] whose lowest point is at z [L]
+// (the free surface at z = 0): 1 from z <= -2 radius, 0 from z >= 0, a spherical cap between, with
+// its derivative d/dz [1/L] into `slope` when given. What ends a buoy's force at the surface.
+double spherical_buoyancy_fraction(double z, double radius, double* slope = nullptr);
 
 // The water and the seabed the line lies in.
 struct DynamicLineEnvironment {
@@ -207,6 +216,10 @@ class DynamicLine {
   std::vector<double> il0_, inn_, itt_;
   // Per node, 3 each: position, velocity, force.
   std::vector<double> r_, v_, f_;
+  // Buoys of a constant force that ends at the free surface: node, net buoyancy submerged [F] and
+  // the radius of the sphere of its volume [L]; fz_ leaves their force out.
+  std::vector<int32_t> sphere_node_;
+  std::vector<double> sphere_force_, sphere_radius_;
   // Buoys and clump weights given by a table of height: node, first table entry and entries
   // (heights then forces in tab_z_, tab_f_); fz_ leaves their force out.
   std::vector<int32_t> tab_node_, tab_first_, tab_count_;

@@ -764,5 +764,66 @@ TEST(DynamicLine, SettledInACurrentOfItsElementsTheLineRestsThere) {
   }
 }
 
+TEST(DynamicLine, TheSeabedCarriesAClumpWeightAndABuoysForceEndsAtTheSurface) {
+  // The barge's chain of 20 elements with, at node 15 (637.5 m from the anchor), a clump weight
+  // of 1e6 kN in water or a buoy of 3000 kN net buoyancy, the sphere of its displaced volume.
+  const double g = 9.81, rho = 1.025;
+  struct Case {
+    const char* what;
+    DynamicLinePoint point;
+  } cases[] = {{"clump", {15, 1.0e6 / g, -1.0e6}},
+               {"buoy", {15, 0.0, 3000.0, 0.5 * 3000.0 / g, {}, {}, 3000.0 / (rho * g)}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    const double anchor[3] = {-796.0, 0.0, -150.0}, fair[3] = {0.0, 0.0, -4.0};
+    DynamicLine l;
+    std::string message;
+    ASSERT_TRUE(l.build({chain(20)}, {c.point}, env, anchor, fair, {}, message)) << message;
+    ASSERT_TRUE(l.settle());
+    const double z = l.position(15)[2];
+    if (c.point.net_buoyancy < 0.0) {
+      // The seabed spring sinks the node by the fraction of the chain's diameter under all it
+      // carries, clump and chain: under a millimetre (0.01 x 76 mm).
+      EXPECT_GT(z, -150.0 - 1.0e-3);
+      EXPECT_LT(z, -150.0);
+      EXPECT_NEAR(l.node_force(15)[2], 0.0, 1.0e-6 * 1.0e6);
+    } else {
+      // The buoy floats: its lowest point under the surface, less than a sphere's diameter
+      // (8.3 m) down, carrying what the chain on either side pulls it down with.
+      const double radius = std::cbrt(0.75 * c.point.volume / kPi);
+      EXPECT_LT(z, 0.0);
+      EXPECT_GT(z, -2.0 * radius);
+      for (int32_t i = 0; i < l.nodes(); ++i) EXPECT_LT(l.position(i)[2], 0.0) << i;
+      // Its force is the sphere's submerged part: full below, none above, and the energy holds
+      // its work across the surface.
+      EXPECT_DOUBLE_EQ(spherical_buoyancy_fraction(-2.0 * radius - 0.1, radius), 1.0);
+      EXPECT_DOUBLE_EQ(spherical_buoyancy_fraction(0.1, radius), 0.0);
+      EXPECT_NEAR(spherical_buoyancy_fraction(-radius, radius), 0.5, 1e-12);
+      for (double at : {-2.0 * radius - 1.0, -1.5 * radius, -radius, -0.3 * radius, 0.5}) {
+        SCOPED_TRACE(at);
+        DynamicLine moved = l;
+        moved.position(15)[2] = at;
+        moved.evaluate_forces();
+        double slope = 0.0;
+        const double fraction = spherical_buoyancy_fraction(at, radius, &slope);
+        const double force = moved.node_force(15)[2];
+        moved.position(15)[2] = at + 1.0e-4;
+        const double up = moved.energy();
+        const double f_up = 3000.0 * spherical_buoyancy_fraction(at + 1.0e-4, radius);
+        moved.position(15)[2] = at - 1.0e-4;
+        const double down = moved.energy();
+        const double f_down = 3000.0 * spherical_buoyancy_fraction(at - 1.0e-4, radius);
+        EXPECT_NEAR(-(up - down) / 2.0e-4, force, 1.0e-4 * (std::fabs(force) + 1.0));
+        EXPECT_NEAR((f_up - f_down) / 2.0e-4, 3000.0 * slope, 1.0e-3 * (3000.0 / radius));
+        EXPECT_GE(fraction, 0.0);
+        EXPECT_LE(fraction, 1.0);
+      }
+    }
+  }
+}
+
+
 }  // namespace
 }  // namespace vork

@@ -951,6 +951,86 @@ TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStatic
   }
 }
 
+TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLineIsNamed) {
+  // The barge's chain of two segments with, at their joint, a clump weight on the seabed (100 m
+  // of 8 elements from the anchor, then 750 m of 60) so heavy that a seabed of the chain's
+  // weight alone would let it through, or a buoy 100 m below the fairlead (750 m of 60 elements,
+  // then 100 m of 8) whose buoyancy the chain cannot hold under water (its constant force would
+  // lift the joint far above the surface), or a point on segment 1, which sits on the anchor. Each line
+  // settles with the joint within a metre of the 150 m seabed (the seabed carries the clump) or
+  // under the surface (the buoy's force ends there), at every stored step; what the dynamic
+  // line cannot follow (a tension the table does not hold, a point on its anchor) is a warning
+  // that names the line.
+  struct Case {
+    const char* what;
+    std::string buoy;
+    bool on_seabed, on_anchor = false;
+  } cases[] = {{"clump of 1e5 kN", "1 1\n-100.0 -1.0E5\n", true},
+               {"clump of 1e6 kN", "1 1\n-100.0 -1.0E6\n", true},
+               {"clump of 1e7 kN", "1 1\n-100.0 -1.0E7\n", true},
+               {"buoy of 1000 kN", "1 1\n-100.0 1000.0\n", false},
+               {"buoy of 3000 kN", "1 1\n-100.0 3000.0\n", false},
+               {"buoy of 3000 kN on segment 1", "1 1\n-100.0 3000.0\n", false, true}};
+  const std::string head = " *** WARNING, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string system = calm_barge_with_buoy(c.buoy);
+    std::vector<std::pair<std::string, std::string>> swaps;
+    if (c.on_anchor)
+      swaps = {{"1 0 60 0 750.0 0.0", "1 0 60 1 750.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 8 0 100.0 0.0"}};
+    if (c.on_seabed)
+      swaps = {{"1 0 60 0 750.0 0.0", "1 0 8 0 100.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 60 1 750.0 0.0"}};
+    for (const auto& [from, to] : swaps) {
+      const size_t at = system.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      system.replace(at, from.size(), to);
+    }
+    const int32_t joint = c.on_seabed ? 8 : 60;
+    const std::string ini = initial_condition(system);
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult d = run_ruvota(
+        ini, calm_runpar(4, "dynamic_mooring_lines = 1:1\nstore_dynamic_line_nodes = 1\n"));
+    if (d.result.status != 0) {
+      // A buoy floating the chain at the surface leaves the joint free to slide along it (the
+      // grounded chain lies slack): where the settling finds no rest the line is refused before
+      // the first step, named.
+      std::printf("%s: refused\n", c.what);
+      EXPECT_FALSE(c.on_seabed);
+      EXPECT_TRUE(has(d.print, " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1:"))
+          << d.print;
+      EXPECT_TRUE(has(d.print, "floats at the surface, more than the line holds under water"))
+          << d.print;
+      EXPECT_FALSE(has(d.print, "TIME STEP NUMBER"));
+      continue;
+    }
+    const size_t warned = d.print.find(head);
+    std::printf("%s: %s\n", c.what,
+                warned == std::string::npos ? "no warning" : d.print.substr(warned, 400).c_str());
+    if (c.on_anchor) {
+      ASSERT_NE(warned, std::string::npos) << d.print;
+      EXPECT_TRUE(has(d.print.substr(warned), "the buoy or clump weight of segment 1 sits on its "
+                                              "anchor"))
+          << d.print;
+    }
+    const std::vector<float> z =
+        stored_channel("pre-DEMO-A1.qob", 20, 1, dynamic_line_node_code(1, joint, 3)).values;
+    ASSERT_EQ(z.size(), 4u);
+    for (float v : z) {
+      if (c.on_seabed) {
+        EXPECT_GT(v, -151.0);
+        EXPECT_LT(v, -149.0);
+      } else {
+        EXPECT_LT(v, 0.0);
+      }
+    }
+    // A line that settles with a tension its table does not hold is named.
+    const std::vector<float> t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
+    ASSERT_EQ(t.size(), 4u);
+    std::printf("%s: joint at z %.3f m, fairlead tension %.1f kN\n", c.what, z.front(), t.front());
+  }
+}
+
 TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull) {
   // The barge pushed off by its current on dynamic chains of a tenth of their stiffness, their
   // seabed friction FRIC 0 or 1, the fairlead's horizontal pull from the stored body-axis force
