@@ -452,6 +452,10 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     const double dt = time - d.time;
     const double v[3] = {(fair[0] - d.fairlead[0]) / dt, (fair[1] - d.fairlead[1]) / dt,
                          (fair[2] - d.fairlead[2]) / dt};
+    // The waves of the step's two ends, where the run's wave method computed both.
+    const double* w0 = dynamic_line_waves_at(d, d.time);
+    const double* w1 = dynamic_line_waves_at(d, time);
+    line.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
     line.step(dt, fair, v);
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
@@ -496,6 +500,35 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   f[2] = fg[2];
   CROSS_PRODUCT_D(fair_b, fg, f + 3);
   return true;
+}
+
+namespace {
+// Whether two evaluation times are the same [T]: the wave loads' time and the force sum's are
+// both made of the step's number and its length.
+bool same_time(double a, double b) { return std::fabs(a - b) <= 1.0e-9 * std::max(1.0, std::fabs(b)); }
+}  // namespace
+
+double* dynamic_line_wave_slot(DynamicMooringLine& d, double time) {
+  if (d.wave_values.empty()) return nullptr;
+  int32_t slot = 0;
+  for (int32_t k = 0; k < kDynamicLineWaveSlots; ++k) {
+    if (same_time(d.wave_times[k], time)) {
+      slot = k;
+      break;
+    }
+    if (d.wave_times[k] < d.wave_times[slot]) slot = k;
+  }
+  d.wave_times[slot] = time;
+  const size_t per = d.wave_values.size() / kDynamicLineWaveSlots;
+  return d.wave_values.data() + per * static_cast<size_t>(slot);
+}
+
+const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time) {
+  if (d.wave_values.empty()) return nullptr;
+  const size_t per = d.wave_values.size() / kDynamicLineWaveSlots;
+  for (int32_t k = 0; k < kDynamicLineWaveSlots; ++k)
+    if (same_time(d.wave_times[k], time)) return d.wave_values.data() + per * static_cast<size_t>(k);
+  return nullptr;
 }
 
 int32_t dynamic_line_segments(const int32_t* kint) {

@@ -3,7 +3,9 @@
 // its static equilibrium where the body holds its fairlead, advanced once per (sub-)step and
 // giving the body its fairlead force in place of the characteristic table's. Its drag is on the
 // velocity relative to the system's current, each element in the current at its depth where it
-// lies at rest (set_dynamic_line_currents); the waves' particle velocity does not act on it.
+// lies at rest (set_dynamic_line_currents), and on the waves' particle velocity and
+// acceleration at its nodes where the run's wave method computes them in the time domain
+// (dynamic_line_wave_slot).
 //
 // The user names the lines with the run-parameter key `dynamic_mooring_lines`: "all" or a list of
 // "body:element" items (element the positioning element number of that body). A line not named
@@ -76,7 +78,21 @@ struct DynamicMooringLine {
   std::vector<float> node_values;       // 10 N + 3: X, Y, Z of node n at 10 n to 10 n + 2 [L]
   std::vector<float> segment_values;    // 10 (S - 1) + 2: segment s's ends at 10 (s - 1) [F]
   std::vector<int32_t> segment_start;   // S + 1: the first element of each segment, then N
+  // The waves' particle kinematics at its nodes (6 per node: velocity, then acceleration, global
+  // axes) at the last few times the run's wave loads were evaluated at (kDynamicLineWaveSlots
+  // of them, wave_times -1 for a slot not filled), sized at the preparation when the run's wave
+  // method gives them; empty when it does not.
+  std::vector<double> wave_values;
+  double wave_times[4] = {-1.0, -1.0, -1.0, -1.0};
 };
+inline constexpr int32_t kDynamicLineWaveSlots = 4;
+
+// The slot of line d's wave kinematics for `time` [T] (6 per node): the one already of that
+// time, else the one of the earliest time, which takes `time` now. nullptr when the line takes
+// no waves (its wave_values empty). Nothing is allocated.
+double* dynamic_line_wave_slot(DynamicMooringLine& d, double time);
+// The slot of line d's wave kinematics of `time` [T], nullptr when none is of that time.
+const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time);
 
 // The run's dynamic lines and, per body, each positioning element's line (-1 none).
 struct DynamicMooring {
@@ -172,6 +188,8 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
 // The force of dynamic line `d` (element iel of body ib, records kint and real) at one
 // evaluation: f the body-axis force and moment about the body origin, tension the fairlead
 // tension [F]; anchor [F] and grounded [L] its anchor tension and grounded length. The line is
+// advanced in the waves' kinematics at its nodes of the step's two ends where the run's wave
+// method left them in its slots (dynamic_line_wave_slot), in still water where it did not. The line is
 // placed at the fairlead at its first evaluation (settled again when the body has moved since
 // the preparation) and advanced to `time` with its fairlead moved to where the body holds it at
 // the committing evaluation (commit true), in sub-steps of its own. The force is the line's on

@@ -238,7 +238,8 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   env_ = env;
   uc_.clear();
   const size_t ne = static_cast<size_t>(n), nn = ne + 1;
-  for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_}) v->assign(ne, 0.0);
+  for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_, &wfk_, &wcn_, &wct_}) v->assign(ne, 0.0);
+  waves_ = false;
   for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
   std::vector<double> node_length(nn, 0.0), node_diameter(nn, 0.0);
   has_friction_ = false;
@@ -288,6 +289,9 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
       ca_[e] = g.axial_damping * l0 * std::sqrt(2.0 * ea * g.mass);
       dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
       dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
+      wfk_[e] = env.density * area * l0;
+      wcn_[e] = g.can * wfk_[e];
+      wct_[e] = g.cat * wfk_[e];
       arc[e + 1] = arc[e] + l0;
       for (size_t i : {e, e + 1}) {
         m_[i] += 0.5 * g.mass * l0;
@@ -481,8 +485,9 @@ void DynamicLine::evaluate_forces() {
     t_[e] = t;
     // Drag on the velocity relative to the current at the element's middle, half to each node.
     const double* ue = u + us * e;
-    const double vr[3] = {ue[0] - 0.5 * (va[0] + va[3]), ue[1] - 0.5 * (va[1] + va[4]),
-                          ue[2] - 0.5 * (va[2] + va[5])};
+    double vr[3] = {ue[0] - 0.5 * (va[0] + va[3]), ue[1] - 0.5 * (va[1] + va[4]),
+                    ue[2] - 0.5 * (va[2] + va[5])};
+    if (waves_) add_wave_inertia(e, q, vr);
     const double vt = dot(vr, q);
     const double vn[3] = {vr[0] - vt * q[0], vr[1] - vt * q[1], vr[2] - vt * q[2]};
     const double cn = 0.5 * dn_[e] * std::sqrt(dot(vn, vn)), ct = 0.5 * dt_[e] * std::fabs(vt) * vt;
@@ -510,6 +515,51 @@ void DynamicLine::evaluate_forces() {
   const double len = std::sqrt(dot(q, q));
   const double t = len > 0.0 ? t_[nn - 2] / len : 0.0;
   for (int32_t j = 0; j < 3; ++j) fair_share_[j] = f_[3 * (nn - 1) + j] + t * q[j];
+}
+
+void DynamicLine::add_wave_inertia(size_t e, const double* q, double* vr) {
+  const double* wa = &wn_[6 * e];
+  const double* wb = wa + 6;
+  double aw[3];
+  for (int32_t j = 0; j < 3; ++j) {
+    vr[j] += 0.5 * (wa[j] + wb[j]);
+    aw[j] = 0.5 * (wa[3 + j] + wb[3 + j]);
+  }
+  const double at = dot(aw, q);
+  double* fa = &f_[3 * e];
+  for (int32_t j = 0; j < 3; ++j) {
+    const double fi = 0.5 * (wfk_[e] * aw[j] + wcn_[e] * (aw[j] - at * q[j]) + wct_[e] * at * q[j]);
+    fa[j] += fi;
+    fa[3 + j] += fi;
+  }
+}
+
+void DynamicLine::set_step_waves(const double* start, const double* end) {
+  waves_ = start != nullptr && end != nullptr;
+  if (!waves_) return;
+  const size_t n = 6 * (static_cast<size_t>(n_) + 1);
+  w0_.assign(start, start + n);
+  w1_.assign(end, end + n);
+  wn_.assign(start, start + n);
+}
+
+void DynamicLine::waves_at(double s, double dt) {
+  // The cubic Hermite basis at s in [0, 1] and its derivative over the step.
+  const double s2 = s * s, s3 = s2 * s;
+  const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
+               h11 = s3 - s2;
+  const double d00 = (6 * s2 - 6 * s) / dt, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
+               d11 = 3 * s2 - 2 * s;
+  const size_t nn = static_cast<size_t>(n_) + 1;
+  for (size_t i = 0; i < nn; ++i) {
+    const double* a = &w0_[6 * i];
+    const double* b = &w1_[6 * i];
+    double* w = &wn_[6 * i];
+    for (int32_t j = 0; j < 3; ++j) {
+      w[j] = h00 * a[j] + h10 * dt * a[3 + j] + h01 * b[j] + h11 * dt * b[3 + j];
+      w[3 + j] = d00 * a[j] + d10 * a[3 + j] + d01 * b[j] + d11 * b[3 + j];
+    }
+  }
 }
 
 bool DynamicLine::set_element_currents(const std::vector<double>& u) {
@@ -590,7 +640,11 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
       fair_vel_[j] = (fairlead[j] - start[j]) / dt;
       v_[3 * static_cast<size_t>(n_) + j] = fair_vel_[j];
     }
-  for (int32_t s = 0; s < m; ++s) substep(h);
+  for (int32_t s = 0; s < m; ++s) {
+    if (waves_) waves_at(static_cast<double>(s) / m, dt);
+    substep(h);
+  }
+  if (waves_) std::copy(w1_.begin(), w1_.end(), wn_.begin());
   if (fairlead_prescribed_)
     for (int32_t j = 0; j < 3; ++j) {
       top[j] = fairlead[j];
@@ -721,6 +775,8 @@ double DynamicLine::energy() const {
 
 bool DynamicLine::settle(int32_t max_iterations) {
   rests_in_still_water_ = false;
+  // At rest in still water (or the current): the waves come back with the next step's.
+  waves_ = false;
   const bool current = !uc_.empty() || env_.current[0] != 0.0 || env_.current[1] != 0.0 ||
                        env_.current[2] != 0.0;
   const std::vector<double> start = current ? r_ : std::vector<double>();

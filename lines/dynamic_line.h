@@ -152,6 +152,19 @@ class DynamicLine {
   // count of values or a value that is no number.
   bool set_element_currents(const std::vector<double>& u);
   bool has_element_currents() const { return !uc_.empty(); }
+
+  // The undisturbed wave particle kinematics over the next step(): 6 values per node (its
+  // velocity [L/T], then its acceleration [L/T**2], global axes, anchor first) at the step's start
+  // and at its end, copied. Within the step a node's particle velocity follows the cubic in time
+  // with these velocities at the ends and these accelerations as its slopes there, its
+  // acceleration the cubic's derivative; each element takes the mean of its two nodes'. The drag
+  // is then on the velocity relative to the water's (current and waves), and each element adds
+  // the water's inertia on its nodes, half each: rho A l0 (a + Can a_n + Cat a_t) (Froude-Krylov
+  // and added mass, normal and along the element). nullptr for either: no waves from the next
+  // step on. The kinematics of the step's end stay for evaluate_forces() after it; settle()
+  // leaves the waves out. Nothing is allocated after the first call.
+  void set_step_waves(const double* start, const double* end);
+  bool has_waves() const { return waves_; }
   // The middle of element e (0 .. N - 1) as it stands [L], into mid.
   void element_middle(int32_t e, double* mid) const {
     const double* r = &r_[3 * static_cast<size_t>(e)];
@@ -180,6 +193,11 @@ class DynamicLine {
   const double* node_force(int32_t node) const { return &f_[3 * static_cast<size_t>(node)]; }
 
  private:
+  // The wave kinematics of every node at the fraction s of a step of dt [T] into wn_.
+  void waves_at(double s, double dt);
+  // Element e's share of the waves (q its unit tangent): their velocity at its middle added to
+  // the relative velocity vr of its drag, the water's inertia on its two nodes.
+  void add_wave_inertia(size_t e, const double* q, double* vr);
   // friction false leaves the seabed friction out (the settling's relaxation).
   void accelerate(double h, bool friction = true);
   // One Newton solve of settle() from where the line stands, in the current as it is.
@@ -237,6 +255,11 @@ class DynamicLine {
   bool rests_in_still_water_ = false;
   double fair_vel_[3] = {0, 0, 0};
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
+  // Waves: per node, 6 each, the particle kinematics at the step's start, end and where the
+  // forces are evaluated (wn_); per element rho A l0, Can rho A l0 and Cat rho A l0 [M]. waves_
+  // while set_step_waves() gave them.
+  std::vector<double> w0_, w1_, wn_, wfk_, wcn_, wct_;
+  bool waves_ = false;
   std::vector<double> load_;          // per node, 3 each: the constant loads [F]; empty none
   std::vector<double> uc_;            // per element, 3 each: its current [L/T]; empty uniform
 };
