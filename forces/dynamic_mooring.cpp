@@ -357,26 +357,61 @@ void warn_dynamic_line_start(const int32_t* kint, const float* real, const Dynam
              .A(" %"));
 }
 
+namespace {
+// The current module's velocity at `time` [T] at each of the points `mid` (3 per element) into
+// u (3 per element, sized by the caller), the points' z taken at most 0; the first element
+// where the module gives none (from 0), or -1.
+int32_t currents_at(const double* mid, size_t elements, double time, double* u, int32_t& status) {
+  for (size_t e = 0; e < elements; ++e) {
+    const double* m = mid + 3 * e;
+    float c[3] = {0.0f, 0.0f, 0.0f};
+    status = 0;
+    GET_CURRENT(static_cast<float>(m[0]), static_cast<float>(m[1]),
+                static_cast<float>(std::min(m[2], 0.0)), static_cast<float>(time), c[0], c[1],
+                c[2], status);
+    if (status < 0) return static_cast<int32_t>(e);
+    for (int32_t j = 0; j < 3; ++j) u[3 * e + j] = c[j];
+  }
+  return -1;
+}
+
+// The middles of the line's elements as it stands (3 per element).
+std::vector<double> element_middles(const DynamicLine& line) {
+  std::vector<double> mid(3 * static_cast<size_t>(line.elements()));
+  for (int32_t e = 0; e < line.elements(); ++e) line.element_middle(e, &mid[3 * static_cast<size_t>(e)]);
+  return mid;
+}
+}  // namespace
+
 bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<double>& u,
                            std::string& why) {
-  const int32_t n = line.elements();
-  u.assign(3 * static_cast<size_t>(n), 0.0);
-  for (int32_t e = 0; e < n; ++e) {
-    double mid[3];
-    line.element_middle(e, mid);
-    float c[3] = {0.0f, 0.0f, 0.0f};
-    int32_t status = 0;
-    GET_CURRENT(static_cast<float>(mid[0]), static_cast<float>(mid[1]),
-                static_cast<float>(std::min(mid[2], 0.0)), static_cast<float>(time), c[0], c[1],
-                c[2], status);
-    if (status < 0) {
-      why = "the current module gives no current at its element " + std::to_string(e + 1) +
-            " (status " + std::to_string(status) + ")";
-      return false;
-    }
-    for (int32_t j = 0; j < 3; ++j) u[3 * static_cast<size_t>(e) + j] = c[j];
+  const std::vector<double> mid = element_middles(line);
+  u.assign(mid.size(), 0.0);
+  int32_t status = 0;
+  const int32_t e = currents_at(mid.data(), mid.size() / 3, time, u.data(), status);
+  if (e >= 0) {
+    why = "the current module gives no current at its element " + std::to_string(e + 1) +
+          " (status " + std::to_string(status) + ")";
+    return false;
   }
   return true;
+}
+
+void follow_current_in_time(DynamicMooringLine& d) {
+  d.current_points.clear();
+  d.current_values.clear();
+  if (rt().state<CurrentModel>().imodel != kFluctuatingCurrent) return;
+  d.current_points = element_middles(d.line);
+  d.current_values.assign(d.current_points.size(), 0.0);
+}
+
+bool follow_dynamic_line_current(DynamicMooringLine& d, double time) {
+  if (d.current_points.empty()) return true;
+  int32_t status = 0;
+  if (currents_at(d.current_points.data(), d.current_points.size() / 3, time,
+                  d.current_values.data(), status) >= 0)
+    return false;
+  return d.line.set_element_currents(d.current_values);
 }
 
 bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why) {
@@ -456,6 +491,14 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     const double* w0 = dynamic_line_waves_at(d, d.time);
     const double* w1 = dynamic_line_waves_at(d, time);
     line.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
+    if (!follow_dynamic_line_current(d, time)) {
+      fio::Rec r;
+      r.A(" *** ERROR, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
+          .A(": THE CURRENT MODULE GIVES NO CURRENT AT ITS ELEMENTS AT TIME")
+          .F(static_cast<float>(time), 10, 2);
+      fio::put(lpu, r);
+      return false;
+    }
     line.step(dt, fair, v);
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];

@@ -84,6 +84,11 @@ struct DynamicMooringLine {
   // method gives them; empty when it does not.
   std::vector<double> wave_values;
   double wave_times[4] = {-1.0, -1.0, -1.0, -1.0};
+  // A current that changes in time (a fluctuating current): the middles of the elements where
+  // the line rests at the start (3 per element [L]), at which each element's current is taken
+  // again at the end of every step, held over it, into current_values; both empty for a steady
+  // current (set_dynamic_line_currents, once).
+  std::vector<double> current_points, current_values;
 };
 inline constexpr int32_t kDynamicLineWaveSlots = 4;
 
@@ -160,6 +165,15 @@ bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why)
 // current there.
 bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<double>& u,
                            std::string& why);
+
+// Makes line d follow a current that changes in time (the current module's fluctuating
+// current): its elements' middles at rest kept in current_points, their currents taken there at
+// every step's end (follow_dynamic_line_current). Nothing for a steady current.
+void follow_current_in_time(DynamicMooringLine& d);
+// The current module's velocity at `time` [T] at the points of d.current_points into its
+// elements' currents (nothing allocated): what FODYNL does before each step of a line that
+// follows its current in time. False when the module gives no current there.
+bool follow_dynamic_line_current(DynamicMooringLine& d, double time);
 
 // The quasi-static stiffness of a settled line at its fairlead [F/L] (9 values, global axes):
 // the line settled again with its fairlead moved by a tenth of a length unit along each axis.

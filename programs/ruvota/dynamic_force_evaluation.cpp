@@ -226,6 +226,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
           .A(", GROUNDED LENGTH").F(static_cast<float>(d.line.grounded_length()), 10, 2);
       fio::put(lpu, r);
       warn_dynamic_line_start(ki, kr, d.line, current, ib, k, lpu);
+      if (current) follow_current_in_time(d);
       if (d.line.rests_in_still_water())
         fio::put(lpu, r.clear().A("     SLACK ON THE SEABED, WHERE THE CURRENT HOLDS IT NOWHERE: IT "
                                   "STARTS AT ITS STILL-WATER REST"));
