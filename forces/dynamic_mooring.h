@@ -156,7 +156,8 @@ void warn_dynamic_line_start(const int32_t* kint, const float* real, const Dynam
 // the element's middle as the line stands, settles it there and once more with the current at
 // its elements' settled middles: the current at the element's depth where it lies at rest, held
 // through the run (a line's excursions are small beside the depths over which a current
-// profile changes; a current that changes in time keeps its value at `time`). False with `why`
+// profile changes; a current that changes in time is taken anew at those places at every step,
+// follow_current_in_time). False with `why`
 // when the module gives no current there or the line does not settle.
 bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why);
 // The current module's velocity at `time` [T] at the middle of each element of `line` as it

@@ -7,10 +7,12 @@
 // stiffness EA (or a non-linear curve of its strain) over its unstretched length with an axial
 // damper (Kelvin-Voigt) and no compression: a shortened element holds zero tension. Each node
 // carries half the mass, the submerged weight and the added mass of its two elements, the point
-// masses and the net buoyancy of the buoys and clump weights placed at it (constant, or a table
-// of the node's height), Morison drag on the velocity relative to the current (normal and
-// tangential to each element, split to its two nodes; the current uniform, or one velocity per
-// element) and, inside the seabed (a plane, flat or
+// masses and the net buoyancy of the buoys and clump weights placed at it (constant, ended at the
+// free surface for a buoy of a volume, or a table of the node's height; the seabed's spring
+// carries a clump's weight with the line's), Morison drag on the velocity relative to the
+// current (normal and tangential to each element, split to its two nodes; the current uniform, or one velocity per
+// element; the waves' particle velocity added where set_step_waves gives it, with the water's
+// inertia of their acceleration) and, inside the seabed (a plane, flat or
 // sloping), a spring and damper normal to it with Coulomb friction on the node's velocity along
 // it, regularised smoothly about zero. The added mass is that of the displaced water, normal to
 // the line's local tangent (coefficient Can) and along it (Cat). The equations and the

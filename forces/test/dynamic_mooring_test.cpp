@@ -142,6 +142,16 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
                                             line, why));
     EXPECT_NE(why.find(b.message), std::string::npos) << why;
   }
+  // Its anchor on a seabed 10 m above the surface and its fairlead 30 m above it: the line lies
+  // wholly out of the water.
+  ChainRecord dry(4);
+  dry.rec()[kLineAnchorDepth] = 10.0f;
+  const double high[3] = {0.0, 0.0, 30.0};
+  DynamicLine line;
+  std::string why;
+  EXPECT_FALSE(build_dynamic_mooring_line(dry.ints.data(), dry.reals.data(), 9.81, 1.025, high,
+                                          line, why));
+  EXPECT_NE(why.find("it lies wholly out of the water"), std::string::npos) << why;
 }
 
 TEST(DynamicMooring, ALineWhoseStateRunsAwayEndsTheRunWithALine) {
