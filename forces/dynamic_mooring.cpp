@@ -312,7 +312,7 @@ bool out_of_water(const DynamicLine& line, std::string& why) {
 }
 
 void warn_dynamic_line_start(const int32_t* kint, const float* real, const DynamicLine& line,
-                             bool current, int32_t ib, int32_t element, int32_t lpu) {
+                             int32_t ib, int32_t element, int32_t lpu) {
   const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
   bool headed = false;
   fio::Rec r;
@@ -336,9 +336,10 @@ void warn_dynamic_line_start(const int32_t* kint, const float* real, const Dynam
     warn(r.clear().A("     its static fairlead tension").E(static_cast<float>(t), 11, 4)
              .A(" exceeds its TMAX").E(static_cast<float>(tmax), 11, 4));
   // The still-water table keplan made of the line, at the distance its fairlead stands at: a
-  // settled line in a current (which the table has none of) is not held against it.
+  // line settled in a current at its elements (which the table has none of) is not held
+  // against it.
   const int32_t a = rec[kLineHorizontalPoints], b = rec[kLineVerticalPoints];
-  if (current || a < 1 || b < 1) return;
+  if (line.has_element_currents() || a < 1 || b < 1) return;
   const double* top = line.position(line.elements());
   const double* anchor = line.position(0);
   const float xh = static_cast<float>(std::hypot(top[0] - anchor[0], top[1] - anchor[1]));

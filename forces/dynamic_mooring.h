@@ -144,13 +144,14 @@ bool out_of_water(const DynamicLine& line, std::string& why);
 inline constexpr double kStaticTensionMismatch = 0.1;
 
 // The warnings of a dynamic line settled at its start (element `element` of body ib, records
-// kint and real, `current` when it settled in the system's current), under one head naming it:
+// kint and real), under one head naming it:
 // a buoy or clump weight on segment 1 (whose first node is the anchor, so that it does nothing),
 // a static fairlead tension above the line's TMAX, or one that leaves the still-water table by
-// more than kStaticTensionMismatch (not held against a line settled in a current). On the
+// more than kStaticTensionMismatch (not held against a line settled in a current at its
+// elements). On the
 // print unit lpu; nothing when none applies.
 void warn_dynamic_line_start(const int32_t* kint, const float* real, const DynamicLine& line,
-                             bool current, int32_t ib, int32_t element, int32_t lpu);
+                             int32_t ib, int32_t element, int32_t lpu);
 
 // Gives each element of `line` the current module's velocity (GET_CURRENT, at `time` [T]) at
 // the element's middle as the line stands, settles it there and once more with the current at

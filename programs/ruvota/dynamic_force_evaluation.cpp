@@ -225,7 +225,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
           .A(", ANCHOR TENSION").E(static_cast<float>(d.line.anchor_tension()), 12, 4)
           .A(", GROUNDED LENGTH").F(static_cast<float>(d.line.grounded_length()), 10, 2);
       fio::put(lpu, r);
-      warn_dynamic_line_start(ki, kr, d.line, current, ib, k, lpu);
+      warn_dynamic_line_start(ki, kr, d.line, ib, k, lpu);
       if (current) follow_current_in_time(d);
       if (d.line.rests_in_still_water())
         fio::put(lpu, r.clear().A("     SLACK ON THE SEABED, WHERE THE CURRENT HOLDS IT NOWHERE: IT "

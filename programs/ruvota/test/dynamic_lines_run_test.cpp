@@ -964,13 +964,17 @@ TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLi
   struct Case {
     const char* what;
     std::string buoy;
-    bool on_seabed, on_anchor = false;
+    bool on_seabed, on_anchor = false, humped = false;
   } cases[] = {{"clump of 1e5 kN", "1 1\n-100.0 -1.0E5\n", true},
                {"clump of 1e6 kN", "1 1\n-100.0 -1.0E6\n", true},
                {"clump of 1e7 kN", "1 1\n-100.0 -1.0E7\n", true},
                {"buoy of 1000 kN", "1 1\n-100.0 1000.0\n", false},
                {"buoy of 3000 kN", "1 1\n-100.0 3000.0\n", false},
-               {"buoy of 3000 kN on segment 1", "1 1\n-100.0 3000.0\n", false, true}};
+               {"buoy of 3000 kN on segment 1", "1 1\n-100.0 3000.0\n", false, true},
+               {"buoy of 150 kN 450 m from the anchor", "1 1\n-100.0 150.0\n", false, false, true}};
+  // The last lifts a grounded part of the chain into a hump, which the static shooting solver
+  // lays through the seabed, its table's tension too high: the dynamic line, resting on the
+  // seabed there, leaves the table by more than a tenth and says so.
   const std::string head = " *** WARNING, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -980,12 +984,14 @@ TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLi
       swaps = {{"1 0 60 0 750.0 0.0", "1 0 60 1 750.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 8 0 100.0 0.0"}};
     if (c.on_seabed)
       swaps = {{"1 0 60 0 750.0 0.0", "1 0 8 0 100.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 60 1 750.0 0.0"}};
+    if (c.humped)
+      swaps = {{"1 0 60 0 750.0 0.0", "1 0 36 0 450.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 32 1 400.0 0.0"}};
     for (const auto& [from, to] : swaps) {
       const size_t at = system.find(from);
       ASSERT_NE(at, std::string::npos) << from;
       system.replace(at, from.size(), to);
     }
-    const int32_t joint = c.on_seabed ? 8 : 60;
+    const int32_t joint = c.on_seabed ? 8 : c.humped ? 36 : 60;
     const std::string ini = initial_condition(system);
     ASSERT_FALSE(ini.empty());
     TempDir dir;
@@ -1013,6 +1019,12 @@ TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLi
                                               "anchor"))
           << d.print;
     }
+    if (c.humped) {
+      ASSERT_NE(warned, std::string::npos) << d.print;
+      EXPECT_TRUE(has(d.print.substr(warned), "leaves its characteristic table's")) << d.print;
+    }
+    // The clumps on the seabed leave the table's tension as it was: no warning.
+    if (c.on_seabed) EXPECT_EQ(warned, std::string::npos) << d.print;
     const std::vector<float> z =
         stored_channel("pre-DEMO-A1.qob", 20, 1, dynamic_line_node_code(1, joint, 3)).values;
     ASSERT_EQ(z.size(), 4u);
