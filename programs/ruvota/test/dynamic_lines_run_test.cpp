@@ -1045,7 +1045,7 @@ TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLi
 
 TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
   // The barge in a head-sea regular wave of 1.5 m amplitude and 10 s, without wind or current,
-  // its line 1 dynamic with its nodes stored, the wave computed at every step (wave method 3),
+  // its line 1 dynamic with its nodes stored, the wave computed at every step (`wave_method` 3),
   // from the first step on (no clutch). The same line driven in the test along its stored
   // fairlead node, in the closed-form (Airy) particle motion of the wave at its nodes, gives the
   // run's stored tension; the same drive in still water does not: the wave's own drag and
