@@ -1048,7 +1048,8 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
   // its line 1 dynamic with its nodes stored, the wave computed at every step (`wave_method` 3),
   // from the first step on (no clutch). The same line driven in the test along its stored
   // fairlead node, in the closed-form (Airy) particle motion of the wave at its nodes, gives the
-  // run's stored tension; the same drive in still water does not: the wave's own drag and
+  // run's stored tension (the kinematics taken as the run takes them); the same drive in still
+  // water does not: the wave's own drag and
   // inertia on the chain move its tension by some kN.
   const double amp = 1.5, period = 10.0, depth = 150.0, g = 9.81, dt = 0.5;
   std::string system = read_file(example_file("sys-DEMO.dat"));
@@ -1103,14 +1104,19 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
         v[5] = -amp * w * w * sh * std::sin(ph);
       }
     };
-    std::vector<double> out = {l.fairlead_tension()}, w0, w1;
+    // As the run evaluates them: each time once, with the row the force interpolation reads a
+    // step ahead, at the nodes as they stand a step before it.
+    std::vector<double> out = {l.fairlead_tension()}, w0, w1, ahead;
+    airy(0.0, w1);
+    airy(dt, ahead);
     for (int32_t m = 1; m < kSteps; ++m) {
       const double next[3] = {top[0][m], top[1][m], top[2][m]};
       const double v[3] = {(next[0] - fair[0]) / dt, (next[1] - fair[1]) / dt,
                            (next[2] - fair[2]) / dt};
       if (waves) {
-        airy((m - 1) * dt, w0);
-        airy(m * dt, w1);
+        w0.swap(w1);
+        w1.swap(ahead);
+        airy((m + 1) * dt, ahead);
         l.set_step_waves(w0.data(), w1.data());
       }
       l.step(dt, next, v);

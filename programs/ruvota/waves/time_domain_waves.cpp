@@ -171,7 +171,8 @@ bool element_channels(const StepTables& tb, PointEval eval, const void* sea, int
 }
 
 // The particle velocity and acceleration at the nodes of every dynamic mooring line that takes
-// waves, as the line stands, into its slot of time t (dynamic_line_wave_slot): the strips' point
+// waves, as the line stands, into its slot of time t (dynamic_line_wave_slot), once for each
+// time (a row evaluated ahead and again at its own step keeps the first): the strips' point
 // kinematics, every component summed over the directions, ramped as the strips' are (the
 // velocity with the square root of the start-up ramp, the acceleration with it). t_ramp the
 // ramp's length [T].
@@ -184,6 +185,8 @@ bool line_channels(PointEval eval, const void* sea, double t, float t_ramp, int3
                                     : 1.0f;
   const double root = std::sqrt(static_cast<double>(ramp));
   for (DynamicMooringLine& d : m.lines) {
+    // A time whose row was evaluated ahead keeps the kinematics it got then.
+    if (dynamic_line_waves_at(d, t) != nullptr) continue;
     double* out = dynamic_line_wave_slot(d, t);
     if (out == nullptr) continue;
     for (int32_t i = 0; i < d.line.nodes(); ++i) {
