@@ -8,12 +8,14 @@
 #include <cstdlib>
 
 #include "environment/current.h"
+#include "forces/catenary_element.h"
 #include "forces/element_failure.h"
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/result_exchange.h"
 #include "frame/core/checks.h"
 #include "frame/core/geometry.h"
+#include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -213,9 +215,11 @@ namespace {
 // inertia is assumed: a buoy's (the largest positive FBUOY) displaced volume is that of its
 // buoyancy, V = F / (rho g), its structure's weight neglected, with the added mass of a sphere
 // of that volume (Ca = 0.5) and no mass of its own; a clump weight's (the largest negative
-// FBUOY) mass is its weight in water over g, with no added mass. Neither has drag.
+// FBUOY) mass is its weight in water over g, with no added mass. Neither has drag. A buoy of a
+// constant force is that volume's sphere hanging from the node, whose force ends at the free
+// surface; a table of height says itself what the force is at every height.
 DynamicLinePoint buoy_point(const CatenaryLineRecord<const int32_t>& rec, int32_t ibuoy,
-                            int32_t node, double gravity) {
+                            int32_t node, double gravity, double density) {
   DynamicLinePoint p;
   p.node = node;
   const int32_t nfz = rec.buoy_points(ibuoy);
@@ -229,6 +233,8 @@ DynamicLinePoint buoy_point(const CatenaryLineRecord<const int32_t>& rec, int32_
   }
   if (nfz == 1) {
     p.net_buoyancy = rec.buoy_force(ibuoy, 1);
+    if (p.net_buoyancy > 0.0 && gravity > 0.0 && density > 0.0)
+      p.volume = p.net_buoyancy / (density * gravity);
   } else {
     for (int32_t k = 1; k <= nfz; ++k) {
       p.heights.push_back(rec.buoy_depth(ibuoy, k));
@@ -335,7 +341,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
               std::to_string(nb) + " buoy tables do not give";
         return false;
       }
-      points.push_back(buoy_point(rec, ibuoy, first_node, gravity));
+      points.push_back(buoy_point(rec, ibuoy, first_node, gravity, density));
     }
     DynamicLineSegment& g = segments[static_cast<size_t>(s - 1)];
     const double dia = rec.segment_value(kSegmentDiameter, s);
@@ -381,36 +387,151 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
   }
   // From the static solver's shape where it solves the line, else from the catenary of the
   // line's mean weight; settled either way to the lumped line's own equilibrium.
-  const std::vector<double> start = shooting_profile(rec, density, anchor, fairlead);
+  std::vector<double> start = shooting_profile(rec, density, anchor, fairlead);
+  // A buoy whose constant force the static solver holds at any height may stand its shape out
+  // of the water, where the dynamic line's buoy has lost its force: that start is too far from
+  // the line's rest, which starts from the catenary instead.
+  for (size_t i = 1; i + 1 < start.size() / 3; ++i)
+    if (start[3 * i + 2] > 0.0) {
+      start.clear();
+      break;
+    }
   if (!line.build(segments, points, env, anchor, fairlead, start, why)) return false;
-  if (!line.settle()) {
+  // A start far from the rest (a buoy that floats the line at the surface) may take the settling
+  // more iterations and relaxations than one call gives: once more from where it stopped, and
+  // from the catenary where it started from the static solver's shape.
+  bool settled = line.settle() || line.settle(1000);
+  if (!settled && !start.empty()) {
+    if (!line.build(segments, points, env, anchor, fairlead, {}, why)) return false;
+    settled = line.settle() || line.settle(1000);
+  }
+  if (!settled) {
     why = "its static profile was not found (the line's equilibrium between its anchor and "
           "its fairlead does not converge)";
+    for (const DynamicLinePoint& p : points) {
+      const double radius = std::cbrt(0.75 * p.volume / 3.14159265358979);
+      if (p.volume > 0.0 && line.position(p.node)[2] > -2.0 * radius - 1.0)
+        why += ": its buoy at node " + std::to_string(p.node) +
+               " floats at the surface, more than the line holds under water, with the line "
+               "slack about it, which holds it nowhere (a smaller buoy, or a BUOY DATA table of "
+               "its force against its height)";
+    }
     return false;
   }
-  return !current || set_dynamic_line_currents(line, 0.0, why);
+  if (!current || set_dynamic_line_currents(line, 0.0, why)) return !out_of_water(line, why);
+  return false;
 }
+
+bool out_of_water(const DynamicLine& line, std::string& why) {
+  for (int32_t i = 0; i < line.nodes(); ++i)
+    if (line.position(i)[2] < 0.0) return false;
+  why = "it lies wholly out of the water (its anchor, its fairlead and every node between at or "
+        "above the surface, z = 0): a mooring line's dynamics need its water";
+  return true;
+}
+
+void warn_dynamic_line_start(const int32_t* kint, const float* real, const DynamicLine& line,
+                             int32_t ib, int32_t element, int32_t lpu) {
+  const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
+  bool headed = false;
+  fio::Rec r;
+  // The warning's head once, then each reason on a line of its own (text in r).
+  auto warn = [&](fio::Rec& text) {
+    if (!headed) {
+      fio::Rec h;
+      fio::put(lpu, h.A(" *** WARNING, DYNAMIC MOORING LINE: ELEMENT").I(element, 4)
+                        .A(" OF BODY").I(ib, 4).A(" (ITS LINE CHAR DATA):"));
+      headed = true;
+    }
+    fio::put(lpu, text);
+  };
+  if (rec.segments() >= 1 && rec.segment_buoy(1) > 0)
+    warn(r.clear().A("     the buoy or clump weight of segment 1 sits on its anchor, which holds "
+                     "it: it does nothing (give it to segment 2, whose first node is segment 1's "
+                     "end)"));
+  const double t = line.fairlead_tension();
+  const double tmax = rec.max_tension();
+  if (tmax > 0.0 && t > tmax)
+    warn(r.clear().A("     its static fairlead tension").E(static_cast<float>(t), 11, 4)
+             .A(" exceeds its TMAX").E(static_cast<float>(tmax), 11, 4));
+  // The still-water table keplan made of the line, at the distance its fairlead stands at: a
+  // line settled in a current at its elements (which the table has none of) is not held
+  // against it.
+  const int32_t a = rec[kLineHorizontalPoints], b = rec[kLineVerticalPoints];
+  if (line.has_element_currents() || a < 1 || b < 1) return;
+  const double* top = line.position(line.elements());
+  const double* anchor = line.position(0);
+  const float xh = static_cast<float>(std::hypot(top[0] - anchor[0], top[1] - anchor[1]));
+  const float zv = static_cast<float>(std::fabs(top[2] - anchor[2]));
+  const LineCharacteristicTable<const float> table(rec);
+  if (!catenary_table_covers(xh, table.horizontal(), a)) return;
+  float tt = 0.0f, s1 = 0.0f, s2 = 0.0f;
+  int32_t status = 0;
+  LINT2(table.horizontal(), table.vertical(), table.block(LineTableBlock::kTopTension), a, a, b,
+        0, xh, zv, tt, s1, s2, lpu, status);
+  if (status < 0 || !(tt > 0.0f)) return;
+  if (std::fabs(t - tt) > kStaticTensionMismatch * tt)
+    warn(r.clear().A("     its static fairlead tension").E(static_cast<float>(t), 11, 4)
+             .A(" leaves its characteristic table's").E(tt, 11, 4).A(" at its distance")
+             .F(xh, 9, 2).A(" by more than").I(static_cast<int32_t>(100 * kStaticTensionMismatch), 3)
+             .A(" %"));
+}
+
+namespace {
+// The current module's velocity at `time` [T] at each of the points `mid` (3 per element) into
+// u (3 per element, sized by the caller), the points' z taken at most 0; the first element
+// where the module gives none (from 0), or -1.
+int32_t currents_at(const double* mid, size_t elements, double time, double* u, int32_t& status) {
+  for (size_t e = 0; e < elements; ++e) {
+    const double* m = mid + 3 * e;
+    float c[3] = {0.0f, 0.0f, 0.0f};
+    status = 0;
+    GET_CURRENT(static_cast<float>(m[0]), static_cast<float>(m[1]),
+                static_cast<float>(std::min(m[2], 0.0)), static_cast<float>(time), c[0], c[1],
+                c[2], status);
+    if (status < 0) return static_cast<int32_t>(e);
+    for (int32_t j = 0; j < 3; ++j) u[3 * e + j] = c[j];
+  }
+  return -1;
+}
+
+// The middles of the line's elements as it stands (3 per element).
+std::vector<double> element_middles(const DynamicLine& line) {
+  std::vector<double> mid(3 * static_cast<size_t>(line.elements()));
+  for (int32_t e = 0; e < line.elements(); ++e) line.element_middle(e, &mid[3 * static_cast<size_t>(e)]);
+  return mid;
+}
+}  // namespace
 
 bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<double>& u,
                            std::string& why) {
-  const int32_t n = line.elements();
-  u.assign(3 * static_cast<size_t>(n), 0.0);
-  for (int32_t e = 0; e < n; ++e) {
-    double mid[3];
-    line.element_middle(e, mid);
-    float c[3] = {0.0f, 0.0f, 0.0f};
-    int32_t status = 0;
-    GET_CURRENT(static_cast<float>(mid[0]), static_cast<float>(mid[1]),
-                static_cast<float>(std::min(mid[2], 0.0)), static_cast<float>(time), c[0], c[1],
-                c[2], status);
-    if (status < 0) {
-      why = "the current module gives no current at its element " + std::to_string(e + 1) +
-            " (status " + std::to_string(status) + ")";
-      return false;
-    }
-    for (int32_t j = 0; j < 3; ++j) u[3 * static_cast<size_t>(e) + j] = c[j];
+  const std::vector<double> mid = element_middles(line);
+  u.assign(mid.size(), 0.0);
+  int32_t status = 0;
+  const int32_t e = currents_at(mid.data(), mid.size() / 3, time, u.data(), status);
+  if (e >= 0) {
+    why = "the current module gives no current at its element " + std::to_string(e + 1) +
+          " (status " + std::to_string(status) + ")";
+    return false;
   }
   return true;
+}
+
+void follow_current_in_time(DynamicMooringLine& d) {
+  d.current_points.clear();
+  d.current_values.clear();
+  if (rt().state<CurrentModel>().imodel != kFluctuatingCurrent) return;
+  d.current_points = element_middles(d.line);
+  d.current_values.assign(d.current_points.size(), 0.0);
+}
+
+bool follow_dynamic_line_current(DynamicMooringLine& d, double time) {
+  if (d.current_points.empty()) return true;
+  int32_t status = 0;
+  if (currents_at(d.current_points.data(), d.current_points.size() / 3, time,
+                  d.current_values.data(), status) >= 0)
+    return false;
+  return d.line.set_element_currents(d.current_values);
 }
 
 bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why) {
@@ -502,6 +623,18 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     const double dt = time - d.time;
     if (!velloc)
       for (int32_t j = 0; j < 3; ++j) vel[j] = (fair[j] - d.fairlead[j]) / dt;
+    // The waves of the step's two ends, where the run's wave method computed both.
+    const double* w0 = dynamic_line_waves_at(d, d.time);
+    const double* w1 = dynamic_line_waves_at(d, time);
+    line.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
+    if (!follow_dynamic_line_current(d, time)) {
+      fio::Rec r;
+      r.A(" *** ERROR, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
+          .A(": THE CURRENT MODULE GIVES NO CURRENT AT ITS ELEMENTS AT TIME")
+          .F(static_cast<float>(time), 10, 2);
+      fio::put(lpu, r);
+      return false;
+    }
     line.step(dt, fair, vel);
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
@@ -546,6 +679,35 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   f[2] = fg[2];
   CROSS_PRODUCT_D(fair_b, fg, f + 3);
   return true;
+}
+
+namespace {
+// Whether two evaluation times are the same [T]: the wave loads' time and the force sum's are
+// both made of the step's number and its length.
+bool same_time(double a, double b) { return std::fabs(a - b) <= 1.0e-9 * std::max(1.0, std::fabs(b)); }
+}  // namespace
+
+double* dynamic_line_wave_slot(DynamicMooringLine& d, double time) {
+  if (d.wave_values.empty()) return nullptr;
+  int32_t slot = 0;
+  for (int32_t k = 0; k < kDynamicLineWaveSlots; ++k) {
+    if (same_time(d.wave_times[k], time)) {
+      slot = k;
+      break;
+    }
+    if (d.wave_times[k] < d.wave_times[slot]) slot = k;
+  }
+  d.wave_times[slot] = time;
+  const size_t per = d.wave_values.size() / kDynamicLineWaveSlots;
+  return d.wave_values.data() + per * static_cast<size_t>(slot);
+}
+
+const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time) {
+  if (d.wave_values.empty()) return nullptr;
+  const size_t per = d.wave_values.size() / kDynamicLineWaveSlots;
+  for (int32_t k = 0; k < kDynamicLineWaveSlots; ++k)
+    if (same_time(d.wave_times[k], time)) return d.wave_values.data() + per * static_cast<size_t>(k);
+  return nullptr;
 }
 
 int32_t dynamic_line_segments(const int32_t* kint) {

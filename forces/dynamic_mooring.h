@@ -3,7 +3,9 @@
 // its static equilibrium where the body holds its fairlead, advanced once per (sub-)step and
 // giving the body its fairlead force in place of the characteristic table's. Its drag is on the
 // velocity relative to the system's current, each element in the current at its depth where it
-// lies at rest (set_dynamic_line_currents); the waves' particle velocity does not act on it.
+// lies at rest (set_dynamic_line_currents), and on the waves' particle velocity and
+// acceleration at its nodes where the run's wave method computes them in the time domain
+// (dynamic_line_wave_slot).
 //
 // The user names the lines with the run-parameter key `dynamic_mooring_lines`: "all" or a list of
 // "body:element" items (element the positioning element number of that body). A line not named
@@ -109,7 +111,26 @@ struct DynamicMooringLine {
   std::vector<float> node_values;       // 10 N + 3: X, Y, Z of node n at 10 n to 10 n + 2 [L]
   std::vector<float> segment_values;    // 10 (S - 1) + 2: segment s's ends at 10 (s - 1) [F]
   std::vector<int32_t> segment_start;   // S + 1: the first element of each segment, then N
+  // The waves' particle kinematics at its nodes (6 per node: velocity, then acceleration, global
+  // axes) at the last few times the run's wave loads were evaluated at (kDynamicLineWaveSlots
+  // of them, wave_times -1 for a slot not filled), sized at the preparation when the run's wave
+  // method gives them; empty when it does not.
+  std::vector<double> wave_values;
+  double wave_times[4] = {-1.0, -1.0, -1.0, -1.0};
+  // A current that changes in time (a fluctuating current): the middles of the elements where
+  // the line rests at the start (3 per element [L]), at which each element's current is taken
+  // again at the end of every step, held over it, into current_values; both empty for a steady
+  // current (set_dynamic_line_currents, once).
+  std::vector<double> current_points, current_values;
 };
+inline constexpr int32_t kDynamicLineWaveSlots = 4;
+
+// The slot of line d's wave kinematics for `time` [T] (6 per node): the one already of that
+// time, else the one of the earliest time, which takes `time` now. nullptr when the line takes
+// no waves (its wave_values empty). Nothing is allocated.
+double* dynamic_line_wave_slot(DynamicMooringLine& d, double time);
+// The slot of line d's wave kinematics of `time` [T], nullptr when none is of that time.
+const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time);
 
 // The run's dynamic lines and, per body, each positioning element's line (-1 none).
 struct DynamicMooring {
@@ -137,7 +158,8 @@ DynamicMooring& dynamic_mooring();
 // the system's. Started from the static shooting solver's shape of the line (where it solves
 // it) and settled to its own static equilibrium.
 // False with `why` (what the line lacks or why it cannot run) when the line cannot be built or
-// settled. With `current` (the system has a current condition, set up in the current module)
+// settled. A line that settles wholly out of the water is refused (out_of_water). With
+// `current` (the system has a current condition, set up in the current module)
 // each element takes the current at its middle where the line lies at rest
 // (set_dynamic_line_currents), and the line settles where that current's drag holds it.
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
@@ -145,11 +167,33 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
                                 std::string& why, bool current = false,
                                 const DynamicLineCoefficients& coefficients = {});
 
+// Whether the settled `line` lies wholly out of the water (every node at or above the free
+// surface, z = 0), with `why` the refusal's text when it does.
+bool out_of_water(const DynamicLine& line, std::string& why);
+
+// A settled dynamic line's static fairlead tension may leave its characteristic table's (the
+// static solver's, which keplan made, at the fairlead's distance) by this fraction [-] before it
+// is a warning: the lumped line's discretisation keeps it within a thousandth of it, and a
+// buoy's force ended at the free surface or a clump weight that the seabed carries where the
+// static solver's does not change it by far more.
+inline constexpr double kStaticTensionMismatch = 0.1;
+
+// The warnings of a dynamic line settled at its start (element `element` of body ib, records
+// kint and real), under one head naming it:
+// a buoy or clump weight on segment 1 (whose first node is the anchor, so that it does nothing),
+// a static fairlead tension above the line's TMAX, or one that leaves the still-water table by
+// more than kStaticTensionMismatch (not held against a line settled in a current at its
+// elements). On the
+// print unit lpu; nothing when none applies.
+void warn_dynamic_line_start(const int32_t* kint, const float* real, const DynamicLine& line,
+                             int32_t ib, int32_t element, int32_t lpu);
+
 // Gives each element of `line` the current module's velocity (GET_CURRENT, at `time` [T]) at
 // the element's middle as the line stands, settles it there and once more with the current at
 // its elements' settled middles: the current at the element's depth where it lies at rest, held
 // through the run (a line's excursions are small beside the depths over which a current
-// profile changes; a current that changes in time keeps its value at `time`). False with `why`
+// profile changes; a current that changes in time is taken anew at those places at every step,
+// follow_current_in_time). False with `why`
 // when the module gives no current there or the line does not settle.
 bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why);
 // The current module's velocity at `time` [T] at the middle of each element of `line` as it
@@ -158,6 +202,15 @@ bool set_dynamic_line_currents(DynamicLine& line, double time, std::string& why)
 // current there.
 bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<double>& u,
                            std::string& why);
+
+// Makes line d follow a current that changes in time (the current module's fluctuating
+// current): its elements' middles at rest kept in current_points, their currents taken there at
+// every step's end (follow_dynamic_line_current). Nothing for a steady current.
+void follow_current_in_time(DynamicMooringLine& d);
+// The current module's velocity at `time` [T] at the points of d.current_points into its
+// elements' currents (nothing allocated): what FODYNL does before each step of a line that
+// follows its current in time. False when the module gives no current there.
+bool follow_dynamic_line_current(DynamicMooringLine& d, double time);
 
 // The quasi-static stiffness of a settled line at its fairlead [F/L] (9 values, global axes):
 // the line settled again with its fairlead moved by a tenth of a length unit along each axis.
@@ -187,11 +240,14 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
 // evaluation: f the body-axis force and moment about the body origin, tension the fairlead
 // tension [F]; anchor [F] and grounded [L] its anchor tension and grounded length; velloc the
 // body's body-axis velocities (its angular velocity in words 4 to 6 read; nullptr: the
-// fairlead's velocity is its chord's over the step). The line is placed at the fairlead at its
-// first evaluation (settled again when the body has moved since the preparation, its fairlead
-// node given the fairlead's velocity) and advanced to `time` at the committing evaluation
-// (commit true), in sub-steps of its own, its fairlead on the cubic Hermite path from its
-// place and velocity at the last advance to those the body gives it now (DynamicLine::step). The force is the line's on
+// fairlead's velocity is its chord's over the step). The line is advanced in the waves'
+// kinematics at its nodes of the step's two ends where the run's wave method left them in its
+// slots (dynamic_line_wave_slot), in still water where it did not. The line is placed at the
+// fairlead at its first evaluation (settled again when the body has moved since the preparation,
+// its fairlead node given the fairlead's velocity) and advanced to `time` at the committing
+// evaluation (commit true), in sub-steps of its own, its fairlead on the cubic Hermite path from
+// its place and velocity at the last advance to those the body gives it now
+// (DynamicLine::step). The force is the line's on
 // its fairlead node as the line stands (at the last advance), turned into the body's axes as the
 // body stands at the evaluation, with the quasi-static stiffness times the fairlead's motion
 // since then (so that a later stage of the integrator in the same step sees the line stiffen as

@@ -152,7 +152,33 @@ bool curve_reads(const DynamicLineSegment& g) {
   return true;
 }
 
+// The integral of spherical_buoyancy_fraction over the height z of the sphere's lowest point
+// [L], from the constant that makes it z + R for a sphere wholly under water and 0 for one wholly
+// out of it: a buoy of net buoyancy F has the potential -F times it.
+double spherical_buoyancy_work(double z, double radius) {
+  const double u = z + radius;  // the centre's height
+  if (u <= -radius) return u;
+  if (u >= radius) return 0.0;
+  // From u = -R: int (2 R^3 - 3 R^2 u + u^3) / (4 R^3) du, which is 4 R^4 / (4 R^3) = R up to
+  // u = R.
+  auto q = [radius](double x) {
+    return radius * radius * radius * 2.0 * x - 1.5 * radius * radius * x * x + 0.25 * x * x * x * x;
+  };
+  return -radius + (q(u) - q(-radius)) / (4.0 * radius * radius * radius);
+}
+
 }  // namespace
+
+double spherical_buoyancy_fraction(double z, double radius, double* slope) {
+  VORK_CHECK(radius > 0.0, "spherical_buoyancy_fraction", "radius", radius);
+  const double u = z + radius;  // the centre's height
+  if (slope) *slope = 0.0;
+  if (u <= -radius) return 1.0;
+  if (u >= radius) return 0.0;
+  const double r3 = 4.0 * radius * radius * radius;
+  if (slope) *slope = -3.0 * (radius - u) * (radius + u) / r3;
+  return (radius - u) * (radius - u) * (2.0 * radius + u) / r3;
+}
 
 bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
                         const std::vector<DynamicLinePoint>& points,
@@ -192,9 +218,10 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   env_ = env;
   uc_.clear();
   const size_t ne = static_cast<size_t>(n), nn = ne + 1;
-  for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_}) v->assign(ne, 0.0);
+  for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_, &wfk_, &wcn_, &wct_}) v->assign(ne, 0.0);
+  waves_ = false;
   for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
-  std::vector<double> node_length(nn, 0.0);
+  std::vector<double> node_length(nn, 0.0), node_diameter(nn, 0.0);
   has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
   const bool seabed = env.seabed_level > -1.0e29;
@@ -244,6 +271,9 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
                std::sqrt(2.0 * ea * (g.mass + g.cat * env.density * area));
       dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
       dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
+      wfk_[e] = env.density * area * l0;
+      wcn_[e] = g.can * wfk_[e];
+      wct_[e] = g.cat * wfk_[e];
       arc[e + 1] = arc[e] + l0;
       for (size_t i : {e, e + 1}) {
         m_[i] += 0.5 * g.mass * l0;
@@ -252,6 +282,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
         fz_[i] -= 0.5 * g.weight * l0;
         mu_[i] += 0.5 * g.friction * l0;
         node_length[i] += 0.5 * l0;
+        node_diameter[i] += 0.5 * g.diameter * l0;
         // The seabed spring sinks the line by the fraction of its diameter under its weight
         // (its weight in air where it floats).
         const double w = g.weight > 0.0 ? g.weight : g.mass * env.gravity;
@@ -265,9 +296,11 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     mu_[i] = node_length[i] > 0.0 ? mu_[i] / node_length[i] : 0.0;
     if (seabed && mu_[i] > 0.0) has_friction_ = true;
   }
-  for (auto* v : {&tab_node_, &tab_first_, &tab_count_}) v->clear();
+  for (auto* v : {&tab_node_, &tab_first_, &tab_count_, &sphere_node_}) v->clear();
   tab_z_.clear();
   tab_f_.clear();
+  sphere_force_.clear();
+  sphere_radius_.clear();
   // The largest slope of a buoy table at each node [F/L]: a vertical spring for the sub-step.
   std::vector<double> table_slope(nn, 0.0);
   for (const DynamicLinePoint& p : points) {
@@ -282,6 +315,25 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     m_[k] += p.mass;
     an_[k] += p.added_mass;
     at_[k] += p.added_mass;
+    if (!(p.volume >= 0.0) || !std::isfinite(p.volume)) {
+      message = which + " has a volume out of range";
+      return false;
+    }
+    // The seabed carries the point's weight in water with the line's own at its node, sunk by
+    // the same fraction of the line's diameter.
+    double down = -p.net_buoyancy;
+    for (double f : p.forces) down = std::max(down, -f);
+    if (seabed && down > 0.0 && node_length[k] > 0.0)
+      kb_[k] += down / (env.seabed_penetration * node_diameter[k] / node_length[k]);
+    if (p.heights.empty() && p.volume > 0.0 && p.net_buoyancy > 0.0) {
+      const double radius = std::cbrt(0.75 * p.volume / kPi);
+      sphere_node_.push_back(p.node);
+      sphere_force_.push_back(p.net_buoyancy);
+      sphere_radius_.push_back(radius);
+      // Its steepest slope, at the sphere's middle in the surface: 3 F / (4 R).
+      table_slope[k] += 0.75 * p.net_buoyancy / radius;
+      continue;
+    }
     if (p.heights.empty()) {
       fz_[k] += p.net_buoyancy;
       continue;
@@ -377,6 +429,10 @@ void DynamicLine::evaluate_forces() {
     const size_t i = static_cast<size_t>(tab_node_[p]);
     f_[3 * i + 2] += point_force(p, r_[3 * i + 2]);
   }
+  for (size_t p = 0; p < sphere_node_.size(); ++p) {
+    const size_t i = static_cast<size_t>(sphere_node_[p]);
+    f_[3 * i + 2] += sphere_force_[p] * spherical_buoyancy_fraction(r_[3 * i + 2], sphere_radius_[p]);
+  }
   // The current of element e at u + us e: the environment's for every element (us 0), or each
   // element's own.
   const double* u = uc_.empty() ? env_.current : uc_.data();
@@ -399,8 +455,9 @@ void DynamicLine::evaluate_forces() {
     t_[e] = t;
     // Drag on the velocity relative to the current at the element's middle, half to each node.
     const double* ue = u + us * e;
-    const double vr[3] = {ue[0] - 0.5 * (va[0] + va[3]), ue[1] - 0.5 * (va[1] + va[4]),
-                          ue[2] - 0.5 * (va[2] + va[5])};
+    double vr[3] = {ue[0] - 0.5 * (va[0] + va[3]), ue[1] - 0.5 * (va[1] + va[4]),
+                    ue[2] - 0.5 * (va[2] + va[5])};
+    if (waves_) add_wave_inertia(e, q, vr);
     const double vt = dot(vr, q);
     const double vn[3] = {vr[0] - vt * q[0], vr[1] - vt * q[1], vr[2] - vt * q[2]};
     const double cn = 0.5 * dn_[e] * std::sqrt(dot(vn, vn)), ct = 0.5 * dt_[e] * std::fabs(vt) * vt;
@@ -428,6 +485,51 @@ void DynamicLine::evaluate_forces() {
   const double len = std::sqrt(dot(q, q));
   const double t = len > 0.0 ? t_[nn - 2] / len : 0.0;
   for (int32_t j = 0; j < 3; ++j) fair_share_[j] = f_[3 * (nn - 1) + j] + t * q[j];
+}
+
+void DynamicLine::add_wave_inertia(size_t e, const double* q, double* vr) {
+  const double* wa = &wn_[6 * e];
+  const double* wb = wa + 6;
+  double aw[3];
+  for (int32_t j = 0; j < 3; ++j) {
+    vr[j] += 0.5 * (wa[j] + wb[j]);
+    aw[j] = 0.5 * (wa[3 + j] + wb[3 + j]);
+  }
+  const double at = dot(aw, q);
+  double* fa = &f_[3 * e];
+  for (int32_t j = 0; j < 3; ++j) {
+    const double fi = 0.5 * (wfk_[e] * aw[j] + wcn_[e] * (aw[j] - at * q[j]) + wct_[e] * at * q[j]);
+    fa[j] += fi;
+    fa[3 + j] += fi;
+  }
+}
+
+void DynamicLine::set_step_waves(const double* start, const double* end) {
+  waves_ = start != nullptr && end != nullptr;
+  if (!waves_) return;
+  const size_t n = 6 * (static_cast<size_t>(n_) + 1);
+  w0_.assign(start, start + n);
+  w1_.assign(end, end + n);
+  wn_.assign(start, start + n);
+}
+
+void DynamicLine::waves_at(double s, double dt) {
+  // The cubic Hermite basis at s in [0, 1] and its derivative over the step.
+  const double s2 = s * s, s3 = s2 * s;
+  const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
+               h11 = s3 - s2;
+  const double d00 = (6 * s2 - 6 * s) / dt, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
+               d11 = 3 * s2 - 2 * s;
+  const size_t nn = static_cast<size_t>(n_) + 1;
+  for (size_t i = 0; i < nn; ++i) {
+    const double* a = &w0_[6 * i];
+    const double* b = &w1_[6 * i];
+    double* w = &wn_[6 * i];
+    for (int32_t j = 0; j < 3; ++j) {
+      w[j] = h00 * a[j] + h10 * dt * a[3 + j] + h01 * b[j] + h11 * dt * b[3 + j];
+      w[3 + j] = d00 * a[j] + d10 * a[3 + j] + d01 * b[j] + d11 * b[3 + j];
+    }
+  }
 }
 
 bool DynamicLine::set_element_currents(const std::vector<double>& u) {
@@ -526,7 +628,11 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   const int32_t m = std::max(1, static_cast<int32_t>(std::ceil(dt / substep_ - 1.0e-9)));
   const double h = dt / m;
   if (!fairlead_prescribed_) {
-    for (int32_t s = 0; s < m; ++s) substep(h);
+    for (int32_t s = 0; s < m; ++s) {
+      if (waves_) waves_at(static_cast<double>(s) / m, dt);
+      substep(h);
+    }
+    if (waves_) std::copy(w1_.begin(), w1_.end(), wn_.begin());
     return;
   }
   double* top = &r_[3 * static_cast<size_t>(n_)];
@@ -547,9 +653,11 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   };
   for (int32_t s = 0; s < m; ++s) {
     if (s > 0) put_top(static_cast<double>(s) / m);
+    if (waves_) waves_at(static_cast<double>(s) / m, dt);
     evaluate_forces();
     accelerate(h);
   }
+  if (waves_) std::copy(w1_.begin(), w1_.end(), wn_.begin());
   for (int32_t j = 0; j < 3; ++j) {
     top[j] = fairlead[j];
     vtop[j] = velocity[j];
@@ -670,6 +778,9 @@ double DynamicLine::energy() const {
     for (size_t k = 0; k < r_.size(); ++k) en -= load_[k] * r_[k];
   for (size_t p = 0; p < tab_node_.size(); ++p)
     en -= point_work(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2]);
+  for (size_t p = 0; p < sphere_node_.size(); ++p)
+    en -= sphere_force_[p] *
+          spherical_buoyancy_work(r_[3 * static_cast<size_t>(sphere_node_[p]) + 2], sphere_radius_[p]);
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
     const double d[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
@@ -681,6 +792,8 @@ double DynamicLine::energy() const {
 
 bool DynamicLine::settle(int32_t max_iterations) {
   rests_in_still_water_ = false;
+  // At rest in still water (or the current): the waves come back with the next step's.
+  waves_ = false;
   const bool current = !uc_.empty() || env_.current[0] != 0.0 || env_.current[1] != 0.0 ||
                        env_.current[2] != 0.0;
   const std::vector<double> start = current ? r_ : std::vector<double>();
@@ -858,6 +971,13 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
       double slope = 0.0;
       point_force(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2], &slope);
       if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += slope;
+    }
+    for (size_t p = 0; p < sphere_node_.size(); ++p) {
+      const int32_t k = slot[static_cast<size_t>(sphere_node_[p])];
+      double slope = 0.0;
+      spherical_buoyancy_fraction(r_[3 * static_cast<size_t>(sphere_node_[p]) + 2],
+                                  sphere_radius_[p], &slope);
+      if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += sphere_force_[p] * slope;
     }
     delta = res;
     for (double& d : delta) d = -d;

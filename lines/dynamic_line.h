@@ -7,10 +7,12 @@
 // stiffness EA (or a non-linear curve of its strain) over its unstretched length with an axial
 // damper (Kelvin-Voigt) and no compression: a shortened element holds zero tension. Each node
 // carries half the mass, the submerged weight and the added mass of its two elements, the point
-// masses and the net buoyancy of the buoys and clump weights placed at it (constant, or a table
-// of the node's height), Morison drag on the velocity relative to the current (normal and
-// tangential to each element, split to its two nodes; the current uniform, or one velocity per
-// element) and, inside the seabed (a plane, flat or
+// masses and the net buoyancy of the buoys and clump weights placed at it (constant, ended at the
+// free surface for a buoy of a volume, or a table of the node's height; the seabed's spring
+// carries a clump's weight with the line's), Morison drag on the velocity relative to the
+// current (normal and tangential to each element, split to its two nodes; the current uniform, or one velocity per
+// element; the waves' particle velocity added where set_step_waves gives it, with the water's
+// inertia of their acceleration) and, inside the seabed (a plane, flat or
 // sloping), a spring and damper normal to it with Coulomb friction on the node's velocity along
 // it, regularised smoothly about zero. The added mass is that of the displaced water, normal to
 // the line's local tangent (coefficient Can) and along it (Cat). The equations and the
@@ -66,7 +68,16 @@ struct DynamicLinePoint {
   // The net buoyancy [F] as a table of the node's height z [L] (heights strictly decreasing,
   // the end values held beyond them) in place of net_buoyancy; empty for a constant force.
   std::vector<double> heights = {}, forces = {};
+  // A buoy's displaced volume [L**3] (> 0 with a constant net_buoyancy > 0): its force then ends
+  // at the free surface, z = 0, as the volume of a sphere hanging from the node surfaces
+  // (spherical_buoyancy_fraction); 0 holds the force at any height.
+  double volume = 0;
 };
+
+// The submerged fraction [-] of a sphere of radius `radius` [L] whose lowest point is at z [L]
+// (the free surface at z = 0): 1 from z <= -2 radius, 0 from z >= 0, a spherical cap between, with
+// its derivative d/dz [1/L] into `slope` when given. What ends a buoy's force at the surface.
+double spherical_buoyancy_fraction(double z, double radius, double* slope = nullptr);
 
 // The water and the seabed the line lies in.
 struct DynamicLineEnvironment {
@@ -161,6 +172,19 @@ class DynamicLine {
   // count of values or a value that is no number.
   bool set_element_currents(const std::vector<double>& u);
   bool has_element_currents() const { return !uc_.empty(); }
+
+  // The undisturbed wave particle kinematics over the next step(): 6 values per node (its
+  // velocity [L/T], then its acceleration [L/T**2], global axes, anchor first) at the step's start
+  // and at its end, copied. Within the step a node's particle velocity follows the cubic in time
+  // with these velocities at the ends and these accelerations as its slopes there, its
+  // acceleration the cubic's derivative; each element takes the mean of its two nodes'. The drag
+  // is then on the velocity relative to the water's (current and waves), and each element adds
+  // the water's inertia on its nodes, half each: rho A l0 (a + Can a_n + Cat a_t) (Froude-Krylov
+  // and added mass, normal and along the element). nullptr for either: no waves from the next
+  // step on. The kinematics of the step's end stay for evaluate_forces() after it; settle()
+  // leaves the waves out. Nothing is allocated after the first call.
+  void set_step_waves(const double* start, const double* end);
+  bool has_waves() const { return waves_; }
   // The middle of element e (0 .. N - 1) as it stands [L], into mid.
   void element_middle(int32_t e, double* mid) const {
     VORK_CHECK(e >= 0 && e < n_, "DynamicLine::element_middle", "element", e, "elements", n_);
@@ -204,6 +228,11 @@ class DynamicLine {
     VORK_CHECK(i >= 0 && i <= n_, "DynamicLine::node", "node", i, "elements", n_);
     return 3 * static_cast<size_t>(i);
   }
+  // The wave kinematics of every node at the fraction s of a step of dt [T] into wn_.
+  void waves_at(double s, double dt);
+  // Element e's share of the waves (q its unit tangent): their velocity at its middle added to
+  // the relative velocity vr of its drag, the water's inertia on its two nodes.
+  void add_wave_inertia(size_t e, const double* q, double* vr);
   // friction false leaves the seabed friction out (the settling's relaxation).
   void accelerate(double h, bool friction = true);
   // One Newton solve of settle() from where the line stands, in the current as it is.
@@ -240,6 +269,10 @@ class DynamicLine {
   std::vector<double> il0_, inn_, itt_;
   // Per node, 3 each: position, velocity, force.
   std::vector<double> r_, v_, f_;
+  // Buoys of a constant force that ends at the free surface: node, net buoyancy submerged [F] and
+  // the radius of the sphere of its volume [L]; fz_ leaves their force out.
+  std::vector<int32_t> sphere_node_;
+  std::vector<double> sphere_force_, sphere_radius_;
   // Buoys and clump weights given by a table of height: node, first table entry and entries
   // (heights then forces in tab_z_, tab_f_); fz_ leaves their force out.
   std::vector<int32_t> tab_node_, tab_first_, tab_count_;
@@ -256,6 +289,11 @@ class DynamicLine {
   bool has_friction_ = false;
   bool rests_in_still_water_ = false;
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
+  // Waves: per node, 6 each, the particle kinematics at the step's start, end and where the
+  // forces are evaluated (wn_); per element rho A l0, Can rho A l0 and Cat rho A l0 [M]. waves_
+  // while set_step_waves() gave them.
+  std::vector<double> w0_, w1_, wn_, wfk_, wcn_, wct_;
+  bool waves_ = false;
   std::vector<double> load_;          // per node, 3 each: the constant loads [F]; empty none
   std::vector<double> uc_;            // per element, 3 each: its current [L/T]; empty uniform
 };

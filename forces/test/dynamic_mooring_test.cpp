@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "environment/current.h"
 #include "frame/system_records.h"
+#include "platform/testing/testing.h"
 
 namespace vork {
 namespace {
@@ -140,6 +142,16 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
                                             line, why));
     EXPECT_NE(why.find(b.message), std::string::npos) << why;
   }
+  // Its anchor on a seabed 10 m above the surface and its fairlead 30 m above it: the line lies
+  // wholly out of the water.
+  ChainRecord dry(4);
+  dry.rec()[kLineAnchorDepth] = 10.0f;
+  const double high[3] = {0.0, 0.0, 30.0};
+  DynamicLine line;
+  std::string why;
+  EXPECT_FALSE(build_dynamic_mooring_line(dry.ints.data(), dry.reals.data(), 9.81, 1.025, high,
+                                          line, why));
+  EXPECT_NE(why.find("it lies wholly out of the water"), std::string::npos) << why;
 }
 
 TEST(DynamicMooring, ALineWhoseStateRunsAwayEndsTheRunWithALine) {
@@ -165,6 +177,53 @@ TEST(DynamicMooring, ALineWhoseStateRunsAwayEndsTheRunWithALine) {
   EXPECT_FALSE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, nullptr, 0.5, true, f, tension,
                       anchor, grounded, 6));
   EXPECT_EQ(tension, 0.0);
+}
+
+TEST(DynamicMooring, ALineInACurrentThatChangesInTimeFollowsIt) {
+  // A uniform current along x of 1 m/s and a swing of 0.5 m/s over 10 s, 1.5 m/s at the start:
+  // the line settles in it, and at every step's end each element takes it anew, 1.0 m/s a
+  // quarter period on and 0.5 m/s half a period on; its drag on the fairlead follows.
+  testing::ScopedRuntime rt;
+  testing::TempDir dir;
+  testing::write_file("f.cur", "FLUC CURR SPEC\n1\n1 1\n0\n10\n1\n0\n0.5\n90\nEND\n");
+  int32_t ierr = 12345;
+  CURMOD_READ(44, "f.cur", ierr);
+  ASSERT_EQ(ierr, 0);
+  ChainRecord c;
+  c.reals[kLineFairlead - 1] = 0.0f;
+  c.reals[kLineFairlead] = 0.0f;
+  c.reals[kLineFairlead + 1] = -4.0f;
+  DynamicMooringLine d;
+  const double fair[3] = {0.0, 0.0, -4.0};
+  std::string why;
+  ASSERT_TRUE(build_dynamic_mooring_line(c.ints.data(), c.reals.data(), 9.81, 1.025, fair, d.line,
+                                         why, true))
+      << why;
+  follow_current_in_time(d);
+  ASSERT_EQ(d.current_points.size(), 3u * static_cast<size_t>(d.line.elements()));
+  double state[12] = {}, f[6], tension = 0, anchor = 0, grounded = 0;
+  const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<double> pull;
+  for (int32_t k = 0; k <= 10; ++k) {
+    const double t = 0.5 * k;
+    ASSERT_TRUE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, t, true, f, tension,
+                       anchor, grounded, 6));
+    if (k == 5) EXPECT_NEAR(d.current_values[0], 1.0, 1e-5);
+    pull.push_back(f[0]);
+  }
+  EXPECT_NEAR(d.current_values[0], 0.5, 1e-5);
+  EXPECT_NEAR(d.current_values[1], 0.0, 1e-6);
+  // Less current, less drag downstream on the fairlead.
+  EXPECT_LT(std::fabs(pull.back() - pull.front()), std::fabs(pull.front()));
+  EXPECT_NE(pull.back(), pull.front());
+  // A steady current is set once: nothing to follow.
+  testing::write_file("s.cur", "STAT UNIF CURR\n1 0\nEND\n");
+  CURMOD_READ(44, "s.cur", ierr);
+  ASSERT_EQ(ierr, 0);
+  DynamicMooringLine steady;
+  steady.line = d.line;
+  follow_current_in_time(steady);
+  EXPECT_TRUE(steady.current_points.empty());
 }
 
 }  // namespace

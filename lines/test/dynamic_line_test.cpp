@@ -869,5 +869,162 @@ TEST(DynamicLine, SettledInACurrentOfItsElementsTheLineRestsThere) {
   }
 }
 
+TEST(DynamicLine, TheSeabedCarriesAClumpWeightAndABuoysForceEndsAtTheSurface) {
+  // The barge's chain of 20 elements with, at node 15 (637.5 m from the anchor), a clump weight
+  // of 1e6 kN in water or a buoy of 3000 kN net buoyancy, the sphere of its displaced volume.
+  const double g = 9.81, rho = 1.025;
+  struct Case {
+    const char* what;
+    DynamicLinePoint point;
+  } cases[] = {{"clump", {15, 1.0e6 / g, -1.0e6}},
+               {"buoy", {15, 0.0, 3000.0, 0.5 * 3000.0 / g, {}, {}, 3000.0 / (rho * g)}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    const double anchor[3] = {-796.0, 0.0, -150.0}, fair[3] = {0.0, 0.0, -4.0};
+    DynamicLine l;
+    std::string message;
+    ASSERT_TRUE(l.build({chain(20)}, {c.point}, env, anchor, fair, {}, message)) << message;
+    ASSERT_TRUE(l.settle());
+    const double z = l.position(15)[2];
+    if (c.point.net_buoyancy < 0.0) {
+      // The seabed spring sinks the node by the fraction of the chain's diameter under all it
+      // carries, clump and chain: under a millimetre (0.01 x 76 mm).
+      EXPECT_GT(z, -150.0 - 1.0e-3);
+      EXPECT_LT(z, -150.0);
+      EXPECT_NEAR(l.node_force(15)[2], 0.0, 1.0e-6 * 1.0e6);
+    } else {
+      // The buoy floats: its lowest point under the surface, less than a sphere's diameter
+      // (8.3 m) down, carrying what the chain on either side pulls it down with.
+      const double radius = std::cbrt(0.75 * c.point.volume / kPi);
+      EXPECT_LT(z, 0.0);
+      EXPECT_GT(z, -2.0 * radius);
+      for (int32_t i = 0; i < l.nodes(); ++i) EXPECT_LT(l.position(i)[2], 0.0) << i;
+      // Its force is the sphere's submerged part: full below, none above, and the energy holds
+      // its work across the surface.
+      EXPECT_DOUBLE_EQ(spherical_buoyancy_fraction(-2.0 * radius - 0.1, radius), 1.0);
+      EXPECT_DOUBLE_EQ(spherical_buoyancy_fraction(0.1, radius), 0.0);
+      EXPECT_NEAR(spherical_buoyancy_fraction(-radius, radius), 0.5, 1e-12);
+      for (double at : {-2.0 * radius - 1.0, -1.5 * radius, -radius, -0.3 * radius, 0.5}) {
+        SCOPED_TRACE(at);
+        DynamicLine moved = l;
+        moved.position(15)[2] = at;
+        moved.evaluate_forces();
+        double slope = 0.0;
+        const double fraction = spherical_buoyancy_fraction(at, radius, &slope);
+        const double force = moved.node_force(15)[2];
+        moved.position(15)[2] = at + 1.0e-4;
+        const double up = moved.energy();
+        const double f_up = 3000.0 * spherical_buoyancy_fraction(at + 1.0e-4, radius);
+        moved.position(15)[2] = at - 1.0e-4;
+        const double down = moved.energy();
+        const double f_down = 3000.0 * spherical_buoyancy_fraction(at - 1.0e-4, radius);
+        EXPECT_NEAR(-(up - down) / 2.0e-4, force, 1.0e-4 * (std::fabs(force) + 1.0));
+        EXPECT_NEAR((f_up - f_down) / 2.0e-4, 3000.0 * slope, 1.0e-3 * (3000.0 / radius));
+        EXPECT_GE(fraction, 0.0);
+        EXPECT_LE(fraction, 1.0);
+      }
+    }
+  }
+}
+
+
+TEST(DynamicLine, InARegularWaveEachNodeTakesTheMorisonForceOfTheParticleMotionAtItsDepth) {
+  // A vertical taut line without weight from an anchor 50 m down (the depth) to a fairlead held
+  // 2 m under the surface, in an Airy wave of 1.5 m amplitude and 10 s along x: each node takes,
+  // over its length, Morison's drag 1/2 rho Cd D |u| u and inertia rho pi D^2 / 4 (1 + Ca) du/dt
+  // of the closed-form particle motion at its depth (the line, taut at 10^4 kN, moves by
+  // millimetres). At a crest (du/dt = 0) the drag alone, a quarter period later (u = 0) the
+  // inertia alone, each within 2 %: the nodes' wave load, found as their force less their
+  // elements' pull. (An element takes the mean of its nodes' particle motion: on elements of 2 m
+  // the depth decay's curvature moves a node's load by 0.5 % near the surface.)
+  const double rho = 1.025, g = 9.81, depth = 50.0, amp = 1.5, w = 2 * kPi / 10.0;
+  double k = w * w / g;
+  for (int32_t it = 0; it < 100; ++it) k = w * w / (g * std::tanh(k * depth));
+  DynamicLineSegment s;
+  s.length = 47.0;
+  s.elements = 24;
+  s.diameter = 0.2;
+  s.mass = 0.05;
+  s.weight = 0.0;
+  s.ea = 5.0e5;
+  s.axial_damping = 0.2;
+  s.cdn = 1.2;
+  s.cdt = 0.0;
+  s.can = 1.0;
+  s.cat = 0.0;
+  const double bottom[3] = {0, 0, -depth}, top[3] = {0, 0, -2.0}, zero[3] = {0, 0, 0};
+  DynamicLine l;
+  std::string message;
+  ASSERT_TRUE(l.build({s}, {}, DynamicLineEnvironment{}, bottom, top, {}, message)) << message;
+  ASSERT_TRUE(l.settle());
+  const size_t nn = static_cast<size_t>(l.nodes());
+  // u, v, w and their rates at every node where it stands, at time t.
+  auto airy = [&](double t, std::vector<double>& out) {
+    out.assign(6 * nn, 0.0);
+    for (size_t i = 0; i < nn; ++i) {
+      const double* r = l.position(static_cast<int32_t>(i));
+      const double ph = w * t - k * r[0];
+      const double ch = std::cosh(k * (r[2] + depth)) / std::sinh(k * depth);
+      const double sh = std::sinh(k * (r[2] + depth)) / std::sinh(k * depth);
+      out[6 * i] = amp * w * ch * std::cos(ph);
+      out[6 * i + 2] = amp * w * sh * std::sin(ph);
+      out[6 * i + 3] = -amp * w * w * ch * std::sin(ph);
+      out[6 * i + 5] = amp * w * w * sh * std::cos(ph);
+    }
+  };
+  std::vector<double> w0, w1;
+  const double dt = 0.1;
+  double t = 0.0;
+  auto run_to = [&](double end) {
+    while (t < end - 1e-9) {
+      airy(t, w0);
+      airy(t + dt, w1);
+      l.set_step_waves(w0.data(), w1.data());
+      l.step(dt, top, zero);
+      t += dt;
+    }
+    l.evaluate_forces();
+  };
+  const double l0 = s.length / s.elements, area = 0.25 * kPi * s.diameter * s.diameter;
+  // The wave load on interior node i: its force less its two elements' pull.
+  auto wave_load = [&](int32_t i) {
+    double f = l.node_force(i)[0];
+    for (int32_t e : {i - 1, i}) {
+      const double* a = l.position(e);
+      const double* b = l.position(e + 1);
+      const double len = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                   (b[2] - a[2]) * (b[2] - a[2]));
+      const double pull = l.tension(e) * (b[0] - a[0]) / len;
+      f -= e == i ? pull : -pull;
+    }
+    return f;
+  };
+  run_to(20.0);  // a crest at x = 0: u largest, du/dt nil
+  EXPECT_TRUE(l.has_waves());
+  std::vector<double> kin;
+  airy(t, kin);
+  for (int32_t i = 1; i + 1 < l.nodes(); ++i) {
+    SCOPED_TRACE(i);
+    const double u = kin[6 * static_cast<size_t>(i)];
+    const double drag = 0.5 * rho * s.cdn * s.diameter * std::fabs(u) * u * l0;
+    EXPECT_GT(drag, 0.0);
+    EXPECT_NEAR(wave_load(i), drag, 0.02 * drag);
+  }
+  run_to(22.5);  // a quarter period on: u nil, du/dt largest (backwards)
+  airy(t, kin);
+  for (int32_t i = 1; i + 1 < l.nodes(); ++i) {
+    SCOPED_TRACE(i);
+    const double inertia = rho * area * (1.0 + s.can) * kin[6 * static_cast<size_t>(i) + 3] * l0;
+    EXPECT_LT(inertia, 0.0);
+    EXPECT_NEAR(wave_load(i), inertia, 0.02 * std::fabs(inertia));
+  }
+  // Settled again, the line is at rest in still water: no wave load is left.
+  ASSERT_TRUE(l.settle());
+  EXPECT_FALSE(l.has_waves());
+  EXPECT_NEAR(wave_load(12), 0.0, 1.0e-6);
+}
+
 }  // namespace
 }  // namespace vork

@@ -207,6 +207,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
   const float* constants = a.reals(kConstantArray);
   const double gravity = constants[0], density = constants[1];
   const double dt = a.reals(kSimRealArray)[kDt - 1];
+  const int32_t metwav = a.ints(kSimIntArray)[kMetwav - 1];
   // The system's current (set up in the current module when the system was read) acts on the
   // lines' elements where they lie at rest; without one the lines lie in still water.
   const bool current = key[kIcusta] > 0;
@@ -255,11 +256,21 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
           .A(", ANCHOR TENSION").E(static_cast<float>(d.line.anchor_tension()), 12, 4)
           .A(", GROUNDED LENGTH").F(static_cast<float>(d.line.grounded_length()), 10, 2);
       fio::put(lpu, r);
+      warn_dynamic_line_start(ki, kr, d.line, ib, k, lpu);
+      if (current) follow_current_in_time(d);
       if (d.line.rests_in_still_water())
         fio::put(lpu, r.clear().A("     SLACK ON THE SEABED, WHERE THE CURRENT HOLDS IT NOWHERE: IT "
                                   "STARTS AT ITS STILL-WATER REST"));
       prepare_dynamic_line_storage(d, ki, rp.store_dynamic_line_nodes == 1,
                                    rp.store_dynamic_line_segment_tensions == 1);
+      // The waves' kinematics at the nodes, which the wave methods computed at every step give
+      // (the wave loads' evaluations fill the slots; METWAV 2 to 4, `wave_method` 3 to 5); the
+      // sea by FFT alone gives none.
+      if (metwav >= 2 && metwav <= 4)
+        d.wave_values.assign(kDynamicLineWaveSlots * 6 * static_cast<size_t>(d.line.nodes()), 0.0);
+      else if (metwav == 1 && (key[kIrew] >= 1 || key[kIirw] >= 1))
+        fio::put(lpu, r.clear().A("     THE WAVES BY FFT ARE MADE AT THE BODIES ONLY: THE LINE SEES NO "
+                                  "WAVES (WAVE METHODS 3 TO 5 GIVE THEM)"));
       if (!d.node_values.empty() || !d.segment_values.empty()) m.stored = true;
       m.slots[static_cast<size_t>(m.body_start[static_cast<size_t>(ib - 1)] + k - 1)] =
           static_cast<int32_t>(m.lines.size());

@@ -1116,6 +1116,196 @@ TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStatic
   }
 }
 
+TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLineIsNamed) {
+  // The barge's chain of two segments with, at their joint, a clump weight on the seabed (100 m
+  // of 8 elements from the anchor, then 750 m of 60) so heavy that a seabed of the chain's
+  // weight alone would let it through, or a buoy 100 m below the fairlead (750 m of 60 elements,
+  // then 100 m of 8) whose buoyancy the chain cannot hold under water (its constant force would
+  // lift the joint far above the surface), or a point on segment 1, which sits on the anchor. Each line
+  // settles with the joint within a metre of the 150 m seabed (the seabed carries the clump) or
+  // under the surface (the buoy's force ends there), at every stored step; what the dynamic
+  // line cannot follow (a tension the table does not hold, a point on its anchor) is a warning
+  // that names the line.
+  struct Case {
+    const char* what;
+    std::string buoy;
+    bool on_seabed, on_anchor = false, humped = false;
+  } cases[] = {{"clump of 1e5 kN", "1 1\n-100.0 -1.0E5\n", true},
+               {"clump of 1e6 kN", "1 1\n-100.0 -1.0E6\n", true},
+               {"clump of 1e7 kN", "1 1\n-100.0 -1.0E7\n", true},
+               {"buoy of 1000 kN", "1 1\n-100.0 1000.0\n", false},
+               {"buoy of 3000 kN", "1 1\n-100.0 3000.0\n", false},
+               {"buoy of 3000 kN on segment 1", "1 1\n-100.0 3000.0\n", false, true},
+               {"buoy of 150 kN 450 m from the anchor", "1 1\n-100.0 150.0\n", false, false, true}};
+  // The last lifts a grounded part of the chain into a hump, which the static shooting solver
+  // lays through the seabed, its table's tension too high: the dynamic line, resting on the
+  // seabed there, leaves the table by more than a tenth and says so.
+  const std::string head = " *** WARNING, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string system = calm_barge_with_buoy(c.buoy);
+    std::vector<std::pair<std::string, std::string>> swaps;
+    if (c.on_anchor)
+      swaps = {{"1 0 60 0 750.0 0.0", "1 0 60 1 750.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 8 0 100.0 0.0"}};
+    if (c.on_seabed)
+      swaps = {{"1 0 60 0 750.0 0.0", "1 0 8 0 100.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 60 1 750.0 0.0"}};
+    if (c.humped)
+      swaps = {{"1 0 60 0 750.0 0.0", "1 0 36 0 450.0 0.0"}, {"2 0 8 1 100.0 0.0", "2 0 32 1 400.0 0.0"}};
+    for (const auto& [from, to] : swaps) {
+      const size_t at = system.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      system.replace(at, from.size(), to);
+    }
+    const int32_t joint = c.on_seabed ? 8 : c.humped ? 36 : 60;
+    const std::string ini = initial_condition(system);
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult d = run_ruvota(
+        ini, calm_runpar(4, "dynamic_mooring_lines = 1:1\nstore_dynamic_line_nodes = 1\n"));
+    if (d.result.status != 0) {
+      // A buoy floating the chain at the surface leaves the joint free to slide along it (the
+      // grounded chain lies slack): where the settling finds no rest the line is refused before
+      // the first step, named.
+      std::printf("%s: refused\n", c.what);
+      EXPECT_FALSE(c.on_seabed);
+      EXPECT_TRUE(has(d.print, " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1:"))
+          << d.print;
+      EXPECT_TRUE(has(d.print, "floats at the surface, more than the line holds under water"))
+          << d.print;
+      EXPECT_FALSE(has(d.print, "TIME STEP NUMBER"));
+      continue;
+    }
+    const size_t warned = d.print.find(head);
+    std::printf("%s: %s\n", c.what,
+                warned == std::string::npos ? "no warning" : d.print.substr(warned, 400).c_str());
+    if (c.on_anchor) {
+      ASSERT_NE(warned, std::string::npos) << d.print;
+      EXPECT_TRUE(has(d.print.substr(warned), "the buoy or clump weight of segment 1 sits on its "
+                                              "anchor"))
+          << d.print;
+    }
+    if (c.humped) {
+      ASSERT_NE(warned, std::string::npos) << d.print;
+      EXPECT_TRUE(has(d.print.substr(warned), "leaves its characteristic table's")) << d.print;
+    }
+    // The clumps on the seabed leave the table's tension as it was: no warning.
+    if (c.on_seabed) EXPECT_EQ(warned, std::string::npos) << d.print;
+    const std::vector<float> z =
+        stored_channel("pre-DEMO-A1.qob", 20, 1, dynamic_line_node_code(1, joint, 3)).values;
+    ASSERT_EQ(z.size(), 4u);
+    for (float v : z) {
+      if (c.on_seabed) {
+        EXPECT_GT(v, -151.0);
+        EXPECT_LT(v, -149.0);
+      } else {
+        EXPECT_LT(v, 0.0);
+      }
+    }
+    // A line that settles with a tension its table does not hold is named.
+    const std::vector<float> t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
+    ASSERT_EQ(t.size(), 4u);
+    std::printf("%s: joint at z %.3f m, fairlead tension %.1f kN\n", c.what, z.front(), t.front());
+  }
+}
+
+TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
+  // The barge in a head-sea regular wave of 1.5 m amplitude and 10 s, without wind or current,
+  // its line 1 dynamic with its nodes stored, the wave computed at every step (`wave_method` 3),
+  // from the first step on (no clutch). The same line driven in the test along its stored
+  // fairlead node, in the closed-form (Airy) particle motion of the wave at its nodes, gives the
+  // run's stored tension (the kinematics taken as the run takes them); the same drive in still
+  // water does not: the wave's own drag and
+  // inertia on the chain move its tension by some kN.
+  const double amp = 1.5, period = 10.0, depth = 150.0, g = 9.81, dt = 0.5;
+  std::string system = read_file(example_file("sys-DEMO.dat"));
+  const size_t env = system.find("ENVI DATA SPEC");
+  ASSERT_NE(env, std::string::npos);
+  system = system.substr(0, env) +
+           "ENVI DATA SPEC\nRegular wave\nOne head-sea component of 1.5 m\n\n"
+           "REGU WAVE SPEC\nSWELL\n1\n1.5 10.0 0.0 0.0\nEND\n";
+  const std::string ini = initial_condition(system);
+  ASSERT_FALSE(ini.empty());
+  constexpr int32_t kSteps = 80;
+  TempDir dir;
+  const RunResult r = run_ruvota(
+      ini, runpar_with({"wave_method = 3"}) + "number_simulation_steps = " +
+               std::to_string(kSteps) +
+               "\nnumber_clutch_steps = 0\nstore_resultant_positioning_element_forces = 1\n"
+               "dynamic_mooring_lines = 1:1\nstore_dynamic_line_nodes = 1\n");
+  ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+  const std::vector<float> stored = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kSteps));
+  std::vector<std::vector<float>> top(3);
+  for (int32_t c = 1; c <= 3; ++c)
+    top[c - 1] = stored_channel("pre-DEMO-A1.qob", 20, 1, dynamic_line_node_code(1, 40, c)).values;
+  for (const auto& m : top) ASSERT_EQ(m.size(), static_cast<size_t>(kSteps));
+
+  const double w = 2 * kPi / period;
+  double k = w * w / g;
+  for (int32_t it = 0; it < 200; ++it) k = w * w / (g * std::tanh(k * depth));
+  const LineRecords line = line_records(ini);
+  ASSERT_FALSE(line.k.empty());
+  // The line's tension driven along the stored fairlead, in the wave or in still water.
+  auto replay = [&](bool waves) {
+    DynamicLine l;
+    double fair[3] = {top[0][0], top[1][0], top[2][0]};
+    std::string why;
+    EXPECT_TRUE(build_dynamic_mooring_line(line.k.data(), line.r.data(), line.gravity,
+                                           line.density, fair, l, why))
+        << why;
+    // The wave's particle motion at the nodes where they stand, at time t: of the elevation
+    // A sin(w t - k x), the system's regular wave of phase 0.
+    auto airy = [&](double t, std::vector<double>& out) {
+      out.assign(6 * static_cast<size_t>(l.nodes()), 0.0);
+      for (int32_t i = 0; i < l.nodes(); ++i) {
+        const double* p = l.position(i);
+        const double ph = w * t - k * p[0];
+        const double ch = std::cosh(k * (p[2] + depth)) / std::sinh(k * depth);
+        const double sh = std::sinh(k * (p[2] + depth)) / std::sinh(k * depth);
+        double* v = out.data() + 6 * static_cast<size_t>(i);
+        v[0] = amp * w * ch * std::sin(ph);
+        v[2] = amp * w * sh * std::cos(ph);
+        v[3] = amp * w * w * ch * std::cos(ph);
+        v[5] = -amp * w * w * sh * std::sin(ph);
+      }
+    };
+    // As the run evaluates them: each time once, with the row the force interpolation reads a
+    // step ahead, at the nodes as they stand a step before it.
+    std::vector<double> out = {l.fairlead_tension()}, w0, w1, ahead;
+    airy(0.0, w1);
+    airy(dt, ahead);
+    for (int32_t m = 1; m < kSteps; ++m) {
+      const double next[3] = {top[0][m], top[1][m], top[2][m]};
+      const double v[3] = {(next[0] - fair[0]) / dt, (next[1] - fair[1]) / dt,
+                           (next[2] - fair[2]) / dt};
+      if (waves) {
+        w0.swap(w1);
+        w1.swap(ahead);
+        airy((m + 1) * dt, ahead);
+        l.set_step_waves(w0.data(), w1.data());
+      }
+      l.step(dt, next, v);
+      for (int32_t j = 0; j < 3; ++j) fair[j] = next[j];
+      double f[3];
+      l.fairlead_force(fair, f);
+      out.push_back(std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]));
+    }
+    return out;
+  };
+  const std::vector<double> in_waves = replay(true), still = replay(false);
+  double lo = 1e30, hi = -1e30, worst = 0, apart = 0;
+  for (int32_t m = 0; m < kSteps; ++m) {
+    lo = std::min(lo, static_cast<double>(stored[m]));
+    hi = std::max(hi, static_cast<double>(stored[m]));
+    worst = std::max(worst, std::fabs(stored[m] - in_waves[m]));
+    apart = std::max(apart, std::fabs(stored[m] - still[m]));
+  }
+  std::printf("tension %.2f to %.2f kN; the test's line in the closed-form wave within %.3f kN, "
+              "in still water %.3f kN apart\n", lo, hi, worst, apart);
+  EXPECT_GT(apart, 2.0);
+  EXPECT_LT(worst, 0.05 * apart);
+}
+
 TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull) {
   // The barge pushed off by its current on dynamic chains of a tenth of their stiffness, their
   // seabed friction FRIC 0 or 1, the fairlead's horizontal pull from the stored body-axis force

@@ -17,6 +17,8 @@
 #endif
 
 #include "dynamics/mass_model.h"
+#include "forces/dynamic_mooring.h"
+#include "forces/force_sums.h"
 #include "forces/upward_calls.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
@@ -166,6 +168,48 @@ bool element_channels(const StepTables& tb, PointEval eval, const void* sea, int
     }
   }
   return true;
+}
+
+// The particle velocity and acceleration at the nodes of every dynamic mooring line that takes
+// waves, as the line stands, into its slot of time t (dynamic_line_wave_slot), once for each
+// time (a row evaluated ahead and again at its own step keeps the first): the strips' point
+// kinematics, every component summed over the directions, ramped as the strips' are (the
+// velocity with the square root of the start-up ramp, the acceleration with it). t_ramp the
+// ramp's length [T].
+bool line_channels(PointEval eval, const void* sea, double t, float t_ramp, int32_t lpu) {
+  DynamicMooring& m = dynamic_mooring();
+  // Codes from 10001 give component p in channel p: u, v, w, then the accelerations.
+  static constexpr int32_t kCodes[7] = {10001, 10002, 10003, 10004, 10005, 10006, 10007};
+  const int32_t flags[4] = {0, 1, 0, 1};
+  const float ramp = t_ramp > 0.0f ? RAMP_FACTOR(t_ramp, static_cast<float>(t), kDynamicRampCode)
+                                    : 1.0f;
+  const double root = std::sqrt(static_cast<double>(ramp));
+  for (DynamicMooringLine& d : m.lines) {
+    // A time whose row was evaluated ahead keeps the kinematics it got then.
+    if (dynamic_line_waves_at(d, t) != nullptr) continue;
+    double* out = dynamic_line_wave_slot(d, t);
+    if (out == nullptr) continue;
+    for (int32_t i = 0; i < d.line.nodes(); ++i) {
+      const double* r = d.line.position(i);
+      float el[1] = {0.0f}, va[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+      int32_t st = 0;
+      eval(sea, static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]), 1,
+           6, flags, kCodes + 6, kCodes, el, va, lpu, st);
+      if (st < 0) return false;
+      double* w = out + 6 * static_cast<size_t>(i);
+      for (int32_t j = 0; j < 3; ++j) {
+        w[j] = root * va[j];
+        w[3 + j] = ramp * va[3 + j];
+      }
+    }
+  }
+  return true;
+}
+
+// The start-up ramp's length of the run [T]: its ramp steps (NTCL) of the time step.
+float ramp_length(float* rwa, const int32_t* ipdms, const int32_t* calc_int) {
+  const float dt = rwa[ipdms[kSimRealArray - 1] - 1 + kDt - 1];
+  return static_cast<float>(calc_int[kNtcl - 1]) * dt;
 }
 
 // One response of a body: (mode, kind, channels, table, velocities, status).
@@ -440,6 +484,8 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
   auto fail = [&] { return traced_error_exit(true, kName, 8000, lpu, ierr); };
   if (!point_channels(tb, cosine_point, &sea, last)) return (void)fail();
   if (!element_channels(tb, cosine_point, &sea, last)) return (void)fail();
+  if (!line_channels(cosine_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu))
+    return (void)fail();
 
   const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[kDiffEntryArray - 1] - 1);
   const float* a89 = real_array(rwa, ipdms, kDiffRealArray);
@@ -589,7 +635,8 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
                 block_buffer, lpu};
   int32_t last = 0;
   if (!point_channels(tb, patch_point, &sea, last) ||
-      !element_channels(tb, patch_point, &sea, last)) {
+      !element_channels(tb, patch_point, &sea, last) ||
+      !line_channels(patch_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu)) {
     traced_error_exit(true, kName, 8000, lpu, ierr);
     return;
   }
