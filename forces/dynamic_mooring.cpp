@@ -409,7 +409,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     why = "its static profile was not found (the line's equilibrium between its anchor and "
           "its fairlead does not converge)";
     for (const DynamicLinePoint& p : points) {
-      const double radius = std::cbrt(0.75 * p.volume / 3.14159265358979);
+      const double radius = std::cbrt(0.75 * p.volume / kPiD);
       if (p.volume > 0.0 && line.position(p.node)[2] > -2.0 * radius - 1.0)
         why += ": its buoy at node " + std::to_string(p.node) +
                " floats at the surface, more than the line holds under water, with the line "

@@ -206,9 +206,11 @@ TEST(DynamicMooring, ALineInACurrentThatChangesInTimeFollowsIt) {
   std::vector<double> pull;
   for (int32_t k = 0; k <= 10; ++k) {
     const double t = 0.5 * k;
-    ASSERT_TRUE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, t, true, f, tension,
+    ASSERT_TRUE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, nullptr, t, true, f, tension,
                        anchor, grounded, 6));
-    if (k == 5) EXPECT_NEAR(d.current_values[0], 1.0, 1e-5);
+    if (k == 5) {
+      EXPECT_NEAR(d.current_values[0], 1.0, 1e-5);
+    }
     pull.push_back(f[0]);
   }
   EXPECT_NEAR(d.current_values[0], 0.5, 1e-5);

@@ -1189,7 +1189,9 @@ TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLi
       EXPECT_TRUE(has(d.print.substr(warned), "leaves its characteristic table's")) << d.print;
     }
     // The clumps on the seabed leave the table's tension as it was: no warning.
-    if (c.on_seabed) EXPECT_EQ(warned, std::string::npos) << d.print;
+    if (c.on_seabed) {
+      EXPECT_EQ(warned, std::string::npos) << d.print;
+    }
     const std::vector<float> z =
         stored_channel("pre-DEMO-A1.qob", 20, 1, dynamic_line_node_code(1, joint, 3)).values;
     ASSERT_EQ(z.size(), 4u);
@@ -1276,8 +1278,12 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
     airy(dt, ahead);
     for (int32_t m = 1; m < kSteps; ++m) {
       const double next[3] = {top[0][m], top[1][m], top[2][m]};
-      const double v[3] = {(next[0] - fair[0]) / dt, (next[1] - fair[1]) / dt,
-                           (next[2] - fair[2]) / dt};
+      // The fairlead's velocity at the step's end, which its path within the step ends on: the
+      // stored places' central difference (the last step's backward one).
+      const int32_t a = m - 1, b = std::min(m + 1, kSteps - 1);
+      const double v[3] = {(top[0][b] - top[0][a]) / ((b - a) * dt),
+                           (top[1][b] - top[1][a]) / ((b - a) * dt),
+                           (top[2][b] - top[2][a]) / ((b - a) * dt)};
       if (waves) {
         w0.swap(w1);
         w1.swap(ahead);
