@@ -32,8 +32,9 @@ constexpr double kTimeStep = 0.5;   // [T]
 constexpr double kHalfTurn = 3.14159265358979;  // [rad]
 constexpr double kTurnRate = 20.0 * kHalfTurn / 180.0;  // [rad/T], 20 deg/s below
 
-// Four azimuth thrusters of 150 kN at (+-20, +-5, -2) m, least thrust 0, turning at 20 deg/s.
-std::string azimuth_thrusters() {
+// Four azimuth thrusters of `largest` kN (150 unless told) at (+-20, +-5, -2) m, least thrust 0,
+// turning at 20 deg/s.
+std::string azimuth_thrusters(const std::string& largest = "150.0") {
   std::string out;
   const double at[4][2] = {{20.0, 5.0}, {-20.0, 5.0}, {-20.0, -5.0}, {20.0, -5.0}};
   for (const auto& p : at) {
@@ -49,7 +50,7 @@ std::string azimuth_thrusters() {
            "' [deg], turning speed [deg/s]\n"
            "5.0 0.01 1.0 20.0\n"
            "' minimum and maximum thrust [kN], diameter [m], no thrust characteristics\n"
-           "0.0 150.0 1.8 0.0 0.0\n"
+           "0.0 " + largest + " 1.8 0.0 0.0\n"
            "' no failure\n"
            "0\n";
   }
@@ -59,7 +60,7 @@ std::string azimuth_thrusters() {
 // The gangway example's vessel alone: the file's head, the VESSEL body with the thrusters above
 // in place of its own, and the environment: with `sea` the example's own (its sea, wind and
 // current), else without the sea and with a current of 1.5 m/s.
-std::string azimuth_vessel(bool sea = false) {
+std::string azimuth_vessel(bool sea = false, const std::string& largest = "150.0") {
   const std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
   const std::size_t head_end = sys.find("BODY DATA SPEC\n");
   const std::size_t vessel = sys.find("BODY DATA SPEC\nVESSEL\n");
@@ -76,8 +77,8 @@ std::string azimuth_vessel(bool sea = false) {
     return sys;
   std::string env = sys.substr(environment);
   if (sea)
-    return sys.substr(0, head_end) + sys.substr(vessel, thrusters - vessel) + azimuth_thrusters() +
-           env;
+    return sys.substr(0, head_end) + sys.substr(vessel, thrusters - vessel) +
+           azimuth_thrusters(largest) + env;
   // No sea: the static program's balance then holds the forces of the time-domain run, which
   // has no waves.
   const std::size_t waves = env.find("' A long-crested sea");
@@ -206,12 +207,20 @@ double largest_turn(const std::string& pre, int32_t t) {
 // where it points: the vessel holds its heading within 5 deg and its station within 6 m, and
 // no thruster turns faster than it can. The stored yaw is in radians.
 TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
-  for (const char* direction : {"20.0", "90.0", "45.0"}) {
-    SCOPED_TRACE(std::string("waves towards ") + direction + " deg");
+  struct Case {
+    const char* direction;  // the waves' main direction [deg]
+    const char* largest;    // each thruster's largest thrust [kN]
+  };
+  for (const Case& c : {Case{"20.0", "150.0"}, Case{"90.0", "150.0"}, Case{"45.0", "150.0"},
+                        Case{"20.0", "160.0"}, Case{"90.0", "160.0"}, Case{"45.0", "160.0"},
+                        Case{"20.0", "200.0"}, Case{"90.0", "200.0"}, Case{"45.0", "200.0"}}) {
+    const char* direction = c.direction;
+    SCOPED_TRACE(std::string("waves towards ") + direction + " deg, thrusters of " + c.largest +
+                 " kN");
     TempDir dir;
     std::string runpar = read_file(example_file("gangway.runpar", "gangway"));
     runpar.replace(runpar.find("power_of_2_fft = 12"), 19, "power_of_2_fft = 10");
-    std::string sys = azimuth_vessel(true);
+    std::string sys = azimuth_vessel(true, c.largest);
     const std::string waves = "WAVE DIRE PARA\n' main direction [deg] (the spreading's power and "
                               "directions are not used)\n20.0 ";
     const std::size_t at = sys.find(waves);
@@ -226,14 +235,15 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
     ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
     const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "GANGWAY"}.run(VORK_RUVOTA);
     const std::string print = read_file("prd-GANGWAY-A1.lis");
-    ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0)
-                            << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500
-                                                                      : 0);
+    // A run that ends early (its heading out of the wave tables) is judged on what it stored.
+    EXPECT_EQ(r.status, 0) << print.substr(print.size() > 600 ? print.size() - 600 : 0);
     const std::string pre = "pre-GANGWAY-A1.qob";
     const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
     const StoredSeries x = stored_channel(pre, kGlobalPositionKind, 1, 1);
     const StoredSeries y = stored_channel(pre, kGlobalPositionKind, 1, 2);
-    ASSERT_EQ(yaw.values.size(), 1024u);
+    EXPECT_EQ(yaw.values.size(), 1024u);
+    ASSERT_EQ(x.values.size(), yaw.values.size());
+    ASSERT_EQ(y.values.size(), yaw.values.size());
     double worst_yaw = 0.0, worst_off = 0.0;
     for (std::size_t i = 0; i < yaw.values.size(); ++i) {
       worst_yaw = std::fmax(worst_yaw, std::fabs(yaw.values[i]));
