@@ -196,16 +196,27 @@ double largest_turn(const std::string& pre, int32_t t) {
 
 // The same vessel in the example's irregular sea, gusty wind and current (waves by FFT, the run
 // parameters of examples/gangway for 2**10 steps of 0.5 s), with the waves from the example's
-// 20 deg, on the beam and on the quarter. The thrusters' share of the demand passes through
-// zero whenever the yaw or sway correction outweighs the mean force. When each was given its
-// least-squares share afresh at every step, its direction jumped by up to half a turn there,
-// and the thruster, turning after it at 20 deg/s, went on delivering its thrust along its
-// present direction, the wrong way, for up to 9 s: against the controller's 25 s yaw period a
-// limit cycle grew until the heading left the range of the wave tables. Now the allocation
-// corrects the thrusters' present forces onto the demand (so a share passes through zero only
-// where the others cannot serve) and asks a turning thruster only for its wanted force along
-// where it points: the vessel holds its heading within 5 deg and its station within 6 m, and
-// no thruster turns faster than it can. The stored yaw is in radians.
+// 20 deg, on the beam and on the quarter, on thrusters of 150, 160 and 200 kN. The mean force is
+// small here (some 10 kN a thruster), and the demand that swings about it (the sea's slow
+// motion, the sway and yaw correction) reverses each thruster's share again and again. When
+// each was given its least-squares share afresh at every step, its direction jumped by up to
+// half a turn there, and the thruster, turning after it at 20 deg/s, went on delivering its
+// thrust along its present direction, the wrong way, for up to 9 s. Then the allocation
+// corrected the thrusters' present forces onto the demand and asked a turning thruster only for
+// its wanted force along where it points; but while every thruster pointed the same way, a
+// reversed demand still sent all four half round together, each giving nothing for the 4.5 s
+// until it pointed within a quarter turn of its aim, and the next swing sent them back. That
+// lag is more than the loop stands at its crossover (the yaw loop, overdamped, at some 10 s, the
+// surge loop at 25 s): the turns fell in step with the loop's own swing and a yaw and surge
+// oscillation of some 24 s grew from a fraction of a degree at 60 s to 40-60 deg by 120 s, the
+// thrusters at their limits, until the heading left the range of the wave tables. Whether it
+// grew hung on the state the run started from (the statics' drift damping, the thrusters'
+// size): the loop sat on a knife's edge. Now a thruster that cannot push backwards and is asked
+// for a force behind it is held (at no thrust, where it points) whenever the others can meet
+// the demand within their limits: only as many turn round as the demand needs, they come to
+// point different ways and the swinging demand is met by thrust alone. The vessel holds its
+// heading within 5 deg and its station within 6 m, and no thruster turns faster than it can.
+// The stored yaw is in radians.
 TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
   struct Case {
     const char* direction;  // the waves' main direction [deg]
