@@ -157,6 +157,92 @@ void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
   for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = thrust[j], pairs[2 * j + 1] = dir[j];
 }
 
+// The correction of the present forces f0 onto the demand tau over the thrusters not `held`
+// (weighted least squares over their components): f = f0 + W A^T M^-1 (tau - A f0) with the
+// held thrusters' columns left out of M and their forces 0, into f. False where the free
+// thrusters do not reach every allocated DOF.
+bool correct_over_free(int32_t nt, const float* a, const float* w, const float* f0,
+                       const float* tau, const int32_t* dof, const bool* held, float* f) {
+  float m[9] = {}, res[3];
+  for (int32_t i = 0; i < 3; ++i) res[i] = dof[i] != 0 ? tau[i] : 0.0f;
+  for (int32_t c = 0; c < 2 * nt; ++c) {
+    f[c] = held[c / 2] ? 0.0f : f0[c];
+    const float* col = a + 3 * c;
+    for (int32_t i = 0; i < 3; ++i) res[i] -= col[i] * f[c];
+    if (held[c / 2]) continue;
+    for (int32_t i = 0; i < 3; ++i)
+      for (int32_t k = 0; k < 3; ++k) m[i + 3 * k] += col[i] * w[c] * col[k];
+  }
+  float minv[9];
+  int32_t rank = 0, allocated = 0;
+  normal_inverse(m, dof, minv, rank, allocated);
+  if (rank < allocated) return false;
+  float lam[3];
+  for (int32_t i = 0; i < 3; ++i)
+    lam[i] = minv[i] * res[0] + minv[3 + i] * res[1] + minv[6 + i] * res[2];
+  for (int32_t c = 0; c < 2 * nt; ++c) {
+    if (held[c / 2]) continue;
+    const float* col = a + 3 * c;
+    f[c] += w[c] * (col[0] * lam[0] + col[1] * lam[1] + col[2] * lam[2]);
+  }
+  return true;
+}
+
+// A thruster that cannot push backwards (FMIN 0 or above) and is asked for a force more than a
+// quarter turn from where it points would turn round, giving nothing for most of the turn. Where
+// the other thrusters (within their largest thrusts) can meet the demand without it, it is held
+// instead: it keeps its direction at no thrust and the others take its share. So the thrusters
+// turn round only as far as the demand needs: once some point each way, a demand that swings to
+// and fro (the yaw and sway correction and the sea's slow motion over a small mean force) is met
+// by thrust alone, not by a half turn of every thruster at each swing.
+void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
+                                       const int32_t* kthr_ptr, const int32_t* rthr_ptr,
+                                       int32_t nt, const float* a, const float* w,
+                                       const float* tau, const int32_t* dof, float* pairs) {
+  assert(nt <= kMaxThrustersPerBody);
+  float f0[kMaxComponents] = {}, f[kMaxComponents] = {}, trial[kMaxComponents] = {};
+  bool held[kMaxThrustersPerBody] = {};
+  for (int32_t j = 1; j <= nt; ++j) {
+    const float t = pairs[2 * j - 2], th = pairs[2 * j - 1];
+    if (two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1]))
+      f0[2 * j - 2] = t * std::cos(th), f0[2 * j - 1] = t * std::sin(th);
+    else
+      f0[2 * j - 2] = t;
+  }
+  bool any = false;
+  for (int32_t j = 1; j <= nt; ++j) {
+    if (!two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) continue;
+    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    const float fmin = r[kThrMinimum - 1], fmax = r[kThrMaximum - 1];
+    const float t = pairs[2 * j - 2], th = pairs[2 * j - 1];
+    if (fmin < 0.0f || t <= r[kThrDeadBand - 1] * (fmax - fmin)) continue;
+    if (std::cos(angle_between(th, r[kThrDirection - 1])) >= 0.0f) continue;
+    held[j - 1] = true;
+    bool fits = correct_over_free(nt, a, w, f0, tau, dof, held, trial);
+    for (int32_t k = 1; k <= nt && fits; ++k) {
+      if (held[k - 1]) continue;
+      const float* rk = thruster_reals(rthr, rthr_ptr, k);
+      const float tk = two_components(thruster_ints(kthr, kthr_ptr, k)[kThrType - 1])
+                           ? std::hypot(trial[2 * k - 2], trial[2 * k - 1])
+                           : std::fabs(trial[2 * k - 2]);
+      if (tk > rk[kThrMaximum - 1]) fits = false;
+    }
+    if (!fits) {
+      held[j - 1] = false;
+      continue;
+    }
+    any = true;
+    for (int32_t c = 0; c < 2 * nt; ++c) f[c] = trial[c];
+  }
+  if (!any) return;
+  float dir[kMaxThrustersPerBody], thrust[kMaxThrustersPerBody];
+  THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
+  for (int32_t j = 0; j < nt; ++j) {
+    pairs[2 * j] = thrust[j];
+    pairs[2 * j + 1] = held[j] ? thruster_reals(rthr, rthr_ptr, j + 1)[kThrDirection - 1] : dir[j];
+  }
+}
+
 // The turning thrusters (types 4 to 7) after the least-squares solution, over a time step h
 // while they turn: each aims at the direction of its wanted force (thrust T at direction th
 // in `pairs`) or, where it can push both ways (FMIN < 0), at the reverse of it when that lies
@@ -361,6 +447,10 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
         allocate_about_present_forces(kthr, rthr, kthr_ptr, rthr_ptr, nt, n,
                                       work + (allocation_matrix_word(n) - 1),
                                       work + (allocation_inverse_word(n) - 1), demand, work);
+        hold_thrusters_that_need_not_turn(kthr, rthr, kthr_ptr, rthr_ptr, nt,
+                                          work + (allocation_matrix_word(n) - 1),
+                                          work + (allocation_weight_word(n) - 1), demand, dof,
+                                          work);
         follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, work);
       } else {
         ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),

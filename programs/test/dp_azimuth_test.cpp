@@ -32,8 +32,9 @@ constexpr double kTimeStep = 0.5;   // [T]
 constexpr double kHalfTurn = 3.14159265358979;  // [rad]
 constexpr double kTurnRate = 20.0 * kHalfTurn / 180.0;  // [rad/T], 20 deg/s below
 
-// Four azimuth thrusters of 150 kN at (+-20, +-5, -2) m, least thrust 0, turning at 20 deg/s.
-std::string azimuth_thrusters() {
+// Four azimuth thrusters of `largest` kN (150 unless told) at (+-20, +-5, -2) m, least thrust 0,
+// turning at 20 deg/s.
+std::string azimuth_thrusters(const std::string& largest = "150.0") {
   std::string out;
   const double at[4][2] = {{20.0, 5.0}, {-20.0, 5.0}, {-20.0, -5.0}, {20.0, -5.0}};
   for (const auto& p : at) {
@@ -49,7 +50,7 @@ std::string azimuth_thrusters() {
            "' [deg], turning speed [deg/s]\n"
            "5.0 0.01 1.0 20.0\n"
            "' minimum and maximum thrust [kN], diameter [m], no thrust characteristics\n"
-           "0.0 150.0 1.8 0.0 0.0\n"
+           "0.0 " + largest + " 1.8 0.0 0.0\n"
            "' no failure\n"
            "0\n";
   }
@@ -59,7 +60,7 @@ std::string azimuth_thrusters() {
 // The gangway example's vessel alone: the file's head, the VESSEL body with the thrusters above
 // in place of its own, and the environment: with `sea` the example's own (its sea, wind and
 // current), else without the sea and with a current of 1.5 m/s.
-std::string azimuth_vessel(bool sea = false) {
+std::string azimuth_vessel(bool sea = false, const std::string& largest = "150.0") {
   const std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
   const std::size_t head_end = sys.find("BODY DATA SPEC\n");
   const std::size_t vessel = sys.find("BODY DATA SPEC\nVESSEL\n");
@@ -76,8 +77,8 @@ std::string azimuth_vessel(bool sea = false) {
     return sys;
   std::string env = sys.substr(environment);
   if (sea)
-    return sys.substr(0, head_end) + sys.substr(vessel, thrusters - vessel) + azimuth_thrusters() +
-           env;
+    return sys.substr(0, head_end) + sys.substr(vessel, thrusters - vessel) +
+           azimuth_thrusters(largest) + env;
   // No sea: the static program's balance then holds the forces of the time-domain run, which
   // has no waves.
   const std::size_t waves = env.find("' A long-crested sea");
@@ -195,25 +196,42 @@ double largest_turn(const std::string& pre, int32_t t) {
 
 // The same vessel in the example's irregular sea, gusty wind and current (waves by FFT, the run
 // parameters of examples/gangway for 2**10 steps of 0.5 s), with the waves from the example's
-// 20 deg, on the beam and at 60 deg (waves from 40 to 50 deg, with the vessel's Munk moment in
-// its current table at the sign that turns a hull broadside, take its heading out of the
-// four 150-kN azimuths' reach within 200 s). The thrusters' share of the demand passes through
-// zero whenever the yaw or sway correction outweighs the mean force. When each was given its
-// least-squares share afresh at every step, its direction jumped by up to half a turn there,
-// and the thruster, turning after it at 20 deg/s, went on delivering its thrust along its
-// present direction, the wrong way, for up to 9 s: against the controller's 25 s yaw period a
-// limit cycle grew until the heading left the range of the wave tables. Now the allocation
-// corrects the thrusters' present forces onto the demand (so a share passes through zero only
-// where the others cannot serve) and asks a turning thruster only for its wanted force along
-// where it points: the vessel holds its heading within 5 deg and its station within 6 m, and
-// no thruster turns faster than it can. The stored yaw is in radians.
+// 20 deg, on the beam and on the quarter, on thrusters of 150, 160 and 200 kN. The mean force is
+// small here (some 10 kN a thruster), and the demand that swings about it (the sea's slow
+// motion, the sway and yaw correction) reverses each thruster's share again and again. When
+// each was given its least-squares share afresh at every step, its direction jumped by up to
+// half a turn there, and the thruster, turning after it at 20 deg/s, went on delivering its
+// thrust along its present direction, the wrong way, for up to 9 s. Then the allocation
+// corrected the thrusters' present forces onto the demand and asked a turning thruster only for
+// its wanted force along where it points; but while every thruster pointed the same way, a
+// reversed demand still sent all four half round together, each giving nothing for the 4.5 s
+// until it pointed within a quarter turn of its aim, and the next swing sent them back. That
+// lag is more than the loop stands at its crossover (the yaw loop, overdamped, at some 10 s, the
+// surge loop at 25 s): the turns fell in step with the loop's own swing and a yaw and surge
+// oscillation of some 24 s grew from a fraction of a degree at 60 s to 40-60 deg by 120 s, the
+// thrusters at their limits, until the heading left the range of the wave tables. Whether it
+// grew hung on the state the run started from (the statics' drift damping, the thrusters'
+// size): the loop sat on a knife's edge. Now a thruster that cannot push backwards and is asked
+// for a force behind it is held (at no thrust, where it points) whenever the others can meet
+// the demand within their limits: only as many turn round as the demand needs, they come to
+// point different ways and the swinging demand is met by thrust alone. The vessel holds its
+// heading within 5 deg and its station within 6 m, and no thruster turns faster than it can.
+// The stored yaw is in radians.
 TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
-  for (const char* direction : {"20.0", "90.0", "60.0"}) {
-    SCOPED_TRACE(std::string("waves towards ") + direction + " deg");
+  struct Case {
+    const char* direction;  // the waves' main direction [deg]
+    const char* largest;    // each thruster's largest thrust [kN]
+  };
+  for (const Case& c : {Case{"20.0", "150.0"}, Case{"90.0", "150.0"}, Case{"45.0", "150.0"},
+                        Case{"20.0", "160.0"}, Case{"90.0", "160.0"}, Case{"45.0", "160.0"},
+                        Case{"20.0", "200.0"}, Case{"90.0", "200.0"}, Case{"45.0", "200.0"}}) {
+    const char* direction = c.direction;
+    SCOPED_TRACE(std::string("waves towards ") + direction + " deg, thrusters of " + c.largest +
+                 " kN");
     TempDir dir;
     std::string runpar = read_file(example_file("gangway.runpar", "gangway"));
     runpar.replace(runpar.find("power_of_2_fft = 12"), 19, "power_of_2_fft = 10");
-    std::string sys = azimuth_vessel(true);
+    std::string sys = azimuth_vessel(true, c.largest);
     const std::string waves = "WAVE DIRE PARA\n' main direction [deg] (the spreading's power and "
                               "directions are not used)\n20.0 ";
     const std::size_t at = sys.find(waves);
@@ -228,14 +246,15 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
     ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
     const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "GANGWAY"}.run(VORK_RUVOTA);
     const std::string print = read_file("prd-GANGWAY-A1.lis");
-    ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0)
-                            << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500
-                                                                      : 0);
+    // A run that ends early (its heading out of the wave tables) is judged on what it stored.
+    EXPECT_EQ(r.status, 0) << print.substr(print.size() > 600 ? print.size() - 600 : 0);
     const std::string pre = "pre-GANGWAY-A1.qob";
     const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
     const StoredSeries x = stored_channel(pre, kGlobalPositionKind, 1, 1);
     const StoredSeries y = stored_channel(pre, kGlobalPositionKind, 1, 2);
-    ASSERT_EQ(yaw.values.size(), 1024u);
+    EXPECT_EQ(yaw.values.size(), 1024u);
+    ASSERT_EQ(x.values.size(), yaw.values.size());
+    ASSERT_EQ(y.values.size(), yaw.values.size());
     double worst_yaw = 0.0, worst_off = 0.0;
     for (std::size_t i = 0; i < yaw.values.size(); ++i) {
       worst_yaw = std::fmax(worst_yaw, std::fabs(yaw.values[i]));
