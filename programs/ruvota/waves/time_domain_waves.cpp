@@ -484,7 +484,9 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
   auto fail = [&] { return traced_error_exit(true, kName, 8000, lpu, ierr); };
   if (!point_channels(tb, cosine_point, &sea, last)) return (void)fail();
   if (!element_channels(tb, cosine_point, &sea, last)) return (void)fail();
-  if (!line_channels(cosine_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu))
+  // The ramp's words are read only for a run that has dynamic lines.
+  if (!dynamic_mooring().lines.empty() &&
+      !line_channels(cosine_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu))
     return (void)fail();
 
   const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[kDiffEntryArray - 1] - 1);
@@ -636,7 +638,8 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
   int32_t last = 0;
   if (!point_channels(tb, patch_point, &sea, last) ||
       !element_channels(tb, patch_point, &sea, last) ||
-      !line_channels(patch_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu)) {
+      (!dynamic_mooring().lines.empty() &&
+       !line_channels(patch_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu))) {
     traced_error_exit(true, kName, 8000, lpu, ierr);
     return;
   }
