@@ -152,18 +152,6 @@ std::string static_result(const std::string& sys, const std::string& sysid,
   return read_file("psc-" + sysid + "-A1.lis");
 }
 
-// The periods of keplan's eigen analysis in its print file, in the order printed; "UNSTAB" as 0.
-std::vector<double> printed_periods(const std::string& print) {
-  std::istringstream in(print.substr(std::min(print.size(), print.find("Eigen value analysis"))));
-  std::string line;
-  while (std::getline(in, line) && line.rfind("     Body    Mode  Excursion", 0) != 0) {
-  }
-  std::vector<double> t;
-  std::istringstream head(line.size() > 28 ? line.substr(28) : "");
-  for (std::string v; head >> v;) t.push_back(v == "UNSTAB" ? 0.0 : std::stod(v));
-  return t;
-}
-
 // A barge on a towline without a skeg is directionally unstable, as a real one is: yawed by psi
 // in the current from ahead, the Munk moment of the current's table turns it further (dMz/dpsi
 // = U**2 C6(150) / (30 deg), 10.7 MN m/rad) and its sway force pushes it sideways, while the
@@ -205,12 +193,14 @@ TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
                  k22 = a * t * (1.0 + a / l) - dmz;
     const double p = k11 * yaw_inertia + k22 * sway_mass, q = k11 * k22 - k12 * k21;
     const double disc = p * p - 4.0 * sway_mass * yaw_inertia * q;
-    const std::vector<double> got = printed_periods(print);
-    ASSERT_EQ(got.size(), 2u) << tail_of(print);
+    // The result file holds a mode without a period as 0.
+    const std::vector<double> got = printed_natural_periods(psc);
+    ASSERT_EQ(got.size(), 2u) << psc;
     if (!skeg) {
       EXPECT_LT(disc, 0.0);  // complex roots
-      EXPECT_EQ(got[0], 0.0) << tail_of(print);
-      EXPECT_EQ(got[1], 0.0) << tail_of(print);
+      EXPECT_EQ(got[0], 0.0) << psc;
+      EXPECT_EQ(got[1], 0.0) << psc;
+      EXPECT_TRUE(has(print, "     Body    Mode  Excursion  UNSTAB   UNSTAB\n")) << tail_of(print);
       continue;
     }
     ASSERT_GT(disc, 0.0);
