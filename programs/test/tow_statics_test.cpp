@@ -163,10 +163,13 @@ std::string static_result(const std::string& sys, const std::string& sysid,
 //
 // and its sway force of a yaw and yaw moment of a sway, of opposite signs, make the roots of
 // det(K - lambda M) complex: the flutter of a follower load, "UNSTAB" in keplan's analysis
-// (the run without a skeg yaws away with an e-folding time of some 50 s). A skeg at the stern
-// adds its side force to dFy/dpsi and its moment kSkegX times that to dMz/dpsi: the roots are
-// real and positive, two slow periods of sway and yaw. keplan's periods against that closed
-// form, the table slopes taken from the rows at 150 and 180 deg as the linear interpolation does.
+// (the run without a skeg yaws away faster, with an e-folding time of some 50 s: its kinematic
+// forces add the added masses' moment on the relative flow, (A22 - A11) U**2 = 13 MN m/rad
+// more against the yaw, to the table's Munk moment, which keplan's stiffness takes alone). A
+// skeg at the stern adds its side force to dFy/dpsi and its moment kSkegX times that to
+// dMz/dpsi: the roots are real and positive, two slow periods of sway and yaw. keplan's periods
+// against that closed form, the table slopes taken from the rows at 150 and 180 deg as the
+// linear interpolation does.
 TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
   const double u2 = kTowSpeed * kTowSpeed, row = M_PI / 6.0;  // 30 deg
   // The barge's QUAD CURR COEF rows: C1 at 180 deg, C2 and C6 at 150 deg [kN s2/m2, kN s2/m].
@@ -200,22 +203,24 @@ TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
       EXPECT_LT(disc, 0.0);  // complex roots
       EXPECT_EQ(got[0], 0.0) << psc;
       EXPECT_EQ(got[1], 0.0) << psc;
-      EXPECT_TRUE(has(print, "     Body    Mode  Excursion  UNSTAB   UNSTAB\n")) << tail_of(print);
+      EXPECT_TRUE(has(print, "     Body    Mode  Excursion  UNSTAB   UNSTAB\n"))
+          << tail_of(print);
       continue;
     }
     ASSERT_GT(disc, 0.0);
-    const double slow = 2.0 * M_PI / std::sqrt((p - std::sqrt(disc)) / (2 * sway_mass * yaw_inertia));
-    const double fast = 2.0 * M_PI / std::sqrt((p + std::sqrt(disc)) / (2 * sway_mass * yaw_inertia));
+    const double mi2 = 2.0 * sway_mass * yaw_inertia;
+    const double slow = 2.0 * M_PI / std::sqrt((p - std::sqrt(disc)) / mi2);
+    const double fast = 2.0 * M_PI / std::sqrt((p + std::sqrt(disc)) / mi2);
     // 2 %: the secant over keplan's excursions and the wire's law beyond its slope.
     EXPECT_NEAR(got[0], slow, 0.02 * slow) << tail_of(print);
     EXPECT_NEAR(got[1], fast, 0.02 * fast) << tail_of(print);
   }
 }
 
-// The tow, the barge with its skeg, its equilibrium the run's mean: the drift damping in the current (the mean of the
-// coefficients the run pregenerates times the current), the wire's tension, the barge's place
-// on it and the vessel held at its set point by the integral action, which starts holding the
-// wire's pull (no run-in from an offset of tension / Kp = 8 m).
+// The tow, the barge with its skeg, its equilibrium the run's mean: the drift damping in the
+// current (the mean of the coefficients the run pregenerates times the current), the wire's
+// tension, the barge's place on it and the vessel held at its set point by the integral action,
+// which starts holding the wire's pull (no run-in from an offset of tension / Kp = 8 m).
 TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   TempDir dir;
   const std::string psc = static_result(tow_system(true), "TOW");
