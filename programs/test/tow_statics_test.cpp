@@ -1,5 +1,6 @@
 // The static equilibrium as the mean of the time domain, run as a user runs the two programs: a
-// tow (the gangway example's barge on 500 m of wire behind its service vessel, the vessel on DP
+// tow (the gangway example's barge with a skeg at its stern on 500 m of wire behind its service
+// vessel, and the same barge without one, directionally unstable on the wire; the vessel on DP
 // with integral action, the tow's speed as a current on both bodies, regular head seas), and
 // the DP barge of examples/moored-barge on its thrusters alone with integral action against
 // specified forces. keplan's equilibrium is read back from its result file, ruvota's means
@@ -38,10 +39,41 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// The tow from the gangway example's system file: the barge's mooring cut out, the vessel ahead
-// of it on the wire, its set point where it starts; the environment the current of the tow's
-// speed from ahead on both bodies and the sea from ahead, no wind.
-std::string tow_system() {
+// The skeg at the barge's stern, its positioning group in place of the mooring: 15 x 2 m (the
+// lifting surface run test's), its lift and drag coefficients over the angle of attack (0.5 rho
+// C A per row, the other side mirrored).
+constexpr double kSkegX = -48.0, kSkegArea = 30.0, kRho = 1.025;
+struct SkegRow {
+  double angle, cl, cd;
+};
+constexpr SkegRow kSkegRows[] = {{0, 0.0, 0.05},  {30, 0.9, 0.25},   {60, 0.7, 0.9},
+                                 {90, 0.0, 1.2},  {120, -0.7, 0.9}, {150, -0.9, 0.25},
+                                 {180, 0.0, 0.05}};
+// The table's force per squared speed along the body's x and y at one row [kN s2/m2].
+void skeg_coefficients(const SkegRow& r, double& c1, double& c2) {
+  const double q = 0.5 * kRho * kSkegArea, a = r.angle * M_PI / 180.0;
+  c1 = q * (r.cd * std::cos(a) - r.cl * std::sin(a));
+  c2 = q * (r.cd * std::sin(a) + r.cl * std::cos(a));
+}
+std::string skeg_group() {
+  std::ostringstream s;
+  s.precision(9);
+  s << "POSI SYST DATA\nA skeg at the stern\nno mooring on the tow\nLIFT AND DRAG\nSkeg\n"
+    << kSkegX << " 0.0 -5.0\n0.0 0.0 1.0 1.0 0.0 0.0\n15.0 2.0 0.0\n30.0 1.0 0\n0 1.0 1.0 0.0\n"
+    << "7 1 1 0.0\n";
+  for (const SkegRow& r : kSkegRows) {
+    double c1 = 0, c2 = 0;
+    skeg_coefficients(r, c1, c2);
+    s << r.angle << ' ' << c1 << ' ' << c2 << " 0.0\n";
+  }
+  return s.str();
+}
+
+// The tow from the gangway example's system file: the barge's mooring cut out (a skeg in its
+// place when `skeg`), the vessel ahead of it on the wire, its set point where it starts; the
+// environment the current of the tow's speed from ahead on both bodies and the sea from ahead,
+// no wind.
+std::string tow_system(bool skeg) {
   std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
   const std::size_t mooring = sys.find("POSI SYST DATA\nSpread mooring");
   const std::size_t vessel = sys.find("BODY DATA SPEC\nVESSEL\n");
@@ -62,7 +94,7 @@ std::string tow_system() {
   std::string v = sys.substr(vessel, coupling - vessel);
   v = replaced(v, "0.0 44.0 0.0 0.0 0.0 0.0\n", loc.str());
   v = replaced(v, "0.0 44.0 0.0 0.0 0.0 GLOBAL\n", set.str());
-  return sys.substr(0, mooring) + v + tail.str();
+  return sys.substr(0, mooring) + (skeg ? skeg_group() : "") + v + tail.str();
 }
 
 // One body of the static result file: its offset from the start (x, y [m], heading [deg]) and
@@ -105,10 +137,13 @@ std::string tail_of(const std::string& text, std::size_t n = 6000) {
 }
 
 // keplan's equilibrium (the gangway example's commands) and its result file.
-std::string static_result(const std::string& sys, const std::string& sysid) {
+// `more` are commands run after PRINT_RES.
+std::string static_result(const std::string& sys, const std::string& sysid,
+                          const std::string& more = "") {
   const ProgramResult k =
       StaticBatch{.system = sys,
-                  .commands = read_file(example_file("static.cmd", "gangway")),
+                  .commands = replaced(read_file(example_file("static.cmd", "gangway")),
+                                       "PRINT_RES 1\n", "PRINT_RES 1\n" + more),
                   .sysid = sysid}
           .run(VORK_KEPLAN);
   const std::string print = read_file("prs-" + sysid + ".lis");
@@ -117,13 +152,78 @@ std::string static_result(const std::string& sys, const std::string& sysid) {
   return read_file("psc-" + sysid + "-A1.lis");
 }
 
-// The tow's equilibrium is the run's mean: the drift damping in the current (the mean of the
-// coefficients the run pregenerates times the current), the wire's tension, the barge's place
-// on it and the vessel held at its set point by the integral action, which starts holding the
-// wire's pull (no run-in from an offset of tension / Kp = 8 m).
+// A barge on a towline without a skeg is directionally unstable, as a real one is: yawed by psi
+// in the current from ahead, the Munk moment of the current's table turns it further (dMz/dpsi
+// = U**2 C6(150) / (30 deg), 10.7 MN m/rad) and its sway force pushes it sideways, while the
+// wire pulls its bow back (a T (1 + a / L) with the tow point a = 50 m ahead) and, taking the
+// bow's sway, pulls it aside too. The stiffness of sway and yaw is not symmetric:
+//
+//   K = | T / L       T a / L - dFy/dpsi       |   M = | m + A22  0         |
+//       | a T / L     a T (1 + a / L) - dMz/dpsi |       | 0        Izz + A66 |
+//
+// and its sway force of a yaw and yaw moment of a sway, of opposite signs, make the roots of
+// det(K - lambda M) complex: the flutter of a follower load, "UNSTAB" in keplan's analysis
+// (the run without a skeg yaws away faster, with an e-folding time of some 50 s: its kinematic
+// forces add the added masses' moment on the relative flow, (A22 - A11) U**2 = 13 MN m/rad
+// more against the yaw, to the table's Munk moment, which keplan's stiffness takes alone). A
+// skeg at the stern adds its side force to dFy/dpsi and its moment kSkegX times that to
+// dMz/dpsi: the roots are real and positive, two slow periods of sway and yaw. keplan's periods
+// against that closed form, the table slopes taken from the rows at 150 and 180 deg as the
+// linear interpolation does.
+TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
+  const double u2 = kTowSpeed * kTowSpeed, row = M_PI / 6.0;  // 30 deg
+  // The barge's QUAD CURR COEF rows: C1 at 180 deg, C2 and C6 at 150 deg [kN s2/m2, kN s2/m].
+  const double c1_180 = -36.9, c2_150 = 51.25, c6_150 = 849.14;
+  double skeg_c1_180 = 0, skeg_c2_150 = 0, unused = 0;
+  skeg_coefficients(kSkegRows[6], skeg_c1_180, unused);
+  skeg_coefficients(kSkegRows[5], unused, skeg_c2_150);
+  const double sway_mass = 12300.0 + 2576.0, yaw_inertia = 8.3148e6 + 2.15e6;
+  for (const bool skeg : {false, true}) {
+    SCOPED_TRACE(skeg ? "with the skeg" : "without a skeg");
+    TempDir dir;
+    const std::string psc = static_result(
+        tow_system(skeg), "TOW", "CALC_EIG BARGE 0 1 0 0 0 1 1.0 1.0 1.0 0.5 0.5 0.5\n");
+    const std::string print = read_file("prs-TOW.lis");
+    const StaticBody barge = static_body(psc, "BARGE"), vessel = static_body(psc, "VESSEL");
+    const double t = slot(barge, kCouplingSlot, 1), a = 50.0;
+    const double l = (kVesselX + vessel.offset[0] - 25.0) - (barge.offset[0] + 50.0);
+    double dfy = u2 * (c2_150 / row + c1_180), dmz = u2 * c6_150 / row;
+    if (skeg) {
+      const double side = u2 * (skeg_c2_150 / row + skeg_c1_180);
+      dfy += side, dmz += kSkegX * side;
+    }
+    const double k11 = t / l, k12 = t * a / l - dfy, k21 = a * t / l,
+                 k22 = a * t * (1.0 + a / l) - dmz;
+    const double p = k11 * yaw_inertia + k22 * sway_mass, q = k11 * k22 - k12 * k21;
+    const double disc = p * p - 4.0 * sway_mass * yaw_inertia * q;
+    // The result file holds a mode without a period as 0.
+    const std::vector<double> got = printed_natural_periods(psc);
+    ASSERT_EQ(got.size(), 2u) << psc;
+    if (!skeg) {
+      EXPECT_LT(disc, 0.0);  // complex roots
+      EXPECT_EQ(got[0], 0.0) << psc;
+      EXPECT_EQ(got[1], 0.0) << psc;
+      EXPECT_TRUE(has(print, "     Body    Mode  Excursion  UNSTAB   UNSTAB\n"))
+          << tail_of(print);
+      continue;
+    }
+    ASSERT_GT(disc, 0.0);
+    const double mi2 = 2.0 * sway_mass * yaw_inertia;
+    const double slow = 2.0 * M_PI / std::sqrt((p - std::sqrt(disc)) / mi2);
+    const double fast = 2.0 * M_PI / std::sqrt((p + std::sqrt(disc)) / mi2);
+    // 2 %: the secant over keplan's excursions and the wire's law beyond its slope.
+    EXPECT_NEAR(got[0], slow, 0.02 * slow) << tail_of(print);
+    EXPECT_NEAR(got[1], fast, 0.02 * fast) << tail_of(print);
+  }
+}
+
+// The tow, the barge with its skeg, its equilibrium the run's mean: the drift damping in the
+// current (the mean of the coefficients the run pregenerates times the current), the wire's
+// tension, the barge's place on it and the vessel held at its set point by the integral action,
+// which starts holding the wire's pull (no run-in from an offset of tension / Kp = 8 m).
 TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   TempDir dir;
-  const std::string psc = static_result(tow_system(), "TOW");
+  const std::string psc = static_result(tow_system(true), "TOW");
   const StaticBody barge = static_body(psc, "BARGE"), vessel = static_body(psc, "VESSEL");
   // The drift damping in the current, against the stream on both bodies: 2 int S B11 dw U on
   // the barge, for the sea's JONSWAP spectrum (Hs from its zeroth moment) over the barge's B11
@@ -159,6 +259,12 @@ TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   const StoredSeries vx = stored_channel(pre, kGlobalPositionKind, 2, 1);
   EXPECT_NEAR(mean_from(bx.values, settled), barge.offset[0], 0.05);
   EXPECT_NEAR(mean_from(vx.values, settled), kVesselX, 0.05);
+  // The skeg holds the barge's heading: without it the yaw grows from the rounding to degrees
+  // within the run.
+  const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
+  ASSERT_FALSE(yaw.values.empty());
+  for (std::size_t i = 0; i < yaw.values.size(); ++i)
+    ASSERT_LT(std::fabs(yaw.values[i]), 1.0e-3) << "step " << i + 1;
   // The vessel starts at its set point and stays about it: over the first two minutes its
   // mean offset is the waves' and the wire's play, not the pull over its position gain.
   const std::vector<float> start(vx.values.begin(), vx.values.begin() + 240);
