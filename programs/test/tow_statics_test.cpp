@@ -285,6 +285,11 @@ std::string dp_barge(const std::string& specified) {
   EXPECT_TRUE(sea < wind && wind != std::string::npos);
   if (sea < wind && wind != std::string::npos) sys.erase(sea, wind - sea);
   sys = replaced(sys, "' no integral action\n0.0 0.0 0.0\n", "' integral action\n3.0 3.0 3.0E3\n");
+  // The current along the hull: a current across it gives the time domain the added masses'
+  // moment on the relative flow, -(A22 - A11) u v (543 kNm at 30 deg), which the statics do not
+  // take (they take the current table's yaw column alone), so that its yaw would not be the
+  // run's mean; along the hull that moment is nil.
+  sys = replaced(sys, "0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.8 0.0 0.0\n0.2 0.0 -150.0\n");
   return replaced(sys, "POSI SYST DATA\n", specified + "POSI SYST DATA\n");
 }
 
