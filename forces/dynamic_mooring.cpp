@@ -572,7 +572,7 @@ bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness) {
 bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
             const double* gamma, const double* velloc, double time, bool commit, double* f,
             double& tension, double& anchor, double& grounded, int32_t lpu) {
-  VORK_CHECK(kint && real && state && gamma && velloc && f && d.line.elements() >= 1, "FODYNL",
+  VORK_CHECK(kint && real && state && gamma && f && d.line.elements() >= 1, "FODYNL",
              "element", d.element, "elements", d.line.elements());
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
   tension = anchor = grounded = 0.0;
