@@ -1214,10 +1214,14 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
   // The barge in a head-sea regular wave of 1.5 m amplitude and 10 s, without wind or current,
   // its line 1 dynamic with its nodes stored, the wave computed at every step (`wave_method` 3),
   // from the first step on (no clutch). The same line driven in the test along its stored
-  // fairlead node, in the closed-form (Airy) particle motion of the wave at its nodes, gives the
-  // run's stored tension (the kinematics taken as the run takes them); the same drive in still
-  // water does not: the wave's own drag and
-  // inertia on the chain move its tension by some kN.
+  // fairlead node, ending each step on the body's stored velocity there (as the run's fairlead
+  // path does: the stored places' central difference, up to 0.09 m/s off in heave, moves the
+  // tension by 60 kN), in the closed-form (Airy) particle motion of the wave at its
+  // nodes, gives the run's stored tension (the kinematics taken as the run takes them: at the
+  // mean surface above it, at the bottom for a node pressed into the seabed); the same drive in
+  // still water does not: the wave's own drag and inertia on the chain move its tension by some
+  // kN (15 kN). Grounded nodes without the bottom's wave motion put the run 1.6 kN off at a
+  // snap; the replay holds it within 0.02 kN.
   const double amp = 1.5, period = 10.0, depth = 150.0, g = 9.81, dt = 0.5;
   std::string system = read_file(example_file("sys-DEMO.dat"));
   const size_t env = system.find("ENVI DATA SPEC");
@@ -1233,7 +1237,8 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
       ini, runpar_with({"wave_method = 3"}) + "number_simulation_steps = " +
                std::to_string(kSteps) +
                "\nnumber_clutch_steps = 0\nstore_resultant_positioning_element_forces = 1\n"
-               "dynamic_mooring_lines = 1:1\nstore_dynamic_line_nodes = 1\n");
+               "dynamic_mooring_lines = 1:1\nstore_dynamic_line_nodes = 1\n"
+               "store_local_velocity = 1\n");
   ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
   const std::vector<float> stored = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
   ASSERT_EQ(stored.size(), static_cast<size_t>(kSteps));
@@ -1241,6 +1246,39 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
   for (int32_t c = 1; c <= 3; ++c)
     top[c - 1] = stored_channel("pre-DEMO-A1.qob", 20, 1, dynamic_line_node_code(1, 40, c)).values;
   for (const auto& m : top) ASSERT_EQ(m.size(), static_cast<size_t>(kSteps));
+  // The fairlead's velocity at every stored step, the body's own there: its body-axis velocity
+  // and rates (kind 32) turned to global axes by its angles (kind 29, G = Rz Ry Rx; the file
+  // holds rotations in radians), with the rotation's G w x (fairlead - body origin). What the
+  // run gives the fairlead node at the step's end, which the fairlead's path within the step
+  // ends on.
+  std::vector<std::vector<float>> body(12);
+  for (int32_t c = 1; c <= 6; ++c) {
+    body[c - 1] = stored_channel("pre-DEMO-A1.qob", 29, 1, c).values;
+    body[5 + c] = stored_channel("pre-DEMO-A1.qob", 32, 1, c).values;
+  }
+  for (const auto& m : body) ASSERT_EQ(m.size(), static_cast<size_t>(kSteps));
+  auto fairlead_velocity = [&](int32_t m, double* v) {
+    auto turn = [&](const double* x, double* y) {
+      const double cx = std::cos(body[3][m]), sx = std::sin(body[3][m]);
+      const double cy = std::cos(body[4][m]), sy = std::sin(body[4][m]);
+      const double cz = std::cos(body[5][m]), sz = std::sin(body[5][m]);
+      const double a[3] = {x[0], cx * x[1] - sx * x[2], sx * x[1] + cx * x[2]};
+      const double b[3] = {cy * a[0] + sy * a[2], a[1], cy * a[2] - sy * a[0]};
+      y[0] = cz * b[0] - sz * b[1];
+      y[1] = sz * b[0] + cz * b[1];
+      y[2] = b[2];
+    };
+    const double u[3] = {body[6][m], body[7][m], body[8][m]};
+    const double r[3] = {body[9][m], body[10][m], body[11][m]};
+    double ug[3], rg[3];
+    turn(u, ug);
+    turn(r, rg);
+    const double arm[3] = {top[0][m] - body[0][m], top[1][m] - body[1][m],
+                           top[2][m] - body[2][m]};
+    v[0] = ug[0] + rg[1] * arm[2] - rg[2] * arm[1];
+    v[1] = ug[1] + rg[2] * arm[0] - rg[0] * arm[2];
+    v[2] = ug[2] + rg[0] * arm[1] - rg[1] * arm[0];
+  };
 
   const double w = 2 * kPi / period;
   double k = w * w / g;
@@ -1255,6 +1293,7 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
     EXPECT_TRUE(build_dynamic_mooring_line(line.k.data(), line.r.data(), line.gravity,
                                            line.density, fair, l, why))
         << why;
+    fairlead_velocity(0, l.velocity(l.elements()));
     // The wave's particle motion at the nodes where they stand, at time t: of the elevation
     // A sin(w t - k x), the system's regular wave of phase 0.
     auto airy = [&](double t, std::vector<double>& out) {
@@ -1262,8 +1301,9 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
       for (int32_t i = 0; i < l.nodes(); ++i) {
         const double* p = l.position(i);
         const double ph = w * t - k * p[0];
-        const double ch = std::cosh(k * (p[2] + depth)) / std::sinh(k * depth);
-        const double sh = std::sinh(k * (p[2] + depth)) / std::sinh(k * depth);
+        const double zz = p[2] > 0.001 ? 0.0 : std::max(p[2], -depth);
+        const double ch = std::cosh(k * (zz + depth)) / std::sinh(k * depth);
+        const double sh = std::sinh(k * (zz + depth)) / std::sinh(k * depth);
         double* v = out.data() + 6 * static_cast<size_t>(i);
         v[0] = amp * w * ch * std::sin(ph);
         v[2] = amp * w * sh * std::cos(ph);
@@ -1278,12 +1318,8 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
     airy(dt, ahead);
     for (int32_t m = 1; m < kSteps; ++m) {
       const double next[3] = {top[0][m], top[1][m], top[2][m]};
-      // The fairlead's velocity at the step's end, which its path within the step ends on: the
-      // stored places' central difference (the last step's backward one).
-      const int32_t a = m - 1, b = std::min(m + 1, kSteps - 1);
-      const double v[3] = {(top[0][b] - top[0][a]) / ((b - a) * dt),
-                           (top[1][b] - top[1][a]) / ((b - a) * dt),
-                           (top[2][b] - top[2][a]) / ((b - a) * dt)};
+      double v[3];
+      fairlead_velocity(m, v);
       if (waves) {
         w0.swap(w1);
         w1.swap(ahead);

@@ -175,8 +175,12 @@ bool element_channels(const StepTables& tb, PointEval eval, const void* sea, int
 // time (a row evaluated ahead and again at its own step keeps the first): the strips' point
 // kinematics, every component summed over the directions, ramped as the strips' are (the
 // velocity with the square root of the start-up ramp, the acceleration with it). t_ramp the
-// ramp's length [T].
-bool line_channels(PointEval eval, const void* sea, double t, float t_ramp, int32_t lpu) {
+// ramp's length [T]. A node pressed into the seabed (below the sea's depth [L], as a grounded
+// node rests on its contact spring, or on a slope deeper than the sea's depth) takes the water's
+// motion at the bottom: the sea has none below it, and a node that lifts off must not meet its
+// motion all at once.
+bool line_channels(PointEval eval, const void* sea, float depth, double t, float t_ramp,
+                   int32_t lpu) {
   DynamicMooring& m = dynamic_mooring();
   // Codes from 10001 give component p in channel p: u, v, w, then the accelerations.
   static constexpr int32_t kCodes[7] = {10001, 10002, 10003, 10004, 10005, 10006, 10007};
@@ -193,8 +197,9 @@ bool line_channels(PointEval eval, const void* sea, double t, float t_ramp, int3
       const double* r = d.line.position(i);
       float el[1] = {0.0f}, va[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
       int32_t st = 0;
-      eval(sea, static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]), 1,
-           6, flags, kCodes + 6, kCodes, el, va, lpu, st);
+      const float z = std::max(static_cast<float>(r[2]), -depth);
+      eval(sea, static_cast<float>(r[0]), static_cast<float>(r[1]), z, 1, 6, flags, kCodes + 6,
+           kCodes, el, va, lpu, st);
       if (st < 0) return false;
       double* w = out + 6 * static_cast<size_t>(i);
       for (int32_t j = 0; j < 3; ++j) {
@@ -486,7 +491,7 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
   if (!element_channels(tb, cosine_point, &sea, last)) return (void)fail();
   // The ramp's words are read only for a run that has dynamic lines.
   if (!dynamic_mooring().lines.empty() &&
-      !line_channels(cosine_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu))
+      !line_channels(cosine_point, &sea, sea.depth, t, ramp_length(rwa, ipdms, calc_int), lpu))
     return (void)fail();
 
   const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[kDiffEntryArray - 1] - 1);
@@ -639,7 +644,7 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
   if (!point_channels(tb, patch_point, &sea, last) ||
       !element_channels(tb, patch_point, &sea, last) ||
       (!dynamic_mooring().lines.empty() &&
-       !line_channels(patch_point, &sea, t, ramp_length(rwa, ipdms, calc_int), lpu))) {
+       !line_channels(patch_point, &sea, sea.depth, t, ramp_length(rwa, ipdms, calc_int), lpu))) {
     traced_error_exit(true, kName, 8000, lpu, ierr);
     return;
   }
