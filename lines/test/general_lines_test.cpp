@@ -318,8 +318,12 @@ TEST(GeneralLines, EndForcesCarryTheLinesWeightInWaterAndInAir) {
                                                       : std::max(z1, z2) / std::fabs(z2 - z1);
         air += above * kLength / nel;
       }
-      if (level < 0.0) EXPECT_EQ(air, 0.0);
-      if (level > 0.0) EXPECT_GT(air, 10.0);
+      if (level < 0.0) {
+        EXPECT_EQ(air, 0.0);
+      }
+      if (level > 0.0) {
+        EXPECT_GT(air, 10.0);
+      }
       const double carried = fe[2] + fe[6 * (nel - 1) + 5];
       EXPECT_NEAR(carried, (kW - kB) * kLength + kB * air, 1e-4 * kW * kLength);
     }

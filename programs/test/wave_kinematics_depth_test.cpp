@@ -203,7 +203,7 @@ TEST(WaveKinematicsAtDepth, EachStripOfAColumnTakesLinearTheoryAtItsOwnDepth) {
         const double e = (eta * turn).real();
         double f = 0;
         for (int s = 0; s < c.column.strips; ++s) {
-          const double zl = c.column.z1 + s * ds, zh = zl + ds;
+          const double zl = c.column.z1 + s * ds;
           const double wet = std::clamp((e - zl) / ds, 0.0, 1.0);
           const double u = (truth[s].u * eta * turn).real();
           f += c.column.c2 * ds * wet * std::fabs(u) * u;
