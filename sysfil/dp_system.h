@@ -110,4 +110,16 @@ void REKALM(int32_t* kdyn, float* rdyn, int64_t kdyn_room, int64_t rdyn_room,
             int32_t& read_flag, int32_t pass, int32_t print_level, int32_t& nnl, int32_t* nlt,
             int32_t& nh, int32_t lpu, int32_t& ierr);
 
+// A body's DP integer record (KDYN) from its word 1, as the models reach it: a body has one where
+// its DP group's status is 1, the DP arrays are there (`kdyn_array`, nullptr when absent) and its
+// positioning words point into them (`int_start`, its first word, 1 or more). nullptr: none.
+template <typename Word>
+Word* dp_int_record(int32_t dp_status, int32_t int_start, Word* kdyn_array) {
+  return dp_status == 1 && kdyn_array != nullptr && int_start >= 1 ? kdyn_array + (int_start - 1)
+                                                                    : nullptr;
+}
+inline bool has_dp_record(int32_t dp_status, int32_t int_start, const int32_t* kdyn_array) {
+  return dp_int_record(dp_status, int_start, kdyn_array) != nullptr;
+}
+
 }  // namespace vork

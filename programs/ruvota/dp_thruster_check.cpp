@@ -68,9 +68,9 @@ bool dp_systems_have_thrusters_that_act(int32_t* ws, const int32_t* ipdms, int32
   bool ok = true;
   for (int32_t ib = 1; ib <= s.nb; ++ib) {
     const auto body = s.body(ib);
-    if (s.status(ib, kDpStatus) != 1 || body[kPositioningIntStart] < 1) continue;
-    const int32_t* kdyn = s.a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
-    if (kdyn[kDpMode - 1] < 1) continue;  // off: the thrusts are zeroed by design
+    const int32_t* kdyn = dp_int_record(s.status(ib, kDpStatus), body[kPositioningIntStart],
+                                        s.a.present(kKdyn) ? s.a.ints(kKdyn) : nullptr);
+    if (kdyn == nullptr || kdyn[kDpMode - 1] < 1) continue;  // off: the thrusts are zeroed by design
     const bool allocated = kdyn[kDpType - 1] != kZedpController;
     const int32_t n = body[kThrusterCount];
     bool any = false;

@@ -82,9 +82,8 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
     const auto st = a.status(b);
     // Both point sets are words of the body's DP record: a body without one (a moored body
     // whose positioning is its lines) has no interface points there.
-    const bool dp_record =
-        st[kDpStatus] == 1 && a.present(kKdyn) && body[kPositioningIntStart] >= 0;
-    const int32_t* dp = dp_record ? a.ints(kKdyn) + (body[kPositioningIntStart] - 1) : nullptr;
+    const int32_t* dp = dp_int_record(st[kDpStatus], body[kPositioningIntStart],
+                                      a.present(kKdyn) ? a.ints(kKdyn) : nullptr);
     label = 1010;
     if (dp && !current_at_set(a, dp[kDpControllerLibrary - 1], t, current, lpu, ierr))
       return false;
@@ -189,9 +188,10 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
     const auto body = a.body(b);
     // A body's DP system acts whatever else holds the body: the gate is its DP record alone,
     // not its positioning elements (a vessel on DP only has none).
-    if (a.status(b)[kDpStatus] != 1 || body[kPositioningIntStart] < 1) continue;
     // The DP records from their first words, as DYNPOS reads them.
-    int32_t* kdyn = a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
+    int32_t* kdyn = dp_int_record(a.status(b)[kDpStatus], body[kPositioningIntStart],
+                                  a.present(kKdyn) ? a.ints(kKdyn) : nullptr);
+    if (kdyn == nullptr) continue;
     float* rdyn = a.reals(kRdyn) + (body[kPositioningRealStart] - 1);
     const int32_t type = kdyn[kDpType - 1];
     if (type == kZedpController || type < kPidController || type > kVelocityController) continue;

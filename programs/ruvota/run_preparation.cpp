@@ -127,8 +127,9 @@ void build_zedp_system(int32_t* ws, const int32_t* ipdms, ZedpSystem& z) {
   for (int32_t b = 1; b <= key[kNbdy]; ++b) {
     ZedpBody& zb = z.bodies[b - 1];
     const auto body = a.body(b);
-    if (a.status(b)[kDpStatus] == 1 && a.present(kKdyn))
-      zb.dp_kind = a.ints(kKdyn)[body[kPositioningIntStart]];
+    if (const int32_t* kdyn = dp_int_record(a.status(b)[kDpStatus], body[kPositioningIntStart],
+                                            a.present(kKdyn) ? a.ints(kKdyn) : nullptr))
+      zb.dp_kind = kdyn[kDpType - 1];
     zb.outputs_kind1 = stored.count(response_kinds::kWindVelocityKind, b);
     zb.outputs_kind23 = stored.count(response_kinds::kDpEstimatorKind, b);
     zb.state = body_state_block(a.doubles(kBodyStateArray), b);
@@ -375,8 +376,8 @@ struct Prep {
     for (int32_t b = 1; b <= key[kNbdy]; ++b) {
       const auto body = a.body(b);
       const float* p = pos + 6 * (b - 1);
-      if (a.status(b)[kDpStatus] == 1 && a.present(kKdyn)) {
-        const int32_t* kdyn = a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
+      if (const int32_t* kdyn = dp_int_record(a.status(b)[kDpStatus], body[kPositioningIntStart],
+                                              a.present(kKdyn) ? a.ints(kKdyn) : nullptr)) {
         place(kdyn[kDpControllerLibrary - 1], p);
         place(kdyn[kDpReferenceLibrary - 1], p);
       }

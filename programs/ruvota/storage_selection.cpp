@@ -22,6 +22,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"
+#include "sysfil/dp_system.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -502,7 +503,7 @@ void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
     const auto body = s.body(j);
     const int32_t* kdyn = s.a.present(kKdyn) && body[kPositioningIntStart] > 0
                               ? s.a.ints(kKdyn) + (body[kPositioningIntStart] - 1) : nullptr;
-    const int32_t type = kdyn ? kdyn[1] : 0;
+    const int32_t type = kdyn ? kdyn[kDpType - 1] : 0;
     std::vector<Group> groups;
     std::string prompt, report;
     int32_t label = 0;

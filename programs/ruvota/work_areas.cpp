@@ -117,8 +117,9 @@ void DEFWRK(const SimulationSystem& s, const ChannelTables& t, int32_t* key, int
       h = std::max<int64_t>(h, b[kDriftForceDirs]);
       g = std::max<int64_t>(g, b[kDriftForceFreqs]);
     }
-    if (s.status(ib, kDpGroup) == 1 && s.a.present(kKdyn) && b[kPositioningIntStart] > 0) {
-      const int32_t type = s.a.ints(kKdyn)[b[kPositioningIntStart] - 1 + kDpType - 1];
+    if (const int32_t* kdyn = dp_int_record(s.status(ib, kDpGroup), b[kPositioningIntStart],
+                                            s.a.present(kKdyn) ? s.a.ints(kKdyn) : nullptr)) {
+      const int32_t type = kdyn[kDpType - 1];
       if (type >= kPidController && type <= kVelocityController) dp += kDpWorkByType[type - 1];
     }
   }

@@ -527,5 +527,30 @@ TEST(DpSystem, ExternalReferenceInTheReading) {
   EXPECT_EQ(std::vector<int32_t>(names + 30, names + 60), packed_text("Reference library", 120));
 }
 
+// A body's DP record is where the model reaches it only with its group's status 1, the DP arrays
+// there and a first word of 1 or more (a first word of 0 once let a reader take the word before
+// the array).
+TEST(DpSystem, ABodyHasADpRecordOnlyWithItsStatusItsArraysAndAFirstWord) {
+  int32_t kdyn[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const struct {
+    int32_t status, start;
+    bool arrays;
+    const int32_t* record;
+  } cases[] = {
+      {1, 1, true, kdyn},     {1, 5, true, kdyn + 4}, {0, 1, true, nullptr},
+      {2, 1, true, nullptr},  {1, 0, true, nullptr},  {1, -3, true, nullptr},
+      {1, 1, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "status " << c.status << " start " << c.start
+                                      << (c.arrays ? "" : " no arrays"));
+    const int32_t* arrays = c.arrays ? kdyn : nullptr;
+    EXPECT_EQ(dp_int_record(c.status, c.start, arrays), c.record);
+    EXPECT_EQ(has_dp_record(c.status, c.start, arrays), c.record != nullptr);
+  }
+  // The writable record of a model that fills it is the same words.
+  EXPECT_EQ(dp_int_record(1, 3, kdyn), kdyn + 2);
+}
+
 }  // namespace
 }  // namespace vork

@@ -105,8 +105,7 @@ const int32_t* dp_record(const FederateModel& m, int32_t ib) {
   const WorkspaceArrays& a = m.arrays();
   if (!a.present(kKdyn) || !a.present(kIrbdy)) return nullptr;
   const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), m.key()[kNirbdy], ib);
-  if (status[kDpStatus] != 1 || m.body(ib)[kPositioningIntStart] < 1) return nullptr;
-  return a.ints(kKdyn) + (m.body(ib)[kPositioningIntStart] - 1);
+  return dp_int_record(status[kDpStatus], m.body(ib)[kPositioningIntStart], a.ints(kKdyn));
 }
 
 // The HLA name of external force j of body ib: the name lines of the external forces follow
