@@ -16,6 +16,20 @@ namespace {
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The cubic Hermite basis at s in [0, 1] over a step dt: h the weights of p0, dt v0, p1, dt v1
+// for the place, d those of p0, v0, p1, v1 for the velocity.
+void hermite(double s, double dt, double* h, double* d) {
+  const double s2 = s * s, s3 = s2 * s;
+  h[0] = 2 * s3 - 3 * s2 + 1;
+  h[1] = s3 - 2 * s2 + s;
+  h[2] = -2 * s3 + 3 * s2;
+  h[3] = s3 - s2;
+  d[0] = (6 * s2 - 6 * s) / dt;
+  d[1] = 3 * s2 - 4 * s + 1;
+  d[2] = -d[0];
+  d[3] = 3 * s2 - 2 * s;
+}
+
 std::string number(double v) {
   fio::Rec r;
   r.E(static_cast<float>(v), 11, 4);
@@ -514,20 +528,17 @@ void DynamicLine::set_step_waves(const double* start, const double* end) {
 }
 
 void DynamicLine::waves_at(double s, double dt) {
-  // The cubic Hermite basis at s in [0, 1] and its derivative over the step.
-  const double s2 = s * s, s3 = s2 * s;
-  const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
-               h11 = s3 - s2;
-  const double d00 = (6 * s2 - 6 * s) / dt, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
-               d11 = 3 * s2 - 2 * s;
+  // The nodes' water motion at s in [0, 1] of the step, on the Hermite path between its ends.
+  double hb[4], db[4];
+  hermite(s, dt, hb, db);
   const size_t nn = static_cast<size_t>(n_) + 1;
   for (size_t i = 0; i < nn; ++i) {
     const double* a = &w0_[6 * i];
     const double* b = &w1_[6 * i];
     double* w = &wn_[6 * i];
     for (int32_t j = 0; j < 3; ++j) {
-      w[j] = h00 * a[j] + h10 * dt * a[3 + j] + h01 * b[j] + h11 * dt * b[3 + j];
-      w[3 + j] = d00 * a[j] + d10 * a[3 + j] + d01 * b[j] + d11 * b[3 + j];
+      w[j] = hb[0] * a[j] + hb[1] * dt * a[3 + j] + hb[2] * b[j] + hb[3] * dt * b[3 + j];
+      w[3 + j] = db[0] * a[j] + db[1] * a[3 + j] + db[2] * b[j] + db[3] * b[3 + j];
     }
   }
 }
@@ -641,14 +652,11 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   // its place and velocity at each sub-step's start, the line's forces evaluated there.
   const double p0[3] = {top[0], top[1], top[2]}, v0[3] = {vtop[0], vtop[1], vtop[2]};
   auto put_top = [&](double s) {
-    const double s2 = s * s, s3 = s2 * s;
-    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = 3 * s2 - 2 * s3,
-                 h11 = s3 - s2;
-    const double d00 = (6 * s2 - 6 * s) / dt, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
-                 d11 = 3 * s2 - 2 * s;
+    double hb[4], db[4];
+    hermite(s, dt, hb, db);
     for (int32_t j = 0; j < 3; ++j) {
-      top[j] = h00 * p0[j] + h10 * dt * v0[j] + h01 * fairlead[j] + h11 * dt * velocity[j];
-      vtop[j] = d00 * p0[j] + d10 * v0[j] + d01 * fairlead[j] + d11 * velocity[j];
+      top[j] = hb[0] * p0[j] + hb[1] * dt * v0[j] + hb[2] * fairlead[j] + hb[3] * dt * velocity[j];
+      vtop[j] = db[0] * p0[j] + db[1] * v0[j] + db[2] * fairlead[j] + db[3] * velocity[j];
     }
   };
   for (int32_t s = 0; s < m; ++s) {

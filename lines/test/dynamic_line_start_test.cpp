@@ -13,19 +13,14 @@
 #include "frame/core/checks.h"
 #include "lines/catenary_closed_form.h"
 #include "lines/dynamic_line.h"
+#include "lines/test/dynamic_line_fixture.h"
 
 namespace vork {
 namespace {
 
 // A wire rope of 120 m in 40 elements: 0.5 kN/m in water, EA 2e5 kN.
 DynamicLineSegment rope() {
-  DynamicLineSegment s;
-  s.length = 120.0;
-  s.elements = 40;
-  s.diameter = 0.08;
-  s.mass = 0.06;
-  s.weight = 0.5;
-  s.ea = 2.0e5;
+  DynamicLineSegment s = uniform_segment(120.0, 40, 0.08, 0.06, 0.5, 2.0e5);
   s.axial_damping = 0.5;
   s.cdn = 1.2;
   s.cdt = 0.2;

@@ -8,6 +8,7 @@
 // (a sliding line's stopping distance along and across it, a dragged line's tensions); a line
 // settled in a current of its elements rests there, carrying their drag.
 #include "lines/dynamic_line.h"
+#include "lines/test/dynamic_line_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -334,13 +335,7 @@ TEST(DynamicLine, ASlackElementsDamperPushesNothing) {
 TEST(DynamicLine, AHangingLineWithAClumpBouncesAtItsAxialFrequency) {
   // A vertical line of length L, mass m per length, hanging from a fixed top with a clump M at
   // its free lower end: omega L / c tan(omega L / c) = m L / M, c = sqrt(EA / m).
-  DynamicLineSegment s;
-  s.length = 100.0;
-  s.elements = 50;
-  s.diameter = 0.05;
-  s.mass = 0.1;
-  s.weight = 0.8;
-  s.ea = 2.0e4;
+  DynamicLineSegment s = uniform_segment(100.0, 50, 0.05, 0.1, 0.8, 2.0e4);
   s.can = 1.0;
   const double clump = 5.0, line_mass = s.mass * s.length;
   const DynamicLinePoint p{0, clump, -clump * 9.81 * 0.87};
@@ -531,13 +526,7 @@ TEST(DynamicLine, ABuoyOfATableOfHeightHoldsItsLineWhereItsForceBalancesTheWeigh
   // net buoyancy grows with its depth (a table of three heights, held beyond them) at its middle:
   // at rest the top holds the line's weight and the clump's less the buoy's force at the height
   // where the buoy settled, read in the table.
-  DynamicLineSegment s;
-  s.length = 100.0;
-  s.elements = 40;
-  s.diameter = 0.05;
-  s.mass = 0.1;
-  s.weight = 0.8;
-  s.ea = 2.0e4;
+  DynamicLineSegment s = uniform_segment(100.0, 40, 0.05, 0.1, 0.8, 2.0e4);
   s.cdn = s.cdt = 0;
   DynamicLinePoint clump{0, 5.0, -40.0};
   DynamicLinePoint buoy{20, 0.0, 0.0, 3.0};
@@ -942,13 +931,7 @@ TEST(DynamicLine, InARegularWaveEachNodeTakesTheMorisonForceOfTheParticleMotionA
   const double rho = 1.025, g = 9.81, depth = 50.0, amp = 1.5, w = 2 * kPi / 10.0;
   double k = w * w / g;
   for (int32_t it = 0; it < 100; ++it) k = w * w / (g * std::tanh(k * depth));
-  DynamicLineSegment s;
-  s.length = 47.0;
-  s.elements = 24;
-  s.diameter = 0.2;
-  s.mass = 0.05;
-  s.weight = 0.0;
-  s.ea = 5.0e5;
+  DynamicLineSegment s = uniform_segment(47.0, 24, 0.2, 0.05, 0.0, 5.0e5);
   s.axial_damping = 0.2;
   s.cdn = 1.2;
   s.cdt = 0.0;
