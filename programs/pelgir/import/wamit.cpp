@@ -211,6 +211,13 @@ bool ask_qtf_symmetry(Session& s, const char* routine, const char* origin1, cons
   return true;
 }
 
+void record_read_qtf(Session& s, const WamitQtf& q) {
+  s.kbody(kQtfStart) = 1;
+  s.kbody(kQtfFreqs) = q.nfreq1, s.kbody(kQtfFreqs2) = q.nfreq2;
+  s.kbody(kQtfDirections) = q.ndir1, s.kbody(kQtfDirections2) = q.ndir2;
+  s.kbody(kQtfModelCode) = q.sum() ? 2 : 1;
+}
+
 void record_table_group(Session& s, TableGroup g, int32_t nper, int32_t nhead, int32_t isym,
                         const char* selected, const std::string& text1, const std::string& text2) {
   VORK_CHECK(nper >= 1 && nhead >= 1 && isym >= 0 && isym <= 2, "record_table_group", "nper",
@@ -369,8 +376,8 @@ int32_t checked_symmetry(const Session& s, const WamitScan& sc, const WamitTaken
 bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const WamitQtf& qtf,
                 int32_t& isym, const std::string& text1, const std::string& text2,
                 int32_t& ierr) {
-  s.kbody(kQtfStart) = 1;
   if (w.bi) {
+    s.kbody(kQtfStart) = 1;
     s.kbody(kQtfFreqs) = w.nper, s.kbody(kQtfFreqs2) = sc.nfreq2;
     s.kbody(kQtfDirections) = w.nhead, s.kbody(kQtfDirections2) = sc.ndir2;
     s.kbody(kQtfModelCode) = 1;
@@ -378,10 +385,7 @@ bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const Wami
       s.kbody(kQtfPointers + m) = static_cast<int32_t>(w.nper + w.nhead + 1 + m * w.qtf_block);
     s.kstat(kQtfStatus) = marked(s, kQtfStatus);
   } else {
-    // The second-order reader has set the DOF marks and the start words of its table.
-    s.kbody(kQtfFreqs) = qtf.nfreq1, s.kbody(kQtfFreqs2) = qtf.nfreq2;
-    s.kbody(kQtfDirections) = qtf.ndir1, s.kbody(kQtfDirections2) = qtf.ndir2;
-    s.kbody(kQtfModelCode) = qtf.sum() ? 2 : 1;
+    record_read_qtf(s, qtf);
   }
   return ask_qtf_symmetry(s, "RWAMIT", "     This value is taken from the WAMIT \"out\" file",
                           "     and refers to geometric symmetry of the vessel.", isym, text1,

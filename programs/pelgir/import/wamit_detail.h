@@ -116,6 +116,9 @@ bool read_second_order_files(Session& s, const std::string& base, float length,
                              const char* routine, WamitQtf& q, int32_t& ierr);
 // The modes 1 to 6 of status word `status` that are marked.
 int32_t marked(const Session& s, int32_t status);
+// The counts of the QTF group the second-order reader made (its DOF marks and start words it
+// has set itself): its start word, the frequencies and directions of q, its model code.
+void record_read_qtf(Session& s, const WamitQtf& q);
 // The QTF's geometric symmetry code shown with where it came from (two lines), asked, and
 // recorded with the group's text.
 bool ask_qtf_symmetry(Session& s, const char* routine, const char* origin1, const char* origin2,

@@ -631,10 +631,7 @@ bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf
                                                : "Diffraction exciting forces have been selected",
                                      text1, text2);
   if (qtf.kind != 0) {
-    s.kbody(kQtfStart) = 1;
-    s.kbody(kQtfFreqs) = qtf.nfreq1, s.kbody(kQtfFreqs2) = qtf.nfreq2;
-    s.kbody(kQtfDirections) = qtf.ndir1, s.kbody(kQtfDirections2) = qtf.ndir2;
-    s.kbody(kQtfModelCode) = qtf.sum() ? 2 : 1;
+    wamit_detail::record_read_qtf(s, qtf);
     if (!wamit_detail::ask_qtf_symmetry(s, kRoutine,
                                         "     WAMIT's numbered files hold no symmetry code:",
                                         "     the headings are taken as they stand.", isym, text1,
