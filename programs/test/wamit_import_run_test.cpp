@@ -33,7 +33,7 @@ std::vector<std::vector<double>> numeric_rows(const std::string& name) {
   std::vector<std::vector<double>> rows;
   const std::vector<std::string> lines = text_lines(read_file(wamit_data(name)));
   for (std::size_t k = 1; k < lines.size(); ++k)
-    if (!numbers(lines[k]).empty()) rows.push_back(numbers(lines[k]));
+    if (!numbers_of(lines[k]).empty()) rows.push_back(numbers_of(lines[k]));
   return rows;
 }
 
@@ -47,7 +47,7 @@ std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
   for (++k; k < sys.size() && sys[k].rfind("'", 0) == 0; ++k) {
   }
   for (; k < sys.size() && sys[k].rfind("'", 0) != 0; ++k) {
-    const std::vector<double> v = numbers(sys[k]);
+    const std::vector<double> v = numbers_of(sys[k]);
     if (v.empty()) break;
     rows.push_back(v);
   }
@@ -222,7 +222,7 @@ TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
   for (std::size_t k = 0; k < lines.size() && last_added_mass == 0; ++k)
     if (lines[k].find("ADDED-MASS AND DAMPING") != std::string::npos && ++tables == 2)
       for (std::size_t j = k + 4; j < lines.size() && last_added_mass == 0; ++j)
-        if (numbers(lines[j]).empty()) last_added_mass = j - 1;
+        if (numbers_of(lines[j]).empty()) last_added_mass = j - 1;
   ASSERT_GT(last_added_mass, 0u);
   const std::string doubled = lines[heave - 1];  // the sway row, given again for heave
   const struct {
@@ -325,7 +325,7 @@ TEST(PelgirRun, CentreOfGravityGivenCorrectsTheRollAndPitchStiffness) {
   for (const auto& row : numeric_rows("rm3.hst"))
     if (row[0] == 10 && row[1] == 10) c44_file = row[2] * kRho * kG;
   for (const std::string& l : text_lines(read_file(wamit_data("rm3.out"))))  // body 2 last
-    if (l.find("Volumes (VOLX,VOLY,VOLZ):") != std::string::npos) volume = numbers(l.substr(27))[0];
+    if (l.find("Volumes (VOLX,VOLY,VOLZ):") != std::string::npos) volume = numbers_of(l.substr(27))[0];
   ASSERT_GT(c44_file, 0.0);
   for (const char* zcog : {"-2", "10"}) {
     SCOPED_TRACE(zcog);

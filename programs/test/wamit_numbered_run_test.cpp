@@ -32,7 +32,7 @@ std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
     std::size_t r = k + 1;
     while (r < sys.size() && sys[r].rfind("'", 0) == 0) ++r;
     for (; r < sys.size() && sys[r].rfind("'", 0) != 0; ++r) {
-      const std::vector<double> v = numbers(sys[r]);
+      const std::vector<double> v = numbers_of(sys[r]);
       if (v.empty()) break;
       rows.push_back(v);
     }
@@ -138,7 +138,7 @@ TEST(NumberedWamitRun, TheHstFileTakesTheWeightTermOfTheMassGiven) {
   constexpr double kRho = 1.025, kG = 9.81, kMass = 78.12;
   double c44bar = 0, c55bar = 0;
   for (const std::string& l : text_lines(read_file(wamit_data("ellipsoid.hst")))) {
-    const std::vector<double> v = numbers(l);
+    const std::vector<double> v = numbers_of(l);
     if (v.size() == 3 && v[0] == 4 && v[1] == 4) c44bar = v[2];
     if (v.size() == 3 && v[0] == 5 && v[1] == 5) c55bar = v[2];
   }

@@ -1,5 +1,5 @@
 // What the run tests of WAMIT's public files share: where the files lie, and the written system
-// file's lines and numbers as the tests read them back.
+// file's lines as the tests read them back (a line's numbers: testing::numbers_of).
 #pragma once
 
 #include <filesystem>
@@ -20,14 +20,6 @@ inline std::vector<std::string> text_lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) out.push_back(l);
   return out;
-}
-
-// The numbers of a line, up to the first item that is none.
-inline std::vector<double> numbers(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
 }
 
 // The last 3000 characters of a text, for a failure's message.

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iomanip>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,44 @@ TEST(ManualKeys, TheKeyTableIsTheReaders) {
   for (const RunParKeyDef& def : kRunParKeys)
     EXPECT_NE(std::find(keys.begin(), keys.end(), std::string(def.name)), keys.end())
         << "no row for " << def.name;
+}
+
+// The range column of the key table is the reader's: a key with fixed limits reads "lower to
+// upper", and a number key whose row gives a range of two numbers has those limits. A text key's
+// range is that of its items, checked where they are read.
+TEST(ManualKeys, TheKeyTablesRangesAreTheReaders) {
+  const std::string page = testing::manual_text(kRoot / "docs" / "ruvota.md");
+  const auto number = [](double v) {
+    std::ostringstream o;
+    o << std::setprecision(15) << v;
+    return o.str();
+  };
+  std::size_t limited = 0;
+  for (const std::vector<std::string>& cells : testing::table_rows(page, "## Run-parameter keys")) {
+    ASSERT_GE(cells.size(), 3u);
+    const std::size_t a = cells[0].find('`');
+    if (a == std::string::npos) continue;
+    const std::string key = cells[0].substr(a + 1, cells[0].find('`', a + 1) - a - 1);
+    SCOPED_TRACE(key);
+    const RunParKeyDef* def = find_run_par_key(key);
+    ASSERT_NE(def, nullptr);
+    const std::string& range = cells[2];
+    if (def->limited) {
+      EXPECT_EQ(range, number(def->lower) + " to " + number(def->upper));
+      ++limited;
+      continue;
+    }
+    double lower = 0, upper = 0;
+    int used = 0;
+    const bool two_numbers =
+        std::sscanf(range.c_str(), "%lf to %lf%n", &lower, &upper, &used) == 2 &&
+        used == static_cast<int>(range.size());
+    EXPECT_FALSE(two_numbers && def->type != RunParType::kText)
+        << "the page gives " << range << ", the reader no limits";
+  }
+  EXPECT_EQ(limited, static_cast<std::size_t>(std::count_if(
+                         kRunParKeys.begin(), kRunParKeys.end(),
+                         [](const RunParKeyDef& d) { return d.limited; })));
 }
 
 TEST(ManualKeys, ExampleLinesNameKnownKeys) {
