@@ -127,6 +127,12 @@ void normal_inverse(const float* m, const int32_t* dof, float* minv, int32_t& ra
 // a - b brought into [-pi, pi].
 float angle_between(float a, float b) { return std::remainder(a - b, kTwoPi); }
 
+// A commanded thrust t within the thruster's dead band (DBAND times its thrust range), which
+// neither turns it nor counts as a force it is asked for.
+bool within_dead_band(const float* r, float t) {
+  return t <= r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
+}
+
 // In the time domain the solution nearest the thrusters' present forces: the least-squares
 // correction of those forces onto the demand tau, f = f0 + P (tau - A f0) with f0 the present
 // force components of the turning thrusters (types 4 to 7; their thrust along their direction)
@@ -213,9 +219,8 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
   for (int32_t j = 1; j <= nt; ++j) {
     if (!two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) continue;
     const float* r = thruster_reals(rthr, rthr_ptr, j);
-    const float fmin = r[kThrMinimum - 1], fmax = r[kThrMaximum - 1];
     const float t = pairs[2 * j - 2], th = pairs[2 * j - 1];
-    if (fmin < 0.0f || t <= r[kThrDeadBand - 1] * (fmax - fmin)) continue;
+    if (r[kThrMinimum - 1] < 0.0f || within_dead_band(r, t)) continue;
     if (std::cos(angle_between(th, r[kThrDirection - 1])) >= 0.0f) continue;
     held[j - 1] = true;
     bool fits = correct_over_free(nt, a, w, f0, tau, dof, held, trial);
@@ -259,10 +264,9 @@ void follow_present_directions(const int32_t* kthr, const float* rthr, const int
     const float* r = thruster_reals(rthr, rthr_ptr, j);
     const float wanted = pairs[2 * j - 2], th = pairs[2 * j - 1];
     const float present = r[kThrDirection - 1];
-    const float fmin = r[kThrMinimum - 1], fmax = r[kThrMaximum - 1];
-    const bool reversible = fmin < 0.0f;
+    const bool reversible = r[kThrMinimum - 1] < 0.0f;
     float aim = th;
-    if (wanted <= r[kThrDeadBand - 1] * (fmax - fmin)) {
+    if (within_dead_band(r, wanted)) {
       aim = present;
     } else if (reversible && std::fabs(angle_between(th + kPi, present)) <
                                  std::fabs(angle_between(th, present))) {
@@ -444,11 +448,10 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
     if (!traced_error_exit(st < 0, "ADMALO", 100, lpu, ierr)) {
       st = 0;
       if (h > 0.0f) {
-        allocate_about_present_forces(kthr, rthr, kthr_ptr, rthr_ptr, nt, n,
-                                      work + (allocation_matrix_word(n) - 1),
+        const float* matrix = work + (allocation_matrix_word(n) - 1);
+        allocate_about_present_forces(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, matrix,
                                       work + (allocation_inverse_word(n) - 1), demand, work);
-        hold_thrusters_that_need_not_turn(kthr, rthr, kthr_ptr, rthr_ptr, nt,
-                                          work + (allocation_matrix_word(n) - 1),
+        hold_thrusters_that_need_not_turn(kthr, rthr, kthr_ptr, rthr_ptr, nt, matrix,
                                           work + (allocation_weight_word(n) - 1), demand, dof,
                                           work);
         follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, work);
