@@ -709,13 +709,21 @@ class StaticSum : BodySum {
 
   bool kinematic() {
     if (!c_.dof_code || c_.dof_code[ib_ - 1] != kKinematicCode || !c_.mass_matrix) return true;
-    // The static sum gives the rigid-body part alone: its added-mass option is 0.
+    // The body's own added-mass option, as in the time domain: at rest the added masses on the
+    // current give the Munk moment, a mean force the run applies at every step.
+    const auto body = a_.body(ib_);
+    const int32_t option = body[kAddedMassKind];
+    float amsep[36] = {};
+    if (option > 0) added_mass_into_blocks(a_.table(kAmas, body[kAddedMassStart]), amsep);
     double frames[18] = {};
     std::copy_n(heading_, 9, frames + 9);
-    KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta],
-           kKinAddedMassNone, mass_model(), mass_matrix(kAddedMassWord), gamma(), state(),
-           velloc(), frames, c_.time, f_, ib_, lpu_, ierr_);
+    KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta], option,
+           mass_model(), amsep, gamma(), state(), velloc(), frames, c_.time, f_, ib_, lpu_,
+           ierr_);
     if (failed(2600)) return false;
+    // At rest it is all the current's (the body's velocities are nil): a DP balance that takes
+    // the current's force takes its Munk moment with it.
+    add(current_, f_);
     book(f_, kKinematicSlot, kFlowColumn, "F-Kin.");
     return true;
   }

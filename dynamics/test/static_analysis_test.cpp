@@ -695,7 +695,7 @@ TEST(DpBarge, HeldOnItsReferenceWithTheThrustBalancingTheEnvironment) {
   ASSERT_TRUE(batch_command_block().equilibrium_found) << s.print();
   EXPECT_LE(std::fabs(s.position(1, 1)), 0.01f);
   EXPECT_LE(std::fabs(s.position(1, 2)), 0.01f);
-  EXPECT_LE(std::fabs(s.position(1, 6)), kDirectionTolerance);
+  EXPECT_LE(std::fabs(s.position(1, 6)), kDirectionTolerance) << s.position(1, 6);
   // A fresh sweep at the positions found.
   int32_t ierr = 0;
   prepare_static_analysis(s.ws(), s.ipdms(), TestPrintTable{}, kTerminal, kPrintUnit, ierr);
@@ -704,7 +704,7 @@ TEST(DpBarge, HeldOnItsReferenceWithTheThrustBalancingTheEnvironment) {
   static_force_sweep(1, 0.0, 1000.0, 1, forces, nullptr, kPrintUnit, ierr);
   ASSERT_EQ(ierr, 0) << s.print();
   double env[6] = {}, thrust[6];
-  for (int32_t k : {kWindSlot, kLinearCurrentSlot, kQuadCurrentSlot, kDriftSlot})
+  for (int32_t k : {kWindSlot, kLinearCurrentSlot, kQuadCurrentSlot, kDriftSlot, kKinematicSlot})
     for (int32_t j = 0; j < 6; ++j) env[j] += s.slot(k)[j];
   std::copy_n(s.slot(kThrusterSlot), 6, thrust);
   const double env_force = std::hypot(env[0], env[1]);

@@ -66,7 +66,7 @@ void expect_refused(const Damage& d) {
 
 TEST(DamagedCards, ValuesTooManyTooFewOrOutOfRangeAreRefusedWithTheirLine) {
   const std::string wind_row = "30.0 3.2476E-02 6.2500E-02 0.0 -6.2500E-02 3.2476E-02 0.0\n";
-  const std::string current_row = "60.0 9.2250E+00 1.5375E+02 0.0 3.0750E+02 -1.8450E+01 -8.4914E+02\n";
+  const std::string current_row = "60.0 9.2250E+00 1.5375E+02 0.0 3.0750E+02 -1.8450E+01 0.0\n";
   const Damage cases[] = {
       {"a number split by a blank in a damping row", "sys-DEMO.dat",
        "0.0 0.0 0.0 0.0 1.1300E+06 0.0\n", "0.0 0.0 0.0 0.0 1.1300 +06 0.0\n",

@@ -153,8 +153,9 @@ std::string static_result(const std::string& sys, const std::string& sysid,
 }
 
 // A barge on a towline without a skeg is directionally unstable, as a real one is: yawed by psi
-// in the current from ahead, the Munk moment of the current's table turns it further (dMz/dpsi
-// = U**2 C6(150) / (30 deg), 10.7 MN m/rad) and its sway force pushes it sideways, while the
+// in the current from ahead, the Munk moment of its added masses turns it further (dMz/dpsi
+// = (A22 - A11) U**2, 13.0 MN m/rad, the kinematic force's, in keplan's statics as in the run)
+// and its sway force pushes it sideways, while the
 // wire pulls its bow back (a T (1 + a / L) with the tow point a = 50 m ahead) and, taking the
 // bow's sway, pulls it aside too. The stiffness of sway and yaw is not symmetric:
 //
@@ -162,18 +163,16 @@ std::string static_result(const std::string& sys, const std::string& sysid,
 //       | a T / L     a T (1 + a / L) - dMz/dpsi |       | 0        Izz + A66 |
 //
 // and its sway force of a yaw and yaw moment of a sway, of opposite signs, make the roots of
-// det(K - lambda M) complex: the flutter of a follower load, "UNSTAB" in keplan's analysis
-// (the run without a skeg yaws away faster, with an e-folding time of some 50 s: its kinematic
-// forces add the added masses' moment on the relative flow, (A22 - A11) U**2 = 13 MN m/rad
-// more against the yaw, to the table's Munk moment, which keplan's stiffness takes alone). A
+// det(K - lambda M) complex: the flutter of a follower load, "UNSTAB" in keplan's analysis. A
 // skeg at the stern adds its side force to dFy/dpsi and its moment kSkegX times that to
 // dMz/dpsi: the roots are real and positive, two slow periods of sway and yaw. keplan's periods
 // against that closed form, the table slopes taken from the rows at 150 and 180 deg as the
 // linear interpolation does.
 TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
   const double u2 = kTowSpeed * kTowSpeed, row = M_PI / 6.0;  // 30 deg
-  // The barge's QUAD CURR COEF rows: C1 at 180 deg, C2 and C6 at 150 deg [kN s2/m2, kN s2/m].
-  const double c1_180 = -36.9, c2_150 = 51.25, c6_150 = 849.14;
+  // The barge's QUAD CURR COEF rows: C1 at 180 deg, C2 at 150 deg [kN s2/m2]; its added masses
+  // in surge and sway [t] (its table's yaw column holds no Munk moment).
+  const double c1_180 = -36.9, c2_150 = 51.25, a11 = 615.0, a22 = 2576.0;
   double skeg_c1_180 = 0, skeg_c2_150 = 0, unused = 0;
   skeg_coefficients(kSkegRows[6], skeg_c1_180, unused);
   skeg_coefficients(kSkegRows[5], unused, skeg_c2_150);
@@ -187,7 +186,7 @@ TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
     const StaticBody barge = static_body(psc, "BARGE"), vessel = static_body(psc, "VESSEL");
     const double t = slot(barge, kCouplingSlot, 1), a = 50.0;
     const double l = (kVesselX + vessel.offset[0] - 25.0) - (barge.offset[0] + 50.0);
-    double dfy = u2 * (c2_150 / row + c1_180), dmz = u2 * c6_150 / row;
+    double dfy = u2 * (c2_150 / row + c1_180), dmz = u2 * (a22 - a11);
     if (skeg) {
       const double side = u2 * (skeg_c2_150 / row + skeg_c1_180);
       dfy += side, dmz += kSkegX * side;
@@ -285,11 +284,8 @@ std::string dp_barge(const std::string& specified) {
   EXPECT_TRUE(sea < wind && wind != std::string::npos);
   if (sea < wind && wind != std::string::npos) sys.erase(sea, wind - sea);
   sys = replaced(sys, "' no integral action\n0.0 0.0 0.0\n", "' integral action\n3.0 3.0 3.0E3\n");
-  // The current along the hull: a current across it gives the time domain the added masses'
-  // moment on the relative flow, -(A22 - A11) u v (543 kNm at 30 deg), which the statics do not
-  // take (they take the current table's yaw column alone), so that its yaw would not be the
-  // run's mean; along the hull that moment is nil.
-  sys = replaced(sys, "0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.8 0.0 0.0\n0.2 0.0 -150.0\n");
+  // The example's current at 30 deg across the hull: the added masses' Munk moment on it
+  // (543 kNm) is the kinematic force's in the statics as in the run.
   return replaced(sys, "POSI SYST DATA\n", specified + "POSI SYST DATA\n");
 }
 
