@@ -24,7 +24,7 @@ using namespace testing;
 constexpr int32_t kCouplingKind = 21;        // code 10: the resultant of coupling 1
 constexpr int32_t kThrusterKind = 26;        // the sum in body axes: codes 1, 2 and 6
 constexpr int32_t kDriftDampingKind = 28;    // codes 1, 2 and 6, body axes
-constexpr int32_t kGlobalPositionKind = 29;  // x, y [m], ..., yaw [deg]
+constexpr int32_t kGlobalPositionKind = 29;  // x, y [m], ..., yaw [rad]
 
 // The tow: 5 kn, a wire of EA 1.93E5 kN and 500 m from the barge's bow (50, 0, 2) to the
 // vessel's stern (-25, 0, 2); the gangway example's JONSWAP sea (Hs 2.5 m, Tp 8 s) from ahead.
@@ -375,6 +375,39 @@ TEST(TowStatics, APiHeldBodySitsAtItsSetPointAgainstEachForcesMean) {
     EXPECT_NEAR(g.offset[0], 0.0, 0.01);
     EXPECT_NEAR(slot(g, kThrusterSlot, 1), thrust, 0.5);
     run_holds_the_set_point(thrust);
+  }
+}
+
+// The moored barge in a steady current across it, no waves and no wind: keplan's equilibrium is
+// the run's rest. The barge's added-mass option gives its kinematic forces the added masses'
+// Munk moment on the current, -(A22 - A11) u v (1911 kNm at 1.5 m/s and 30 deg): the statics
+// and the run take it alike, so the run started at the equilibrium stays there in x, y and yaw.
+TEST(TowStatics, TheMooredBargeInACrossCurrentRestsWhereTheStaticsPutIt) {
+  std::string sys = read_file(example_file("sys-DEMO.dat"));
+  const std::size_t sea = sys.find("' A short-crested sea");
+  const std::size_t current = sys.find("' A current of two levels");
+  ASSERT_TRUE(sea < current && current != std::string::npos);
+  sys.erase(sea, current - sea);
+  sys = replaced(sys, "0.8 30.0 0.0\n0.2 30.0 -150.0\n", "1.5 30.0 0.0\n1.5 30.0 -150.0\n");
+  TempDir dir;
+  const StaticBody b = static_body(static_result(sys, "DEMO"), "BARGE");
+  ASSERT_GT(std::fabs(b.offset[2]), 0.05) << "the current turns the barge";
+  const ProgramResult r =
+      UnattendedRun{.runpar = "wave_method = 1\nwind_method = 1\npower_of_2_fft = 9\n"
+                              "time_step = 1.0\nnumber_of_subdivisions = 1\n"
+                              "hydrosystemfiltermethod = 3\nstore_global_total_position = 1\n"}
+          .run(VORK_RUVOTA);
+  ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DEMO-A1.lis"));
+  for (int32_t c : {1, 2, 6}) {
+    SCOPED_TRACE("component " + std::to_string(c));
+    const StoredSeries s = stored_channel("pre-DEMO-A1.qob", kGlobalPositionKind, 1, c);
+    ASSERT_GE(s.values.size(), 256u);
+    // The stored yaw is in radians, keplan's in degrees.
+    const double scale = c == 6 ? 180.0 / M_PI : 1.0;
+    const double at_rest = b.offset[c == 6 ? 2 : c - 1];
+    const double tolerance = c == 6 ? 0.002 : 0.005;  // [deg], [m]
+    for (std::size_t i = 0; i < s.values.size(); ++i)
+      ASSERT_NEAR(scale * s.values[i], at_rest, tolerance) << "step " << i + 1;
   }
 }
 
