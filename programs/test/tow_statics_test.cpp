@@ -259,7 +259,7 @@ TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   EXPECT_NEAR(mean_from(bx.values, settled), barge.offset[0], 0.05);
   EXPECT_NEAR(mean_from(vx.values, settled), kVesselX, 0.05);
   // The skeg holds the barge's heading: without it the yaw grows from the rounding to degrees
-  // within the run.
+  // within an hour (10 deg at 4096 s of this sea).
   const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
   ASSERT_FALSE(yaw.values.empty());
   for (std::size_t i = 0; i < yaw.values.size(); ++i)
