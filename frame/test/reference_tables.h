@@ -55,16 +55,20 @@ inline void expect_same_rows(const TableRows& page, const TableRows& code, const
   const auto count = [](const TableRows& rows, const std::vector<std::string>& r) {
     return std::count(rows.begin(), rows.end(), r);
   };
+  bool same = true;
   for (const std::vector<std::string>& r : code) {
+    same = same && count(page, r) == 1;
     EXPECT_EQ(count(page, r), 1) << table << ": the page holds the code's row \"" << row_text(r)
                                  << "\" " << count(page, r) << " times";
   }
   for (const std::vector<std::string>& r : page) {
+    same = same && count(code, r) == 1;
     EXPECT_EQ(count(code, r), 1) << table << ": the page's row \"" << row_text(r)
                                  << "\" is not the code's (it stands " << count(code, r)
                                  << " times in the code's table)";
   }
-  if (!ordered || page.size() != code.size()) return;
+  // The order only once both hold the same rows.
+  if (!ordered || !same) return;
   for (std::size_t i = 0; i < page.size(); ++i)
     EXPECT_EQ(row_text(page[i]), row_text(code[i])) << table << ": row " << i + 1 << " out of order";
 }

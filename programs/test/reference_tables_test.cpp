@@ -66,11 +66,11 @@ TEST(ReferenceTables, TheWindTypesAreTheReaders) {
     for (std::string t; std::getline(types, t, ',');) {
       const int32_t type = std::stoi(t);
       // A spectrum's row names it in upper case; a field's row says what it is.
-      page.push_back({std::to_string(type), wind_spectrum_type(type) &&
-                                                    row[1].find(kWindSpectrumText[type]) !=
-                                                        std::string::npos
-                                                ? std::string(kWindSpectrumText[type])
-                                                : "field"});
+      const bool named = wind_spectrum_type(type) &&
+                         std::regex_search(row[1], std::regex("\\b" +
+                                                              std::string(kWindSpectrumText[type]) +
+                                                              "\\b"));
+      page.push_back({std::to_string(type), named ? std::string(kWindSpectrumText[type]) : "field"});
     }
   }
   for (int32_t type = kDavenport; type <= kApi; ++type)
