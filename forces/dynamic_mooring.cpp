@@ -107,21 +107,6 @@ bool read_value(std::string_view t, double& v) {
   return end == buf + t.size() && std::isfinite(v);
 }
 
-struct CoefficientKeyDef {
-  RunParKey key;
-  std::string RunParameters::*text;
-  double lower, upper;
-  double DynamicLineCoefficients::*value;
-};
-constexpr CoefficientKeyDef kCoefficientKeys[] = {
-    {kRpDynamicLineAxialDamping, &RunParameters::dynamic_line_axial_damping, 0.0,
-     kLargestAxialDamping, &DynamicLineCoefficients::axial_damping},
-    {kRpDynamicLineNormalAddedMass, &RunParameters::dynamic_line_normal_added_mass, 0.0, 1.0e30,
-     &DynamicLineCoefficients::normal_added_mass},
-    {kRpDynamicLineTangentialAddedMass, &RunParameters::dynamic_line_tangential_added_mass, 0.0,
-     1.0e30, &DynamicLineCoefficients::tangential_added_mass},
-};
-
 }  // namespace
 
 bool parse_dynamic_line_coefficient(std::string_view text, double lower, double upper,

@@ -73,6 +73,25 @@ struct DynamicLineCoefficients {
   double tangential_added_mass = kDynamicLineTangentialAddedMass;  // [-], >= 0
 };
 
+// The coefficient keys: the key, its text in the run parameters, the range of its values and the
+// coefficient it sets (whose default is that of DynamicLineCoefficients). An upper bound of
+// kNoUpperCoefficient bounds nothing.
+inline constexpr double kNoUpperCoefficient = 1.0e30;
+struct CoefficientKeyDef {
+  RunParKey key;
+  std::string RunParameters::*text;
+  double lower, upper;
+  double DynamicLineCoefficients::*value;
+};
+inline constexpr CoefficientKeyDef kCoefficientKeys[] = {
+    {kRpDynamicLineAxialDamping, &RunParameters::dynamic_line_axial_damping, 0.0,
+     kLargestAxialDamping, &DynamicLineCoefficients::axial_damping},
+    {kRpDynamicLineNormalAddedMass, &RunParameters::dynamic_line_normal_added_mass, 0.0,
+     kNoUpperCoefficient, &DynamicLineCoefficients::normal_added_mass},
+    {kRpDynamicLineTangentialAddedMass, &RunParameters::dynamic_line_tangential_added_mass, 0.0,
+     kNoUpperCoefficient, &DynamicLineCoefficients::tangential_added_mass},
+};
+
 // One key of the coefficients read: the value for every line (absent: the default) and those of
 // single lines, "body:element=value".
 struct DynamicLineCoefficientKey {

@@ -33,24 +33,6 @@ constexpr int32_t kCouplingNamespace = 10;
 constexpr int32_t kLineRecordWords = 6;   // array 77, per general line
 constexpr int32_t kLineForceReals = 10;   // array 78, per general line
 
-constexpr int32_t kCurrentRow = 0;  // the "Current" row is a sum of slots, not one slot
-
-struct BodyForceRow {
-  std::string_view label;
-  int32_t slot;  // kCurrentRow for the current sum
-};
-// Rows in print order up to the conditional ones ("External", "GANTOR FEM").
-constexpr BodyForceRow kBodyForceRows[] = {
-    {"Drift W_wav", kDriftSlot},         {"Drift Swell", kSwellDriftSlot},
-    {"Wind", kWindSlot},                 {"Current", kCurrentRow},
-    {"Munk moment", kKinematicSlot},     {"Pos. elem.", kPositioningSlot},
-    {"Thrusters", kThrusterSlot},        {"Couplings", kCouplingSlot},
-    {"Gen. line", kGeneralLineSlot},     {"Stiffness", kStiffnessSlot},
-    {"Grav/buoy", kWeightBuoyancySlot},  {"TiDep.Mass", kTankSlot},
-    {"DEF-Volu.", kStripVolumeSlot},     {"DEF-Curr.", kStripWaveSlot},
-    {"Specified", kSpecifiedSlot},
-};
-
 // The destinations of the tables, terminal first.
 struct Destinations {
   int32_t units[2];
@@ -281,9 +263,12 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
           "             FX (F)      FY (F)      FZ (F)      MX (FL)     MY (FL)     MZ (FL)", u);
       WRITE_TEXT_LINE(
           "           ----------- ----------- ----------- ----------- ----------- -----------", u);
-      for (const BodyForceRow& b : kBodyForceRows) row(u, b.label, b.slot);
-      if (flags[kExtForceStatus] == 1) row(u, "External", kExternalSlot);
-      if (fem) row(u, "GANTOR FEM", kFemSlot);
+      for (const BodyForceRow& b : kBodyForceRows) {
+        const bool shown = b.shown == kRowAlways ||
+                           (b.shown == kRowWithExternalForces && flags[kExtForceStatus] == 1) ||
+                           (b.shown == kRowWithFemModel && fem);
+        if (shown) row(u, b.label, b.slot);
+      }
       WRITE_TEXT_LINE(
           "----------- ----------- ----------- ----------- ----------- ----------- -----------", u);
       row(u, "Total", kStaticTotalSlot);

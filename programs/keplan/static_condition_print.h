@@ -17,10 +17,35 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "forces/force_sums.h"
 #include "platform/fio/text.h"
 
 namespace vork {
+
+// The rows of the table "Static forces and moments on <body>" in print order, before the rule
+// and the total: the label and the force slot the row prints (kCurrentRow: the sum of both
+// current parts and the small bodies' current force). The last two rows stand only for a body
+// with external forces and for a system coupled to the sister program's finite-element model.
+inline constexpr int32_t kCurrentRow = 0;
+enum BodyForceRowShown : int32_t { kRowAlways, kRowWithExternalForces, kRowWithFemModel };
+struct BodyForceRow {
+  std::string_view label;
+  int32_t slot;
+  BodyForceRowShown shown = kRowAlways;
+};
+inline constexpr BodyForceRow kBodyForceRows[] = {
+    {"Drift W_wav", kDriftSlot},         {"Drift Swell", kSwellDriftSlot},
+    {"Wind", kWindSlot},                 {"Current", kCurrentRow},
+    {"Munk moment", kKinematicSlot},     {"Pos. elem.", kPositioningSlot},
+    {"Thrusters", kThrusterSlot},        {"Couplings", kCouplingSlot},
+    {"Gen. line", kGeneralLineSlot},     {"Stiffness", kStiffnessSlot},
+    {"Grav/buoy", kWeightBuoyancySlot},  {"TiDep.Mass", kTankSlot},
+    {"DEF-Volu.", kStripVolumeSlot},     {"DEF-Curr.", kStripWaveSlot},
+    {"Specified", kSpecifiedSlot},       {"External", kExternalSlot, kRowWithExternalForces},
+    {"GANTOR FEM", kFemSlot, kRowWithFemModel},
+};
 
 // Arguments, arrays by number from their first element:
 //   bodies       array 20, the body key records; nikbdy (out) = IKEY(27), their length

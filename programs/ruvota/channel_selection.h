@@ -139,6 +139,16 @@ void SELECT_WIND_METHODS(const SimulationSystem& s, ChannelTables& t, bool ask,
 void SELECT_CURRENT_METHODS(const SimulationSystem& s, ChannelTables& t, bool ask,
                             const DialogueContext& d, int32_t& ierr);
 void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& d, int32_t& ierr);
+// The options of the menu "Source of the slow drift," in the order of the values of
+// `slow_drift_source`: a body with a drift table and a QTF takes its slow drift from one of them.
+inline constexpr const char* kSlowDriftOptions[] = {"Drift coefficients, SECOND ORDER WAVE DRIFT",
+                                                    "QTF, QUADRATIC TRANSFER FUNCTION",
+                                                    "Neither: no slow drift"};
+// The options of the menu "Frequency variation of QTF force" in the order of the values of
+// `qtf_frequency_variation`; the full QTF only for a table over all frequency pairs.
+inline constexpr const char* kQtfVariationOptions[] = {"Use diagonal with Newman's method",
+                                                       "Expand diagonal (Newman's approx.)",
+                                                       "Full QTF"};
 void WAVMET(const SimulationSystem& s, ChannelTables& t, bool ask, const WaveDirections& dirs,
             const DialogueContext& d, int32_t& ierr);
 

@@ -458,9 +458,8 @@ class WaveMethods {
         word(1, k, ib) = 10 * dd + 2;
         continue;
       }
-      std::vector<std::string> options = {"Use diagonal with Newman's method",
-                                          "Expand diagonal (Newman's approx.)"};
-      if (t1 == t2) options.push_back("Full QTF");
+      const std::vector<std::string> options(std::begin(kQtfVariationOptions),
+                                             std::end(kQtfVariationOptions) - (t1 == t2 ? 0 : 1));
       int32_t choice = static_cast<int32_t>(options.size());
       if (const int32_t value = given_qtf_variation(ib); value != 0) {
         if (!list_value_allowed(d_, kRpQtfFrequencyVariation, ib, value,
@@ -486,8 +485,7 @@ class WaveMethods {
     for (int32_t ib = 1; ib <= t_.nb; ++ib) {
       if (kind(k, ib) <= 0) continue;
       const int32_t code = word(1, k, ib);
-      const char* text = code == 1 ? "Use diagonal with Newman's method"
-                         : code % 10 == 1 ? "Expand diagonal (Newman's approx.)" : "Full QTF";
+      const char* text = kQtfVariationOptions[code == 1 ? 0 : code % 10 == 1 ? 1 : 2];
       fio::put(d_.lpu, method_line(ib, s_.id(ib), code, text));
       if (code >= 11 && code <= 22)
         fio::put(d_.lpu, std::string(27, ' ') + (code / 10 == 1 ? "Only single direction allowed"
@@ -557,11 +555,10 @@ class WaveMethods {
 // The slowly varying wave drift of a body comes from its drift table or from its QTF, never
 // from both: the QTF's difference-frequency force holds the mean drift and the slow variation
 // that Newman's approximation makes from the drift table, so the two together would count the
-// drift twice. The options of the "Source of the slow drift," menu, in the order of the values
-// of `slow_drift_source`.
-const std::vector<std::string> kSlowDriftOptions = {"Drift coefficients, SECOND ORDER WAVE DRIFT",
-                                                    "QTF, QUADRATIC TRANSFER FUNCTION",
-                                                    "Neither: no slow drift"};
+// drift twice. The options of the "Source of the slow drift," menu (kSlowDriftOptions), as the
+// menu takes them.
+const std::vector<std::string> kSlowDriftMenu(std::begin(kSlowDriftOptions),
+                                              std::end(kSlowDriftOptions));
 
 bool has_drift_table(const SimulationSystem& s, int32_t ib) { return s.status(ib, kDriftGroup) > 0; }
 bool has_qtf(const SimulationSystem& s, int32_t ib) { return s.status(ib, kQtfGroup) > 0; }
@@ -582,10 +579,10 @@ bool slow_drift_source(const SimulationSystem& s, int32_t ib, const DialogueCont
                       : kSlowDriftFromDriftTable;
   if (table && qtf) {
     if (!list_value_allowed(d, kRpSlowDriftSource, ib, value,
-                            static_cast<int32_t>(kSlowDriftOptions.size())))
+                            static_cast<int32_t>(kSlowDriftMenu.size())))
       return false;
     const std::string m = "Source of the slow drift, " + s.id(ib);
-    if (!menu(d, m.c_str(), kSlowDriftOptions, value, ierr)) {
+    if (!menu(d, m.c_str(), kSlowDriftMenu, value, ierr)) {
       wrong_input(d);
       return false;
     }
