@@ -78,7 +78,8 @@ const std::vector<OneRoutine>& routines() {
        R"(\b(a)?sinh\s*\()",
        {"lines", "forces", "dynamics"},
        {"lines/catenary_closed_form.cpp", "lines/catenary_closed_form.h"}},
-      {"lines", "node masses of a lumped-mass line", "DynamicLine::build", "dynamic_line.cpp",
+      {"lines", "node masses of a lumped-mass line", "DynamicLine::lump_elements",
+       "dynamic_line.cpp",
        // A node's share of an element's added mass: Can times the water's density.
        R"(\bcan\s*\*\s*(env_?\.)?density)",
        {},
