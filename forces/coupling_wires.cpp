@@ -369,6 +369,128 @@ double tensioner_tension(const cpl::End& e, double k, double e_wire, double t) {
   return (e_wire - e2) * k + fhi;
 }
 
+// The wire's guides from its record: each one's point, body and radius, its centre and axis
+// in global axes (stored in its point's reals too).
+void place_guides(const CouplingCall& c, const CouplingReals<double>& w, const int32_t* rec,
+                  WireGuides& gs) {
+  gs.pairs = w.at(kWireGuidePairs);
+  gs.n = std::min(rec[kWireGuides - 1], kMaxGuides);
+  for (int32_t k = 0; k < gs.n; ++k) {
+    Guide& g = gs.g[k];
+    g.point = static_cast<int32_t>(gs.pairs[2 * k]);
+    g.ints = c.point_ints + static_cast<int64_t>(g.point - 1) * c.point_record_words;
+    g.reals = c.point_reals + (g.ints[kPointDataStart - 1] - 1);
+    g.body = g.ints[kPointBody - 1];
+    g.radius = g.reals[kGuideRadius - 1];
+    const float* at = g.reals + (kPointPosition - 1);
+    const float* normal = g.reals + (kGuideNormal - 1);
+    const double local[3] = {at[0], at[1], at[2]};
+    const double axis[3] = {normal[0], normal[1], normal[2]};
+    cpl::rot(cpl::body_gamma(c, g.body), local, g.centre);
+    for (int i = 0; i < 3; ++i) g.centre[i] += cpl::body_state(c, g.body)[i];
+    cpl::rot(cpl::body_gamma(c, g.body), axis, g.axis);
+    for (int i = 0; i < 3; ++i) {
+      g.reals[kGuideGlobalPosition - 1 + i] = static_cast<float>(g.centre[i]);
+      g.reals[kGuideGlobalNormal - 1 + i] = static_cast<float>(g.axis[i]);
+    }
+  }
+}
+
+// The wire from end 1 over the bearing guides to end 2: its length [L] and the rate of that
+// length [L/T], from the velocities of the bodies at its points (a contact point moves with its
+// guide's body); with `moving` false the rate is left at zero (no velocities are taken).
+void wire_length(const CouplingCall& c, const WireGuides& gs, const cpl::End& e1,
+                 const cpl::End& e2, bool moving, double& len, double& len_rate) {
+  const double* prev = e1.global;
+  double prev_v[3] = {};
+  if (moving) cpl::point_velocity(c, e1.body, c.velloc, e1.local, prev_v);
+  const auto add = [&](const double* p, int32_t body, const double* local) {
+    double d[3], v[3] = {};
+    cpl::sub(p, prev, d);
+    const double q = cpl::dot(d, d);
+    if (moving) cpl::point_velocity(c, body, c.velloc, local, v);
+    if (q > 1e-10) {
+      const double n = std::sqrt(q);
+      len += n;
+      double dv[3];
+      cpl::sub(v, prev_v, dv);
+      len_rate += cpl::dot(dv, d) / n;
+    }
+    prev = p;
+    cpl::copy3(v, prev_v);
+  };
+  for (int32_t k = 0; k < gs.n; ++k) {
+    if (gs.status(k) != kGuideActive) continue;
+    const float* at = gs.g[k].reals + (kGuideContactLocal - 1);
+    const double local[3] = {at[0], at[1], at[2]};
+    add(gs.g[k].contact, gs.g[k].body, local);
+  }
+  add(e2.global, e2.body, e2.local);
+}
+
+// The forces of a wire of tension t [F]: along its first and last segments on its ends (fa on
+// the lower-numbered body, fb on the other), and T (u_in + u_out) on each bearing guide, added
+// to its body's coupling slot of the store with its moment.
+void wire_forces(const CouplingCall& c, const WireGuides& gs, const cpl::End& e1,
+                 const cpl::End& e2, double t, bool first_lower, double* fa, double* fb) {
+  const double* next1 = e2.global;
+  const double* prev2 = e1.global;
+  for (int32_t k = 0; k < gs.n; ++k)
+    if (gs.status(k) == kGuideActive) {
+      if (next1 == e2.global) next1 = gs.g[k].contact;
+      prev2 = gs.g[k].contact;
+    }
+  double d1[3], d2[3];
+  cpl::sub(next1, e1.global, d1);
+  cpl::sub(prev2, e2.global, d2);
+  const double n1 = cpl::norm(d1), n2 = cpl::norm(d2);
+  double f1[3] = {}, f2[3] = {};
+  if (n1 > 0.0) cpl::scale(t / n1, d1, f1);
+  if (n2 > 0.0) cpl::scale(t / n2, d2, f2);
+  cpl::copy3(first_lower ? f1 : f2, fa);
+  cpl::copy3(first_lower ? f2 : f1, fb);
+  const double* prev = e1.global;
+  for (int32_t k = 0; k < gs.n; ++k) {
+    if (gs.status(k) != kGuideActive) continue;
+    const Guide& g = gs.g[k];
+    int32_t nx = k + 1;
+    while (nx < gs.n && gs.status(nx) != kGuideActive) ++nx;
+    const double* next = nx < gs.n ? gs.g[nx].contact : e2.global;
+    double ui[3], uo[3], fg[3] = {}, fl[6];
+    cpl::sub(prev, g.contact, ui);
+    cpl::sub(next, g.contact, uo);
+    const double ni = cpl::norm(ui), no = cpl::norm(uo);
+    for (int i = 0; i < 3; ++i)
+      fg[i] = t * ((ni > 0.0 ? ui[i] / ni : 0.0) + (no > 0.0 ? uo[i] / no : 0.0));
+    cpl::rot_t(cpl::body_gamma(c, g.body), fg, fl);
+    const float* at = g.reals + (kPointPosition - 1);
+    const double local[3] = {at[0], at[1], at[2]};
+    cpl::cross(local, fl, fl + 3);
+    double* slot = c.store + 6 * (static_cast<int64_t>(g.body - 1) * c.nfkind +
+                                  (kCouplingStoreSlot - 1));
+    for (int i = 0; i < 6; ++i) slot[i] += fl[i];
+    prev = g.contact;
+  }
+}
+
+// The wire's points (end 1, each guide's contact or, where it bears not, the point before,
+// end 2) and its tension on every piece to the federation; an unconnected wire exports zero
+// points.
+void export_wire(const CouplingCall& c, const WireGuides& gs, const cpl::End& e1,
+                 const cpl::End& e2, double t, bool unconnected, int32_t& ierr) {
+  double pts[3 * (kMaxGuides + 2)] = {}, tensions[kMaxGuides + 1] = {};
+  if (!unconnected) {
+    cpl::copy3(e1.global, pts);
+    for (int32_t k = 0; k < gs.n; ++k)
+      cpl::copy3(gs.status(k) >= kGuideActive ? gs.g[k].contact : pts + 3 * k, pts + 3 * (k + 1));
+    cpl::copy3(e2.global, pts + 3 * (gs.n + 1));
+  }
+  const double tension = t * cpl::federation_force_factor(c);
+  for (int32_t k = 0; k <= gs.n; ++k) tensions[k] = tension;
+  traced_error_exit(cpl::export_coupling(c.icpl, pts, gs.n + 2, tensions, gs.n + 1) != 0,
+                    "FOCPL2", 200, c.lpu, ierr);
+}
+
 }  // namespace
 
 void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
@@ -399,27 +521,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
 
   // Guides: positions and axes refreshed, entering and leaving, contact points.
   WireGuides gs;
-  gs.pairs = w.at(kWireGuidePairs);
-  gs.n = std::min(rec[kWireGuides - 1], kMaxGuides);
-  for (int32_t k = 0; k < gs.n; ++k) {
-    Guide& g = gs.g[k];
-    g.point = static_cast<int32_t>(gs.pairs[2 * k]);
-    g.ints = c.point_ints + static_cast<int64_t>(g.point - 1) * c.point_record_words;
-    g.reals = c.point_reals + (g.ints[kPointDataStart - 1] - 1);
-    g.body = g.ints[kPointBody - 1];
-    g.radius = g.reals[kGuideRadius - 1];
-    const float* at = g.reals + (kPointPosition - 1);
-    const float* normal = g.reals + (kGuideNormal - 1);
-    const double local[3] = {at[0], at[1], at[2]};
-    const double axis[3] = {normal[0], normal[1], normal[2]};
-    cpl::rot(cpl::body_gamma(c, g.body), local, g.centre);
-    for (int i = 0; i < 3; ++i) g.centre[i] += cpl::body_state(c, g.body)[i];
-    cpl::rot(cpl::body_gamma(c, g.body), axis, g.axis);
-    for (int i = 0; i < 3; ++i) {
-      g.reals[kGuideGlobalPosition - 1 + i] = static_cast<float>(g.centre[i]);
-      g.reals[kGuideGlobalNormal - 1 + i] = static_cast<float>(g.axis[i]);
-    }
-  }
+  place_guides(c, w, rec, gs);
   double t = 0.0;
   int32_t active = 0;
   bool force = !unconnected;
@@ -430,37 +532,8 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     for (int32_t k = 0; k < gs.n; ++k) active += gs.status(k) >= kGuideActive ? 1 : 0;
     if (active > 0) guide_contacts(c, gs, rec[kWireGuidesWithHole - 1] != 0, e1.global, e2.global);
   }
-  // The wire from end 1 over the bearing guides to end 2: its length and the rate of that
-  // length [L/T], from the velocities of the bodies at its points (a contact point moves with
-  // its guide's body).
   double len = 0.0, len_rate = 0.0;
-  {
-    const double* prev = e1.global;
-    double prev_v[3] = {};
-    if (force) cpl::point_velocity(c, e1.body, c.velloc, e1.local, prev_v);
-    const auto add = [&](const double* p, int32_t body, const double* local) {
-      double d[3], v[3] = {};
-      cpl::sub(p, prev, d);
-      const double q = cpl::dot(d, d);
-      if (force) cpl::point_velocity(c, body, c.velloc, local, v);
-      if (q > 1e-10) {
-        const double n = std::sqrt(q);
-        len += n;
-        double dv[3];
-        cpl::sub(v, prev_v, dv);
-        len_rate += cpl::dot(dv, d) / n;
-      }
-      prev = p;
-      cpl::copy3(v, prev_v);
-    };
-    for (int32_t k = 0; k < gs.n; ++k) {
-      if (gs.status(k) != kGuideActive) continue;
-      const float* at = gs.g[k].reals + (kGuideContactLocal - 1);
-      const double local[3] = {at[0], at[1], at[2]};
-      add(gs.g[k].contact, gs.g[k].body, local);
-    }
-    add(e2.global, e2.body, e2.local);
-  }
+  wire_length(c, gs, e1, e2, force, len, len_rate);
   if (force && mode == kActivationMode && rec[kCouplingActive - 1] == 0 && c.time < ftime) return;
   double e = 0.0, l0 = 0.0;
   if (force) {
@@ -513,66 +586,15 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   // Forces: along the first and last wire segments; the bearing guides take T (u_in + u_out).
   double fa[3] = {}, fb[3] = {};
   out[kOutTension] = t;
-  if (t != 0.0) {
-    const double* next1 = e2.global;
-    const double* prev2 = e1.global;
-    for (int32_t k = 0; k < gs.n; ++k)
-      if (gs.status(k) == kGuideActive) {
-        if (next1 == e2.global) next1 = gs.g[k].contact;
-        prev2 = gs.g[k].contact;
-      }
-    double d1[3], d2[3];
-    cpl::sub(next1, e1.global, d1);
-    cpl::sub(prev2, e2.global, d2);
-    const double n1 = cpl::norm(d1), n2 = cpl::norm(d2);
-    double f1[3] = {}, f2[3] = {};
-    if (n1 > 0.0) cpl::scale(t / n1, d1, f1);
-    if (n2 > 0.0) cpl::scale(t / n2, d2, f2);
-    cpl::copy3(first_lower ? f1 : f2, fa);
-    cpl::copy3(first_lower ? f2 : f1, fb);
-    const double* prev = e1.global;
-    for (int32_t k = 0; k < gs.n; ++k) {
-      if (gs.status(k) != kGuideActive) continue;
-      const Guide& g = gs.g[k];
-      int32_t nx = k + 1;
-      while (nx < gs.n && gs.status(nx) != kGuideActive) ++nx;
-      const double* next = nx < gs.n ? gs.g[nx].contact : e2.global;
-      double ui[3], uo[3], fg[3] = {}, fl[6];
-      cpl::sub(prev, g.contact, ui);
-      cpl::sub(next, g.contact, uo);
-      const double ni = cpl::norm(ui), no = cpl::norm(uo);
-      for (int i = 0; i < 3; ++i)
-        fg[i] = t * ((ni > 0.0 ? ui[i] / ni : 0.0) + (no > 0.0 ? uo[i] / no : 0.0));
-      cpl::rot_t(cpl::body_gamma(c, g.body), fg, fl);
-      const float* at = g.reals + (kPointPosition - 1);
-      const double local[3] = {at[0], at[1], at[2]};
-      cpl::cross(local, fl, fl + 3);
-      double* slot = c.store + 6 * (static_cast<int64_t>(g.body - 1) * c.nfkind +
-                                    (kCouplingStoreSlot - 1));
-      for (int i = 0; i < 6; ++i) slot[i] += fl[i];
-      prev = g.contact;
-    }
-  }
+  if (t != 0.0) wire_forces(c, gs, e1, e2, t, first_lower, fa, fb);
   for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = fa[i];
   const cpl::End& own = c.ib == a.body ? a : b;
   cpl::body_axis_output(c, own.body, own.local, out);
   w(kWireTension) = t;
   for (int i = 0; i < 3; ++i) w(kWireForce + i) = fb[i];
 
-  if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
-    double pts[3 * (kMaxGuides + 2)] = {}, tensions[kMaxGuides + 1] = {};
-    if (!unconnected) {  // an unconnected wire exports zero points
-      cpl::copy3(e1.global, pts);
-      for (int32_t k = 0; k < gs.n; ++k)
-        cpl::copy3(gs.status(k) >= kGuideActive ? gs.g[k].contact : pts + 3 * k, pts + 3 * (k + 1));
-      cpl::copy3(e2.global, pts + 3 * (gs.n + 1));
-    }
-    const double tension = t * cpl::federation_force_factor(c);
-    for (int32_t k = 0; k <= gs.n; ++k) tensions[k] = tension;
-    if (traced_error_exit(cpl::export_coupling(c.icpl, pts, gs.n + 2, tensions, gs.n + 1) != 0,
-                          "FOCPL2", 200, c.lpu, ierr))
-      return;
-  }
+  if (cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
+    export_wire(c, gs, e1, e2, t, unconnected, ierr);
 }
 
 }  // namespace vork

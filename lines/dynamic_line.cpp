@@ -194,15 +194,14 @@ double spherical_buoyancy_fraction(double z, double radius, double* slope) {
   return (radius - u) * (radius - u) * (2.0 * radius + u) / r3;
 }
 
-bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
-                        const std::vector<DynamicLinePoint>& points,
-                        const DynamicLineEnvironment& env, const double* anchor,
-                        const double* fairlead, const std::vector<double>& start,
-                        std::string& message, bool anchor_fixed, bool fairlead_prescribed) {
-  message.clear();
+namespace {
+
+// The elements of the line of `segments`, each segment checked: 0 with `message` naming the
+// first that is missing or out of range.
+int32_t segment_elements(const std::vector<DynamicLineSegment>& segments, std::string& message) {
   if (segments.empty()) {
     message = "it has no segments";
-    return false;
+    return 0;
   }
   int32_t n = 0;
   for (size_t s = 0; s < segments.size(); ++s) {
@@ -223,59 +222,108 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
              !(g.friction >= 0.0) || !std::isfinite(g.friction))
       message = which +
                 " has a weight, damping, drag, added-mass or friction coefficient out of range";
-    if (!message.empty()) return false;
+    if (!message.empty()) return 0;
     n += g.elements;
   }
+  return n;
+}
+
+}  // namespace
+
+// What the steps of build() hand on to each other besides the line's own arrays.
+struct DynamicLine::Lumping {
+  bool seabed = false;               // the environment has a seabed
+  std::vector<double> arc;           // per node: unstretched length from the anchor [L]
+  // Per node: half the lengths of its elements [L] and half their diameters times lengths
+  // [L**2], for the friction's mean and a point's seabed spring.
+  std::vector<double> node_length, node_diameter;
+  // Per node: the largest slope of its buoy tables [F/L], a vertical spring for the sub-step.
+  std::vector<double> table_slope;
+  double weight_sum = 0.0;           // the line's submerged weight [F]
+  double zeta = 0.0;                 // the largest axial damping ratio of a segment [-]
+};
+
+bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
+                        const std::vector<DynamicLinePoint>& points,
+                        const DynamicLineEnvironment& env, const double* anchor,
+                        const double* fairlead, const std::vector<double>& start,
+                        std::string& message, bool anchor_fixed, bool fairlead_prescribed) {
+  message.clear();
+  const int32_t n = segment_elements(segments, message);
+  if (n == 0) return false;
   n_ = n;
   anchor_fixed_ = anchor_fixed;
   fairlead_prescribed_ = fairlead_prescribed;
   env_ = env;
+  Lumping lump;
+  size_arrays(lump);
+  lump.seabed = env.seabed_level > -1.0e29;
+  if (!place_seabed(lump.seabed, message)) return false;
+  lump_elements(segments, lump);
+  if (!add_points(points, lump, message)) return false;
+  if (!choose_substep(lump, message)) return false;
+  if (!place_start(start, anchor, fairlead, lump, message)) return false;
+  evaluate_forces();
+  return true;
+}
+
+void DynamicLine::size_arrays(Lumping& lump) {
   uc_.clear();
-  const size_t ne = static_cast<size_t>(n), nn = ne + 1;
+  const size_t ne = static_cast<size_t>(n_), nn = ne + 1;
   for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_, &wfk_, &wcn_, &wct_}) v->assign(ne, 0.0);
   waves_ = false;
   for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
-  std::vector<double> node_length(nn, 0.0), node_diameter(nn, 0.0);
+  for (auto* v : {&lump.arc, &lump.node_length, &lump.node_diameter, &lump.table_slope})
+    v->assign(nn, 0.0);
   has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
-  const bool seabed = env.seabed_level > -1.0e29;
+}
+
+bool DynamicLine::place_seabed(bool seabed, std::string& message) {
+  const DynamicLineEnvironment& env = env_;
   if (seabed && !(std::fabs(env.seabed_slope) < kHalfPiD)) {
     message = "its seabed slope is not below 90 degrees";
     return false;
   }
-  {
-    const double dl = std::hypot(env.seabed_direction[0], env.seabed_direction[1]);
-    const double ux = dl > 0.0 ? env.seabed_direction[0] / dl : 1.0;
-    const double uy = dl > 0.0 ? env.seabed_direction[1] / dl : 0.0;
-    const double sn = std::sin(env.seabed_slope), cs = std::cos(env.seabed_slope);
-    sn_[0] = -sn * ux;
-    sn_[1] = -sn * uy;
-    sn_[2] = cs;
-    sd_ = -(sn_[0] * env.seabed_origin[0] + sn_[1] * env.seabed_origin[1] +
-            sn_[2] * (seabed ? env.seabed_level : 0.0));
-  }
-  std::vector<double> arc(nn, 0.0);
-  double weight_sum = 0.0, zeta = 0.0;
+  const double dl = std::hypot(env.seabed_direction[0], env.seabed_direction[1]);
+  const double ux = dl > 0.0 ? env.seabed_direction[0] / dl : 1.0;
+  const double uy = dl > 0.0 ? env.seabed_direction[1] / dl : 0.0;
+  const double sn = std::sin(env.seabed_slope), cs = std::cos(env.seabed_slope);
+  sn_[0] = -sn * ux;
+  sn_[1] = -sn * uy;
+  sn_[2] = cs;
+  sd_ = -(sn_[0] * env.seabed_origin[0] + sn_[1] * env.seabed_origin[1] +
+          sn_[2] * (seabed ? env.seabed_level : 0.0));
+  return true;
+}
+
+int32_t DynamicLine::add_curve(const DynamicLineSegment& g, double& ea) {
+  if (g.curve_strain.empty()) return -1;
+  const int32_t curve = static_cast<int32_t>(curve_first_.size());
+  curve_first_.push_back(static_cast<int32_t>(curve_eps_.size()));
+  curve_count_.push_back(static_cast<int32_t>(g.curve_strain.size()));
+  curve_eps_.insert(curve_eps_.end(), g.curve_strain.begin(), g.curve_strain.end());
+  curve_t_.insert(curve_t_.end(), g.curve_tension.begin(), g.curve_tension.end());
+  ea = 0.0;
+  for (size_t k = 1; k < g.curve_strain.size(); ++k)
+    ea = std::max(ea, (g.curve_tension[k] - g.curve_tension[k - 1]) /
+                          (g.curve_strain[k] - g.curve_strain[k - 1]));
+  return curve;
+}
+
+void DynamicLine::lump_elements(const std::vector<DynamicLineSegment>& segments, Lumping& lump) {
+  const DynamicLineEnvironment& env = env_;
+  const bool seabed = lump.seabed;
+  std::vector<double>& arc = lump.arc;
   size_t e = 0;
-  curve_of_.assign(ne, -1);
+  curve_of_.assign(static_cast<size_t>(n_), -1);
   for (auto* v : {&curve_first_, &curve_count_}) v->clear();
   curve_eps_.clear();
   curve_t_.clear();
   for (const DynamicLineSegment& g : segments) {
     const double l0 = g.length / g.elements, area = 0.25 * kPiD * g.diameter * g.diameter;
     double ea = g.ea;
-    int32_t curve = -1;
-    if (!g.curve_strain.empty()) {
-      curve = static_cast<int32_t>(curve_first_.size());
-      curve_first_.push_back(static_cast<int32_t>(curve_eps_.size()));
-      curve_count_.push_back(static_cast<int32_t>(g.curve_strain.size()));
-      curve_eps_.insert(curve_eps_.end(), g.curve_strain.begin(), g.curve_strain.end());
-      curve_t_.insert(curve_t_.end(), g.curve_tension.begin(), g.curve_tension.end());
-      ea = 0.0;
-      for (size_t k = 1; k < g.curve_strain.size(); ++k)
-        ea = std::max(ea, (g.curve_tension[k] - g.curve_tension[k - 1]) /
-                              (g.curve_strain[k] - g.curve_strain[k - 1]));
-    }
+    const int32_t curve = add_curve(g, ea);
     for (int32_t k = 0; k < g.elements; ++k, ++e) {
       l0_[e] = l0;
       ea_[e] = ea;
@@ -295,33 +343,37 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
         at_[i] += 0.5 * g.cat * env.density * area * l0;
         fz_[i] -= 0.5 * g.weight * l0;
         mu_[i] += 0.5 * g.friction * l0;
-        node_length[i] += 0.5 * l0;
-        node_diameter[i] += 0.5 * g.diameter * l0;
+        lump.node_length[i] += 0.5 * l0;
+        lump.node_diameter[i] += 0.5 * g.diameter * l0;
         // The seabed spring sinks the line by the fraction of its diameter under its weight
         // (its weight in air where it floats).
         const double w = g.weight > 0.0 ? g.weight : g.mass * env.gravity;
         if (seabed) kb_[i] += 0.5 * w / (env.seabed_penetration * g.diameter) * l0;
       }
     }
-    weight_sum += g.weight * g.length;
-    zeta = std::max(zeta, g.axial_damping);
+    lump.weight_sum += g.weight * g.length;
+    lump.zeta = std::max(lump.zeta, g.axial_damping);
   }
-  for (size_t i = 0; i < nn; ++i) {
-    mu_[i] = node_length[i] > 0.0 ? mu_[i] / node_length[i] : 0.0;
+  for (size_t i = 0; i < arc.size(); ++i) {
+    mu_[i] = lump.node_length[i] > 0.0 ? mu_[i] / lump.node_length[i] : 0.0;
     if (seabed && mu_[i] > 0.0) has_friction_ = true;
   }
+}
+
+bool DynamicLine::add_points(const std::vector<DynamicLinePoint>& points, Lumping& lump,
+                             std::string& message) {
+  const DynamicLineEnvironment& env = env_;
   for (auto* v : {&tab_node_, &tab_first_, &tab_count_, &sphere_node_}) v->clear();
   tab_z_.clear();
   tab_f_.clear();
   sphere_force_.clear();
   sphere_radius_.clear();
-  // The largest slope of a buoy table at each node [F/L]: a vertical spring for the sub-step.
-  std::vector<double> table_slope(nn, 0.0);
+  std::vector<double>& table_slope = lump.table_slope;
   for (const DynamicLinePoint& p : points) {
     const std::string which = "a buoy or clump weight at node " + std::to_string(p.node);
-    if (p.node < 0 || p.node > n || !(p.mass >= 0.0) || !(p.added_mass >= 0.0) ||
+    if (p.node < 0 || p.node > n_ || !(p.mass >= 0.0) || !(p.added_mass >= 0.0) ||
         !std::isfinite(p.mass + p.added_mass) || !std::isfinite(p.net_buoyancy)) {
-      message = which + " is outside the line's nodes 0 to " + std::to_string(n) +
+      message = which + " is outside the line's nodes 0 to " + std::to_string(n_) +
                 " or has no mass";
       return false;
     }
@@ -337,8 +389,8 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     // the same fraction of the line's diameter.
     double down = -p.net_buoyancy;
     for (double f : p.forces) down = std::max(down, -f);
-    if (seabed && down > 0.0 && node_length[k] > 0.0)
-      kb_[k] += down / (env.seabed_penetration * node_diameter[k] / node_length[k]);
+    if (lump.seabed && down > 0.0 && lump.node_length[k] > 0.0)
+      kb_[k] += down / (env.seabed_penetration * lump.node_diameter[k] / lump.node_length[k]);
     if (p.heights.empty() && p.volume > 0.0 && p.net_buoyancy > 0.0) {
       const double radius = std::cbrt(0.75 * p.volume / kPi);
       sphere_node_.push_back(p.node);
@@ -373,12 +425,18 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
                                               (p.heights[j] - p.heights[j - 1])));
     table_slope[k] += steepest;
   }
+  return true;
+}
+
+bool DynamicLine::choose_substep(const Lumping& lump, std::string& message) {
+  const DynamicLineEnvironment& env = env_;
+  const size_t ne = static_cast<size_t>(n_), nn = ne + 1;
   // The stable sub-step: for each node the largest eigenvalue bound of its row (Gershgorin),
   // the axial springs of its elements and the seabed spring on its lightest mass.
   double omega2 = 0.0;
   for (size_t i = 0; i < nn; ++i) {
-    if (seabed) cb_[i] = env.seabed_damping * 2.0 * std::sqrt(kb_[i] * (m_[i] + an_[i]));
-    double k = kb_[i] + table_slope[i];
+    if (lump.seabed) cb_[i] = env.seabed_damping * 2.0 * std::sqrt(kb_[i] * (m_[i] + an_[i]));
+    double k = kb_[i] + lump.table_slope[i];
     if (i > 0) k += 2.0 * ea_[i - 1] / l0_[i - 1];
     if (i < ne) k += 2.0 * ea_[i] / l0_[i];
     omega2 = std::max(omega2, k / (m_[i] + std::min(an_[i], at_[i])));
@@ -393,13 +451,22 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   }
   // The highest mode of a chain of equal elements stretches every element against its
   // neighbours: its damping ratio is sqrt 2 times an element's.
-  const double zh = std::sqrt(2.0) * zeta;
+  const double zh = std::sqrt(2.0) * lump.zeta;
   substep_ = kStabilityFactor * 2.0 / std::sqrt(omega2) * (std::sqrt(1.0 + zh * zh) - zh);
   if (!(substep_ >= kSmallestSubstep)) {
     message = "its stable sub-step would be" + number(substep_) + " s, below" +
               number(kSmallestSubstep) + " s: lengthen its elements (fewer per segment)";
     return false;
   }
+  return true;
+}
+
+bool DynamicLine::place_start(const std::vector<double>& start, const double* anchor,
+                              const double* fairlead, const Lumping& lump, std::string& message) {
+  const DynamicLineEnvironment& env = env_;
+  const bool seabed = lump.seabed;
+  const std::vector<double>& arc = lump.arc;
+  const size_t ne = static_cast<size_t>(n_), nn = ne + 1;
   if (start.size() == 3 * nn) {
     r_ = start;
   } else if (!start.empty()) {
@@ -407,7 +474,7 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
               std::to_string(nn);
     return false;
   } else {
-    const double w = weight_sum / arc.back();
+    const double w = lump.weight_sum / arc.back();
     const bool grounded = seabed && std::fabs(anchor[2] - env.seabed_level) <= 1.0e-6 * arc.back();
     double compliance = 0.0;  // [L/F]
     for (size_t k = 0; k < ne; ++k) compliance += l0_[k] / ea_[k];
@@ -426,7 +493,6 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     r_[j] = anchor[j];
     r_[3 * ne + j] = fairlead[j];
   }
-  evaluate_forces();
   return true;
 }
 

@@ -223,6 +223,23 @@ class DynamicLine {
   const double* node_force(int32_t node) const { return &f_[node_word(node)]; }
 
  private:
+  // The steps of build(), in its order, over what they hand on to each other (Lumping): the
+  // arrays sized for n_ elements; the seabed plane (false: its slope is not below 90 degrees);
+  // each element's properties and its share of its nodes' masses, added masses, weights,
+  // friction and seabed spring, with a segment's elongation curve stored (add_curve: its index,
+  // -1 none, and its steepest slope into ea); the buoys and clump weights at their nodes; the
+  // stable sub-step with the seabed's damping and the inverse masses; the nodes' start shape and
+  // the ends where they are. False with `message` where build() gives it.
+  struct Lumping;
+  void size_arrays(Lumping& lump);
+  bool place_seabed(bool seabed, std::string& message);
+  int32_t add_curve(const DynamicLineSegment& g, double& ea);
+  void lump_elements(const std::vector<DynamicLineSegment>& segments, Lumping& lump);
+  bool add_points(const std::vector<DynamicLinePoint>& points, Lumping& lump,
+                  std::string& message);
+  bool choose_substep(const Lumping& lump, std::string& message);
+  bool place_start(const std::vector<double>& start, const double* anchor,
+                   const double* fairlead, const Lumping& lump, std::string& message);
   // The first of node i's three words in the node arrays (0 .. N).
   size_t node_word(int32_t i) const {
     VORK_CHECK(i >= 0 && i <= n_, "DynamicLine::node", "node", i, "elements", n_);

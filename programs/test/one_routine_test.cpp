@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/testing.h"
+#include "programs/test/source_code.h"
 
 namespace {
 
@@ -18,39 +19,8 @@ namespace fs = std::filesystem;
 
 std::string text_of(const fs::path& p) { return vork::testing::read_file(p); }
 
-// The source without its comments and its string and character literals (each kept as an empty
-// pair of quotes), so that a value in a comment or a message is not taken for code.
-std::string code_of(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-      while (i < s.size() && s[i] != '\n') ++i;
-      out += '\n';
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      const size_t e = s.find("*/", i + 2);
-      i = e == std::string::npos ? s.size() : e + 1;
-      out += ' ';
-    } else if (c == 'R' && i + 1 < s.size() && s[i + 1] == '"') {
-      const size_t open = s.find('(', i + 2);
-      const std::string close = ")" + s.substr(i + 2, open - i - 2) + "\"";
-      const size_t e = s.find(close, open);
-      i = e == std::string::npos ? s.size() : e + close.size() - 1;
-      out += "\"\"";
-    } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(s[i - 1]))))) {
-      // A quote after a hex digit is a digit separator (1'000), not a character literal.
-      size_t j = i + 1;
-      while (j < s.size() && s[j] != c && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
-      i = j;
-      out += c;
-      out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+using vork::testing::code_of;
+using vork::testing::production_sources;
 
 // One listed routine: the README of `folder` names `routine` in `file` (relative to the folder)
 // for `job`; `copy` finds the job done again in the code of a production source under one of
@@ -78,7 +48,8 @@ const std::vector<OneRoutine>& routines() {
        R"(\b(a)?sinh\s*\()",
        {"lines", "forces", "dynamics"},
        {"lines/catenary_closed_form.cpp", "lines/catenary_closed_form.h"}},
-      {"lines", "node masses of a lumped-mass line", "DynamicLine::build", "dynamic_line.cpp",
+      {"lines", "node masses of a lumped-mass line", "DynamicLine::lump_elements",
+       "dynamic_line.cpp",
        // A node's share of an element's added mass: Can times the water's density.
        R"(\bcan\s*\*\s*(env_?\.)?density)",
        {},
@@ -126,42 +97,19 @@ std::vector<Row> listed(const std::string& readme) {
   return rows;
 }
 
-bool production_source(const fs::path& rel) {
-  const std::string ext = rel.extension().string();
-  if (ext != ".h" && ext != ".cpp") return false;
-  for (const auto& part : rel) {
-    const std::string p = part.string();
-    if (p == "test" || p == "bench" || p == "fuzz" || p == "examples" || p == ".git" ||
-        p.rfind("build", 0) == 0)
-      return false;
-  }
-  return true;
-}
-
 // The production sources (relative to the root) under `scope` whose code matches `copy`, the
 // `exempt` files left out.
 std::vector<std::string> copies(const fs::path& root, const OneRoutine& r) {
   const std::regex copy(r.copy);
   std::vector<std::string> found;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    const std::string name = it->path().filename().string();
-    if (it->is_directory() &&
-        (name.rfind("build", 0) == 0 || name == ".git" || name == "test" || name == "bench" ||
-         name == "fuzz" || name == "examples")) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file()) continue;
-    const fs::path rel = fs::relative(it->path(), root);
+  for (const fs::path& rel : production_sources(root)) {
     const std::string s = rel.generic_string();
-    if (!production_source(rel)) continue;
     bool in_scope = r.scope.empty();
     for (const std::string& sc : r.scope) in_scope = in_scope || s.rfind(sc, 0) == 0;
     bool exempt = false;
     for (const std::string& e : r.exempt) exempt = exempt || s == e;
     if (!in_scope || exempt) continue;
-    if (std::regex_search(code_of(text_of(it->path())), copy)) found.push_back(s);
+    if (std::regex_search(code_of(text_of(root / rel)), copy)) found.push_back(s);
   }
   return found;
 }
