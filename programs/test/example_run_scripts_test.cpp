@@ -1,12 +1,18 @@
-// The tow example as the demo runs it: examples/tow/run with the programs of this build, into a
-// folder of the test. The script writes the tow's system files from the gangway example's,
-// runs keplan, ruvota and wuxter and holds every figure of its summary to the table of
-// examples/tow/README.md (it fails when one moves beyond its tolerance, or when the bundled
-// system files are not what its generator writes). Here, besides, the figures against what
-// does not come from the programs: the barge's static forces balance, the skeg's drag at an
-// angle of attack of 180 deg is 0.5 rho A CD U**2, the run's means are the statics within 1 %,
-// the vessel's total thrust reaches THRMAX and never passes it, and keplan gives the bare
-// barge no period.
+// Bundled examples as the demo runs them, each by its run script with the programs of this
+// build into a folder of the test; each script holds the figures of its summary to those of its
+// README (it fails when one moves beyond its tolerance). Here, besides, the figures against what
+// does not come from the programs.
+//
+// examples/tow/run writes the tow's system files from the gangway example's (and fails when the
+// bundled ones are not what its generator writes), runs keplan, ruvota and wuxter: the barge's
+// static forces balance, the skeg's drag at an angle of attack of 180 deg is 0.5 rho A CD U**2,
+// the run's means are the statics within 1 %, the vessel's total thrust reaches THRMAX and never
+// passes it, and keplan gives the bare barge no period.
+//
+// examples/line-snap/run moves the moored barge in heave through its chains' slack and snap at
+// the lines' default damping and added mass and at others of the run parameters: a lighter
+// axial damper lets the snap's peak grow, a heavier one takes it down, more added mass raises
+// it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,14 +42,21 @@ std::map<std::string, std::string> figures_of(const std::string& text) {
   return f;
 }
 
-TEST(TowExample, TheRunHoldsItsReadmeFiguresAndTheStaticsAreTheRunsMeans) {
-  TempDir dir;
+// The run script of `example` into `folder`: true when it ended well, every figure of its
+// README held.
+bool ran_example(const std::string& example, const std::filesystem::path& folder) {
   const std::filesystem::path root(VORK_SOURCE_ROOT);
-  const ProgramResult r = run_program((root / "examples" / "tow" / "run").string(),
-                                      {VORK_BINARY_DIR, (dir / "tow").string()}, "");
-  ASSERT_EQ(r.status, 0) << r.output;
+  const ProgramResult r = run_program((root / "examples" / example / "run").string(),
+                                      {VORK_BINARY_DIR, folder.string()}, "");
+  EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(has(r.output, "MODULE SUCCESSFULLY TERMINATED")) << r.output;
   EXPECT_FALSE(has(r.output, "FAILED")) << r.output;
+  return r.status == 0;
+}
+
+TEST(TowExample, TheRunHoldsItsReadmeFiguresAndTheStaticsAreTheRunsMeans) {
+  TempDir dir;
+  ASSERT_TRUE(ran_example("tow", dir / "tow"));
   auto f = figures_of(read_file(dir / "tow" / "summary.txt"));
   const auto number = [&](const std::string& key) {
     EXPECT_TRUE(f.count(key)) << key;
@@ -73,6 +86,20 @@ TEST(TowExample, TheRunHoldsItsReadmeFiguresAndTheStaticsAreTheRunsMeans) {
   EXPECT_GT(number("period_yaw_skeg"), 0.0);
   EXPECT_EQ(f["period_1_bare"], "UNSTAB");
   EXPECT_EQ(f["period_2_bare"], "UNSTAB");
+}
+
+TEST(LineSnapExample, TheSnapLoadFollowsTheLinesDampingAndAddedMass) {
+  TempDir dir;
+  ASSERT_TRUE(ran_example("line-snap", dir / "snap"));
+  const auto largest = [&](const char* run) {
+    const auto f = figures_of(read_file(dir / "snap" / run / "summary.txt"));
+    EXPECT_TRUE(f.count("tension_max")) << run;
+    return f.count("tension_max") ? std::stod(f.at("tension_max")) : NAN;
+  };
+  const double defaults = largest("defaults");
+  EXPECT_GT(largest("light"), defaults + 20.0);
+  EXPECT_LT(largest("heavy"), defaults - 100.0);
+  EXPECT_GT(largest("added-mass"), defaults + 50.0);
 }
 
 }  // namespace
