@@ -53,11 +53,15 @@ def main():
         seen.add(key)
         got = run.get(key)
         if update and got is not None:
+            # A period that keplan now finds where it found none (or the other way) takes the
+            # tolerance of a period, 1 s (or none).
+            if numeric(got) != numeric(tolerance):
+                tolerance = "1.0" if numeric(got) else "-"
             lines[i] = "| `%s` | %s | %s | %s |" % (key, what, formatted(got, tolerance), tolerance)
             continue
         if got is None:
             ok = False
-        elif numeric(quoted) and numeric(got):
+        elif numeric(quoted) and numeric(got) and numeric(tolerance):
             ok = abs(float(got) - float(quoted)) <= float(tolerance)
         else:
             ok = got == quoted
