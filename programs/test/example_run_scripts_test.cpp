@@ -1,0 +1,106 @@
+// Bundled examples as the demo runs them, each by its run script with the programs of this
+// build into a folder of the test; each script holds the figures of its summary to those of its
+// README (it fails when one moves beyond its tolerance). Here, besides, the figures against what
+// does not come from the programs.
+//
+// examples/tow/run writes the tow's system files from the gangway example's (and fails when the
+// bundled ones are not what its generator writes), runs keplan, ruvota and wuxter: the barge's
+// static forces balance, the skeg's drag at an angle of attack of 180 deg is 0.5 rho A CD U**2,
+// the run's means are the statics within 1 %, the vessel's total thrust reaches THRMAX and never
+// passes it, and keplan gives the barge with its skeg two real periods of sway and yaw.
+//
+// examples/line-snap/run moves the moored barge in heave through its chains' slack and snap at
+// the lines' default damping and added mass and at others of the run parameters: a lighter
+// axial damper lets the snap's peak grow, a heavier one takes it down, more added mass raises
+// it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+// The tow of examples/tow/make_tow.py: the tow's speed [m/s], the skeg's area [m2] and its drag
+// coefficient along the flow, the vessel's THRMAX [kN]; the water's density [t/m3].
+constexpr double kSpeed = 2.572, kSkegArea = 30.0, kSkegDrag = 0.05, kThrmax = 480.0;
+constexpr double kRho = 1.025;
+
+// summary.txt: one figure a line, its key and its value (a number or a word).
+std::map<std::string, std::string> figures_of(const std::string& text) {
+  std::map<std::string, std::string> f;
+  std::istringstream in(text);
+  std::string key, value;
+  while (in >> key >> value) f[key] = value;
+  return f;
+}
+
+// The run script of `example` into `folder`: true when it ended well, every figure of its
+// README held.
+bool ran_example(const std::string& example, const std::filesystem::path& folder) {
+  const std::filesystem::path root(VORK_SOURCE_ROOT);
+  const ProgramResult r = run_program((root / "examples" / example / "run").string(),
+                                      {VORK_BINARY_DIR, folder.string()}, "");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(has(r.output, "MODULE SUCCESSFULLY TERMINATED")) << r.output;
+  EXPECT_FALSE(has(r.output, "FAILED")) << r.output;
+  return r.status == 0;
+}
+
+TEST(TowExample, TheRunHoldsItsReadmeFiguresAndTheStaticsAreTheRunsMeans) {
+  TempDir dir;
+  ASSERT_TRUE(ran_example("tow", dir / "tow"));
+  auto f = figures_of(read_file(dir / "tow" / "summary.txt"));
+  const auto number = [&](const std::string& key) {
+    EXPECT_TRUE(f.count(key)) << key;
+    return f.count(key) ? std::stod(f[key]) : NAN;
+  };
+  // The barge's statics: the towline holds its current drag, drift, drift damping and skeg.
+  const double tension = number("static_tension");
+  EXPECT_NEAR(tension + number("static_barge_current") + number("static_barge_drift") +
+                  number("static_drift_damping") + number("static_skeg_drag"),
+              0.0, 0.01);
+  // The skeg along the stream from ahead: an angle of attack of 180 deg, drag alone.
+  EXPECT_NEAR(number("static_skeg_drag"), -0.5 * kRho * kSkegArea * kSkegDrag * kSpeed * kSpeed,
+              0.001);
+  // The vessel at its set point, the run's means its statics.
+  EXPECT_NEAR(number("static_vessel_dx"), 0.0, 0.01);
+  EXPECT_NEAR(number("tension_mean"), tension, 0.01 * tension);
+  EXPECT_NEAR(number("thrust_mean"), number("static_thrust"), 0.01 * number("static_thrust"));
+  EXPECT_NEAR(number("drift_damping_mean"), number("static_drift_damping"),
+              0.01 * std::fabs(number("static_drift_damping")));
+  EXPECT_NEAR(number("barge_x_mean"), number("static_barge_x"), 0.05);
+  // The total thrust limit: reached at some steps, never passed.
+  EXPECT_GT(number("thrmax_share"), 0.0);
+  EXPECT_LE(number("thrust_max"), kThrmax + 0.1);
+  EXPECT_GT(number("thrust_max"), kThrmax - 0.1);
+  // The eigen analysis of the barge on its towline: two real periods with the skeg (what the
+  // bare barge gives the README's table holds).
+  EXPECT_GT(number("period_sway_skeg"), number("period_yaw_skeg"));
+  EXPECT_GT(number("period_yaw_skeg"), 0.0);
+  EXPECT_TRUE(f.count("period_1_bare") && f.count("period_2_bare"));
+}
+
+TEST(LineSnapExample, TheSnapLoadFollowsTheLinesDampingAndAddedMass) {
+  TempDir dir;
+  ASSERT_TRUE(ran_example("line-snap", dir / "snap"));
+  const auto largest = [&](const char* run) {
+    const auto f = figures_of(read_file(dir / "snap" / run / "summary.txt"));
+    EXPECT_TRUE(f.count("tension_max")) << run;
+    return f.count("tension_max") ? std::stod(f.at("tension_max")) : NAN;
+  };
+  const double defaults = largest("defaults");
+  EXPECT_GT(largest("light"), defaults + 20.0);
+  EXPECT_LT(largest("heavy"), defaults - 100.0);
+  EXPECT_GT(largest("added-mass"), defaults + 50.0);
+}
+
+}  // namespace
+}  // namespace vork
