@@ -110,7 +110,7 @@ def main():
         ("thrust_mean", mean(total)), ("thrust_max", max(total)),
         ("thrmax_share", sum(1 for t in total if t >= thrmax - 0.1) / n),
         ("drift_damping_mean", mean(damping)),
-        ("barge_yaw_max", max(abs(y) for y in barge_yaw)),
+        ("barge_yaw_max", math.degrees(max(abs(y) for y in barge_yaw))),  # stored in radians
     ]
     figures += [
         ("tension_mean_off", 100.0 * (mean(tension) / figures[0][1] - 1.0)),
