@@ -32,6 +32,15 @@ enum LiftingSurfaceReal : int32_t {
   kLsuZDrag = 23,
 };
 
+// Whether any of the `n` surfaces (integer records of `words` each, from `klsu`) has no thruster
+// in front of it: such a surface acts alone and its force is part of the body's positioning
+// force.
+inline bool has_free_lifting_surface(const int32_t* klsu, int32_t n, int32_t words) {
+  for (int32_t s = 0; s < n; ++s)
+    if (klsu[static_cast<int64_t>(s) * words + kLsuThruster - 1] <= 0) return true;
+  return false;
+}
+
 // FOLSU (14 arguments): current switch (positive: a current is defined), time [T], the body's
 // rotation matrix (body to global), IKEY(225), the surface's records, the slipstream velocity
 // (3, body axes [L/T]), the body state (only the global position is read), the body-axis

@@ -110,6 +110,7 @@ def main():
         ("thrust_mean", mean(total)), ("thrust_max", max(total)),
         ("thrmax_share", sum(1 for t in total if t >= thrmax - 0.1) / n),
         ("drift_damping_mean", mean(damping)),
+        ("skeg_drag_mean", mean(series(folder, 1, 20, 1))),
         ("barge_yaw_max", math.degrees(max(abs(y) for y in barge_yaw))),  # stored in radians
     ]
     figures += [

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "forces/lifting_surfaces.h"
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
@@ -175,12 +176,27 @@ void SELECT_WIND_FORCE_BODIES(const SimulationSystem& s, ChannelTables& t, int32
   list_bodies(s, t, kWindVelocityKind, lpu);
 }
 
+namespace {
+
+// A body whose positioning is a lifting surface alone (a skeg: no elements, no thruster in
+// front of it) has a positioning force all the same.
+bool free_surface_positioning(const SimulationSystem& s, int32_t ib) {
+  const auto body = s.body(ib);
+  const int32_t n = body[kLiftingSurfacesOfBody];
+  if (n <= 0 || !s.a.present(kLiftingSurfaceArray) || body[kLiftingSurfaceStart] < 1) return false;
+  return has_free_lifting_surface(s.a.ints(kLiftingSurfaceArray) + (body[kLiftingSurfaceStart] - 1),
+                                  n, s.key[kLiftingSurfaceWords]);
+}
+
+}  // namespace
+
 void LIST_FORCE_KIND(const SimulationSystem& s, ChannelTables& t, int32_t word, int32_t k,
                      const char* label, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   int32_t n = 0;
   for (int32_t ib = 1; ib <= t.nb; ++ib) {
-    if (s.status(ib, word) != 1) continue;
+    if (s.status(ib, word) != 1 && !(k == kPositioningKind && free_surface_positioning(s, ib)))
+      continue;
     t.kind.kind(k, ib) = kResultChannel;
     ++n;
   }
