@@ -756,15 +756,16 @@ void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& li
     const int32_t m = g.count[static_cast<size_t>(i)];
     for (int32_t c = 0; c < 6; ++c) w[c] = 0.0;
     if (m == 0) continue;
-    assert(m >= 4);
-    // The four levels about the node's depth, the column's end beyond it.
+    assert(m == 2 || m >= 4);
+    // The four levels about the node's depth (a column of two: the straight line between
+    // them), the column's end beyond it.
     const double u = std::clamp((g.top[static_cast<size_t>(i)] - line.position(i)[2]) /
                                     g.spacing[static_cast<size_t>(i)],
                                 0.0, static_cast<double>(m - 1));
-    const int32_t l0 = std::clamp(static_cast<int32_t>(u) - 1, 0, m - 4);
-    double wz[4];
-    cubic_weights(u - l0, wz);
-    for (int32_t l = 0; l < 4; ++l) {
+    const int32_t l0 = m == 2 ? 0 : std::clamp(static_cast<int32_t>(u) - 1, 0, m - 4);
+    double wz[4] = {1.0 - u, u, 0.0, 0.0};
+    if (m >= 4) cubic_weights(u - l0, wz);
+    for (int32_t l = 0; l < std::min(m, 4); ++l) {
       const float* level = g.values.data() + static_cast<size_t>(g.first[static_cast<size_t>(i)] + l0 + l) *
                                                  static_cast<size_t>(g.samples) * 6;
       for (int32_t q = 0; q < nt; ++q) {

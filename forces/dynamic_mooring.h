@@ -99,7 +99,8 @@ std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_i
 // of depth levels at the node's horizontal place at rest, each level a series of the six
 // kinematics (u, v, w, then the accelerations, global axes [L/T], [L/T**2]) one FFT time step
 // apart, as the bodies' own series are made at their places at the start. A node takes its
-// column's values at its present depth (cubic in depth, and in time between the samples) and
+// column's values at its present depth (cubic in depth or, in a column of two levels, straight;
+// cubic in time between the samples) and
 // the value of the column's end beyond it; a node whose column lies where the sea moves no
 // water (below kDynamicLineWaveGridCut of its surface motion) has no column and sees none.
 // Built once (programs/ruvota/waves/line_wave_grid.h); read without allocation.
@@ -108,7 +109,8 @@ struct DynamicLineWaveGrid {
   int32_t period = 0;     // samples after which the series repeat (NT)
   int32_t samples = 0;    // samples stored per level (the run's, at most period)
   double ramp = 0.0;      // [T] the start-up ramp's length, 0 for none
-  // Per node: its first level in `values` and its count (0: no column), the top level's z and
+  // Per node: its first level in `values` and its count (0: no column; 2: a straight line
+  // between them, else a cubic through four), the top level's z and
   // the levels' spacing [L] (level l at top - l spacing).
   std::vector<int32_t> first, count;
   std::vector<double> top, spacing;

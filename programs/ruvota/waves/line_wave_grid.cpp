@@ -39,15 +39,16 @@ void depth_factors(double k, double z, double h, double& a, double& b) {
   }
 }
 
-// The variance of the particle velocity (power 2) or acceleration (power 4) at depth z, and with
-// weight k**8 when `error`: the sum the cubic's error bound is made of.
-double kinematics_variance(const std::vector<Bin>& bins, double z, double h, int power, bool error) {
+// The variance of the particle velocity (power 2) or acceleration (power 4) at depth z, each
+// component weighted with k**kpower (4 and 8: the sums the straight line's and the cubic's error
+// bounds are made of).
+double kinematics_variance(const std::vector<Bin>& bins, double z, double h, int power, int kpower = 0) {
   double s = 0.0;
   for (const Bin& b : bins) {
     double fa = 0.0, fb = 0.0;
     depth_factors(b.k, z, h, fa, fb);
     double v = b.variance * std::pow(b.w, power) * (fa * fa + fb * fb);
-    if (error) v *= std::pow(b.k, 8);
+    if (kpower > 0) v *= std::pow(b.k, kpower);
     s += v;
   }
   return s;
@@ -92,7 +93,7 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
     return true;
   }
   const double reach = 4.0 * std::sqrt(elevation);  // the significant height [L]
-  const double surface = kinematics_variance(bins, 0.0, h, 2, false);
+  const double surface = kinematics_variance(bins, 0.0, h, 2);
 
   grid = DynamicLineWaveGrid{};
   const int32_t nodes = line.nodes();
@@ -109,17 +110,21 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
   for (int32_t i = 0; i < nodes; ++i) {
     const double zc = std::clamp(line.position(i)[2], -static_cast<double>(h), 0.0);
     const double top = std::min(0.0, zc + reach), bottom = std::max(-static_cast<double>(h), zc - reach);
-    if (kinematics_variance(bins, top, h, 2, false) <
+    if (kinematics_variance(bins, top, h, 2) <
         kDynamicLineWaveGridCut * kDynamicLineWaveGridCut * surface)
       continue;
-    // The spacing that keeps the cubic's error bound within its fraction at the top.
-    const double acc = kinematics_variance(bins, top, h, 4, false);
-    const double err = kinematics_variance(bins, top, h, 4, true);
+    // The spacing that keeps the error bound within its fraction at the top: a straight line
+    // between the column's ends where it does (a column deep down, where only the long waves
+    // move the water), else the cubic.
+    const double e2 = kDynamicLineGridDepthError * kDynamicLineGridDepthError *
+                      kinematics_variance(bins, top, h, 4);
+    const double straight = std::pow(64.0 * e2 / std::max(kinematics_variance(bins, top, h, 4, 4), 1.0e-300), 0.25);
     const double bound = 9.0 / 384.0;
-    const double dz = std::pow(kDynamicLineGridDepthError * kDynamicLineGridDepthError * acc /
-                                   (bound * bound * std::max(err, 1.0e-300)),
+    const double dz = std::pow(e2 / (bound * bound * std::max(kinematics_variance(bins, top, h, 4, 8), 1.0e-300)),
                                0.125);
-    const int32_t m = std::clamp(static_cast<int32_t>(std::ceil((top - bottom) / dz)) + 1, 4, 400);
+    const int32_t m = top - bottom <= straight
+                          ? 2
+                          : std::clamp(static_cast<int32_t>(std::ceil((top - bottom) / dz)) + 1, 4, 400);
     grid.first[static_cast<size_t>(i)] = levels;
     grid.count[static_cast<size_t>(i)] = m;
     grid.top[static_cast<size_t>(i)] = top;

@@ -6,12 +6,14 @@
 // at every step.
 //
 // The column spans the node's depth at rest +- the sea's significant height (four standard
-// deviations of its elevation), within the water; its levels are spaced so that the cubic
-// through four of them keeps the particle acceleration within kDynamicLineGridDepthError of its
-// standard deviation there (the cubic's error on a component of wave number k at spacing dz
-// being at most 9/384 (k dz)**4 of its value, summed over the components by their variance),
-// and no node has fewer than four. A column whose top lies where the sea's particle velocity is
-// below kDynamicLineWaveGridCut of the surface's is not made.
+// deviations of its elevation), within the water; its levels are spaced so that the
+// interpolation keeps the particle acceleration at the column's top within
+// kDynamicLineGridDepthError of its standard deviation there (the error on a component of wave
+// number k at spacing dz being at most (k dz)**2 / 8 of its value for a straight line, 9/384
+// (k dz)**4 for the cubic through four levels, summed over the components by their variance):
+// two levels where the straight line serves (deep down, where only the long waves move the
+// water), else at least four. A column whose top lies where the sea's particle velocity is below
+// kDynamicLineWaveGridCut of the surface's is not made.
 #pragma once
 
 #include <cstdint>
