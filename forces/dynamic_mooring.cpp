@@ -2,7 +2,6 @@
 #include "forces/dynamic_mooring.h"
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -731,8 +730,9 @@ void cubic_weights(double s, double* w) {
 
 void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& line, double t,
                              double* out) {
-  assert(g.built() && out != nullptr);
-  assert(static_cast<int32_t>(g.count.size()) == line.nodes());
+  VORK_CHECK(g.built() && out != nullptr, "dynamic_line_grid_waves", "period", g.period);
+  VORK_CHECK(static_cast<int32_t>(g.count.size()) == line.nodes(), "dynamic_line_grid_waves",
+             "columns", static_cast<int32_t>(g.count.size()), "nodes", line.nodes());
   // The samples about t: one at a sample's time, else the four about it, cubic.
   const double tau = t / g.dt;
   const double nearest = std::floor(tau + 0.5);
@@ -756,7 +756,7 @@ void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& li
     const int32_t m = g.count[static_cast<size_t>(i)];
     for (int32_t c = 0; c < 6; ++c) w[c] = 0.0;
     if (m == 0) continue;
-    assert(m == 2 || m >= 4);
+    VORK_CHECK(m == 2 || m >= 4, "dynamic_line_grid_waves", "node", i, "levels", m);
     // The four levels about the node's depth (a column of two: the straight line between
     // them), the column's end beyond it.
     const double u = std::clamp((g.top[static_cast<size_t>(i)] - line.position(i)[2]) /

@@ -8,8 +8,8 @@
 //   the standard deviation of its velocity or acceleration (the cubic in depth; the FFT in single precision).
 // - Halfway between samples within 2 % (the cubic in time, the sea's highest component at
 //   1.84 rad/s sampled every 0.5 s).
-// - A node above its column's top takes the top's; one deeper than the sea's motion reaches has
-//   no column and sees none, the direct sum there below the cut.
+// - A node above its column's top takes the top's; in the sea's short waves alone, a node deeper
+//   than their motion reaches has no column and sees none, the direct sum there below the cut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +46,8 @@ struct Sea {
   std::vector<double> a, phase, beta = {-0.4, 0.0, 0.5};
   FftSeaComponents fft;
   double dw = kTwoPi / (kNt * kDt);
-  Sea() {
+  // Components from the kept_from-th frequency on (the others 0).
+  explicit Sea(int32_t kept_from = 0) {
     f760[0] = static_cast<float>(dw);
     f760[1] = static_cast<float>(kFirstBin * dw);
     f760[2] = static_cast<float>((kFirstBin + kBins - 1) * dw);
@@ -64,7 +65,8 @@ struct Sea {
       for (int32_t j = 0; j < kDirs; ++j) {
         seed = seed * 1664525u + 1013904223u;
         const double ph = kTwoPi * (seed >> 8) / 16777216.0;
-        const double aj = std::sqrt(2.0 * s * dw / kDirs) * (j == 1 ? 1.4 : 0.7);
+        const double aj =
+            i < kept_from ? 0.0 : std::sqrt(2.0 * s * dw / kDirs) * (j == 1 ? 1.4 : 0.7);
         a.push_back(aj);
         phase.push_back(ph);
         // The FFT's amplitudes carry sqrt(NT) / 2 times the component's.
@@ -113,13 +115,14 @@ struct Sea {
 TEST(DynamicLineWaveGrid, TheGridGivesTheDirectSumOfTheSeasComponentsAtEveryNode) {
   testing::ScopedRuntime runtime;
   const Sea sea;
-  // A slanted taut line from the seabed to a fairlead 2 m down, 20 elements.
-  DynamicLineSegment s = uniform_segment(75.0, 20, 0.1, 0.05, 0.3, 1.0e6);
+  // A slanted taut line from the seabed to a fairlead 2 m down (72 m apart), 20 elements.
+  DynamicLineSegment s = uniform_segment(70.0, 20, 0.1, 0.05, 0.3, 1.0e6);
   const double anchor[3] = {0, 0, -kDepth}, fairlead[3] = {40.0, 15.0, -2.0};
   DynamicLine line;
   std::string why;
   ASSERT_TRUE(line.build({s}, {}, DynamicLineEnvironment{}, anchor, fairlead, {}, why)) << why;
   ASSERT_TRUE(line.settle());
+  for (int32_t i = 0; i < line.nodes(); ++i) ASSERT_TRUE(std::isfinite(line.position(i)[2]));
   DynamicLineWaveGrid grid;
   int32_t wet = 0;
   ASSERT_TRUE(build_line_wave_grid(sea.fft, kNt, kG, kDepth, kDt, kNt, 0.0, line, grid, wet, kOut,
@@ -165,6 +168,7 @@ TEST(DynamicLineWaveGrid, TheGridGivesTheDirectSumOfTheSeasComponentsAtEveryNode
           const double sa = std::sqrt(d[3] * d[3] + d[4] * d[4] + d[5] * d[5]);
           for (int32_t c = 0; c < 6; ++c) {
             const double e = std::fabs(out[6 * i + c] - v[c]) / (c < 3 ? sv : sa);
+            ASSERT_TRUE(std::isfinite(e)) << "node " << i;
             (part == 0.0 ? worst_on : worst_mid) = std::max(part == 0.0 ? worst_on : worst_mid, e);
           }
         }
@@ -176,14 +180,11 @@ TEST(DynamicLineWaveGrid, TheGridGivesTheDirectSumOfTheSeasComponentsAtEveryNode
   EXPECT_LT(worst_on, 0.005);
   EXPECT_LT(worst_mid, 0.02);
 
-  // Above its column a node takes the column's top; a node without a column sees nothing, where
-  // the direct sum is below the cut of the surface's motion.
+  // Above its column a node takes the column's top.
   for (int32_t i = 0; i < n; ++i) line.position(i)[2] = rest[3 * i + 2];
-  int32_t high = -1, dry = -1;
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t high = -1;
+  for (int32_t i = 0; i < n; ++i)
     if (grid.count[i] > 0 && grid.top[i] < 0.0) high = i;
-    if (grid.count[i] == 0) dry = i;
-  }
   ASSERT_GE(high, 0);
   std::vector<double> at_top(6 * static_cast<size_t>(n));
   line.position(high)[2] = grid.top[high];
@@ -191,12 +192,50 @@ TEST(DynamicLineWaveGrid, TheGridGivesTheDirectSumOfTheSeasComponentsAtEveryNode
   line.position(high)[2] = grid.top[high] + 1.5;
   dynamic_line_grid_waves(grid, line, 50 * kDt, out.data());
   for (int32_t c = 0; c < 6; ++c) EXPECT_DOUBLE_EQ(out[6 * high + c], at_top[6 * high + c]);
-  if (dry >= 0) {
-    double v[6], s0[6];
-    sea.direct(rest[3 * dry], rest[3 * dry + 1], rest[3 * dry + 2], 50 * kDt, v);
-    sea.direct(rest[3 * dry], rest[3 * dry + 1], 0.0, 50 * kDt, s0);
-    for (int32_t c = 0; c < 6; ++c) EXPECT_EQ(out[6 * dry + c], 0.0);
-    EXPECT_LT(std::fabs(v[0]), 0.01 * std::max(std::fabs(s0[0]), 1.0e-3));
+}
+
+TEST(DynamicLineWaveGrid, ANodeWhereTheSeaMovesNoWaterHasNoColumn) {
+  // The same line in the sea's short waves alone (1.4 to 1.8 rad/s, 30 m long and less): the
+  // nodes down the line, where their particle velocity is below a thousandth of the surface's,
+  // have no column and see none; those above have theirs.
+  testing::ScopedRuntime runtime;
+  const Sea sea(40);
+  DynamicLineSegment s = uniform_segment(70.0, 20, 0.1, 0.05, 0.3, 1.0e6);
+  const double anchor[3] = {0, 0, -kDepth}, fairlead[3] = {40.0, 15.0, -2.0};
+  DynamicLine line;
+  std::string why;
+  ASSERT_TRUE(line.build({s}, {}, DynamicLineEnvironment{}, anchor, fairlead, {}, why)) << why;
+  ASSERT_TRUE(line.settle());
+  for (int32_t i = 0; i < line.nodes(); ++i) ASSERT_TRUE(std::isfinite(line.position(i)[2]));
+  DynamicLineWaveGrid grid;
+  int32_t wet = 0;
+  ASSERT_TRUE(build_line_wave_grid(sea.fft, kNt, kG, kDepth, kDt, kNt, 0.0, line, grid, wet, kOut,
+                                   why))
+      << why;
+  const int32_t n = line.nodes();
+  EXPECT_GT(wet, 0);
+  EXPECT_LT(wet, n);
+  std::vector<double> out(6 * static_cast<size_t>(n));
+  // The velocity's variance over 64 times at a point.
+  auto variance = [&](double x, double y, double z) {
+    double s2 = 0.0;
+    for (int32_t m = 0; m < 64; ++m) {
+      double v[6];
+      sea.direct(x, y, z, m * 3.7, v);
+      s2 += (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / 64.0;
+    }
+    return s2;
+  };
+  dynamic_line_grid_waves(grid, line, 50 * kDt, out.data());
+  for (int32_t i = 0; i < n; ++i) {
+    const double* r = line.position(i);
+    const double ratio = std::sqrt(variance(r[0], r[1], r[2]) / variance(r[0], r[1], 0.0));
+    if (grid.count[i] == 0) {
+      EXPECT_LT(ratio, kDynamicLineWaveGridCut) << "node " << i;
+      for (int32_t c = 0; c < 6; ++c) EXPECT_EQ(out[6 * i + c], 0.0);
+    } else {
+      EXPECT_GT(ratio, 0.1 * kDynamicLineWaveGridCut) << "node " << i;
+    }
   }
 }
 

@@ -1,18 +1,18 @@
 #include "programs/ruvota/waves/line_wave_grid.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "forces/force_sums.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 #include "programs/ruvota/waves/wave_series.h"
 #include "frame/spectrum_codes.h"
 #include "sysfil/environment_readers.h"
@@ -26,27 +26,14 @@ struct Bin {
   double w, k, variance;
 };
 
-// The depth factors of WAVEVA (horizontal a, vertical b) of wave number k at z <= 0.
-void depth_factors(double k, double z, double h, double& a, double& b) {
-  a = b = 0.0;
-  if (k <= 0.0 || -k * z >= 15.0 || -z > h) return;
-  if (h > kTwoPi / k) {
-    a = b = std::exp(k * z);
-  } else {
-    const double sh = std::sinh(k * h);
-    a = std::cosh(k * (z + h)) / sh;
-    b = std::sinh(k * (z + h)) / sh;
-  }
-}
-
 // The variance of the particle velocity (power 2) or acceleration (power 4) at depth z, each
 // component weighted with k**kpower (4 and 8: the sums the straight line's and the cubic's error
 // bounds are made of).
-double kinematics_variance(const std::vector<Bin>& bins, double z, double h, int power, int kpower = 0) {
+double kinematics_variance(const std::vector<Bin>& bins, double z, float h, int power, int kpower = 0) {
   double s = 0.0;
   for (const Bin& b : bins) {
     double fa = 0.0, fb = 0.0;
-    depth_factors(b.k, z, h, fa, fb);
+    wave_depth_factors(b.k, static_cast<float>(z), h, fa, fb);
     double v = b.variance * std::pow(b.w, power) * (fa * fa + fb * fb);
     if (kpower > 0) v *= std::pow(b.k, kpower);
     s += v;
@@ -73,7 +60,7 @@ void add_bins(std::vector<Bin>& bins, int32_t nw, int32_t nd, int32_t ifo, doubl
 bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, float h, double dt,
                           int32_t samples, double ramp, const DynamicLine& line,
                           DynamicLineWaveGrid& grid, int32_t& wet, int32_t lpu, std::string& why) {
-  assert(nt >= 4 && h > 0.0f && dt > 0.0);
+  VORK_CHECK(nt >= 4 && h > 0.0f && dt > 0.0, "build_line_wave_grid", "nt", nt, "h", h, "dt", dt);
   wet = 0;
   const int32_t nf = nt / 2 + 1;
   const double dw = sea.freq760[kFftStep - 1];
