@@ -112,23 +112,28 @@ struct Sea {
   }
 };
 
-TEST(DynamicLineWaveGrid, TheGridGivesTheDirectSumOfTheSeasComponentsAtEveryNode) {
-  testing::ScopedRuntime runtime;
-  const Sea sea;
-  // A slanted taut line from the seabed to a fairlead 2 m down (72 m apart), 20 elements.
+// A slanted taut line from the seabed to a fairlead 2 m down (72 m apart), 20 elements, at
+// rest, and its grid in `sea` over all NT steps.
+void line_and_grid(const Sea& sea, DynamicLine& line, DynamicLineWaveGrid& grid, int32_t& wet) {
   DynamicLineSegment s = uniform_segment(70.0, 20, 0.1, 0.05, 0.3, 1.0e6);
   const double anchor[3] = {0, 0, -kDepth}, fairlead[3] = {40.0, 15.0, -2.0};
-  DynamicLine line;
   std::string why;
   ASSERT_TRUE(line.build({s}, {}, DynamicLineEnvironment{}, anchor, fairlead, {}, why)) << why;
   ASSERT_TRUE(line.settle());
   for (int32_t i = 0; i < line.nodes(); ++i) ASSERT_TRUE(std::isfinite(line.position(i)[2]));
-  DynamicLineWaveGrid grid;
-  int32_t wet = 0;
   ASSERT_TRUE(build_line_wave_grid(sea.fft, kNt, kG, kDepth, kDt, kNt, 0.0, line, grid, wet, kOut,
                                    why))
       << why;
   ASSERT_TRUE(grid.built());
+}
+
+TEST(DynamicLineWaveGrid, TheGridGivesTheDirectSumOfTheSeasComponentsAtEveryNode) {
+  testing::ScopedRuntime runtime;
+  const Sea sea;
+  DynamicLine line;
+  DynamicLineWaveGrid grid;
+  int32_t wet = 0;
+  ASSERT_NO_FATAL_FAILURE(line_and_grid(sea, line, grid, wet));
   const int32_t n = line.nodes();
   std::vector<double> rest(3 * static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i)
@@ -200,18 +205,10 @@ TEST(DynamicLineWaveGrid, ANodeWhereTheSeaMovesNoWaterHasNoColumn) {
   // have no column and see none; those above have theirs.
   testing::ScopedRuntime runtime;
   const Sea sea(40);
-  DynamicLineSegment s = uniform_segment(70.0, 20, 0.1, 0.05, 0.3, 1.0e6);
-  const double anchor[3] = {0, 0, -kDepth}, fairlead[3] = {40.0, 15.0, -2.0};
   DynamicLine line;
-  std::string why;
-  ASSERT_TRUE(line.build({s}, {}, DynamicLineEnvironment{}, anchor, fairlead, {}, why)) << why;
-  ASSERT_TRUE(line.settle());
-  for (int32_t i = 0; i < line.nodes(); ++i) ASSERT_TRUE(std::isfinite(line.position(i)[2]));
   DynamicLineWaveGrid grid;
   int32_t wet = 0;
-  ASSERT_TRUE(build_line_wave_grid(sea.fft, kNt, kG, kDepth, kDt, kNt, 0.0, line, grid, wet, kOut,
-                                   why))
-      << why;
+  ASSERT_NO_FATAL_FAILURE(line_and_grid(sea, line, grid, wet));
   const int32_t n = line.nodes();
   EXPECT_GT(wet, 0);
   EXPECT_LT(wet, n);
