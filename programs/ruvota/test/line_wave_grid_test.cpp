@@ -8,6 +8,7 @@
 //   the standard deviation of its velocity or acceleration (the cubic in depth; the FFT in single precision).
 // - Halfway between samples within 2 % (the cubic in time, the sea's highest component at
 //   1.84 rad/s sampled every 0.5 s).
+// - A wind sea and a swell of the same components give the grid of the one sea.
 // - A node above its column's top takes the top's; in the sea's short waves alone, a node deeper
 //   than their motion reaches has no column and sees none, the direct sum there below the cut.
 #include <gtest/gtest.h>
@@ -42,12 +43,13 @@ using cd = std::complex<double>;
 // directions, phases of a fixed sequence; the arrays as the pregeneration lays them out.
 struct Sea {
   std::vector<float> f760 = std::vector<float>(5), dirs = std::vector<float>(3 * kDirs),
-                     amp = std::vector<float>(2 * kBins * kDirs);
+                     amp = std::vector<float>(2 * kBins * kDirs), swell_dirs, swell_amp;
   std::vector<double> a, phase, beta = {-0.4, 0.0, 0.5};
   FftSeaComponents fft;
   double dw = kTwoPi / (kNt * kDt);
-  // Components from the kept_from-th frequency on (the others 0).
-  explicit Sea(int32_t kept_from = 0) {
+  // Components from the kept_from-th frequency on (the others 0); with `swell` the third
+  // direction a swell of its own (the same components as two seas).
+  explicit Sea(int32_t kept_from = 0, bool swell = false) {
     f760[0] = static_cast<float>(dw);
     f760[1] = static_cast<float>(kFirstBin * dw);
     f760[2] = static_cast<float>((kFirstBin + kBins - 1) * dw);
@@ -81,7 +83,28 @@ struct Sea {
     fft.dirs1 = dirs.data();
     fft.amp1 = amp.data();
     fft.freq760 = f760.data();
+    if (!swell) return;
+    // Directions 1 and 2 the wind sea, 3 the swell, each table by frequency then direction.
+    std::vector<float> wind;
+    for (int32_t i = 0; i < kBins; ++i) {
+      wind.insert(wind.end(), &amp[2 * i * kDirs], &amp[2 * i * kDirs + 4]);
+      swell_amp.insert(swell_amp.end(), &amp[2 * i * kDirs + 4], &amp[2 * i * kDirs + 6]);
+    }
+    amp = wind;
+    swell_dirs = {dirs[2], dirs[kDirs + 2], dirs[2 * kDirs + 2]};
+    dirs = {dirs[0], dirs[1], dirs[kDirs], dirs[kDirs + 1], dirs[2 * kDirs], dirs[2 * kDirs + 1]};
+    f760[3] = f760[1];
+    f760[4] = f760[2];
+    fft.ndir1 = 2;
+    fft.dirs1 = dirs.data();
+    fft.amp1 = amp.data();
+    fft.ifo2 = kFirstBin;
+    fft.nwasp2 = kBins;
+    fft.ndir2 = 1;
+    fft.dirs2 = swell_dirs.data();
+    fft.amp2 = swell_amp.data();
   }
+  Sea(const Sea&) = delete;
   // The direct sum at (x, y, z) and time t: u, v, w, then the accelerations, of the elevation
   // a cos(w t - k (x cos b + y sin b) + phase); above the mean surface the surface's, below the
   // seabed the bottom's.
@@ -234,6 +257,28 @@ TEST(DynamicLineWaveGrid, ANodeWhereTheSeaMovesNoWaterHasNoColumn) {
       EXPECT_GT(ratio, 0.1 * kDynamicLineWaveGridCut) << "node " << i;
     }
   }
+}
+
+TEST(DynamicLineWaveGrid, AWindSeaAndASwellGiveTheGridOfTheirComponentsAsOneSea) {
+  // The same components as a wind sea of two directions and a swell of the third: the grid of
+  // the one sea, to the single precision of its series.
+  testing::ScopedRuntime runtime;
+  const Sea one, two(0, true);
+  DynamicLine line, again;
+  DynamicLineWaveGrid g1, g2;
+  int32_t wet1 = 0, wet2 = 0;
+  ASSERT_NO_FATAL_FAILURE(line_and_grid(one, line, g1, wet1));
+  ASSERT_NO_FATAL_FAILURE(line_and_grid(two, again, g2, wet2));
+  EXPECT_EQ(wet1, wet2);
+  EXPECT_EQ(g1.count, g2.count);
+  ASSERT_EQ(g1.values.size(), g2.values.size());
+  double largest = 0.0, worst = 0.0;
+  for (size_t q = 0; q < g1.values.size(); ++q) {
+    largest = std::max(largest, static_cast<double>(std::fabs(g1.values[q])));
+    worst = std::max(worst, static_cast<double>(std::fabs(g1.values[q] - g2.values[q])));
+  }
+  EXPECT_GT(largest, 0.1);
+  EXPECT_LT(worst, 1.0e-5 * largest);
 }
 
 }  // namespace
