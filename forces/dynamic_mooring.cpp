@@ -10,6 +10,7 @@
 #include "environment/current.h"
 #include "forces/catenary_element.h"
 #include "forces/element_failure.h"
+#include "forces/force_sums.h"
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/result_exchange.h"
@@ -608,6 +609,12 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     const double dt = time - d.time;
     if (!velloc)
       for (int32_t j = 0; j < 3; ++j) vel[j] = (fair[j] - d.fairlead[j]) / dt;
+    // A sea by FFT alone: the step's two ends from the line's pregenerated kinematics.
+    if (d.wave_grid.built()) {
+      for (const double t : {d.time, time})
+        if (dynamic_line_waves_at(d, t) == nullptr)
+          dynamic_line_grid_waves(d.wave_grid, line, t, dynamic_line_wave_slot(d, t));
+    }
     // The waves of the step's two ends, where the run's wave method computed both.
     const double* w0 = dynamic_line_waves_at(d, d.time);
     const double* w1 = dynamic_line_waves_at(d, time);
@@ -693,6 +700,70 @@ const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time) {
   for (int32_t k = 0; k < kDynamicLineWaveSlots; ++k)
     if (same_time(d.wave_times[k], time)) return d.wave_values.data() + per * static_cast<size_t>(k);
   return nullptr;
+}
+
+namespace {
+// The weights of the cubic through four points 0, 1, 2, 3 at s (s in [0, 3]).
+void cubic_weights(double s, double* w) {
+  const double a = s, b = s - 1.0, c = s - 2.0, e = s - 3.0;
+  w[0] = -b * c * e / 6.0;
+  w[1] = a * c * e / 2.0;
+  w[2] = -a * b * e / 2.0;
+  w[3] = a * b * c / 6.0;
+}
+}  // namespace
+
+void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& line, double t,
+                             double* out) {
+  VORK_CHECK(g.built() && out != nullptr, "dynamic_line_grid_waves", "period", g.period);
+  VORK_CHECK(static_cast<int32_t>(g.count.size()) == line.nodes(), "dynamic_line_grid_waves",
+             "columns", static_cast<int32_t>(g.count.size()), "nodes", line.nodes());
+  // The samples about t: one at a sample's time, else the four about it, cubic.
+  const double tau = t / g.dt;
+  const double nearest = std::floor(tau + 0.5);
+  const bool on_sample = std::fabs(tau - nearest) < 1.0e-6;
+  const int64_t n0 = on_sample ? static_cast<int64_t>(nearest) : static_cast<int64_t>(std::floor(tau)) - 1;
+  const int32_t nt = on_sample ? 1 : 4;
+  double wt[4] = {1.0, 0.0, 0.0, 0.0};
+  if (!on_sample) cubic_weights(tau - static_cast<double>(n0), wt);
+  int64_t at[4];
+  for (int32_t q = 0; q < nt; ++q) {
+    // The series repeat after `period` samples; those beyond the stored ones are the run's end.
+    int64_t n = (n0 + q) % g.period;
+    if (n < 0) n += g.period;
+    at[q] = std::min<int64_t>(n, g.samples - 1);
+  }
+  const double ramp =
+      g.ramp > 0.0 ? RAMP_FACTOR(static_cast<float>(g.ramp), static_cast<float>(t), kDynamicRampCode) : 1.0;
+  const double root = std::sqrt(ramp);
+  for (int32_t i = 0; i < line.nodes(); ++i) {
+    double* w = out + 6 * static_cast<size_t>(i);
+    const int32_t m = g.count[static_cast<size_t>(i)];
+    for (int32_t c = 0; c < 6; ++c) w[c] = 0.0;
+    if (m == 0) continue;
+    VORK_CHECK(m == 2 || m >= 4, "dynamic_line_grid_waves", "node", i, "levels", m);
+    // The four levels about the node's depth (a column of two: the straight line between
+    // them), the column's end beyond it.
+    const double u = std::clamp((g.top[static_cast<size_t>(i)] - line.position(i)[2]) /
+                                    g.spacing[static_cast<size_t>(i)],
+                                0.0, static_cast<double>(m - 1));
+    const int32_t l0 = m == 2 ? 0 : std::clamp(static_cast<int32_t>(u) - 1, 0, m - 4);
+    double wz[4] = {1.0 - u, u, 0.0, 0.0};
+    if (m >= 4) cubic_weights(u - l0, wz);
+    for (int32_t l = 0; l < std::min(m, 4); ++l) {
+      const float* level = g.values.data() + static_cast<size_t>(g.first[static_cast<size_t>(i)] + l0 + l) *
+                                                 static_cast<size_t>(g.samples) * 6;
+      for (int32_t q = 0; q < nt; ++q) {
+        const float* v = level + 6 * at[q];
+        const double f = wz[l] * wt[q];
+        for (int32_t c = 0; c < 6; ++c) w[c] += f * v[c];
+      }
+    }
+    for (int32_t c = 0; c < 3; ++c) {
+      w[c] *= root;
+      w[3 + c] *= ramp;
+    }
+  }
 }
 
 int32_t dynamic_line_segments(const int32_t* kint) {

@@ -113,6 +113,39 @@ bool dynamic_line_coefficients(int32_t ib, int32_t element, DynamicLineCoefficie
 // preparation holds against the run's dynamic lines.
 std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_items();
 
+// The sea's particle kinematics at a line's nodes pregenerated over the whole run, for a sea
+// made by FFT alone (the wave method that computes no wave load at the steps): per node a column
+// of depth levels at the node's horizontal place at rest, each level a series of the six
+// kinematics (u, v, w, then the accelerations, global axes [L/T], [L/T**2]) one FFT time step
+// apart, as the bodies' own series are made at their places at the start. A node takes its
+// column's values at its present depth (cubic in depth or, in a column of two levels, straight;
+// cubic in time between the samples) and
+// the value of the column's end beyond it; a node whose column lies where the sea moves no
+// water (below kDynamicLineWaveGridCut of its surface motion) has no column and sees none.
+// Built once (programs/ruvota/waves/line_wave_grid.h); read without allocation.
+struct DynamicLineWaveGrid {
+  double dt = 0.0;        // [T] the series' time step (sample n at time n dt)
+  int32_t period = 0;     // samples after which the series repeat (NT)
+  int32_t samples = 0;    // samples stored per level (the run's, at most period)
+  double ramp = 0.0;      // [T] the start-up ramp's length, 0 for none
+  // Per node: its first level in `values` and its count (0: no column; 2: a straight line
+  // between them, else a cubic through four), the top level's z and
+  // the levels' spacing [L] (level l at top - l spacing).
+  std::vector<int32_t> first, count;
+  std::vector<double> top, spacing;
+  std::vector<float> values;  // (level, sample, 6)
+  bool built() const { return period > 0; }
+};
+// A column's kinematics are negligible where the sea's particle velocity (its standard
+// deviation) is below this fraction of the surface's [-].
+inline constexpr double kDynamicLineWaveGridCut = 1.0e-3;
+
+// The kinematics of grid g at time t [T] at the nodes of `line` as it stands into out (6 per
+// node), ramped as the strips' (the velocity with the square root of the start-up ramp, the
+// acceleration with it). Nothing is allocated.
+void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& line, double t,
+                             double* out);
+
 // One dynamic line of the run.
 struct DynamicMooringLine {
   int32_t ib = 0, element = 0;
@@ -136,6 +169,9 @@ struct DynamicMooringLine {
   // method gives them; empty when it does not.
   std::vector<double> wave_values;
   double wave_times[4] = {-1.0, -1.0, -1.0, -1.0};
+  // The pregenerated kinematics of a sea by FFT alone, from which FODYNL fills the slots (not
+  // built under the other wave methods, whose wave loads fill them).
+  DynamicLineWaveGrid wave_grid;
   // A current that changes in time (a fluctuating current): the middles of the elements where
   // the line rests at the start (3 per element [L]), at which each element's current is taken
   // again at the end of every step, held over it, into current_values; both empty for a steady

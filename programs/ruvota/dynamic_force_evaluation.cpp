@@ -28,6 +28,7 @@
 #include "platform/process/runtime.h"
 #include "programs/ruvota/integration_preparation.h"
 #include "programs/ruvota/run_parameter_file.h"
+#include "programs/ruvota/waves/line_wave_grid.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
@@ -263,14 +264,14 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
                                   "STARTS AT ITS STILL-WATER REST"));
       prepare_dynamic_line_storage(d, ki, rp.store_dynamic_line_nodes == 1,
                                    rp.store_dynamic_line_segment_tensions == 1);
-      // The waves' kinematics at the nodes, which the wave methods computed at every step give
-      // (the wave loads' evaluations fill the slots; METWAV 2 to 4, `wave_method` 3 to 5); the
-      // sea by FFT alone gives none.
-      if (metwav >= 2 && metwav <= 4)
+      // The waves' kinematics at the nodes: the wave methods computed at every step fill the
+      // slots at their evaluations (METWAV 2 to 4, `wave_method` 3 to 5), the sea by FFT alone
+      // from the line's pregenerated grid.
+      if (metwav >= 1 && metwav <= 4)
         d.wave_values.assign(kDynamicLineWaveSlots * 6 * static_cast<size_t>(d.line.nodes()), 0.0);
-      else if (metwav == 1 && (key[kIrew] >= 1 || key[kIirw] >= 1))
-        fio::put(lpu, r.clear().A("     THE WAVES BY FFT ARE MADE AT THE BODIES ONLY: THE LINE SEES NO "
-                                  "WAVES (WAVE METHODS 3 TO 5 GIVE THEM)"));
+      if (metwav == 1 && (key[kIrew] >= 1 || key[kIirw] >= 1) &&
+          !build_dynamic_line_wave_grid(a, d, lpu, why))
+        return refuse_dynamic_line(ib, k, why, lpu, ierr);
       if (!d.node_values.empty() || !d.segment_values.empty()) m.stored = true;
       m.slots[static_cast<size_t>(m.body_start[static_cast<size_t>(ib - 1)] + k - 1)] =
           static_cast<int32_t>(m.lines.size());

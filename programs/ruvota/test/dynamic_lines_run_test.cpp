@@ -1210,10 +1210,13 @@ TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLi
   }
 }
 
-TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
-  // The barge in a head-sea regular wave of 1.5 m amplitude and 10 s, without wind or current,
-  // its line 1 dynamic with its nodes stored, the wave computed at every step (`wave_method` 3),
-  // from the first step on (no clutch). The same line driven in the test along its stored
+// The barge in a head-sea regular wave of 1.5 m amplitude and `period` s, without wind or
+// current, its line 1 dynamic with its nodes stored, in the wave of `method` (a run-parameter
+// line), from the first step on (no clutch), NT 2**fft_power; the run's print file into `print`.
+// `at_rest`: the run takes the nodes' waves at their horizontal places at rest.
+void line_in_a_regular_wave(const std::string& method, double period, int32_t fft_power,
+                            bool at_rest, std::string& print) {
+  // The same line driven in the test along its stored
   // fairlead node, ending each step on the body's stored velocity there (as the run's fairlead
   // path does: the stored places' central difference, up to 0.09 m/s off in heave, moves the
   // tension by 60 kN), in the closed-form (Airy) particle motion of the wave at its
@@ -1222,24 +1225,26 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
   // still water does not: the wave's own drag and inertia on the chain move its tension by some
   // kN (15 kN). Grounded nodes without the bottom's wave motion put the run 1.6 kN off at a
   // snap; the replay holds it within 0.02 kN.
-  const double amp = 1.5, period = 10.0, depth = 150.0, g = 9.81, dt = 0.5;
+  const double amp = 1.5, depth = 150.0, g = 9.81, dt = 0.5;
   std::string system = read_file(example_file("sys-DEMO.dat"));
   const size_t env = system.find("ENVI DATA SPEC");
   ASSERT_NE(env, std::string::npos);
   system = system.substr(0, env) +
            "ENVI DATA SPEC\nRegular wave\nOne head-sea component of 1.5 m\n\n"
-           "REGU WAVE SPEC\nSWELL\n1\n1.5 10.0 0.0 0.0\nEND\n";
+           "REGU WAVE SPEC\nSWELL\n1\n1.5 " + std::to_string(period) + " 0.0 0.0\nEND\n";
   const std::string ini = initial_condition(system);
   ASSERT_FALSE(ini.empty());
   constexpr int32_t kSteps = 80;
   TempDir dir;
   const RunResult r = run_ruvota(
-      ini, runpar_with({"wave_method = 3"}) + "number_simulation_steps = " +
+      ini, runpar_with({method, "power_of_2_fft = " + std::to_string(fft_power)}) +
+               "number_simulation_steps = " +
                std::to_string(kSteps) +
                "\nnumber_clutch_steps = 0\nstore_resultant_positioning_element_forces = 1\n"
                "dynamic_mooring_lines = 1:1\nstore_dynamic_line_nodes = 1\n"
                "store_local_velocity = 1\n");
   ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+  print = r.print;
   const std::vector<float> stored = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
   ASSERT_EQ(stored.size(), static_cast<size_t>(kSteps));
   std::vector<std::vector<float>> top(3);
@@ -1294,13 +1299,16 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
                                            line.density, fair, l, why))
         << why;
     fairlead_velocity(0, l.velocity(l.elements()));
-    // The wave's particle motion at the nodes where they stand, at time t: of the elevation
-    // A sin(w t - k x), the system's regular wave of phase 0.
+    std::vector<double> rest;
+    for (int32_t i = 0; i < l.nodes(); ++i) rest.push_back(l.position(i)[0]);
+    // The wave's particle motion at the nodes where they stand (at their depth, and at their
+    // horizontal place at rest when `at_rest`), at time t: of the elevation A sin(w t - k x), the
+    // system's regular wave of phase 0.
     auto airy = [&](double t, std::vector<double>& out) {
       out.assign(6 * static_cast<size_t>(l.nodes()), 0.0);
       for (int32_t i = 0; i < l.nodes(); ++i) {
         const double* p = l.position(i);
-        const double ph = w * t - k * p[0];
+        const double ph = w * t - k * (at_rest ? rest[static_cast<size_t>(i)] : p[0]);
         const double zz = p[2] > 0.001 ? 0.0 : std::max(p[2], -depth);
         const double ch = std::cosh(k * (zz + depth)) / std::sinh(k * depth);
         const double sh = std::sinh(k * (zz + depth)) / std::sinh(k * depth);
@@ -1346,6 +1354,26 @@ TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
               "in still water %.3f kN apart\n", lo, hi, worst, apart);
   EXPECT_GT(apart, 2.0);
   EXPECT_LT(worst, 0.05 * apart);
+}
+
+TEST(DynamicLinesRun, InARegularWaveTheLineTakesTheParticleMotionAtItsNodes) {
+  // The wave computed at every step (`wave_method` 3).
+  std::string print;
+  line_in_a_regular_wave("wave_method = 3", 10.0, 11, false, print);
+}
+
+TEST(DynamicLinesRun, InARegularWaveByFftTheLineTakesThePregeneratedParticleMotion) {
+  // The sea by FFT alone (`wave_method` 2), the period on the FFT's grid (1024 s / 100, NT 2048
+  // steps of 0.5 s) so that the closed-form wave is the run's: the nodes' kinematics from the
+  // pregenerated grid in depth and time, at their horizontal places at rest as the bodies' own
+  // series are at theirs, reproduce the run as the closed form does there (within 1.5 kN of a
+  // 57 kN effect of the waves on this snapping chain: taken at the nodes' present places
+  // instead, the closed form leaves the run 6 kN off, the wave's phase moving with the nodes'
+  // excursions), and the print file says what the grid holds.
+  std::string print;
+  line_in_a_regular_wave("wave_method = 2", 10.24, 11, true, print);
+  EXPECT_NE(print.find("WAVES BY FFT AT ITS NODES:"), std::string::npos) << print;
+  EXPECT_EQ(print.find("SEES NO WAVES"), std::string::npos);
 }
 
 TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull) {

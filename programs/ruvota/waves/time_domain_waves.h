@@ -42,6 +42,12 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
             const int32_t* el_codes, const int32_t* va_codes, float* el_work, float* va_work,
             float* el_out, float* va_out, int32_t lpu, int32_t& ierr);
 
+// The depth factors of linear waves of wave number k [1/L] at z <= 0 [L] in depth h [L], the
+// sea's own rule: a (horizontal) and b (vertical) exp(k z) where the wave length is below the
+// depth, else cosh(k (z + h)) / sinh(k h) and sinh(k (z + h)) / sinh(k h); 0 below the sea
+// floor, where -k z reaches the decay limit 15, and for k <= 0.
+void wave_depth_factors(double k, float z, float h, double& a, double& b);
+
 // The component-list twin of WTDEVA: nca components of frequency w, amplitude amp (advanced to
 // the time), wave-number vector (kx, ky), length k and directions dirs (theta, cos, sin blocks).
 void WVIEVA(float depth, float x, float y, float z, int32_t nca, const float* w, const float* amp,

@@ -82,19 +82,6 @@ void plan_channels(PointScratch& s, int32_t nchel, int32_t nchva, const int32_t*
   for (int32_t c = 0; c < n; ++c) s.sums[c] = 0.0;
 }
 
-// Depth factors A (horizontal) and B (vertical) of wave number k at z <= 0.
-void depth_factors(double k, float z, float h, double& a, double& b) {
-  const double len = k > 0.0 ? kRoundedTwoPiD / k : h;
-  if (-z > h || -k * z >= kDecayLimit || k <= 0.0) {
-    a = b = 0.0;
-  } else if (h > len) {
-    a = b = std::exp(k * z);
-  } else {
-    const double sh = std::sinh(k * h);
-    a = std::cosh(k * (z + h)) / sh;
-    b = std::sinh(k * (z + h)) / sh;
-  }
-}
 
 // The seven values (elevation, u, v, w, three accelerations) of one component of elevation
 // zeta, frequency w, direction (cos, sin) and depth factors a, b.
@@ -202,7 +189,7 @@ void sea_pass(PointScratch& s, int32_t n, const PointSea& sea, float x, float y,
     const double w = sea.regular ? sea.freqs[i] : sea.w1 + static_cast<float>(i) * sea.dw;
     const double k = sea.k[i];
     double a = 1.0, b = 1.0;
-    depth_factors(k, z, depth, a, b);
+    wave_depth_factors(k, z, depth, a, b);
     for (cd& t : total) t = 0.0;
     const int32_t j0 = sea.regular ? i : 0, j1 = sea.regular ? i + 1 : sea.nd;
     for (int32_t c0 = j0; c0 < j1; c0 += kPhaseChunk) {
@@ -228,6 +215,19 @@ void sea_pass(PointScratch& s, int32_t n, const PointSea& sea, float x, float y,
 }
 
 }  // namespace
+
+void wave_depth_factors(double k, float z, float h, double& a, double& b) {
+  const double len = k > 0.0 ? kRoundedTwoPiD / k : h;
+  if (-z > h || -k * z >= kDecayLimit || k <= 0.0) {
+    a = b = 0.0;
+  } else if (h > len) {
+    a = b = std::exp(k * z);
+  } else {
+    const double sh = std::sinh(k * h);
+    a = std::cosh(k * (z + h)) / sh;
+    b = std::sinh(k * (z + h)) / sh;
+  }
+}
 
 void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const int32_t* rew_records,
             const float* rew_values, const float* k1, const float* k2, int32_t /*ld*/,
@@ -331,7 +331,7 @@ void WVIEVA(float depth, float x, float y, float z, int32_t nca, const float* w,
       const int32_t m = m0 + q;
       const double km = k[m];
       double a = 1.0, b = 1.0;
-      depth_factors(km, z, depth, a, b);
+      wave_depth_factors(km, z, depth, a, b);
       const cd zeta = cd(amp[2 * m], amp[2 * m + 1]) * ph.unit(q);
       component_values(zeta, w[m], dirs[nca + m], dirs[2 * nca + m], a, b, va_on, v);
       add_direction(s, n, 0, v);
