@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -119,7 +121,17 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
     levels += m;
     ++wet;
   }
-  grid.values.assign(static_cast<size_t>(levels) * static_cast<size_t>(grid.samples) * 6, 0.0f);
+  const double words = static_cast<double>(levels) * static_cast<double>(grid.samples) * 6.0;
+  try {
+    grid.values.assign(static_cast<size_t>(words), 0.0f);
+  } catch (const std::bad_alloc&) {
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.0f", 4.0e-6 * words);
+    why = std::string("no memory for its grid of the waves' kinematics (") + mb +
+          " MB: fewer steps, nodes or a shallower sea make it smaller)";
+    grid = DynamicLineWaveGrid{};
+    return false;
+  }
   static constexpr int32_t kCodes[6] = {10001, 10002, 10003, 10004, 10005, 10006};
   std::vector<float> series(static_cast<size_t>(6) * 2 * static_cast<size_t>(nf));
   WaveChannelRequest req;
