@@ -1375,6 +1375,11 @@ class CatenaryLineRecord {
  public:
   using R = std::conditional_t<std::is_const_v<W>, const float, float>;
   CatenaryLineRecord(W* ints, R* reals, int32_t nb) : i_(ints), r_(reals), nb_(nb) {}
+  // A writable line's records, read only.
+  template <class V, class = std::enable_if_t<std::is_const_v<W> && !std::is_const_v<V>>>
+  CatenaryLineRecord(const CatenaryLineRecord<V>& o)  // NOLINT: to const, as a pointer does
+      : i_(o.ints()), r_(o.reals()), nb_(o.buoy_count()) {}
+  int32_t buoy_count() const { return nb_; }
 
   W& operator[](CatenaryLineWord k) const { return i_[k - 1]; }
   R& operator[](CatenaryLineReal k) const { return r_[k - 1]; }
@@ -1423,6 +1428,19 @@ class CatenaryLineRecord {
     return real(buoy_start(ibuoy) + buoy_points(ibuoy) + k - 1);
   }
 
+  // The fairlead in body axes (words 9-11) and the anchor in global axes (words 12-14),
+  // component c from 0 [L].
+  R& fairlead(int32_t c) const { return r_[kLineFairlead - 1 + c]; }
+  R& anchor(int32_t c) const { return r_[kLineAnchor - 1 + c]; }
+  // A line that can fail (IFMOPO 1) has failed: it holds no force.
+  bool has_failed() const { return (*this)[kLineFailureMode] == 1 && (*this)[kLineActive] == 0; }
+  // A line that can fail breaks at `tension` [F] at `time` [T]: from its failure time FTIME
+  // on, above its breaking strength BTENS.
+  bool breaks(double time, double tension) const {
+    return (*this)[kLineFailureMode] == 1 && time >= (*this)[kLineFailureTime] &&
+           tension > (*this)[kLineBreakingStrength];
+  }
+
  private:
   int64_t curve_start(int32_t s) const {
     int64_t at = layout().curves_start();
@@ -1442,5 +1460,12 @@ class CatenaryLineRecord {
   R* r_;
   int32_t nb_;
 };
+
+// Line (ints, reals) as the models read it, its system's buoy count from its word 12: the view
+// every reader of a line that may use the words after the buoy counts builds.
+template <class W>
+CatenaryLineRecord<W> catenary_line(W* ints, typename CatenaryLineRecord<W>::R* reals) {
+  return CatenaryLineRecord<W>(ints, reals, ints[kLineBuoyCount - 1]);
+}
 
 }  // namespace vork

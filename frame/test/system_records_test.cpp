@@ -114,5 +114,38 @@ TEST(SystemRecords, WordsOfTheInputProgramsBody) {
   for (const auto& w : kStatusWords) EXPECT_EQ(w.word, w.number) << "status word " << w.number;
 }
 
+// A catenary line of type 4 with 2 segments in a system of 1 buoy: 4 x 2 + 32 + 1 = 41 integer
+// words, the buoy count in word 12, the profile switch in word 4 NSEG + 16 + NB = 25; the fairlead
+// in real words 9-11 and the anchor in 12-14. The view that reads the buoy count from the record
+// finds the switch; a failing line breaks from FTIME (word 1) on, above BTENS (word 2).
+TEST(SystemRecords, CatenaryLineReadByItsView) {
+  std::vector<int32_t> k(41, 0);
+  std::vector<float> r(20, 0.0f);
+  k[0] = 4, k[1] = 1, k[2] = 1, k[9] = 2, k[11] = 1, k[24] = 1;
+  for (int32_t i = 0; i < 6; ++i) r[8 + i] = 10.0f * static_cast<float>(i + 1);
+  r[0] = 10.0f, r[1] = 100.0f;
+  const CatenaryLineRecord<int32_t> line = catenary_line(k.data(), r.data());
+  EXPECT_EQ(line.buoy_count(), 1);
+  EXPECT_EQ(line.profile_switch(), 1);
+  const CatenaryLineRecord<const int32_t> read = line;
+  EXPECT_EQ(read.ints(), k.data());
+  for (int32_t c = 0; c < 3; ++c) {
+    EXPECT_FLOAT_EQ(read.fairlead(c), 10.0f * static_cast<float>(c + 1));
+    EXPECT_FLOAT_EQ(read.anchor(c), 10.0f * static_cast<float>(c + 4));
+  }
+  const struct {
+    double time, tension;
+    bool breaks;
+  } cases[] = {{9.99, 200.0, false}, {10.0, 100.0, false}, {10.0, 100.5, true}, {50.0, 1e6, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(line.breaks(c.time, c.tension), c.breaks) << c.time << " " << c.tension;
+  EXPECT_FALSE(line.has_failed());
+  k[2] = 0;
+  EXPECT_TRUE(line.has_failed());
+  k[1] = 0;  // a line that cannot fail neither breaks nor is ever failed
+  EXPECT_FALSE(line.has_failed());
+  EXPECT_FALSE(line.breaks(50.0, 1e6));
+}
+
 }  // namespace
 }  // namespace vork

@@ -70,6 +70,12 @@ struct OneRoutine {
 constexpr const char* kConstantByValue =
     R"((^|[^0-9.])(3\.14159|6\.28318|1\.57079[5-9][0-9]|0\.78539[0-9]|2\.35619[0-9]|4\.71238[0-9]|57\.295[0-9]|0\.017453[0-9]|9\.81(?![0-9])|9\.8066))";
 
+// A word of the catenary line record by its offset: `r[kLineAnchor - 1]`, `k + (kLineType - 1)`.
+constexpr const char* kCatenaryWordByOffset =
+    R"(\bkLine(Type|FailureMode|Active|HorizontalPoints|VerticalPoints|Method|WinchOption|HlaFlag|)"
+    R"(BottomContact|Segments|CurveWords|BuoyCount|FailureTime|BreakingStrength|Pretension|)"
+    R"(Direction|AnchorDistance|WinchLength|Fairlead|Anchor|AnchorDepth|FairleadAngle)\s*-\s*1\b)";
+
 const std::vector<OneRoutine>& routines() {
   static const std::vector<OneRoutine> list = {
       {"lines", "catenary shape of one homogeneous segment, with floor contact or hanging free",
@@ -96,6 +102,12 @@ const std::vector<OneRoutine>& routines() {
        R"(\bassert\s*\(|<cassert>)",
        {"lines", "forces/dynamic_", "programs/pelgir/import", "qob"},
        {"frame/core/checks.h"}},
+      {"frame", "a catenary line's records as the models read them", "catenary_line",
+       "system_records.h",
+       // A word of the line record taken by its offset from the record's first word.
+       kCatenaryWordByOffset,
+       {"forces", "lines", "programs/ruvota"},
+       {}},
       {"programs/pelgir", "an import's group records (WAMIT output and numbered files)",
        "record_table_group", "import/wamit.cpp",
        // The DOF pointers of a table group written by hand.
@@ -234,6 +246,12 @@ TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
       {"the code's own preconditions and array bounds", "static_assert(sizeof(int) == 4);", false},
       {"an import's group records (WAMIT output and numbered files)",
        "s.kbody(kMotionPointers + m) = base;", true},
+      {"a catenary line's records as the models read them", "double x = real[kLineAnchor - 1];",
+       true},
+      {"a catenary line's records as the models read them",
+       "same_words(ra + (kLineAnchorDepth - 1), rb, 1);", true},
+      {"a catenary line's records as the models read them",
+       "const double x = line.anchor(0); t = line[kLineType];", false},
   };
   for (const Case& c : cases) {
     const OneRoutine* r = nullptr;
