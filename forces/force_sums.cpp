@@ -792,9 +792,7 @@ class DynamicSum : BodySum {
   }
 
   bool positioning() {
-    const auto body = a_.body(ib_);
-    if (body[kPositioningElements] > 0 || body[kThrusterCount] > 0 ||
-        body[kLiftingSurfacesOfBody] > 0) {
+    if (has_positioning(a_.body(ib_))) {
       ForceRoutines& routines = force_routines();
       if (!routines.foposi)
         return missing("FOPOSI", "positioning forces", 2000);

@@ -627,6 +627,15 @@ class BodyKeyRecord : public WordRecord<W, BodyWord> {
       : WordRecord<W, BodyWord>(array20 + static_cast<int64_t>(ib - 1) * length) {}
 };
 
+// A body's positioning words: its element count p1 (word 71), thruster count p6 (80) and
+// lifting surfaces (155). A body with any of them has positioning forces; its DP records,
+// reached by the start words 72 and 73, go through dp_record (sysfil/dp_system.h) alone.
+template <class W>
+bool has_positioning(const BodyKeyRecord<W>& body) {
+  return body[kPositioningElements] > 0 || body[kThrusterCount] > 0 ||
+         body[kLiftingSurfacesOfBody] > 0;
+}
+
 // ---- Body status record (array 21) -------------------------------------------------------
 
 // One word per group (or table) of the body: 0 not given, -1 being read or faulty, 1 (or the

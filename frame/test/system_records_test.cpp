@@ -147,5 +147,16 @@ TEST(SystemRecords, CatenaryLineReadByItsView) {
   EXPECT_FALSE(line.breaks(50.0, 1e6));
 }
 
+// Positioning forces come from elements (word 71), thrusters (80) or lifting surfaces (155).
+TEST(SystemRecords, ABodyHasPositioningByAnyOfItsThreeCounts) {
+  for (const int32_t word : {71, 80, 155}) {
+    std::vector<int32_t> body(160, 0);
+    const BodyKeyRecord<const int32_t> b(body.data(), 160, 1);
+    EXPECT_FALSE(has_positioning(b));
+    body[word - 1] = 1;
+    EXPECT_TRUE(has_positioning(b)) << "word " << word;
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -102,6 +102,11 @@ const std::vector<OneRoutine>& routines() {
        R"(\bassert\s*\(|<cassert>)",
        {"lines", "forces/dynamic_", "programs/pelgir/import", "qob"},
        {"frame/core/checks.h"}},
+      {"sysfil", "a body's DP records as the models reach them", "dp_record", "dp_system.h",
+       // The records' first words of the body record read by hand.
+       R"(\bkPositioning(Int|Real)Start\b)",
+       {"forces", "lines", "programs/keplan", "programs/ruvota"},
+       {}},
       {"frame", "a catenary line's records as the models read them", "catenary_line",
        "system_records.h",
        // A word of the line record taken by its offset from the record's first word.
@@ -246,6 +251,10 @@ TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
       {"the code's own preconditions and array bounds", "static_assert(sizeof(int) == 4);", false},
       {"an import's group records (WAMIT output and numbered files)",
        "s.kbody(kMotionPointers + m) = base;", true},
+      {"a body's DP records as the models reach them",
+       "const int32_t* k = kdyn + (body[kPositioningIntStart] - 1);", true},
+      {"a body's DP records as the models reach them",
+       "if (const auto dp = dp_record(a, b)) t = dp.type();  // body[kPositioningIntStart]", false},
       {"a catenary line's records as the models read them", "double x = real[kLineAnchor - 1];",
        true},
       {"a catenary line's records as the models read them",
