@@ -1243,6 +1243,18 @@ class CouplingPointRecord : public WordRecord<W, CouplingPointWord> {
   CouplingPointRecord(W* array157, int32_t j)
       : WordRecord<W, CouplingPointWord>(array157 +
                                           static_cast<int64_t>(j - 1) * kCouplingPointRecordWords) {}
+  // Point j's record in array 157 of records of `record_words` words (IKEY 153).
+  CouplingPointRecord(W* array157, int32_t record_words, int32_t j)
+      : WordRecord<W, CouplingPointWord>(array157 + static_cast<int64_t>(j - 1) * record_words) {}
+
+  // The point's real words (CouplingPointReal) from their word 1, in array 158.
+  template <class R>
+  R* reals_in(R* array158) const {
+    return array158 + ((*this)[kPointDataStart] - 1);
+  }
+  bool is_guide() const { return (*this)[kPointType] == kGuidePoint; }
+  // A winch pays out or hauls in the point's line (by its run intervals or the federation).
+  bool has_winch() const { return (*this)[kPointWinch] > kNoWinch; }
 };
 
 // Real words of a fixed coupling point (array 158, from the point's first word), N its run
@@ -1274,6 +1286,12 @@ enum PointBlockReal : int32_t {
   kCompensatorBlockWords = 30,
   kGuidePointWords = 19,
 };
+// The tensioner's or compensator's block of a point (real word 13 + 3 N, N its run intervals;
+// PointBlockReal), in array 158.
+template <class W, class R>
+R* point_equipment_block(const CouplingPointRecord<W>& point, R* array158) {
+  return point.reals_in(array158) + (kRunIntervals - 1) + 3 * point[kPointRunIntervals];
+}
 
 // ---- Catenary line record (positioning elements of types 3 to 6, arrays 41 and 42) ----------
 

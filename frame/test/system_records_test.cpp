@@ -147,6 +147,27 @@ TEST(SystemRecords, CatenaryLineReadByItsView) {
   EXPECT_FALSE(line.breaks(50.0, 1e6));
 }
 
+// Coupling point 2 of records of 27 words (IKEY 153) begins at word 28; its reals at its first
+// real word, 20: element 19 of array 158. With N = 2 run intervals the equipment block is at the
+// point's real word 13 + 3 N = 19, element 19 + 18 = 37.
+TEST(SystemRecords, CouplingPointRealsAndEquipmentBlock) {
+  std::vector<int32_t> points(3 * kCouplingPointRecordWords, 0);
+  std::vector<float> reals(80, 0.0f);
+  points[27 + kPointDataStart - 1] = 20;
+  points[27 + kPointRunIntervals - 1] = 2;
+  points[27 + kPointType - 1] = kGuidePoint;
+  const CouplingPointRecord<int32_t> point(points.data(), kCouplingPointRecordWords, 2);
+  EXPECT_EQ(point.data(), points.data() + 27);
+  EXPECT_EQ(CouplingPointRecord<int32_t>(points.data(), 2).data(), point.data());
+  EXPECT_EQ(CouplingPointRecord<int32_t>(points.data(), 30, 2).data(), points.data() + 30);
+  EXPECT_EQ(point.reals_in(reals.data()), reals.data() + 19);
+  EXPECT_EQ(point_equipment_block(point, reals.data()), reals.data() + 37);
+  EXPECT_TRUE(point.is_guide());
+  EXPECT_FALSE(point.has_winch());
+  points[27 + kPointWinch - 1] = kPredefinedRunning;
+  EXPECT_TRUE(point.has_winch());
+}
+
 // Positioning forces come from elements (word 71), thrusters (80) or lifting surfaces (155).
 TEST(SystemRecords, ABodyHasPositioningByAnyOfItsThreeCounts) {
   for (const int32_t word : {71, 80, 155}) {

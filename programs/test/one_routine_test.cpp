@@ -113,6 +113,12 @@ const std::vector<OneRoutine>& routines() {
        kCatenaryWordByOffset,
        {"forces", "lines", "programs/ruvota"},
        {}},
+      {"frame", "a coupling point's real words", "CouplingPointRecord::reals_in",
+       "system_records.h",
+       // The point's first real word read by hand.
+       R"(\bkPointDataStart\b)",
+       {"forces", "lines", "programs/ruvota"},
+       {}},
       {"programs/pelgir", "an import's group records (WAMIT output and numbered files)",
        "record_table_group", "import/wamit.cpp",
        // The DOF pointers of a table group written by hand.
@@ -261,6 +267,8 @@ TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
        "same_words(ra + (kLineAnchorDepth - 1), rb, 1);", true},
       {"a catenary line's records as the models read them",
        "const double x = line.anchor(0); t = line[kLineType];", false},
+      {"a coupling point's real words", "float* p = rcp + (point[kPointDataStart] - 1);", true},
+      {"a coupling point's real words", "float* p = point.reals_in(rcp);", false},
   };
   for (const Case& c : cases) {
     const OneRoutine* r = nullptr;
