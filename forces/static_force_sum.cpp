@@ -477,18 +477,16 @@ class StaticSum : BodySum {
 
   // The small body in still water; its buoyancy unrotated into heave.
   bool small_bodies() {
-    if (!has(kSmallBodyStatus)) return true;
+    if (!has_small_body(a_.status(ib_))) return true;
     if (c_.ipdms[kRsml - 1] < 1) return missing("small-body tables", "small-body forces", 1900);
-    const auto body = a_.body(ib_);
+    const SmallBodyTable<float> sb = small_body(a_.status(ib_), a_.body(ib_), a_.reals(kRsml));
     float scratch[kMassModelWords] = {};
     float* mass = c_.mass_matrix ? mass_model() : scratch;
     const float still[6] = {};
     double other[3], fs[3], buoyancy = 0;
     for (int32_t i = 0; i < 3; ++i) other[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
     // The soil may stop the body: FOSMLB is the one force routine that writes its state.
-    FOSMLB(a_.key()[kIcusta], 0.0f, body[kSmallBodyDepths], body[kDepthReferenceCode],
-           body[kSoilModel], body[kSoilForceDepths], body[kSoilCapacityDepths],
-           const_cast<double*>(state()), still, still + 3, a_.table(kRsml, body[kSmallBodyStart]),
+    FOSMLB(a_.key()[kIcusta], 0.0f, sb, const_cast<double*>(state()), still, still + 3,
            a_.constants()[0], a_.constants()[1], static_cast<float>(c_.dt), c_.time, c_.iter,
            mass, fs, buoyancy, other, lpu_, ierr_);
     if (failed(1900)) return false;

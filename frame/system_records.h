@@ -793,6 +793,38 @@ constexpr int32_t soil_capacity_word(int32_t ndepth, int32_t ndfric) {
 inline constexpr BodyWord kSoilForceDepths = static_cast<BodyWord>(91);     // NDFRIC
 inline constexpr BodyWord kSoilCapacityDepths = static_cast<BodyWord>(92);  // NDCAP
 inline constexpr BodyWord kDepthReferenceCode = static_cast<BodyWord>(93);  // IDREF 1 or 2
+
+// A body's small body as its model reads it: the table in array 40 (from body word 70) and the
+// counts and codes of the body record that shape it. R is float or const float; empty (false)
+// for a body without a small-body group.
+template <class R>
+struct SmallBodyTable {
+  R* table = nullptr;                // word 1 of the table, SmallBodyWord
+  int32_t depths = 0;                // NDEPTH, body word 69
+  int32_t depth_reference = 0;       // IDREF, 93: 1 from the surface, 2 from the seabed
+  int32_t soil_model = 0;            // ISOIL, 90: a SoilModel, 0 without soil
+  int32_t soil_force_depths = 0;     // NDFRIC, 91
+  int32_t soil_capacity_depths = 0;  // NDCAP, 92
+
+  explicit operator bool() const { return table != nullptr; }
+  R& operator[](SmallBodyWord w) const { return table[w - 1]; }
+};
+
+// A body with a small body: its small-body group was read.
+template <class W>
+bool has_small_body(const BodyGroupStatus<W>& status) {
+  return status[kSmallBodyStatus] > 0;
+}
+// Body ib's small body, built where its model reads it: from its group status, its key record
+// and array 40 (nullptr when the system has none).
+template <class R, class SW, class BW>
+SmallBodyTable<R> small_body(const BodyGroupStatus<SW>& status, const BodyKeyRecord<BW>& body,
+                             R* array40) {
+  if (!has_small_body(status) || array40 == nullptr) return {};
+  return {array40 + (body[kSmallBodyStart] - 1), body[kSmallBodyDepths],
+          body[kDepthReferenceCode], body[kSoilModel],     body[kSoilForceDepths],
+          body[kSoilCapacityDepths]};
+}
 // The small body's two 60-character description lines in the body's text block.
 inline constexpr BodyTextWord kSmallBodyText = static_cast<BodyTextWord>(436);
 

@@ -168,6 +168,31 @@ TEST(SystemRecords, CouplingPointRealsAndEquipmentBlock) {
   EXPECT_TRUE(point.has_winch());
 }
 
+// A small body whose table starts at word 5 of array 40, with 3 depths, soil model 2, 4 soil
+// force and 6 capacity depths, measured from the seabed (IDREF 2): body words 69, 70, 90-93.
+// Without its group (status word 35) or without the array there is none.
+TEST(SystemRecords, SmallBodyReadByItsView) {
+  std::vector<int32_t> body(160, 0), status(60, 0);
+  std::vector<float> table(60, 0.0f);
+  body[68] = 3, body[69] = 5, body[89] = 2, body[90] = 4, body[91] = 6, body[92] = 2;
+  table[4] = 7.5f;  // its volume, word 1
+  const BodyKeyRecord<const int32_t> b(body.data(), 160, 1);
+  const BodyGroupStatus<const int32_t> st(status.data(), 60, 1);
+  EXPECT_FALSE(small_body(st, b, table.data()));
+  status[34] = 1;
+  EXPECT_TRUE(has_small_body(st));
+  EXPECT_FALSE(small_body(st, b, static_cast<float*>(nullptr)));
+  const SmallBodyTable<float> sb = small_body(st, b, table.data());
+  ASSERT_TRUE(sb);
+  EXPECT_EQ(sb.table, table.data() + 4);
+  EXPECT_FLOAT_EQ(sb[kSbVolume], 7.5f);
+  EXPECT_EQ(sb.depths, 3);
+  EXPECT_EQ(sb.soil_model, 2);
+  EXPECT_EQ(sb.soil_force_depths, 4);
+  EXPECT_EQ(sb.soil_capacity_depths, 6);
+  EXPECT_EQ(sb.depth_reference, 2);
+}
+
 // Positioning forces come from elements (word 71), thrusters (80) or lifting surfaces (155).
 TEST(SystemRecords, ABodyHasPositioningByAnyOfItsThreeCounts) {
   for (const int32_t word : {71, 80, 155}) {

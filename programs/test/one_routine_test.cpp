@@ -119,6 +119,11 @@ const std::vector<OneRoutine>& routines() {
        R"(\bkPointDataStart\b)",
        {"forces", "lines", "programs/ruvota"},
        {}},
+      {"frame", "a body's small body as its model reads it", "small_body", "system_records.h",
+       // The small body's group status, table start or depth count read by hand.
+       R"(\bkSmallBody(Start|Depths|Status)\b)",
+       {"forces", "programs/keplan", "programs/ruvota"},
+       {}},
       {"programs/pelgir", "an import's group records (WAMIT output and numbered files)",
        "record_table_group", "import/wamit.cpp",
        // The DOF pointers of a table group written by hand.
@@ -269,6 +274,10 @@ TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
        "const double x = line.anchor(0); t = line[kLineType];", false},
       {"a coupling point's real words", "float* p = rcp + (point[kPointDataStart] - 1);", true},
       {"a coupling point's real words", "float* p = point.reals_in(rcp);", false},
+      {"a body's small body as its model reads it", "f(a.table(kRsml, body[kSmallBodyStart]));",
+       true},
+      {"a body's small body as its model reads it", "if (!has_small_body(a.status(ib))) return;",
+       false},
   };
   for (const Case& c : cases) {
     const OneRoutine* r = nullptr;

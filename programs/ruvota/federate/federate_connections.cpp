@@ -35,7 +35,7 @@ constexpr int32_t kCouplingNamespace = 10;
 constexpr int32_t kRouteSoilModel = kOpenStructure;
 // The soil federate's value of a route point goes to the small-body record's first contact
 // level, word 12 of the record that body word 70 locates.
-constexpr int32_t kRouteValueWord = kSbFirstContact;
+constexpr SmallBodyWord kRouteValueWord = kSbFirstContact;
 
 const KavClass kPointClass = KavClass::kConnectionPoint;
 const KavClass kEndClass = KavClass::kConnectableLineEnd;
@@ -479,10 +479,13 @@ void UPD_HLA_PIPE_ROUTE(const FederateModel& m, int32_t lpu, int32_t& ierr) {
     for (int32_t i = 0; fits && i < 4 * n; ++i) fits = std::isfinite(got[i]);
     if (fits) {
       std::copy(got, got + 4 * n, c.point_z_inc.begin());
-      float* rsml = m.arrays().reals(kRsml);
-      for (int32_t i = 0; i < n; ++i)
-        rsml[m.body(c.route_bodies[i])[kSmallBodyStart] - 1 + (kRouteValueWord - 1)] =
-            static_cast<float>(c.point_z_inc[4 * i]);
+      const WorkspaceArrays& a = m.arrays();
+      for (int32_t i = 0; i < n; ++i) {
+        const int32_t ib = c.route_bodies[i];
+        const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), m.key()[kNirbdy], ib);
+        if (const SmallBodyTable<float> sb = small_body(status, m.body(ib), a.reals_or_null(kRsml)))
+          sb[kRouteValueWord] = static_cast<float>(c.point_z_inc[4 * i]);
+      }
     } else if (st == 0) {
       fio::Rec r;
       r.A(" *** WARNING, POINTZINC OF THE PIPE ROUTE").I(count, 6)
