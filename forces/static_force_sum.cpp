@@ -676,7 +676,7 @@ class StaticSum : BodySum {
       if (c_.mode == kStaticNoMooring) h += cpl_[i];
       held[i] = static_cast<float>(h);
     }
-    STADP(dp.ints(), dp.reals(), state(), gamma(), m[surge] + added[surge], m[yaw] + added[yaw], wind_, sea_, current_, posi_,
+    STADP(dp, state(), gamma(), m[surge] + added[surge], m[yaw] + added[yaw], wind_, sea_, current_, posi_,
           cpl_, a_.ints(kKthr), a_.reals(kRthr), body.at(key.section_c_start()),
           body.at(key.section_d_start()), body[kThrusterCount], c_.ndp_work, c_.dp_work, lpu_,
           ierr_, held);
