@@ -177,11 +177,11 @@ class CatenaryExportSend {
 // profile when it keeps one, else the fairlead and the anchor with the one tension.
 void append_export(int32_t* kint, float* real, const float* profiles, const double* fair, float t) {
   CatenaryExportLists& x = catenary_export_lists();
-  const CatenaryLineRecord<int32_t> line(kint, real, kint[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<int32_t> line = catenary_line(kint, real);
   const double factor = federation_force_factor();
   if (line[kLineType] == kDirectInputLine || line.profile_switch() == 0 || profiles == nullptr) {
-    const double ends[6] = {fair[0], fair[1], fair[2], real[kLineAnchor - 1], real[kLineAnchor],
-                            real[kLineAnchorDepth - 1]};
+    const double ends[6] = {fair[0], fair[1], fair[2], line.anchor(0), line.anchor(1),
+                            line.anchor(2)};
     x.points.insert(x.points.end(), ends, ends + 6);
     x.tensions.push_back(t * factor);
     return;
@@ -287,15 +287,15 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   const int32_t type = line[kLineType];
   if (type < kFirstTableType || type > kLastTableType)
     return element_failure(iel, ib, 100, lpu, ierr);
-  if (line[kLineFailureMode] == 1 && line[kLineActive] == 0) return;
+  if (line.has_failed()) return;
 
   // Fairlead and the line's plan and height.
-  double fair_b[3] = {real[kLineFairlead - 1], real[kLineFairlead], real[kLineFairlead + 1]};
+  double fair_b[3] = {line.fairlead(0), line.fairlead(1), line.fairlead(2)};
   double fair_g[3] = {fair_b[0], fair_b[1], fair_b[2]};
   ROTATE_VEC_D(fair_g, gamma);
-  double dx = real[kLineAnchor - 1] - (fair_g[0] + state[kStateX]);
-  double dy = real[kLineAnchor] - (fair_g[1] + state[kStateY]);
-  double dz = real[kLineAnchorDepth - 1] - (fair_g[2] + state[kStateZ]);
+  double dx = line.anchor(0) - (fair_g[0] + state[kStateX]);
+  double dy = line.anchor(1) - (fair_g[1] + state[kStateY]);
+  double dz = line.anchor(2) - (fair_g[2] + state[kStateZ]);
   const float xh = static_cast<float>(std::sqrt(dx * dx + dy * dy));
   const float zv = static_cast<float>(std::fabs(dz));
 
@@ -378,16 +378,15 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
     }
   }
 
-  if (line[kLineFailureMode] == 1 && time >= real[kLineFailureTime - 1] &&
-      t > real[kLineBreakingStrength - 1]) {
+  if (line.breaks(time, t)) {
     line[kLineActive] = 0;
     report_failure(FailedItem::kPositioningElement, iel, ib, 0, time, t,
-                   real[kLineBreakingStrength - 1], lpu);
+                   line[kLineBreakingStrength], lpu);
     return;
   }
-  real[kLinePretension - 1] = t;
-  real[kLineDirection - 1] = SAFE_ATAN2(static_cast<float>(dy), static_cast<float>(dx));
-  real[kLineFairleadAngle - 1] = theta;
+  line[kLinePretension] = t;
+  line[kLineDirection] = SAFE_ATAN2(static_cast<float>(dy), static_cast<float>(dx));
+  line.real(kLineFairleadAngle) = theta;
 
   const double h = static_cast<double>(t) * std::cos(theta);
   double fg[3] = {0.0, 0.0, -static_cast<double>(t) * std::sin(theta)};

@@ -79,9 +79,10 @@ inline void resolve_end(const CouplingCall& c, const int32_t* rec, const double*
   const int32_t point = rec[(which == 1 ? kCouplingPoint1 : kCouplingPoint2) - 1];
   if (point > 0) {
     e.point = point;
-    e.point_ints = c.point_ints + static_cast<int64_t>(point - 1) * c.point_record_words;
-    e.point_reals = c.point_reals + (e.point_ints[kPointDataStart - 1] - 1);
-    e.body = e.point_ints[kPointBody - 1];
+    const CouplingPointRecord<int32_t> record(c.point_ints, c.point_record_words, point);
+    e.point_ints = record.data();
+    e.point_reals = record.reals_in(c.point_reals);
+    e.body = record[kPointBody];
     for (int i = 0; i < 3; ++i) e.local[i] = e.point_reals[i];
   } else {
     e.point = 0;

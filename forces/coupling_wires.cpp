@@ -378,8 +378,9 @@ void place_guides(const CouplingCall& c, const CouplingReals<double>& w, const i
   for (int32_t k = 0; k < gs.n; ++k) {
     Guide& g = gs.g[k];
     g.point = static_cast<int32_t>(gs.pairs[2 * k]);
-    g.ints = c.point_ints + static_cast<int64_t>(g.point - 1) * c.point_record_words;
-    g.reals = c.point_reals + (g.ints[kPointDataStart - 1] - 1);
+    const CouplingPointRecord<int32_t> point(c.point_ints, c.point_record_words, g.point);
+    g.ints = point.data();
+    g.reals = point.reals_in(c.point_reals);
     g.body = g.ints[kPointBody - 1];
     g.radius = g.reals[kGuideRadius - 1];
     const float* at = g.reals + (kPointPosition - 1);

@@ -297,7 +297,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
                                 double density, const double* fairlead, DynamicLine& line,
                                 std::string& why, bool current,
                                 const DynamicLineCoefficients& coefficients) {
-  const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> rec = catenary_line(kint, real);
   const int32_t type = rec[kLineType];
   if (type == kDirectInputLine) {
     why = "its characteristic is a table given directly: a dynamic line needs its segments "
@@ -360,7 +360,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
   DynamicLineEnvironment env;
   env.density = density;
   env.gravity = gravity;
-  const double anchor[3] = {rec[kLineAnchor], real[kLineAnchor], rec[kLineAnchorDepth]};
+  const double anchor[3] = {rec.anchor(0), rec.anchor(1), rec.anchor(2)};
   if (rec[kLineBottomContact] == 1) {
     // The seabed through the anchor, level across the line; a positive SLOPE falls from the
     // anchor towards the fairlead, as the static shooting solver lays it.
@@ -418,7 +418,7 @@ bool out_of_water(const DynamicLine& line, std::string& why) {
 
 void warn_dynamic_line_start(const int32_t* kint, const float* real, const DynamicLine& line,
                              int32_t ib, int32_t element, int32_t lpu) {
-  const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> rec = catenary_line(kint, real);
   bool headed = false;
   fio::Rec r;
   // The warning's head once, then each reason on a line of its own (text in r).
@@ -563,8 +563,8 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
   tension = anchor = grounded = 0.0;
   CatenaryLineRecord<int32_t> rec(kint, real, 0);
-  if (rec[kLineFailureMode] == 1 && rec[kLineActive] == 0) return true;
-  double fair_b[3] = {real[kLineFairlead - 1], real[kLineFairlead], real[kLineFairlead + 1]};
+  if (rec.has_failed()) return true;
+  double fair_b[3] = {rec.fairlead(0), rec.fairlead(1), rec.fairlead(2)};
   double fair[3] = {fair_b[0], fair_b[1], fair_b[2]};
   ROTATE_VEC_D(fair, gamma);
   fair[0] += state[kStateX];
@@ -654,17 +654,16 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     tension = anchor = grounded = 0.0;
     return false;
   }
-  if (rec[kLineFailureMode] == 1 && time >= real[kLineFailureTime - 1] &&
-      tension > real[kLineBreakingStrength - 1]) {
+  if (rec.breaks(time, tension)) {
     rec[kLineActive] = 0;
     report_failure(FailedItem::kPositioningElement, d.element, d.ib, 0, time, tension,
-                   real[kLineBreakingStrength - 1], lpu);
+                   rec[kLineBreakingStrength], lpu);
     tension = anchor = grounded = 0.0;
     return true;
   }
-  const double dx = rec[kLineAnchor] - fair[0], dy = real[kLineAnchor] - fair[1];
-  real[kLinePretension - 1] = static_cast<float>(tension);
-  real[kLineDirection - 1] = static_cast<float>(std::atan2(dy, dx));
+  const double dx = rec.anchor(0) - fair[0], dy = rec.anchor(1) - fair[1];
+  rec[kLinePretension] = static_cast<float>(tension);
+  rec[kLineDirection] = static_cast<float>(std::atan2(dy, dx));
   ROTATE_VEC_T_D(fg, gamma);
   f[0] = fg[0];
   f[1] = fg[1];
@@ -767,13 +766,13 @@ void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& li
 }
 
 int32_t dynamic_line_segments(const int32_t* kint) {
-  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, kint[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> rec = catenary_line(kint, static_cast<const float*>(nullptr));
   const int32_t type = rec[kLineType];
   return type > kDirectInputLine && type <= kLastCatenaryType ? std::max(rec.segments(), 0) : 0;
 }
 
 int32_t dynamic_line_nodes(const int32_t* kint) {
-  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, kint[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> rec = catenary_line(kint, static_cast<const float*>(nullptr));
   const int32_t nseg = dynamic_line_segments(kint);
   int64_t n = 0;
   for (int32_t s = 1; s <= nseg; ++s) n += std::max(rec.segment_elements(s), 0);
@@ -787,7 +786,7 @@ void prepare_dynamic_line_storage(DynamicMooringLine& d, const int32_t* kint, bo
   d.segment_values.clear();
   d.segment_start.clear();
   if (!segments) return;
-  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, kint[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> rec = catenary_line(kint, static_cast<const float*>(nullptr));
   const int32_t nseg = dynamic_line_segments(kint);
   int32_t first = 0;
   for (int32_t s = 1; s <= nseg; ++s) {
@@ -804,7 +803,7 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
                                  const ResultBuffer& rb, int32_t irow) {
   const DynamicLine& line = d.line;
   const CatenaryLineRecord<const int32_t> rec(kint, nullptr, 0);
-  const bool broken = rec[kLineFailureMode] == 1 && rec[kLineActive] == 0;
+  const bool broken = rec.has_failed();
   if (!d.node_values.empty()) {
     for (int32_t i = 0; i < line.nodes(); ++i)
       for (int32_t k = 0; k < 3; ++k)

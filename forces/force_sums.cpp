@@ -792,9 +792,7 @@ class DynamicSum : BodySum {
   }
 
   bool positioning() {
-    const auto body = a_.body(ib_);
-    if (body[kPositioningElements] > 0 || body[kThrusterCount] > 0 ||
-        body[kLiftingSurfacesOfBody] > 0) {
+    if (has_positioning(a_.body(ib_))) {
       ForceRoutines& routines = force_routines();
       if (!routines.foposi)
         return missing("FOPOSI", "positioning forces", 2000);
@@ -846,7 +844,7 @@ class DynamicSum : BodySum {
   // The small body with the wave kinematics and elevation at the body (its own series, or the
   // diffracted-wave point of its application entry), ramped.
   bool small_bodies() {
-    if (selection(kSmallBodyResponse) != kSelected || a_.status(ib_)[kSmallBodyStatus] <= 0)
+    if (selection(kSmallBodyResponse) != kSelected || !has_small_body(a_.status(ib_)))
       return true;
     if (!c_.mass_matrix || c_.ipdms[kRsml - 1] < 1)
       return missing("small-body tables", "small-body forces", 1900);
@@ -881,9 +879,8 @@ class DynamicSum : BodySum {
     double other[3], fs[3], buoyancy = 0;
     for (int32_t i = 0; i < 3; ++i) other[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
     // The soil may stop the body: FOSMLB is the one force routine that writes its state.
-    FOSMLB(a_.key()[kIcusta], eta, body[kSmallBodyDepths], body[kDepthReferenceCode],
-           body[kSoilModel], body[kSoilForceDepths], body[kSoilCapacityDepths],
-           const_cast<double*>(state()), kin, kin + 3, a_.table(kRsml, body[kSmallBodyStart]),
+    const SmallBodyTable<float> sb = small_body(a_.status(ib_), body, a_.reals(kRsml));
+    FOSMLB(a_.key()[kIcusta], eta, sb, const_cast<double*>(state()), kin, kin + 3,
            a_.constants()[0], a_.constants()[1], static_cast<float>(dtsub_), c_.time, c_.iter,
            mass_model(), fs, buoyancy, other, lpu_,
            ierr_);

@@ -80,20 +80,20 @@ void HC_GENERIC_STEP(float* s, float t, float dtc, float dts, int32_t limod, int
 void HC_T(const double* gamma, const double* state, float t, float dtc, float dts, int32_t ncp,
           int32_t nrec, int32_t* kcp, float* rcp, int32_t lpu, int32_t& ierr) {
   for (int32_t j = 1; j <= ncp; ++j) {
-    int32_t* point = kcp + static_cast<int64_t>(j - 1) * nrec;
-    if (point[kPointCompensatorType - 1] == 0) continue;
-    float* p = rcp + (point[kPointDataStart - 1] - 1);
-    float* hc = p + (kRunIntervals - 1) + 3 * point[kPointRunIntervals - 1];
-    const int32_t body = point[kPointBody - 1];
+    const CouplingPointRecord<int32_t> point(kcp, nrec, j);
+    if (point[kPointCompensatorType] == 0) continue;
+    float* p = point.reals_in(rcp);
+    float* hc = point_equipment_block(point, rcp);
+    const int32_t body = point[kPointBody];
     const double* r = gamma + kMatrixWords * static_cast<int64_t>(body - 1);
     const double z = state[kStateWords * static_cast<int64_t>(body - 1) + 2] + r[2] * p[0] +
                      r[5] * p[1] + r[8] * p[2];
     float* s = hc_state(hc);
     s[kHcZ] = static_cast<float>(z);
-    point[kPointCompensatorUpdated - 1] = 1;
+    point.word(kPointCompensatorUpdated) = 1;
     int32_t st = 0;
-    HC_GENERIC_STEP(s, t, dtc, dts, point[kPointLimitMode - 1], point[kPointWireParts - 1],
-                    point[kPointCylinderWires - 1], hc[kHcCylinderPosition],
+    HC_GENERIC_STEP(s, t, dtc, dts, point[kPointLimitMode], point[kPointWireParts],
+                    point[kPointCylinderWires], hc[kHcCylinderPosition],
                     hc[kHcCylinderVelocity], hc[kHcCylinderTarget], hc[kHcAddedLength],
                     hc[kHcFeedbackGain], hc[kHcFeedbackDerivative], hc[kHcFeedForwardGain],
                     hc[kHcFeedForwardDerivative], hc[kHcValveFlow], hc[kHcValveTime],

@@ -316,7 +316,7 @@ void foposi_entry(int32_t ib, double* total, float* thrusters, int32_t lpu, int3
 void equipment_values(const CouplingCall& c, const int32_t* record, CouplingForceResult& r) {
   const CouplingEquipment q = coupling_equipment(record, c.point_ints);
   const auto reals = [&](int32_t p) {
-    return c.point_reals + (CouplingPointRecord<const int32_t>(c.point_ints, p)[kPointDataStart] - 1);
+    return CouplingPointRecord<const int32_t>(c.point_ints, p).reals_in(c.point_reals);
   };
   r.winch = q.winch_point > 0;
   r.compensator = q.compensator_point > 0;
@@ -327,7 +327,7 @@ void equipment_values(const CouplingCall& c, const int32_t* record, CouplingForc
   }
   if (r.compensator) {
     const CouplingPointRecord<const int32_t> point(c.point_ints, q.compensator_point);
-    const float* hc = reals(q.compensator_point) + (kRunIntervals - 1) + 3 * point[kPointRunIntervals];
+    const float* hc = point_equipment_block(point, c.point_reals);
     const int32_t nh = point[kPointWireParts], nc = point[kPointCylinderWires];
     r.equipment[kCompensatorStrokeChannel - 1] = hc[kHcCylinderPosition];
     r.equipment[kCompensatorForceChannel - 1] =

@@ -57,11 +57,13 @@ bool soil_row(const float* table, int32_t n, int32_t ncol, float p, float* out, 
 
 }  // namespace
 
-void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t isoil,
-            int32_t ndfric, int32_t ndcap, double* state, const float* uw, const float* aw,
-            float* rsml, float g, float rho, float dt, double time, int32_t iter,
+void FOSMLB(int32_t icurr, float eta, const SmallBodyTable<float>& sb, double* state,
+            const float* uw, const float* aw, float g, float rho, float dt, double time, int32_t iter,
             float* mass_record, double* force, double& buoyancy, const double* other,
             int32_t lpu, int32_t& ierr) {
+  float* const rsml = sb.table;
+  const int32_t ndepth = sb.depths, idref = sb.depth_reference, isoil = sb.soil_model,
+                ndfric = sb.soil_force_depths, ndcap = sb.soil_capacity_depths;
   const auto word = [rsml](int32_t w) -> float& { return rsml[w - 1]; };
   force[0] = force[1] = force[2] = 0.0;
   buoyancy = 0.0;

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "frame/system_records.h"
+
 namespace vork {
 
 enum SmallBodyStateWord : int32_t {
@@ -28,17 +30,17 @@ inline constexpr int32_t kDepthFromSurface = 1;
 // Vertical speeds within this are "at rest" in the soil [L/T].
 inline constexpr double kSoilRestSpeed = 1.0e-5;
 
-// FOSMLB. icurr >= 1 asks the current; eta the surface elevation at the body [L]; state the
+// FOSMLB. icurr >= 1 asks the current; eta the surface elevation at the body [L]; sb the body's
+// small body (small_body, frame/system_records.h; its table in/out: the cell state); state the
 // BodyState (12, in/out: the soil may zero words 7 to 9); uw, aw the water-particle velocity
-// and acceleration (global); rsml the record (in/out: the cell state); dt the integration step
+// and acceleration (global); dt the integration step
 // [T]; mass_record the body's 108-word mass record (word 9 read; words 37, 41, 45 written);
 // force (3) and buoyancy (upward, soil buoyancy included) out; other the sum of the other
 // forces so far (3, heading axes). Failures: IERR -1 and the trace "FOSMLB" (current label 100
 // with the current model's message lines; a failing depth or soil table; the closed-cell
 // integrator refusal).
-void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t isoil,
-            int32_t ndfric, int32_t ndcap, double* state, const float* uw, const float* aw,
-            float* rsml, float g, float rho, float dt, double time, int32_t iter,
+void FOSMLB(int32_t icurr, float eta, const SmallBodyTable<float>& sb, double* state,
+            const float* uw, const float* aw, float g, float rho, float dt, double time, int32_t iter,
             float* mass_record, double* force, double& buoyancy, const double* other,
             int32_t lpu, int32_t& ierr);
 

@@ -21,15 +21,10 @@ namespace {
 
 constexpr float kParametricStart = 100.0f;  // asks the spectrum for its own frequency window
 
-// Real values of the DP record, from 1.
-enum DpValue : int32_t {
-  kPidPositionGain = 46,    // RKPOSX, RKPOSY, RKPOSM
-  kPidIntegralGain = 52,    // RKINTX, RKINTY, RKINTM
-  kExternalStiffness = 52,  // 3 x 3 by rows, Kalman type
-  kKalmanPositionGain = 64,
-  kKalmanIntegralGain = 76,
-  kIntegralState = 13,
-};
+// The Kalman type's integral gains, the third triple of its filter gains (RDYN words 76-78).
+constexpr int32_t kKalmanIntegralGain = kDpFilterGain + 6;
+// The integral states the seeding writes: the initial forces' words (RDYN 13-15).
+constexpr int32_t kIntegralState = kDpInitialForce;
 
 bool any_positive(const float* rdp, int32_t first) {
   return rdp[first - 1] > 0.0f || rdp[first] > 0.0f || rdp[first + 1] > 0.0f;
@@ -61,7 +56,7 @@ void peak_period(int32_t n, const float* s, const float* w, float& tper) {
 // The thrusters of a body at rest on the set points of its allocation, and what they deliver
 // (Fx, Fy, Mz of T (cos a, sin a) at (x, y)) held against the demand of the allocated DOFs.
 // False when a thruster cannot be settled (IERR -1).
-bool settle_on_allocation(const int32_t* idp, const float* demand, const int32_t* kthr,
+bool settle_on_allocation(const DpRecord<const int32_t, float>& dp, const float* demand, const int32_t* kthr,
                           float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
                           int32_t nthr, int32_t lpu, int32_t& ierr) {
   double delivered[3] = {0, 0, 0};
@@ -85,7 +80,7 @@ bool settle_on_allocation(const int32_t* idp, const float* demand, const int32_t
   for (int32_t d = 0; d < 3; ++d) {
     const float size = d < 2 ? force_size : force_size * arm;
     const float miss = std::fabs(static_cast<float>(delivered[d]) - demand[d]);
-    if (idp[kDpSurge - 1 + d] == 1 && miss > kDpDemandTolerance * size + 1.0e-6f) short_of = true;
+    if (dp.word(kDpSurge + d) == 1 && miss > kDpDemandTolerance * size + 1.0e-6f) short_of = true;
   }
   StaticDpShortfall& sf = static_dp_shortfall();
   sf.last = short_of;
@@ -98,35 +93,35 @@ bool settle_on_allocation(const int32_t* idp, const float* demand, const int32_t
 
 }  // namespace
 
-int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
+int32_t dp_demanded_force(const DpRecord<const int32_t, float>& dp, const double* state,
                           const double* gamma, float mass, float inertia, const DpEnvironment& env,
                           float* demand) {
   demand[0] = demand[1] = demand[2] = 0.0f;
-  const int32_t type = idp[kDpType - 1];
+  const int32_t type = dp.type();
   if (type == kVelocityController) return 0;
   if (type < kPidController || type > kZedpController) return -1;
-  const int32_t iline = idp[kDpLineMeasurement - 1];
-  const int32_t iwind = idp[kDpWind - 1];
+  const int32_t iline = dp.word(kDpLineTension);
+  const int32_t iwind = dp[kDpWind];
   const bool kalman = type == kKalmanFilter;
 
   // Errors of the reference point in body axes.
   double pos[3] = {state[kStateX], state[kStateY], state[kStateZ]};
-  double ref[3] = {rdp[kDpXref - 1], rdp[kDpYref - 1], 0.0};
+  double ref[3] = {dp[kDpXref], dp[kDpYref], 0.0};
   ROTATE_VEC_T_D(pos, gamma);
   ROTATE_VEC_T_D(ref, gamma);
-  const float xloc = rdp[kDpXloc - 1], yloc = rdp[kDpYloc - 1];
+  const float xloc = dp[kDpXloc], yloc = dp[kDpYloc];
   const float e[3] = {static_cast<float>(pos[0] + xloc - ref[0]),
                       static_cast<float>(pos[1] + yloc - ref[1]),
-                      WRAP_ANGLE_PI(static_cast<float>(state[kStateYaw]) - rdp[kDpDref - 1])};
+                      WRAP_ANGLE_PI(static_cast<float>(state[kStateYaw]) - dp[kDpDref])};
   float f[3] = {0.0f, 0.0f, 0.0f};
   if (type == kPidController) {
-    const float* k = rdp + (kPidPositionGain - 1);
+    const float* k = &dp.real(kDpPidPositionGain);
     const float j = (xloc * xloc + yloc * yloc) * mass + inertia;
     f[0] = -(k[0] + k[2] * mass * yloc / j) * e[0];
     f[1] = -(k[1] + k[2] * mass * xloc / j) * e[1];
     f[2] = -(k[1] * xloc + k[0] * yloc + k[2]) * e[2];
   } else if (kalman) {
-    for (int32_t c = 0; c < 3; ++c) f[c] = e[c] * rdp[kKalmanPositionGain - 1 + c];
+    for (int32_t c = 0; c < 3; ++c) f[c] = e[c] * dp.real(kDpFeedbackGain + c);
   }
 
   // What the DP system is to balance: always drift and current; wind when it is measured;
@@ -136,7 +131,7 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
   float balanced[3] = {0.0f, 0.0f, 0.0f};  // the environmental forces taken away
   for (int32_t c = 0; c < 3; ++c) {
     const int32_t k = dof[c];
-    if (type == kPidController && env.held && rdp[kPidIntegralGain - 1 + c] > 0.0f) {
+    if (type == kPidController && env.held && dp.real(kDpPidIntegralGain + c) > 0.0f) {
       balanced[c] = env.held[k];
       f[c] -= balanced[c];
       continue;
@@ -146,7 +141,7 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
     if (iline == kLineMeasured) balanced[c] += env.posi[k] + env.cpl[k];
     f[c] -= balanced[c];
     if (iline == kLineStiffness && kalman) {
-      const float* row = rdp + (kExternalStiffness - 1) + 3 * c;
+      const float* row = &dp.real(kDpStiffness + 3 * c);
       f[c] -= row[0] * e[0] + row[1] * e[1] + row[2] * e[2];
     }
   }
@@ -159,48 +154,49 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
   // equilibrium's offset), so that the run goes on from the static balance. Seeded with the
   // environmental force itself, the run would start by asking every thruster for the reverse of
   // the static balance.
-  const bool gains = type == kPidController ? any_positive(rdp, kPidIntegralGain)
-                     : kalman               ? any_positive(rdp, kKalmanIntegralGain)
+  const bool gains = type == kPidController ? any_positive(dp.reals(), kDpPidIntegralGain)
+                     : kalman               ? any_positive(dp.reals(), kKalmanIntegralGain)
                                             : true;
-  if (idp[kDpNoInitialForce - 1] == 1 && gains) {
+  if (dp[kDpNoInitialForce] == 1 && gains) {
     for (int32_t c = 0; c < 3; ++c) {
       const int32_t k = dof[c];
       float seed = env.drift[k] + env.current[k];
       if (iline == kLineNotMeasured) seed += env.posi[k] + env.cpl[k];
       if (iwind == kWindNotMeasured) seed += env.wind[k];
-      rdp[kIntegralState - 1 + c] = type == kPidController ? -balanced[c] : seed;
+      dp.real(kIntegralState + c) = type == kPidController ? -balanced[c] : seed;
     }
     // The PID's integral force acts at the held point: its moment there.
     if (type == kPidController)
-      rdp[kIntegralState + 1] += yloc * rdp[kIntegralState - 1] - xloc * rdp[kIntegralState];
+      dp.real(kIntegralState + 2) +=
+          yloc * dp.real(kIntegralState) - xloc * dp.real(kIntegralState + 1);
   }
   for (int32_t c = 0; c < 3; ++c) demand[c] = f[c];
   return 1;
 }
 
-void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
-           float inertia, const float* wind, const float* drift, const float* current,
+void STADP(const DpRecord<const int32_t, float>& dp, const double* state, const double* gamma,
+           float mass, float inertia, const float* wind, const float* drift, const float* current,
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
            float* work, int32_t lpu, int32_t& ierr, const float* held) {
   static_dp_shortfall().last = false;
   const DpEnvironment env{wind, drift, current, posi, cpl, held};
   float demand[3];
-  const int32_t st = dp_demanded_force(idp, rdp, state, gamma, mass, inertia, env, demand);
+  const int32_t st = dp_demanded_force(dp, state, gamma, mass, inertia, env, demand);
   if (st == 0) return;
   if (st < 0) {
     fio::Rec r;
-    r.A(" *** ERROR: unknown DP controller type").I(idp[kDpType - 1], 6);
+    r.A(" *** ERROR: unknown DP controller type").I(dp.type(), 6);
     fio::put(lpu, r);
     traced_error_exit(true, "STADP ", 50, lpu, ierr);
     return;
   }
   int32_t ia = 0;
-  ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, idp, demand, nthr, nsize, work, lpu, ia, 0.0f,
-         total_thrust_limit(idp, rdp));
+  ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, dp.ints(), demand, nthr, nsize, work, lpu, ia, 0.0f,
+         total_thrust_limit(dp.ints(), dp.reals()));
   if (traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr)) return;
-  if (idp[kDpMode - 1] < 1 || idp[kDpAllocation - 1] < 1) return;  // nothing allocated
-  if (!settle_on_allocation(idp, demand, kthr, rthr, kthr_ptr, rthr_ptr, nthr, lpu, ierr))
+  if (!dp.is_on() || dp[kDpAllocation] < 1) return;  // nothing allocated
+  if (!settle_on_allocation(dp, demand, kthr, rthr, kthr_ptr, rthr_ptr, nthr, lpu, ierr))
     traced_error_exit(true, "STADP ", 200, lpu, ierr);
 }
 

@@ -5,22 +5,23 @@
 // characteristic wave period of the selected sea (the period of the largest regular component
 // or the spectral peak period) and leaves the spectrum on its frequency axis in a work array.
 //
-// DP records (frame: body axes; forces [F], moments [FL], positions [L], angles [rad]): integer
-// words 2 controller type, 4 ILINE, 5 IWIND, 7 seeding switch; real values 1-3 XREF, YREF,
-// DREF, 4-5 XLOC, YLOC, 13-15 the integral states, 46-48 PID position gains, 52-54 PID integral
-// gains (Kalman type: 52-60 the external stiffness by rows), 64-66 and 76-78 the Kalman-type
-// position and integral gains.
+// DP records, taken through their view DpRecord (sysfil/dp_system.h; frame: body axes; forces
+// [F], moments [FL], positions [L], angles [rad]): integer words 2 controller type, 4 ILINE,
+// 5 IWIND, 7 seeding switch; real values 1-3 XREF, YREF, DREF, 4-5 XLOC, YLOC, 13-15 the
+// integral states, 46-48 PID position gains, 52-54 PID integral gains (Kalman type: 52-60 the
+// external stiffness by rows), 64-66 and 76-78 the Kalman-type position and integral gains.
 #pragma once
 
 #include <cstdint>
 
+#include "forces/dp_administration.h"
 #include "sysfil/dp_system.h"
 
 namespace vork {
 
-// DP integer word 4, ILINE, the line-tension measurement flag (the controller types, IWIND and
-// the seeding word 7 are named in sysfil/dp_system.h).
-inline constexpr int32_t kDpLineMeasurement = 4;
+// The DP records' words are named in sysfil/dp_system.h (the controller types, IWIND, the
+// seeding word 7), forces/dp_administration.h (ILINE, the Kalman filter's) and
+// forces/dp_work_block.h (the PID gains).
 // ILINE codes.
 inline constexpr int32_t kLineNotMeasured = 0, kLineMeasured = 1, kLineStiffness = 2;
 // IWIND codes: from 2 on the wind force is measured.
@@ -47,8 +48,9 @@ struct DpEnvironment {
 // the integral is the thrust that balances them all (environment, couplings, lines, specified
 // and external forces), given as the force at the held point XLOC, YLOC, as the time domain
 // applies it.
-int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state, const double* gamma,
-                       float mass, float inertia, const DpEnvironment& env, float* demand);
+int32_t dp_demanded_force(const DpRecord<const int32_t, float>& dp, const double* state,
+                          const double* gamma, float mass, float inertia, const DpEnvironment& env,
+                          float* demand);
 
 // STADP (20 arguments): DP records, STATE, GAMMA, surge mass m and yaw inertia I (rigid plus
 // added), the accumulators (and `held`, DpEnvironment::held), the thruster arrays with the body's lists of record starts into
@@ -58,8 +60,8 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state, c
 // settled on its set points within its limits (settle_thruster_on_demand, forces/thrusters.h),
 // so that the static sum's thruster step gives the allocated force, and what they deliver is
 // held against the demand (static_dp_shortfall()).
-void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
-           float inertia, const float* wind, const float* drift, const float* current,
+void STADP(const DpRecord<const int32_t, float>& dp, const double* state, const double* gamma,
+           float mass, float inertia, const float* wind, const float* drift, const float* current,
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
            float* work, int32_t lpu, int32_t& ierr, const float* held = nullptr);

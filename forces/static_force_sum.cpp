@@ -30,6 +30,7 @@
 #include "frame/positioning_element_types.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "sysfil/dp_system.h"
 #include "sysfil/hydro_readers.h"
 
 namespace vork {
@@ -476,18 +477,16 @@ class StaticSum : BodySum {
 
   // The small body in still water; its buoyancy unrotated into heave.
   bool small_bodies() {
-    if (!has(kSmallBodyStatus)) return true;
+    if (!has_small_body(a_.status(ib_))) return true;
     if (c_.ipdms[kRsml - 1] < 1) return missing("small-body tables", "small-body forces", 1900);
-    const auto body = a_.body(ib_);
+    const SmallBodyTable<float> sb = small_body(a_.status(ib_), a_.body(ib_), a_.reals(kRsml));
     float scratch[kMassModelWords] = {};
     float* mass = c_.mass_matrix ? mass_model() : scratch;
     const float still[6] = {};
     double other[3], fs[3], buoyancy = 0;
     for (int32_t i = 0; i < 3; ++i) other[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
     // The soil may stop the body: FOSMLB is the one force routine that writes its state.
-    FOSMLB(a_.key()[kIcusta], 0.0f, body[kSmallBodyDepths], body[kDepthReferenceCode],
-           body[kSoilModel], body[kSoilForceDepths], body[kSoilCapacityDepths],
-           const_cast<double*>(state()), still, still + 3, a_.table(kRsml, body[kSmallBodyStart]),
+    FOSMLB(a_.key()[kIcusta], 0.0f, sb, const_cast<double*>(state()), still, still + 3,
            a_.constants()[0], a_.constants()[1], static_cast<float>(c_.dt), c_.time, c_.iter,
            mass, fs, buoyancy, other, lpu_, ierr_);
     if (failed(1900)) return false;
@@ -636,31 +635,37 @@ class StaticSum : BodySum {
   // A set point that follows another body is held to that body's present position and
   // heading, the point the run's first step holds (a reference to the body itself follows the
   // body, as in the run).
-  void hold_followed_set_point(const int32_t* idp, float* rdp) const {
-    const int32_t other = idp[kDpReferenceBody - 1] > 0 ? idp[kDpReferenceBody - 1] : ib_;
+  void hold_followed_set_point(const DpRecord<int32_t, float>& dp) const {
+    const int32_t other = dp.reference_body(ib_);
     assert(other >= 1 && other <= nbody_);
     const double* s = body_state_block(c_.state, other);
     const double* g = body_block(c_.gamma, kMatrixWords, other);
     float rs[kStateWords], rg[kMatrixWords];
     for (int32_t i = 0; i < kStateWords; ++i) rs[i] = static_cast<float>(s[i]);
     for (int32_t i = 0; i < kMatrixWords; ++i) rg[i] = static_cast<float>(g[i]);
-    float set[3] = {rdp[kDpXref - 1], rdp[kDpYref - 1], rdp[kDpDref - 1]};
-    followed_set_point(idp, rdp, rs, rg, set);
-    rdp[kDpXref - 1] = set[0];
-    rdp[kDpYref - 1] = set[1];
-    rdp[kDpDref - 1] = set[2];
+    float set[3] = {dp[kDpXref], dp[kDpYref], dp[kDpDref]};
+    followed_set_point(dp.ints(), dp.reals(), rs, rg, set);
+    dp[kDpXref] = set[0];
+    dp[kDpYref] = set[1];
+    dp[kDpDref] = set[2];
+  }
+
+  // The body's DP records, empty for a body without a DP system.
+  DpRecord<int32_t, float> dp_records() const {
+    if (c_.ipdms[kKdyn - 1] < 1 || c_.ipdms[kRdyn - 1] < 1) return {};
+    return dp_record(a_.status(ib_), a_.body(ib_), a_.ints(kKdyn), a_.reals(kRdyn));
   }
 
   bool dynamic_positioning() {
-    if (!c_.dp_flag || c_.dp_flag[ib_ - 1] != 1 || !has(kDpStatus)) return true;
+    if (!c_.dp_flag || c_.dp_flag[ib_ - 1] != 1) return true;
+    const DpRecord<int32_t, float> dp = dp_records();
+    if (!dp) return true;
     if (!c_.mass_matrix) return missing("mass matrices", "static DP force", 2200);
     const auto body = a_.body(ib_);
     const float* m = mass_matrix(kStructuralMassWord);
     const float* added = mass_matrix(kAddedMassWord);
     constexpr int32_t surge = mass_block_word(0, 0), yaw = mass_block_word(5, 5);
-    int32_t* idp = a_.ints(kKdyn) + (body[kPositioningIntStart] - 1);
-    float* rdp = a_.reals(kRdyn) + (body[kPositioningRealStart] - 1);
-    hold_followed_set_point(idp, rdp);
+    hold_followed_set_point(dp);
     const auto key = a_.key();
     // Every mean force so far, the velocity kinds (nil at rest) left out and the kinds the mode
     // keeps out of FORCE put in.
@@ -671,7 +676,7 @@ class StaticSum : BodySum {
       if (c_.mode == kStaticNoMooring) h += cpl_[i];
       held[i] = static_cast<float>(h);
     }
-    STADP(idp, rdp, state(), gamma(), m[surge] + added[surge], m[yaw] + added[yaw], wind_, sea_, current_, posi_,
+    STADP(dp, state(), gamma(), m[surge] + added[surge], m[yaw] + added[yaw], wind_, sea_, current_, posi_,
           cpl_, a_.ints(kKthr), a_.reals(kRthr), body.at(key.section_c_start()),
           body.at(key.section_d_start()), body[kThrusterCount], c_.ndp_work, c_.dp_work, lpu_,
           ierr_, held);

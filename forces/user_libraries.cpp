@@ -114,16 +114,16 @@ void describe_user_library_slots(int32_t* ws, const int32_t* ipdms, UserLibraryT
   table.data_base = UserDataBase{ws, reinterpret_cast<float*>(ws), reinterpret_cast<double*>(ws),
                                  const_cast<int32_t*>(ipdms)};
   // DP controllers and references: kind 3 and "EXTREF", the names in the body's text block.
-  const int32_t* kdyn_array = at(kKdyn);
+  const WorkspaceArrays arrays{ws, ipdms};
   int32_t groups_before = 0;
   for (int32_t b = 1; b <= nb && bodies; ++b) {
     const BodyKeyRecord<const int32_t> body(ikbdy, key[kNikbdy], b);
     const BodyGroupStatus<const int32_t> status(irbdy, key[kNirbdy], b);
     const int32_t* names = text ? text + (key.body_text_start(b) - 1) + (kDpNames - 1) : nullptr;
-    if (status[kDpStatus] == 1 && kdyn_array) {
-      const int32_t* kdyn = kdyn_array + (body[kPositioningIntStart] - 1);
+    if (const DpRecord<int32_t, float> rec = dp_record(arrays, b)) {
+      const int32_t* kdyn = rec.ints();
       UserLibrarySlot& dp = *table.slot(table.slot_of(kDpForceSlots, b));
-      if (kdyn[kDpType - 1] == kExternalDpFunction) {
+      if (rec.type() == kExternalDpFunction) {
         dp.wanted = true;
         unpack_name(dp, names);
       }

@@ -71,9 +71,9 @@ void COUPLING_POINT_FEDERATION_UPDATE(double dtsim, int32_t nsub, int32_t isub, 
                                       int32_t lpu, int32_t& ierr) {
   const double lead = dtsim / std::max(nsub, 1) * (isub - 1);
   for (int32_t j = 1; j <= ncp; ++j) {
-    const CouplingPointRecord<const int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
+    const CouplingPointRecord<const int32_t> point(kcp, nrec, j);
     if (point[kPointHlaControl] != 1) continue;
-    float* position = rcp + (point[kPointDataStart] - 1) + (kPointPosition - 1);
+    float* position = point.reals_in(rcp) + (kPointPosition - 1);
     const HlaHandle object = hla_object_handle(kHlaControlledPoint, j);
     // The connection's position and velocity travel as six values each; the point takes the
     // translation, the first three.
@@ -267,8 +267,8 @@ void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, i
     drum.warned.assign(static_cast<std::size_t>(std::max(ncp, 0)), 0);
   }
   for (int32_t j = 1; j <= ncp; ++j) {
-    CouplingPointRecord<int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
-    const PointReals r{rcp + (point[kPointDataStart] - 1), point[kPointRunIntervals]};
+    CouplingPointRecord<int32_t> point(kcp, nrec, j);
+    const PointReals r{point.reals_in(rcp), point[kPointRunIntervals]};
     if (point[kPointCompensator] == kLibraryCompensator && stage < 2 && commit.due() &&
         !library_compensation(j, point, r, time, stage, state, gamma, lpu, ierr))
       return;
@@ -321,11 +321,11 @@ void PT_F(float time, int32_t ncp, int32_t nrec, int32_t* kcp, float* rcp, int32
           const int32_t* kcpl, double* rcpl, int32_t lpu, int32_t& ierr) {
   int32_t handled = 0;
   for (int32_t j = 1; j <= ncp; ++j) {
-    CouplingPointRecord<int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
+    CouplingPointRecord<int32_t> point(kcp, nrec, j);
     const int32_t coupling = point[kPointCoupling];
     if (point[kPointTensioner] == 0 || coupling == 0) continue;
     ++handled;
-    const PointReals r{rcp + (point[kPointDataStart] - 1), point[kPointRunIntervals]};
+    const PointReals r{point.reals_in(rcp), point[kPointRunIntervals]};
     const float tl = r.tensioner(kTensionerClock);
     r.tensioner(kTensionerClock) = time;
     const float target = r.tensioner(kTensionerTarget);

@@ -627,6 +627,15 @@ class BodyKeyRecord : public WordRecord<W, BodyWord> {
       : WordRecord<W, BodyWord>(array20 + static_cast<int64_t>(ib - 1) * length) {}
 };
 
+// A body's positioning words: its element count p1 (word 71), thruster count p6 (80) and
+// lifting surfaces (155). A body with any of them has positioning forces; its DP records,
+// reached by the start words 72 and 73, go through dp_record (sysfil/dp_system.h) alone.
+template <class W>
+bool has_positioning(const BodyKeyRecord<W>& body) {
+  return body[kPositioningElements] > 0 || body[kThrusterCount] > 0 ||
+         body[kLiftingSurfacesOfBody] > 0;
+}
+
 // ---- Body status record (array 21) -------------------------------------------------------
 
 // One word per group (or table) of the body: 0 not given, -1 being read or faulty, 1 (or the
@@ -784,6 +793,38 @@ constexpr int32_t soil_capacity_word(int32_t ndepth, int32_t ndfric) {
 inline constexpr BodyWord kSoilForceDepths = static_cast<BodyWord>(91);     // NDFRIC
 inline constexpr BodyWord kSoilCapacityDepths = static_cast<BodyWord>(92);  // NDCAP
 inline constexpr BodyWord kDepthReferenceCode = static_cast<BodyWord>(93);  // IDREF 1 or 2
+
+// A body's small body as its model reads it: the table in array 40 (from body word 70) and the
+// counts and codes of the body record that shape it. R is float or const float; empty (false)
+// for a body without a small-body group.
+template <class R>
+struct SmallBodyTable {
+  R* table = nullptr;                // word 1 of the table, SmallBodyWord
+  int32_t depths = 0;                // NDEPTH, body word 69
+  int32_t depth_reference = 0;       // IDREF, 93: 1 from the surface, 2 from the seabed
+  int32_t soil_model = 0;            // ISOIL, 90: a SoilModel, 0 without soil
+  int32_t soil_force_depths = 0;     // NDFRIC, 91
+  int32_t soil_capacity_depths = 0;  // NDCAP, 92
+
+  explicit operator bool() const { return table != nullptr; }
+  R& operator[](SmallBodyWord w) const { return table[w - 1]; }
+};
+
+// A body with a small body: its small-body group was read.
+template <class W>
+bool has_small_body(const BodyGroupStatus<W>& status) {
+  return status[kSmallBodyStatus] > 0;
+}
+// Body ib's small body, built where its model reads it: from its group status, its key record
+// and array 40 (nullptr when the system has none).
+template <class R, class SW, class BW>
+SmallBodyTable<R> small_body(const BodyGroupStatus<SW>& status, const BodyKeyRecord<BW>& body,
+                             R* array40) {
+  if (!has_small_body(status) || array40 == nullptr) return {};
+  return {array40 + (body[kSmallBodyStart] - 1), body[kSmallBodyDepths],
+          body[kDepthReferenceCode], body[kSoilModel],     body[kSoilForceDepths],
+          body[kSoilCapacityDepths]};
+}
 // The small body's two 60-character description lines in the body's text block.
 inline constexpr BodyTextWord kSmallBodyText = static_cast<BodyTextWord>(436);
 
@@ -1234,6 +1275,18 @@ class CouplingPointRecord : public WordRecord<W, CouplingPointWord> {
   CouplingPointRecord(W* array157, int32_t j)
       : WordRecord<W, CouplingPointWord>(array157 +
                                           static_cast<int64_t>(j - 1) * kCouplingPointRecordWords) {}
+  // Point j's record in array 157 of records of `record_words` words (IKEY 153).
+  CouplingPointRecord(W* array157, int32_t record_words, int32_t j)
+      : WordRecord<W, CouplingPointWord>(array157 + static_cast<int64_t>(j - 1) * record_words) {}
+
+  // The point's real words (CouplingPointReal) from their word 1, in array 158.
+  template <class R>
+  R* reals_in(R* array158) const {
+    return array158 + ((*this)[kPointDataStart] - 1);
+  }
+  bool is_guide() const { return (*this)[kPointType] == kGuidePoint; }
+  // A winch pays out or hauls in the point's line (by its run intervals or the federation).
+  bool has_winch() const { return (*this)[kPointWinch] > kNoWinch; }
 };
 
 // Real words of a fixed coupling point (array 158, from the point's first word), N its run
@@ -1265,6 +1318,12 @@ enum PointBlockReal : int32_t {
   kCompensatorBlockWords = 30,
   kGuidePointWords = 19,
 };
+// The tensioner's or compensator's block of a point (real word 13 + 3 N, N its run intervals;
+// PointBlockReal), in array 158.
+template <class W, class R>
+R* point_equipment_block(const CouplingPointRecord<W>& point, R* array158) {
+  return point.reals_in(array158) + (kRunIntervals - 1) + 3 * point[kPointRunIntervals];
+}
 
 // ---- Catenary line record (positioning elements of types 3 to 6, arrays 41 and 42) ----------
 
@@ -1375,6 +1434,11 @@ class CatenaryLineRecord {
  public:
   using R = std::conditional_t<std::is_const_v<W>, const float, float>;
   CatenaryLineRecord(W* ints, R* reals, int32_t nb) : i_(ints), r_(reals), nb_(nb) {}
+  // A writable line's records, read only.
+  template <class V, class = std::enable_if_t<std::is_const_v<W> && !std::is_const_v<V>>>
+  CatenaryLineRecord(const CatenaryLineRecord<V>& o)  // NOLINT: to const, as a pointer does
+      : i_(o.ints()), r_(o.reals()), nb_(o.buoy_count()) {}
+  int32_t buoy_count() const { return nb_; }
 
   W& operator[](CatenaryLineWord k) const { return i_[k - 1]; }
   R& operator[](CatenaryLineReal k) const { return r_[k - 1]; }
@@ -1423,6 +1487,19 @@ class CatenaryLineRecord {
     return real(buoy_start(ibuoy) + buoy_points(ibuoy) + k - 1);
   }
 
+  // The fairlead in body axes (words 9-11) and the anchor in global axes (words 12-14),
+  // component c from 0 [L].
+  R& fairlead(int32_t c) const { return r_[kLineFairlead - 1 + c]; }
+  R& anchor(int32_t c) const { return r_[kLineAnchor - 1 + c]; }
+  // A line that can fail (IFMOPO 1) has failed: it holds no force.
+  bool has_failed() const { return (*this)[kLineFailureMode] == 1 && (*this)[kLineActive] == 0; }
+  // A line that can fail breaks at `tension` [F] at `time` [T]: from its failure time FTIME
+  // on, above its breaking strength BTENS.
+  bool breaks(double time, double tension) const {
+    return (*this)[kLineFailureMode] == 1 && time >= (*this)[kLineFailureTime] &&
+           tension > (*this)[kLineBreakingStrength];
+  }
+
  private:
   int64_t curve_start(int32_t s) const {
     int64_t at = layout().curves_start();
@@ -1442,5 +1519,12 @@ class CatenaryLineRecord {
   R* r_;
   int32_t nb_;
 };
+
+// Line (ints, reals) as the models read it, its system's buoy count from its word 12: the view
+// every reader of a line that may use the words after the buoy counts builds.
+template <class W>
+CatenaryLineRecord<W> catenary_line(W* ints, typename CatenaryLineRecord<W>::R* reals) {
+  return CatenaryLineRecord<W>(ints, reals, ints[kLineBuoyCount - 1]);
+}
 
 }  // namespace vork

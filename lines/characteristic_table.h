@@ -37,8 +37,11 @@ class LineCharacteristicTable {
       : r_(line.reals()), at_(line.layout()) {}
   // Sized by the element's integer record.
   LineCharacteristicTable(const int32_t* int_record, R* real_record)
-      : LineCharacteristicTable(real_record, int_record[kLineHorizontalPoints - 1],
-                                int_record[kLineVerticalPoints - 1]) {}
+      : LineCharacteristicTable(real_record, CatenaryLineRecord<const int32_t>(int_record, nullptr, 0)) {}
+  // Sized by the line's counts NPTH and NPTV.
+  LineCharacteristicTable(R* real_record, const CatenaryLineRecord<const int32_t>& counts)
+      : LineCharacteristicTable(real_record, counts[kLineHorizontalPoints],
+                                counts[kLineVerticalPoints]) {}
   // Sized by the caller, as while the table is being built.
   LineCharacteristicTable(R* real_record, int32_t npth, int32_t nptv) : r_(real_record) {
     at_.a = npth;

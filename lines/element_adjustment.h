@@ -66,7 +66,7 @@ struct PositioningElement {
   }
   // The catenary line behind the table (types 4 to 6): TMAX, the segment lengths and the
   // line-profile bookkeeping.
-  CatenaryLineRecord<int32_t> line() const { return {k, r, k[kLineBuoyCount - 1]}; }
+  CatenaryLineRecord<int32_t> line() const { return catenary_line(k, r); }
   float& tmax() const { return line().max_tension(); }
   float& top_segment_length() const {  // SLENG(NSEG)
     return line().segment_value(kSegmentLength, nseg());

@@ -117,7 +117,7 @@ struct ComputedTable {
 // The words of a catenary line's two records, as the table's inputs are compared in them.
 ComputedTable table_inputs(const int32_t* kelm, const float* relm, const float* profile,
                            float zfair) {
-  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, relm);
   const CatenaryLineLayout lay = line.layout();
   int64_t buoy_words = 0;
   for (int32_t j = 1; j <= lay.nb; ++j) buoy_words += 2 * int64_t{line.buoy_points(j)};
@@ -147,8 +147,8 @@ bool same_words(const T* a, const T* b, int64_t n) {
 // distance the line is set out by and the whole characteristic from TMAX on (tension limits,
 // slope, segment columns, curves and buoy tables).
 bool same_table_inputs(const int32_t* ka, const float* ra, const int32_t* kb, const float* rb) {
-  const CatenaryLineRecord<const int32_t> la(ka, ra, ka[kLineBuoyCount - 1]);
-  const CatenaryLineRecord<const int32_t> lb(kb, rb, kb[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> la = catenary_line(ka, ra);
+  const CatenaryLineRecord<const int32_t> lb = catenary_line(kb, rb);
   const CatenaryLineLayout a = la.layout(), b = lb.layout();
   if (a.type != b.type || a.a != b.a || a.b != b.b || a.nseg != b.nseg ||
       a.curve_words != b.curve_words || a.nb != b.nb)
@@ -165,7 +165,7 @@ bool same_table_inputs(const int32_t* ka, const float* ra, const int32_t* kb, co
   const int64_t end = a.real_words_without_buoys() + buoy_words;
   if (a.b >= 2 && !same_words(ra + (a.lowest_vertical() - 1), rb + (a.lowest_vertical() - 1), 2))
     return false;
-  if (!same_words(ra + (kLineAnchorDepth - 1), rb + (kLineAnchorDepth - 1), 1)) return false;
+  if (!same_words(&la.anchor(2), &lb.anchor(2), 1)) return false;
   // The table's points gather round where the line is set out: by its pretension or by its
   // horizontal distance; a line placed by its anchor's coordinates stands at a distance that
   // its body's position gives, and is computed on its own.
@@ -179,7 +179,7 @@ bool same_table_inputs(const int32_t* ka, const float* ra, const int32_t* kb, co
 // Copies the table (distances, levels, the four blocks and the axial stiffness word after them)
 // and, when profiles are kept, the profiles of `from` to the line (kelm, relm, profile).
 void copy_table(const ComputedTable& from, const int32_t* kelm, float* relm, float* profile) {
-  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, relm);
   const CatenaryLineLayout lay = line.layout();
   const int64_t first = lay.horizontal_distance(1), last = lay.k0() - 1;
   std::memcpy(relm + (first - 1), from.relm + (first - 1),
@@ -263,7 +263,7 @@ constexpr float kUnitSlipRatio = 20.0f;
 // After a failed table: when the line's weight in water over its whole length exceeds TMAX
 // many times over, the lines that say its weight per length may be in the wrong unit.
 void unit_slip_hint(int32_t element, int32_t* kelm, float* relm, int32_t lpu) {
-  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<int32_t> line = catenary_line(kelm, relm);
   const float tmax = line.max_tension();
   double length = 0, weight = 0;
   for (int32_t s = 1; s <= line.segments(); ++s) {
@@ -375,7 +375,7 @@ struct UnsoundTables {
 UnsoundTables& unsound_tables() { return rt().state<UnsoundTables>(); }
 
 std::vector<float> table_distances(const int32_t* kelm, const float* relm) {
-  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, relm);
   const float* xs = &line.horizontal_distance(1);
   return std::vector<float>(xs, xs + std::max(line[kLineHorizontalPoints], 0));
 }
@@ -402,7 +402,7 @@ int32_t warn_unsound_line_tensions(const float* positions, int32_t nbody, int32_
   int32_t count = 0;
   for (const UnsoundTables::Line& l : unsound_tables().lines) {
     if (l.body < 1 || l.body > nbody || l.unsound.empty()) continue;
-    const CatenaryLineRecord<const int32_t> line(l.kelm, l.relm, l.kelm[kLineBuoyCount - 1]);
+    const CatenaryLineRecord<const int32_t> line = catenary_line(l.kelm, l.relm);
     const int32_t n = line[kLineHorizontalPoints];
     if (static_cast<size_t>(n) != l.unsound.size() || n < 2 ||
         table_distances(l.kelm, l.relm) != l.distances)
@@ -441,10 +441,10 @@ namespace {
 // whether a reason was found.
 bool explain_line_geometry(int32_t b, int32_t k, const int32_t* ke, const float* re,
                            const float* body, bool refusal, int32_t lpu) {
-  const CatenaryLineRecord<const int32_t> line(ke, re, ke[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> line = catenary_line(ke, re);
   std::string l = " " + unit_label("(L)");
   l.erase(std::remove_if(l.begin(), l.end(), [](char c) { return c == '(' || c == ')'; }), l.end());
-  const float zglb = re[kLineAnchorDepth - 1];
+  const float zglb = line.anchor(2);
   std::vector<std::string> reasons;
   if (!(zglb < 0.0f))
     reasons.push_back(fio::Rec().A("its anchor level ZGLB").F(zglb, 9, 2).A(l)
@@ -535,7 +535,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
             r.X(1).A("Calculating line characteristics of line ").I(k, 3).A(" of body ").I(b, 2);
             fio::put(iterm, r);
           }
-          const CatenaryLineRecord<int32_t> line(ke, re, ke[kLineBuoyCount - 1]);
+          const CatenaryLineRecord<int32_t> line = catenary_line(ke, re);
           float* profile = line.profile_switch() == 1 && line.profile_start() >= 1
                                ? profiles + (line.profile_start() - 1)
                                : nullptr;

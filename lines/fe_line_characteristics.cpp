@@ -414,7 +414,7 @@ void progress(int32_t iterm, int32_t quiet, int32_t from, int32_t to, int32_t to
 void CHARL2(int32_t* kelm, float* relm, float* profile, const float* body, float rho,
             int32_t iterm, int32_t quiet, int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<int32_t> line = catenary_line(kelm, relm);
   const CatenaryLineLayout lay = line.layout();
   const int32_t npth = lay.a, nptv = lay.b;
   if (line.profile_switch() != 1) profile = nullptr;

@@ -668,7 +668,7 @@ float seabed_tolerance(float height) {
 const LineBelowSeabed& last_line_below_seabed() { return rt().state<LineBelowSeabedState>().last; }
 
 CatenaryWork catenary_work_sizes(const int32_t* kelm, int32_t buoy_points) {
-  const CatenaryLineRecord<const int32_t> line(kelm, nullptr, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, static_cast<const float*>(nullptr));
   const CatenaryLineLayout lay = line.layout();
   const int64_t nn = node_count(line);
   const int64_t column = 2 * int64_t{std::max(buoy_points, 1)} + kBuoyDragFactors;
@@ -686,7 +686,7 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
   ierr = 0;
   LineBelowSeabed& below = rt().state<LineBelowSeabedState>().last;
   below = LineBelowSeabed{};
-  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<int32_t> line = catenary_line(kelm, relm);
   const CatenaryLineLayout lay = line.layout();
   if (lay.a < 3 || lay.b < 1 || lay.b > 9 || lay.nseg < 1) {
     traced_error_exit(true, "CHARLI", kFailureLabel, lpu, ierr);
@@ -736,8 +736,8 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
       break;
     case kEndCoordinates:
       c.placed_distance = static_cast<float>(std::hypot(
-          double{relm[kLineAnchor - 1]} - (double{body[0]} + arm[0]),
-          double{relm[kLineAnchor]} - (double{body[1]} + arm[1])));
+          double{line.anchor(0)} - (double{body[0]} + arm[0]),
+          double{line.anchor(1)} - (double{body[1]} + arm[1])));
       break;
     default:
       break;
@@ -799,7 +799,7 @@ constexpr double kHangingLineFraction = 1.0e-3;
 
 // Whether the line (kelm, relm) is one of closed_form_characteristics, and its closed form.
 bool closed_form_line(const int32_t* kelm, const float* relm, ClosedFormCatenary& c) {
-  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, relm);
   const CatenaryLineLayout lay = line.layout();
   if (lay.type == kCatenaryLineDynamics || lay.nseg != 1 || lay.nb != 0 || lay.curve_words != 0)
     return false;
@@ -872,7 +872,7 @@ void tabulate(const ClosedFormCatenary* c, int32_t* kelm, float* relm, float* pr
               const float* body, float* heights, float* refdist, const float* water,
               const float* constants, int32_t* iwork, float* rwork, int32_t buoy_points,
               int32_t lpu, int32_t& ierr) {
-  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<int32_t> line = catenary_line(kelm, relm);
   const SolverArrays w = carve(line.layout(), node_count(line), buoy_points, iwork, rwork);
   const float rhow = *water;
   const CatenaryStateSolver general = [&](int32_t mode, float zfair, int32_t start,

@@ -70,7 +70,7 @@ void CATENARY_SHAPE_POINTS(const float* fairlead, const float* anchor, int32_t n
 void CATENARY_LINE_PROFILE(const int32_t* kelm, const float* relm, const float* fairlead,
                            const float* store, float* w1, float* w2, float* w3, double* coords,
                            double* tensions, int32_t& nn, float scale) {
-  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, relm);
   const CatenaryLineLayout lay = line.layout();
   nn = line.profile_elements() + 1;
   const float anchor[3] = {line[kLineAnchor], (&line[kLineAnchor])[1], line[kLineAnchorDepth]};

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "frame/dp_controller_types.h"
+#include "frame/system_records.h"
 
 namespace vork {
 
@@ -25,7 +26,8 @@ enum DpIntWord : int32_t {
   kDpNoInitialForce = 7,  // 1 when the three initial forces are all 0
   kDpReference,           // CHREF, 8 characters in words 8-9
   kDpReferenceBody = 12,
-  kDpXyReference = 13,    // IXYREF: 2 the set point follows the reference body, 1 global
+  kDpXyReference = 13,    // IXYREF: kDpFollowsBody the set point follows the reference body,
+                          // 1 global
   kDpHeadingReference,    // IHDREF: the same for the heading
   kDpSurge,               // IFO1, IFO2, IFO6: 1 when the DP system allocates force in surge,
   kDpSway,                // sway and yaw moment
@@ -35,6 +37,8 @@ enum DpIntWord : int32_t {
   kDpAllocation = 21,     // ITALOC, allocation method 1 or 2
   kDpManual,              // IMADP: 0 no manual DP, 1 allowed and off, 2 allowed and on
 };
+// IXYREF and IHDREF: the set point's position or heading follows the reference body.
+inline constexpr int32_t kDpFollowsBody = 2;
 // Words of a body's DP real record RDYN, from 1; words 7-9 serve either the guidance or the
 // body-relative reference. Positions [L], heading [rad], times [T], forces [F], moment [F L].
 enum DpRealWord : int32_t {
@@ -120,6 +124,62 @@ Word* dp_int_record(int32_t dp_status, int32_t int_start, Word* kdyn_array) {
 }
 inline bool has_dp_record(int32_t dp_status, int32_t int_start, const int32_t* kdyn_array) {
   return dp_int_record(dp_status, int_start, kdyn_array) != nullptr;
+}
+
+// A body's two DP records, KDYN and RDYN, each from its word 1: the one road from a body to its DP
+// system. I and R are int32_t and float, or their const. Empty (false) for a body without one.
+// The words of this header go by operator[]; those of a controller's sub-group, named by its
+// model's header in forces/, by word() and real(); the models that take the records whole get
+// ints() and reals().
+template <class I, class R>
+class DpRecord {
+ public:
+  DpRecord() = default;
+  DpRecord(I* kdyn, R* rdyn) : k_(kdyn), r_(rdyn) {}
+  template <class J, class S>
+  DpRecord(const DpRecord<J, S>& o) : k_(o.ints()), r_(o.reals()) {}  // NOLINT: to const
+
+  explicit operator bool() const { return k_ != nullptr; }
+  I& operator[](DpIntWord w) const { return word(w); }
+  R& operator[](DpRealWord w) const { return real(w); }
+  I& word(int32_t w) const { return k_[w - 1]; }
+  R& real(int32_t w) const { return r_[w - 1]; }
+  I* ints() const { return k_; }
+  R* reals() const { return r_; }
+
+  int32_t type() const { return word(kDpType); }
+  bool is_on() const { return word(kDpMode) >= 1; }
+  // The body whose position and heading a set point that follows a body follows: the reference
+  // body, or body `self` itself without one.
+  int32_t reference_body(int32_t self) const {
+    return word(kDpReferenceBody) > 0 ? word(kDpReferenceBody) : self;
+  }
+  bool follows_body() const {
+    return word(kDpXyReference) == kDpFollowsBody || word(kDpHeadingReference) == kDpFollowsBody;
+  }
+
+ private:
+  I* k_ = nullptr;
+  R* r_ = nullptr;
+};
+
+// Body ib's DP records, built where a model reads them: from its group status record (array 21),
+// its key record (array 20, whose positioning words 72 and 73 give the records' first words) and
+// the DP arrays 43 and 44 (nullptr when the system has none). Empty where dp_int_record is null.
+template <class I, class R, class SW, class BW>
+DpRecord<I, R> dp_record(const BodyGroupStatus<SW>& status, const BodyKeyRecord<BW>& body,
+                         I* kdyn_array, R* rdyn_array) {
+  I* k = dp_int_record(status[kDpStatus], body[kPositioningIntStart], kdyn_array);
+  if (k == nullptr || rdyn_array == nullptr) return {};
+  return {k, rdyn_array + (body[kPositioningRealStart] - 1)};
+}
+// Body ib's DP records in the work space's arrays.
+inline DpRecord<int32_t, float> dp_record(const WorkspaceArrays& a, int32_t ib) {
+  if (!a.present(kIkbdy) || !a.present(kIrbdy)) return {};
+  const KeyData<int32_t> key = a.key();
+  return dp_record(BodyGroupStatus<const int32_t>(a.ints(kIrbdy), key[kNirbdy], ib),
+                   BodyKeyRecord<const int32_t>(a.ints(kIkbdy), key[kNikbdy], ib),
+                   a.ints_or_null(kKdyn), a.reals_or_null(kRdyn));
 }
 
 }  // namespace vork

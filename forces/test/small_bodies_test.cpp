@@ -56,8 +56,9 @@ struct SmallBody {
     state[kStateW] = w_speed;
     const float none[3] = {};
     int32_t ierr = 0;
-    FOSMLB(0, 0.0f, ndepth, 0, isoil, ndfric, ndcap, state.data(), none, none, rsml.data(), kG,
-           kRho, dt, t, iter, mass.data(), force, buoyancy, other, kOut, ierr);
+    const SmallBodyTable<float> sb{rsml.data(), ndepth, 0, isoil, ndfric, ndcap};
+    FOSMLB(0, 0.0f, sb, state.data(), none, none, kG, kRho, dt, t, iter, mass.data(), force,
+           buoyancy, other, kOut, ierr);
     return ierr;
   }
 };

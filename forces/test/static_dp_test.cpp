@@ -55,7 +55,7 @@ TEST(StaticDp, PidDemandFollowsThePositionAndHeadingErrors) {
   d.state[kStateY] = 5;
   d.state[kStateYaw] = yaw;
   float f[3];
-  ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, gamma, 10, 50, d.env(), f), 1);
+  ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, gamma, 10, 50, d.env(), f), 1);
   const double ex = 2 * std::cos(yaw) + 1 * std::sin(yaw), ey = -2 * std::sin(yaw) + std::cos(yaw);
   EXPECT_NEAR(f[0], -2 * ex, 1e-4);
   EXPECT_NEAR(f[1], -3 * ey, 1e-4);
@@ -64,7 +64,7 @@ TEST(StaticDp, PidDemandFollowsThePositionAndHeadingErrors) {
   d.rdp[kDpXloc - 1] = 1;
   d.rdp[kDpYloc - 1] = 2;
   d.state[kStateYaw] = 0.1;
-  ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 10, 50, d.env(), f), 1);
+  ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, kIdentity, 10, 50, d.env(), f), 1);
   EXPECT_NEAR(f[0], -2.8f * 3, 1e-4);  // ex = 2 + 1
   EXPECT_NEAR(f[1], -3.4f * 3, 1e-4);  // ey = 1 + 2
   EXPECT_NEAR(f[2], -11 * 0.1f, 1e-5);
@@ -93,7 +93,7 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
   };
   for (const Case& c : cases) {
     Dp d(c.type);
-    d.idp[kDpLineMeasurement - 1] = c.iline;
+    d.idp[kDpLineTension - 1] = c.iline;
     d.idp[kDpWind - 1] = c.iwind;
     d.idp[kDpNoInitialForce - 1] = c.seed;
     for (int32_t k = 12; k < 15; ++k) d.rdp[k] = kUntouched;
@@ -104,7 +104,7 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
     if (c.type == kKalmanFilter) d.rdp[52] = 0;
     d.state[kStateX] = 2;
     float f[3];
-    ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 1, 1, d.env(), f), 1);
+    ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, kIdentity, 1, 1, d.env(), f), 1);
     const std::string what = std::to_string(c.type) + " " + std::to_string(c.iline) + " " +
                              std::to_string(c.iwind);
     const float pid = c.type == kPidController ? 0 : 0;  // position gains are 0 here
@@ -120,7 +120,7 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
 // integral axes do too.
 TEST(StaticDp, IntegralActionHoldsEveryMeanForceAtTheSetPoint) {
   Dp d(kPidController);
-  d.idp[kDpLineMeasurement - 1] = kLineNotMeasured;
+  d.idp[kDpLineTension - 1] = kLineNotMeasured;
   d.idp[kDpWind - 1] = kWindMeasured;
   d.idp[kDpNoInitialForce - 1] = 1;
   d.rdp[45] = 2;  // RKPOSX, RKPOSY, RKPOSM
@@ -134,7 +134,7 @@ TEST(StaticDp, IntegralActionHoldsEveryMeanForceAtTheSetPoint) {
   DpEnvironment env = d.env();
   env.held = held;
   float f[3];
-  ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 10, 50, env, f), 1);
+  ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, kIdentity, 10, 50, env, f), 1);
   // Surge: J = 4 10 + 50 = 90, the gain 2 + 4 10 2 / 90.
   EXPECT_NEAR(f[0], -(2 + 80.0f / 90) * 1 - 50, 1e-4);
   EXPECT_NEAR(f[1], -3 * 2 + 30, 1e-4);  // the held point 2 m off in sway
@@ -142,7 +142,7 @@ TEST(StaticDp, IntegralActionHoldsEveryMeanForceAtTheSetPoint) {
   EXPECT_FLOAT_EQ(d.rdp[12], -50);
   EXPECT_FLOAT_EQ(d.rdp[13], 30);
   EXPECT_FLOAT_EQ(d.rdp[14], -(10 + 100 + 1) + 2 * -50.0f);  // at the held point (0, 2)
-  ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 10, 50, d.env(), f), 1);
+  ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, kIdentity, 10, 50, d.env(), f), 1);
   EXPECT_NEAR(f[0], -(2 + 80.0f / 90) * 1 - 111, 1e-3);
 }
 
@@ -151,7 +151,7 @@ TEST(StaticDp, VelocityControllerDemandsNothingAndAnUnknownTypeFails) {
   v.rdp[12] = -5;
   int32_t ierr = 0;
   const std::string quiet = printed([&] {
-    STADP(v.idp, v.rdp, v.state, kIdentity, 1, 1, v.wind, v.drift, v.current, v.posi, v.cpl,
+    STADP({v.idp, v.rdp}, v.state, kIdentity, 1, 1, v.wind, v.drift, v.current, v.posi, v.cpl,
           nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, kOut, ierr);
   });
   EXPECT_EQ(ierr, 0);
@@ -159,7 +159,7 @@ TEST(StaticDp, VelocityControllerDemandsNothingAndAnUnknownTypeFails) {
   EXPECT_EQ(v.rdp[12], -5.0f);
   Dp d(9);
   const std::string out = printed([&] {
-    STADP(d.idp, d.rdp, d.state, kIdentity, 1, 1, d.wind, d.drift, d.current, d.posi, d.cpl,
+    STADP({d.idp, d.rdp}, d.state, kIdentity, 1, 1, d.wind, d.drift, d.current, d.posi, d.cpl,
           nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, kOut, ierr);
   });
   EXPECT_EQ(ierr, -1);

@@ -268,7 +268,7 @@ TEST(Admalo, RefusesAWorkArrayTooSmallForItsThrusters) {
   const double state[kStateWords] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const float zero[6] = {};
   const std::string stadp = printed([&] {
-    STADP(l.kdyn, rdp, state, gamma, 1, 1, zero, zero, zero, zero, zero, l.ki.data(),
+    STADP({l.kdyn, rdp}, state, gamma, 1, 1, zero, zero, zero, zero, zero, l.ki.data(),
           l.kr.data(), l.kp.data(), l.rp.data(), 3, 0, nullptr, kOut, ierr);
   });
   EXPECT_EQ(ierr, -1);
@@ -317,7 +317,7 @@ TEST(Stadp, HandsTheStaticDemandToTheThrusters) {
   const float zero[6] = {};
   int32_t ierr = 0;
   printed([&] {
-    STADP(l.kdyn, rdp, state, gamma, 1, 1, zero, zero, zero, zero, zero, l.ki.data(),
+    STADP({l.kdyn, rdp}, state, gamma, 1, 1, zero, zero, zero, zero, zero, l.ki.data(),
           l.kr.data(), l.kp.data(), l.rp.data(), 1, kN, l.work.data(), kOut, ierr);
   });
   EXPECT_EQ(ierr, 0);

@@ -114,5 +114,95 @@ TEST(SystemRecords, WordsOfTheInputProgramsBody) {
   for (const auto& w : kStatusWords) EXPECT_EQ(w.word, w.number) << "status word " << w.number;
 }
 
+// A catenary line of type 4 with 2 segments in a system of 1 buoy: 4 x 2 + 32 + 1 = 41 integer
+// words, the buoy count in word 12, the profile switch in word 4 NSEG + 16 + NB = 25; the fairlead
+// in real words 9-11 and the anchor in 12-14. The view that reads the buoy count from the record
+// finds the switch; a failing line breaks from FTIME (word 1) on, above BTENS (word 2).
+TEST(SystemRecords, CatenaryLineReadByItsView) {
+  std::vector<int32_t> k(41, 0);
+  std::vector<float> r(20, 0.0f);
+  k[0] = 4, k[1] = 1, k[2] = 1, k[9] = 2, k[11] = 1, k[24] = 1;
+  for (int32_t i = 0; i < 6; ++i) r[8 + i] = 10.0f * static_cast<float>(i + 1);
+  r[0] = 10.0f, r[1] = 100.0f;
+  const CatenaryLineRecord<int32_t> line = catenary_line(k.data(), r.data());
+  EXPECT_EQ(line.buoy_count(), 1);
+  EXPECT_EQ(line.profile_switch(), 1);
+  const CatenaryLineRecord<const int32_t> read = line;
+  EXPECT_EQ(read.ints(), k.data());
+  for (int32_t c = 0; c < 3; ++c) {
+    EXPECT_FLOAT_EQ(read.fairlead(c), 10.0f * static_cast<float>(c + 1));
+    EXPECT_FLOAT_EQ(read.anchor(c), 10.0f * static_cast<float>(c + 4));
+  }
+  const struct {
+    double time, tension;
+    bool breaks;
+  } cases[] = {{9.99, 200.0, false}, {10.0, 100.0, false}, {10.0, 100.5, true}, {50.0, 1e6, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(line.breaks(c.time, c.tension), c.breaks) << c.time << " " << c.tension;
+  EXPECT_FALSE(line.has_failed());
+  k[2] = 0;
+  EXPECT_TRUE(line.has_failed());
+  k[1] = 0;  // a line that cannot fail neither breaks nor is ever failed
+  EXPECT_FALSE(line.has_failed());
+  EXPECT_FALSE(line.breaks(50.0, 1e6));
+}
+
+// Coupling point 2 of records of 27 words (IKEY 153) begins at word 28; its reals at its first
+// real word, 20: element 19 of array 158. With N = 2 run intervals the equipment block is at the
+// point's real word 13 + 3 N = 19, element 19 + 18 = 37.
+TEST(SystemRecords, CouplingPointRealsAndEquipmentBlock) {
+  std::vector<int32_t> points(3 * kCouplingPointRecordWords, 0);
+  std::vector<float> reals(80, 0.0f);
+  points[27 + kPointDataStart - 1] = 20;
+  points[27 + kPointRunIntervals - 1] = 2;
+  points[27 + kPointType - 1] = kGuidePoint;
+  const CouplingPointRecord<int32_t> point(points.data(), kCouplingPointRecordWords, 2);
+  EXPECT_EQ(point.data(), points.data() + 27);
+  EXPECT_EQ(CouplingPointRecord<int32_t>(points.data(), 2).data(), point.data());
+  EXPECT_EQ(CouplingPointRecord<int32_t>(points.data(), 30, 2).data(), points.data() + 30);
+  EXPECT_EQ(point.reals_in(reals.data()), reals.data() + 19);
+  EXPECT_EQ(point_equipment_block(point, reals.data()), reals.data() + 37);
+  EXPECT_TRUE(point.is_guide());
+  EXPECT_FALSE(point.has_winch());
+  points[27 + kPointWinch - 1] = kPredefinedRunning;
+  EXPECT_TRUE(point.has_winch());
+}
+
+// A small body whose table starts at word 5 of array 40, with 3 depths, soil model 2, 4 soil
+// force and 6 capacity depths, measured from the seabed (IDREF 2): body words 69, 70, 90-93.
+// Without its group (status word 35) or without the array there is none.
+TEST(SystemRecords, SmallBodyReadByItsView) {
+  std::vector<int32_t> body(160, 0), status(60, 0);
+  std::vector<float> table(60, 0.0f);
+  body[68] = 3, body[69] = 5, body[89] = 2, body[90] = 4, body[91] = 6, body[92] = 2;
+  table[4] = 7.5f;  // its volume, word 1
+  const BodyKeyRecord<const int32_t> b(body.data(), 160, 1);
+  const BodyGroupStatus<const int32_t> st(status.data(), 60, 1);
+  EXPECT_FALSE(small_body(st, b, table.data()));
+  status[34] = 1;
+  EXPECT_TRUE(has_small_body(st));
+  EXPECT_FALSE(small_body(st, b, static_cast<float*>(nullptr)));
+  const SmallBodyTable<float> sb = small_body(st, b, table.data());
+  ASSERT_TRUE(sb);
+  EXPECT_EQ(sb.table, table.data() + 4);
+  EXPECT_FLOAT_EQ(sb[kSbVolume], 7.5f);
+  EXPECT_EQ(sb.depths, 3);
+  EXPECT_EQ(sb.soil_model, 2);
+  EXPECT_EQ(sb.soil_force_depths, 4);
+  EXPECT_EQ(sb.soil_capacity_depths, 6);
+  EXPECT_EQ(sb.depth_reference, 2);
+}
+
+// Positioning forces come from elements (word 71), thrusters (80) or lifting surfaces (155).
+TEST(SystemRecords, ABodyHasPositioningByAnyOfItsThreeCounts) {
+  for (const int32_t word : {71, 80, 155}) {
+    std::vector<int32_t> body(160, 0);
+    const BodyKeyRecord<const int32_t> b(body.data(), 160, 1);
+    EXPECT_FALSE(has_positioning(b));
+    body[word - 1] = 1;
+    EXPECT_TRUE(has_positioning(b)) << "word " << word;
+  }
+}
+
 }  // namespace
 }  // namespace vork

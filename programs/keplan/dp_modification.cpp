@@ -10,8 +10,10 @@
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
+#include "forces/dp_administration.h"
 #include "frame/system_records.h"
 #include "programs/keplan/modification_dialogue.h"
+#include "sysfil/dp_system.h"
 
 namespace vork {
 
@@ -20,28 +22,8 @@ namespace {
 constexpr float kMax = std::numeric_limits<float>::max();     // 3.4028235E38
 constexpr float kTiny = std::numeric_limits<float>::min();    // 1.1754944E-38
 
-// KDYN words (from 1).
-enum DpIntWord : int32_t {
-  kControllerType = 2,
-  kWindMeasurement = 5,  // IWIND
-  kBiasOrCurrent = 6,    // ISTAT: 0 the Kalman filter estimates a current
-  kRelativePosition = 13,
-  kRelativeHeading = 14,
-};
-constexpr int32_t kRelativeReference = 2;
-constexpr int32_t kKalmanController = 2;
-constexpr int32_t kHasDpSystem = 1;
-
 // Wind measurement (IWIND).
 enum WindMeasurement : int32_t { kNoWind = 1, kOriginalWind = 2, kFilteredWind = 3 };
-
-// RDYN words (from 1).
-constexpr int32_t kReference = 1;        // XREF, YREF, DREF [rad], XLOC, YLOC
-constexpr int32_t kWindFilterTime = 12;  // WIPLT [T]
-constexpr int32_t kBias = 13;            // longitudinal, transverse force, yawing moment
-constexpr int32_t kPidGains = 46;        // position, velocity, integral feedback; filters
-constexpr int32_t kLinearGains = 64;     // GMATX1 .. GMATD2
-constexpr int32_t kKalmanGains = 70;     // RKX1, RKY1, RKD1 .. RKX4, RKY4, RKD4
 
 // One value line of an echo.
 struct EchoLine {
@@ -73,17 +55,17 @@ int32_t ask_group(DialogueArgs& d, const char* title, int32_t n, const char* con
 // Stage 2 of one body; false after a failure (traced).
 class DpModification {
  public:
-  DpModification(int32_t* kdyn, float* rdyn, const std::string& id, DialogueArgs& d, int32_t lpu,
-                 int32_t& ierr)
-      : k_(kdyn), r_(rdyn), id_(id), d_(d), lpu_(lpu), ierr_(ierr) {}
+  DpModification(const DpRecord<int32_t, float>& dp, const std::string& id, DialogueArgs& d,
+                 int32_t lpu, int32_t& ierr)
+      : dp_(dp), id_(id), d_(d), lpu_(lpu), ierr_(ierr) {}
 
   bool run() {
     if (!reference() || !bias()) return false;
-    return k_[kControllerType - 1] == kKalmanController ? kalman() : pid();
+    return dp_.type() == kKalmanFilter ? kalman() : pid();
   }
 
  private:
-  float& rdyn(int32_t w) { return r_[w - 1]; }
+  float& rdyn(int32_t w) { return dp_.real(w); }
 
   bool failed(int32_t status, int32_t label) {
     return traced_error_exit(status < 0, "INIDP", label, lpu_, ierr_);
@@ -94,7 +76,7 @@ class DpModification {
                                               "Global heading reference", "X-reference at body",
                                               "Y-reference at body"};
     float v[5];
-    for (int32_t k = 0; k < 5; ++k) v[k] = rdyn(kReference + k);
+    for (int32_t k = 0; k < 5; ++k) v[k] = rdyn(kDpXref + k);
     v[2] = RAD_TO_DEG(v[2]);
     std::string t[5];
     for (int32_t k = 0; k < 5; ++k) t[k] = kTexts[k];
@@ -110,21 +92,21 @@ class DpModification {
                                           {"XLOC", "X-reference at body", "(L)"},
                                           {"YLOC", "Y-refernce at body", "(L)"}};
     echo(kEcho, 5, v, lpu_);
-    for (int32_t k = 0; k < 5; ++k) rdyn(kReference + k) = k == 2 ? DEG_TO_RAD(v[k]) : v[k];
+    for (int32_t k = 0; k < 5; ++k) rdyn(kDpXref + k) = k == 2 ? DEG_TO_RAD(v[k]) : v[k];
     return true;
   }
 
   bool bias() {
     static constexpr const char* kTexts[3] = {"Bias X-force", "Bias Y-force", "Bias moment"};
     const int32_t status =
-        ask_group(d_, "Bias force and moment", 3, kTexts, -kMax, kMax, &rdyn(kBias));
+        ask_group(d_, "Bias force and moment", 3, kTexts, -kMax, kMax, &rdyn(kDpInitialForce));
     if (failed(status, 1200)) return false;
     if (status == tirs::kAllKept) return true;
     report_heading(lpu_, 2, "Initial bias force estimates for " + id_, 41, 1);
     static constexpr EchoLine kEcho[3] = {{"FSTAX", "Initial longitudinal force", "(F)"},
                                           {"FSTAY", "Initial transverse force", "(F)"},
                                           {"FSTAM", "Initial yawing moment", "(FL)"}};
-    echo(kEcho, 3, &rdyn(kBias), lpu_);
+    echo(kEcho, 3, &rdyn(kDpInitialForce), lpu_);
     return true;
   }
 
@@ -133,12 +115,12 @@ class DpModification {
         "Longitudunal position gain", "Transverse position gain", "Heading gain",
         "Longitudinal velocity gain", "Transverse velocity gain", "Heading rate gain"};
     float g[6];
-    for (int32_t k = 0; k < 6; ++k) g[k] = rdyn(kLinearGains + k);
+    for (int32_t k = 0; k < 6; ++k) g[k] = rdyn(kDpFeedbackGain + k);
     int32_t status =
         ask_group(d_, "Linear controller feedback matrix", 6, kGainTexts, -kMax, 0.0f, g);
     if (failed(status, 2300)) return false;
     if (status != tirs::kAllKept) {
-      for (int32_t k = 0; k < 6; ++k) rdyn(kLinearGains + k) = g[k];
+      for (int32_t k = 0; k < 6; ++k) rdyn(kDpFeedbackGain + k) = g[k];
       static constexpr EchoLine kEcho[6] = {
           {"GMATX1", "Longitudinal position gain", "(F/L)"},
           {"GMATY1", "Transverse position gain", "(F/L)"},
@@ -151,7 +133,7 @@ class DpModification {
     const FCStr heading[1] = {FCStr("FILTER GAINS")};
     WRITE_TEXT_LINES(1, 1, 1, heading);
 
-    const bool bias_estimate = k_[kBiasOrCurrent - 1] != 0;
+    const bool bias_estimate = dp_.word(kDpBiasModel) != 0;
     struct Question {
       int32_t label;
       const char* title;
@@ -171,7 +153,7 @@ class DpModification {
     bool any = false;
     for (int32_t q = 0; q < 4; ++q) {
       status = ask_group(d_, questions[q].title, 3, questions[q].texts, 0.0f, kMax,
-                         &rdyn(kKalmanGains + 3 * q));
+                         &rdyn(kDpFilterGain + 3 * q));
       if (failed(status, questions[q].label)) return false;
       any = any || status != tirs::kAllKept;
     }
@@ -200,12 +182,12 @@ class DpModification {
       if (b > 0) WRITE_BLANK_LINES(1, lpu_);
       for (int32_t k = 0; k < 4; ++k)
         ECHO_REAL_PARAM(ctext(blocks[b][k].description), ctext(blocks[b][k].name),
-                        rdyn(kKalmanGains + 3 * k + b), 0, ctext(blocks[b][k].unit), lpu_);
+                        rdyn(kDpFilterGain + 3 * k + b), 0, ctext(blocks[b][k].unit), lpu_);
     }
   }
 
   bool wind_measurement() {
-    const int32_t old = k_[kWindMeasurement - 1];
+    const int32_t old = dp_[kDpWind];
     int32_t choice = old;
     ask_menu(d_, "Wind force measurement flag", {"No wind", "Original wind", "Low pass filtered"},
              30, tirs::kReturnExit, choice, ierr_);
@@ -215,7 +197,7 @@ class DpModification {
     bool new_time = false;
     if (choice == kFilteredWind) {
       static constexpr const char* kText[1] = {"Low pass filter cut-off time"};
-      const int32_t status = ask_group(d_, " ", 1, kText, kTiny, kMax, &rdyn(kWindFilterTime));
+      const int32_t status = ask_group(d_, " ", 1, kText, kTiny, kMax, &rdyn(kDpWindFilter));
       if (failed(status, 3200)) return false;
       new_time = status != tirs::kAllKept;
     }
@@ -227,10 +209,10 @@ class DpModification {
                                                : FCStr("Filtered  "),
                      lpu_);
       if (new_time)
-        ECHO_REAL_PARAM("Low pass filter cut-off time", "WILPT ", rdyn(kWindFilterTime), 0,
+        ECHO_REAL_PARAM("Low pass filter cut-off time", "WILPT ", rdyn(kDpWindFilter), 0,
                         "(T)", lpu_);
     }
-    k_[kWindMeasurement - 1] = choice;
+    dp_[kDpWind] = choice;
     return true;
   }
 
@@ -268,7 +250,7 @@ class DpModification {
          {{"FESTX", "Cut off freq., surge estimator", "(1/T)"},
           {"FESTY", "Cut off freq., sway estimator", "(1/T)"},
           {"FESTM", "Cut off freq., yaw estimator", "(1/T)"}}}};
-    int32_t word = kPidGains;
+    int32_t word = kDpPidPositionGain;
     for (const Question& q : kQuestions) {
       float v[3];
       for (int32_t k = 0; k < q.n; ++k) v[k] = rdyn(word + k);
@@ -284,8 +266,7 @@ class DpModification {
     return true;
   }
 
-  int32_t* k_;
-  float* r_;
+  DpRecord<int32_t, float> dp_;
   const std::string& id_;
   DialogueArgs& d_;
   int32_t lpu_;
@@ -299,11 +280,12 @@ void INIDP(int32_t nbdy, int32_t nikbdy, int32_t nirbdy, const int32_t* ikbdy,
            DialogueArgs& dialogue, int32_t lpu, int32_t& ierr) {
   const TestPrintScope test_print("INIDP", 0, lpu);
   const bool batch = BatchModeFlag();
-  const auto has_dp = [&](int32_t ib) {
-    return irbdy[static_cast<int64_t>(ib - 1) * nirbdy + kDpStatus - 1] == kHasDpSystem;
+  const auto dp_of = [&](int32_t ib) {
+    return dp_record(BodyGroupStatus<const int32_t>(irbdy, nirbdy, ib),
+                     BodyKeyRecord<const int32_t>(ikbdy, nikbdy, ib), kdyn, rdyn);
   };
   for (int32_t ib = 1; ib <= nbdy; ++ib) {
-    if (!has_dp(ib)) continue;
+    if (!dp_of(ib)) continue;
     if (batch) {
       const BatchCommandBlock& b = batch_command_block();
       if (ib == b.body) dp_active[ib - 1] = b.dp_active ? 1 : 0;
@@ -324,14 +306,8 @@ void INIDP(int32_t nbdy, int32_t nikbdy, int32_t nirbdy, const int32_t* ikbdy,
   if (batch) return;
 
   for (int32_t ib = 1; ib <= nbdy; ++ib) {
-    if (!has_dp(ib)) continue;
-    const BodyKeyRecord<const int32_t> body(ikbdy, nikbdy, ib);
-    int32_t* k = kdyn + (body[kPositioningIntStart] - 1);
-    float* r = rdyn + (body[kPositioningRealStart] - 1);
-    if (k[kControllerType - 1] > kKalmanController ||
-        k[kRelativePosition - 1] == kRelativeReference ||
-        k[kRelativeHeading - 1] == kRelativeReference)
-      continue;
+    const DpRecord<int32_t, float> dp = dp_of(ib);
+    if (!dp || dp.type() > kKalmanFilter || dp.follows_body()) continue;
     FText<8> name;
     if (!namespace_name(kBodyNames, ib, name.s(), ierr)) {
       traced_error_exit(true, "INIDP", 1100, lpu, ierr);
@@ -343,7 +319,7 @@ void INIDP(int32_t nbdy, int32_t nikbdy, int32_t nirbdy, const int32_t* ikbdy,
         ask_yes_no(dialogue, "Modify dynamic positioning system of " + id + " ?", deflt, ierr);
     if (traced_error_exit(ierr < 0, "INIDP", 1100, lpu, ierr)) return;
     if (answer != 1) continue;
-    if (!DpModification(k, r, id, dialogue, lpu, ierr).run()) return;
+    if (!DpModification(dp, id, dialogue, lpu, ierr).run()) return;
     ierr = 0;
   }
 }

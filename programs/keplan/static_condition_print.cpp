@@ -238,7 +238,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
           add_slot(v, kLinearCurrentSlot);
           add_slot(v, kQuadCurrentSlot);
         }
-        if (flags[kSmallBodyStatus] == 1) add_slot(v, kSmallBodySlot);
+        if (has_small_body(flags)) add_slot(v, kSmallBodySlot);
       }
       if (global) ROTATE_VEC6_D(v, g);
     };

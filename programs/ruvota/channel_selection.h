@@ -14,6 +14,7 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "programs/ruvota/analysis_parameters.h"
+#include "sysfil/dp_system.h"
 
 namespace vork {
 
@@ -38,6 +39,8 @@ struct SimulationSystem {
   int32_t status(int32_t ib, int32_t w) const {
     return a.ints(kIrbdy)[int64_t{ib - 1} * key[kNirbdy] + (w - 1)];
   }
+  // Body ib's DP records, empty without a DP system.
+  DpRecord<const int32_t, const float> dp(int32_t ib) const { return dp_record(a, ib); }
   // Degree-of-freedom class of body ib (2: the small-volume three-degree-of-freedom body).
   int32_t dof_class(int32_t ib) const {
     return a.present(kMotmod) ? a.ints(kMotmod)[ib - 1] : 1;

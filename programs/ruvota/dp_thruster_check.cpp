@@ -68,10 +68,9 @@ bool dp_systems_have_thrusters_that_act(int32_t* ws, const int32_t* ipdms, int32
   bool ok = true;
   for (int32_t ib = 1; ib <= s.nb; ++ib) {
     const auto body = s.body(ib);
-    const int32_t* kdyn = dp_int_record(s.status(ib, kDpStatus), body[kPositioningIntStart],
-                                        s.a.present(kKdyn) ? s.a.ints(kKdyn) : nullptr);
-    if (kdyn == nullptr || kdyn[kDpMode - 1] < 1) continue;  // off: the thrusts are zeroed by design
-    const bool allocated = kdyn[kDpType - 1] != kZedpController;
+    const DpRecord<const int32_t, const float> dp = s.dp(ib);
+    if (!dp || !dp.is_on()) continue;  // off: the thrusts are zeroed by design
+    const bool allocated = dp.type() != kZedpController;
     const int32_t n = body[kThrusterCount];
     bool any = false;
     for (int32_t k = 1; k <= n && !any; ++k) any = can_act(thruster_state(s, ib, k, start), allocated);

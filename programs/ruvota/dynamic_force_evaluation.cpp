@@ -231,7 +231,8 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       // The fairlead where the body starts.
       const double* state = s.call.state + kStateWords * static_cast<int64_t>(ib - 1);
       const double* gamma = s.call.gamma + kMatrixWords * static_cast<int64_t>(ib - 1);
-      double fair[3] = {kr[kLineFairlead - 1], kr[kLineFairlead], kr[kLineFairlead + 1]};
+      const CatenaryLineRecord<const int32_t> rec = catenary_line(ki, kr);
+      double fair[3] = {rec.fairlead(0), rec.fairlead(1), rec.fairlead(2)};
       ROTATE_VEC_D(fair, gamma);
       for (int32_t j = 0; j < 3; ++j) fair[j] += state[kStateX + j];
       DynamicMooringLine d;
@@ -297,11 +298,13 @@ void warn_failure_times_after_run(const DynamicState& s, int32_t lpu) {
       const float* kr = a.reals(kRelm) + (body.data()[key.section_b_start() - 1 + k - 1] - 1);
       const bool line = ki[0] >= kFirstCatenaryType && ki[0] <= kLastCatenaryType;
       if ((ki[0] != kForceElongation && !line) || (ki[1] != 1 && ki[1] != 2)) continue;
-      // Both kinds keep FTIME in real word 1 and the failure mode in integer word 2.
-      if (kr[kLineFailureTime - 1] > last)
+      // Both kinds keep FTIME in real word 1 and the failure mode in integer word 2: the
+      // fixed words of the line record.
+      const CatenaryLineRecord<const int32_t> rec(ki, kr, 0);
+      if (rec[kLineFailureTime] > last)
         report_failure_after_run(FailedItem::kPositioningElement, k, ib, 0,
                                  line ? "LINE DATA" : "FIXE FORC ELON", ki[1] == 2,
-                                 kr[kLineFailureTime - 1], last, lpu);
+                                 rec[kLineFailureTime], last, lpu);
     }
     for (int32_t k = 1; k <= body[kThrusterCount] && a.present(kKthr); ++k) {
       const int32_t* ki = a.ints(kKthr) + (body.data()[key.section_c_start() - 1 + k - 1] - 1);

@@ -29,6 +29,7 @@
 #include "programs/ruvota/waves/time_domain_waves.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
+#include "sysfil/dp_system.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -369,10 +370,12 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
   int32_t s = 1;
   bool singular = false;
   for (int32_t b = 1; b <= nb; ++b) {
-    if (BodyGroupStatus<const int32_t>(status, nirbdy, b)[kDpStatus] != 1) continue;
     const BodyKeyRecord<const int32_t> body(bodies, nikbdy, b);
-    const int32_t* kdyn = dp_records + (body[kPositioningIntStart] - 1);
-    const float* rdyn = dp_reals + (body[kPositioningRealStart] - 1);
+    const DpRecord<const int32_t, const float> dp =
+        dp_record(BodyGroupStatus<const int32_t>(status, nirbdy, b), body, dp_records, dp_reals);
+    if (!dp) continue;
+    const int32_t* kdyn = dp.ints();
+    const float* rdyn = dp.reals();
     const auto dpr = [&](int32_t w) { return rdyn[w - 1]; };
     float* blk = blocks + (s - 1);
     const auto word = [&](int32_t w) -> float& { return blk[w - 1]; };

@@ -82,14 +82,13 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
     const auto st = a.status(b);
     // Both point sets are words of the body's DP record: a body without one (a moored body
     // whose positioning is its lines) has no interface points there.
-    const int32_t* dp = dp_int_record(st[kDpStatus], body[kPositioningIntStart],
-                                      a.present(kKdyn) ? a.ints(kKdyn) : nullptr);
+    const DpRecord<const int32_t, const float> dp = dp_record(a, b);
     label = 1010;
-    if (dp && !current_at_set(a, dp[kDpControllerLibrary - 1], t, current, lpu, ierr))
+    if (dp && !current_at_set(a, dp[kDpControllerLibrary], t, current, lpu, ierr))
       return false;
     label = 1020;
     if (dp && st[kPositioningStatus] == 1 &&
-        !current_at_set(a, dp[kDpReferenceLibrary - 1], t, current, lpu, ierr))
+        !current_at_set(a, dp[kDpReferenceLibrary], t, current, lpu, ierr))
       return false;
     label = 1030;
     if (st[kExtForceStatus] == 1 && body[kExtForceCount] > 0 && a.present(kKxfo)) {
@@ -189,14 +188,12 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
     // A body's DP system acts whatever else holds the body: the gate is its DP record alone,
     // not its positioning elements (a vessel on DP only has none).
     // The DP records from their first words, as DYNPOS reads them.
-    int32_t* kdyn = dp_int_record(a.status(b)[kDpStatus], body[kPositioningIntStart],
-                                  a.present(kKdyn) ? a.ints(kKdyn) : nullptr);
-    if (kdyn == nullptr) continue;
-    float* rdyn = a.reals(kRdyn) + (body[kPositioningRealStart] - 1);
-    const int32_t type = kdyn[kDpType - 1];
+    const DpRecord<int32_t, float> dp = dp_record(a, b);
+    if (!dp) continue;
+    const int32_t type = dp.type();
     if (type == kZedpController || type < kPidController || type > kVelocityController) continue;
     float s[12], g[9], rs[12], rg[9];
-    const int32_t ref = kdyn[kDpReferenceBody - 1] > 0 ? kdyn[kDpReferenceBody - 1] : b;
+    const int32_t ref = dp.reference_body(b);
     for (int32_t i = 0; i < 12; ++i) {
       s[i] = static_cast<float>(state[kStateWords * (b - 1) + i]);
       rs[i] = static_cast<float>(state[kStateWords * (ref - 1) + i]);
@@ -222,7 +219,7 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
     const int32_t* point_sets =
         a.present(kLibraryStartArray) ? a.ints(kLibraryStartArray) : nullptr;
     DYNPOS(iw, reinterpret_cast<float*>(iw), reinterpret_cast<double*>(iw), ipdms, key.data(),
-           point_sets, b, dt, m, key[kHlaFlag], kdyn, rdyn, s, g, rs, rg,
+           point_sets, b, dt, m, key[kHlaFlag], dp.ints(), dp.reals(), s, g, rs, rg,
            run.guidance.data() + 9 * (b - 1), nullptr, run.dp_input[0], run.dp_input[1],
            run.dp_input[2], 1, kDynamicForceModule, block, a.ints_or_first(kKthr),
            a.reals_or_first(kRthr), kthr_ptr, rthr_ptr, body[kThrusterCount],

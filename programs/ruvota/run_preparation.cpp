@@ -127,9 +127,7 @@ void build_zedp_system(int32_t* ws, const int32_t* ipdms, ZedpSystem& z) {
   for (int32_t b = 1; b <= key[kNbdy]; ++b) {
     ZedpBody& zb = z.bodies[b - 1];
     const auto body = a.body(b);
-    if (const int32_t* kdyn = dp_int_record(a.status(b)[kDpStatus], body[kPositioningIntStart],
-                                            a.present(kKdyn) ? a.ints(kKdyn) : nullptr))
-      zb.dp_kind = kdyn[kDpType - 1];
+    if (const DpRecord<int32_t, float> dp = dp_record(a, b)) zb.dp_kind = dp.type();
     zb.outputs_kind1 = stored.count(response_kinds::kWindVelocityKind, b);
     zb.outputs_kind23 = stored.count(response_kinds::kDpEstimatorKind, b);
     zb.state = body_state_block(a.doubles(kBodyStateArray), b);
@@ -376,10 +374,9 @@ struct Prep {
     for (int32_t b = 1; b <= key[kNbdy]; ++b) {
       const auto body = a.body(b);
       const float* p = pos + 6 * (b - 1);
-      if (const int32_t* kdyn = dp_int_record(a.status(b)[kDpStatus], body[kPositioningIntStart],
-                                              a.present(kKdyn) ? a.ints(kKdyn) : nullptr)) {
-        place(kdyn[kDpControllerLibrary - 1], p);
-        place(kdyn[kDpReferenceLibrary - 1], p);
+      if (const DpRecord<int32_t, float> dp = dp_record(a, b)) {
+        place(dp[kDpControllerLibrary], p);
+        place(dp[kDpReferenceLibrary], p);
       }
       if (a.status(b)[kExtForceStatus] == 1 && a.present(kKxfo)) {
         const int32_t base = key.ext_force_base();

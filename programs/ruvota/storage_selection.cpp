@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cosim/visualisation_federate.h"
+#include "forces/dp_administration.h"
 #include "dialogue/tirs.h"
 #include "forces/dynamic_general_lines.h"
 #include "forces/dynamic_mooring.h"
@@ -500,10 +501,8 @@ void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
       {"Integrated position errors", {"Integrated surge pos. error", "Integrated sway pos. error", "Integrated yaw pos. error"}}};
   for (int32_t j = 1; j <= t.nb; ++j) {
     if (t.kind.kind(q.kind, j) <= 0) continue;
-    const auto body = s.body(j);
-    const int32_t* kdyn = s.a.present(kKdyn) && body[kPositioningIntStart] > 0
-                              ? s.a.ints(kKdyn) + (body[kPositioningIntStart] - 1) : nullptr;
-    const int32_t type = kdyn ? kdyn[kDpType - 1] : 0;
+    const DpRecord<const int32_t, const float> dp = s.dp(j);
+    const int32_t type = dp ? dp.type() : 0;
     std::vector<Group> groups;
     std::string prompt, report;
     int32_t label = 0;
@@ -514,7 +513,7 @@ void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
         groups = pid, prompt = "Specify PID-estimators for ", report = "PID controller estimators to be stored for ", label = 1200;
         break;
       case kKalmanFilter: {
-        const int32_t bias = kdyn[5];
+        const int32_t bias = dp.word(kDpBiasModel);
         if (bias != 0 && bias != 1) return (void)fail("DYNSTO", 2190, d.lpu, ierr);
         groups = {{"LF positions and velocities", {"Global LF x-position", "Global LF y-position", "LF heading", "Global LF x-velocity", "Global LF y-velocity", "LF heading velocity"}},
                   {"Bias estimation and HF positions", {bias == 0 ? "Global x-current" : "Surge bias force", bias == 0 ? "Global y-current" : "Sway bias force", "Bias moment", "HF surge position", "Hf sway position", "HF yaw"}},

@@ -17,7 +17,6 @@ constexpr int32_t kRetardationIndexWords = 4;  // IELEM, JELEM, NRET, start
 constexpr int32_t kCouplingKernels = 36;       // a 6 x 6 matrix per hydrodynamic coupling
 constexpr int32_t kCouplingKernelWord = 17;    // NRET of kernel e at word 17 + 2 (e - 1)
 constexpr int32_t kCouplingDelayReal = 36;     // TIMDEL 36 reals after the coupling's offset
-constexpr int32_t kDpGroup = 37;               // data-group count of the DP system
 
 // Words of the DP-controller work by controller type 1 to 5 (PID, Kalman filter, external
 // library, external controller over the link, velocity controller).
@@ -117,9 +116,8 @@ void DEFWRK(const SimulationSystem& s, const ChannelTables& t, int32_t* key, int
       h = std::max<int64_t>(h, b[kDriftForceDirs]);
       g = std::max<int64_t>(g, b[kDriftForceFreqs]);
     }
-    if (const int32_t* kdyn = dp_int_record(s.status(ib, kDpGroup), b[kPositioningIntStart],
-                                            s.a.present(kKdyn) ? s.a.ints(kKdyn) : nullptr)) {
-      const int32_t type = kdyn[kDpType - 1];
+    if (const DpRecord<const int32_t, const float> rec = s.dp(ib)) {
+      const int32_t type = rec.type();
       if (type >= kPidController && type <= kVelocityController) dp += kDpWorkByType[type - 1];
     }
   }

@@ -40,6 +40,12 @@ struct OneRoutine {
 constexpr const char* kConstantByValue =
     R"((^|[^0-9.])(3\.14159|6\.28318|1\.57079[5-9][0-9]|0\.78539[0-9]|2\.35619[0-9]|4\.71238[0-9]|57\.295[0-9]|0\.017453[0-9]|9\.81(?![0-9])|9\.8066))";
 
+// A word of the catenary line record by its offset: `r[kLineAnchor - 1]`, `k + (kLineType - 1)`.
+constexpr const char* kCatenaryWordByOffset =
+    R"(\bkLine(Type|FailureMode|Active|HorizontalPoints|VerticalPoints|Method|WinchOption|HlaFlag|)"
+    R"(BottomContact|Segments|CurveWords|BuoyCount|FailureTime|BreakingStrength|Pretension|)"
+    R"(Direction|AnchorDistance|WinchLength|Fairlead|Anchor|AnchorDepth|FairleadAngle)\s*-\s*1\b)";
+
 const std::vector<OneRoutine>& routines() {
   static const std::vector<OneRoutine> list = {
       {"lines", "catenary shape of one homogeneous segment, with floor contact or hanging free",
@@ -67,6 +73,28 @@ const std::vector<OneRoutine>& routines() {
        R"(\bassert\s*\(|<cassert>)",
        {"lines", "forces/dynamic_", "programs/pelgir/import", "qob"},
        {"frame/core/checks.h"}},
+      {"sysfil", "a body's DP records as the models reach them", "dp_record", "dp_system.h",
+       // The records' first words of the body record read by hand.
+       R"(\bkPositioning(Int|Real)Start\b)",
+       {"forces", "lines", "programs/keplan", "programs/ruvota"},
+       {}},
+      {"frame", "a catenary line's records as the models read them", "catenary_line",
+       "system_records.h",
+       // A word of the line record taken by its offset from the record's first word.
+       kCatenaryWordByOffset,
+       {"forces", "lines", "programs/ruvota"},
+       {}},
+      {"frame", "a coupling point's real words", "CouplingPointRecord::reals_in",
+       "system_records.h",
+       // The point's first real word read by hand.
+       R"(\bkPointDataStart\b)",
+       {"forces", "lines", "programs/ruvota"},
+       {}},
+      {"frame", "a body's small body as its model reads it", "small_body", "system_records.h",
+       // The small body's group status, table start or depth count read by hand.
+       R"(\bkSmallBody(Start|Depths|Status)\b)",
+       {"forces", "programs/keplan", "programs/ruvota"},
+       {}},
       {"programs/pelgir", "an import's group records (WAMIT output and numbered files)",
        "record_table_group", "import/wamit.cpp",
        // The DOF pointers of a table group written by hand.
@@ -182,6 +210,22 @@ TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
       {"the code's own preconditions and array bounds", "static_assert(sizeof(int) == 4);", false},
       {"an import's group records (WAMIT output and numbered files)",
        "s.kbody(kMotionPointers + m) = base;", true},
+      {"a body's DP records as the models reach them",
+       "const int32_t* k = kdyn + (body[kPositioningIntStart] - 1);", true},
+      {"a body's DP records as the models reach them",
+       "if (const auto dp = dp_record(a, b)) t = dp.type();  // body[kPositioningIntStart]", false},
+      {"a catenary line's records as the models read them", "double x = real[kLineAnchor - 1];",
+       true},
+      {"a catenary line's records as the models read them",
+       "same_words(ra + (kLineAnchorDepth - 1), rb, 1);", true},
+      {"a catenary line's records as the models read them",
+       "const double x = line.anchor(0); t = line[kLineType];", false},
+      {"a coupling point's real words", "float* p = rcp + (point[kPointDataStart] - 1);", true},
+      {"a coupling point's real words", "float* p = point.reals_in(rcp);", false},
+      {"a body's small body as its model reads it", "f(a.table(kRsml, body[kSmallBodyStart]));",
+       true},
+      {"a body's small body as its model reads it", "if (!has_small_body(a.status(ib))) return;",
+       false},
   };
   for (const Case& c : cases) {
     const OneRoutine* r = nullptr;

@@ -510,6 +510,52 @@ TEST(DpSystem, TwoBodiesInTheReading) {
   EXPECT_EQ(text(1, kPositioningText, 15), packed_text("One", 60));  // TXPOS kept
 }
 
+// The two bodies' DP records as a model reaches them, through the view built from each body's
+// status and positioning words: the words the cards gave (the barge a PID controller in mode 2 at
+// 100, 50 and 30 degrees, the tug a Kalman filter on guidance starting at 300 s, allocating by method 2).
+TEST(DpSystem, EachBodyReachesItsOwnRecordsThroughTheView) {
+  const ReadRun run(two_dp_bodies(kTugGuidance));
+  expect_read_in_full(run);
+  const auto dp = [&](int32_t ib) {
+    return dp_record(run.status(ib), run.body(ib), run.ints(kKdyn), run.reals(kRdyn));
+  };
+  const DpRecord<const int32_t, const float> barge = dp(1), tug = dp(2);
+  ASSERT_TRUE(barge);
+  ASSERT_TRUE(tug);
+  EXPECT_EQ(barge.ints(), run.ints(kKdyn));
+  EXPECT_EQ(tug.reals(), run.reals(kRdyn) + 59);
+  EXPECT_EQ(barge.type(), kPidController);
+  EXPECT_EQ(barge[kDpMode], 2);
+  EXPECT_TRUE(barge.is_on());
+  EXPECT_FLOAT_EQ(barge[kDpXref], 100);
+  EXPECT_FLOAT_EQ(barge[kDpYref], 50);
+  EXPECT_NEAR(barge[kDpDref], 30 * kRadiansPerDegree, 1e-6);
+  EXPECT_FLOAT_EQ(barge.real(kDpInitialForce + 1), -500);
+  EXPECT_EQ(tug.type(), kKalmanFilter);
+  EXPECT_EQ(tug[kDpAllocation], 2);
+  EXPECT_FLOAT_EQ(tug[kDpGuidanceStart], 300);
+  // Neither follows a body: each is its own reference.
+  EXPECT_FALSE(barge.follows_body());
+  EXPECT_EQ(tug.reference_body(2), 2);
+}
+
+// A set point that follows a body names it, or the body itself without a reference body.
+TEST(DpSystem, TheViewNamesTheFollowedBody) {
+  int32_t k[kDpIntWords] = {};
+  float r[kDpRealWords] = {};
+  const DpRecord<int32_t, float> dp(k, r);
+  EXPECT_FALSE(dp.follows_body());
+  EXPECT_EQ(dp.reference_body(3), 3);
+  k[kDpHeadingReference - 1] = kDpFollowsBody;
+  EXPECT_TRUE(dp.follows_body());
+  k[kDpHeadingReference - 1] = 1;
+  k[kDpXyReference - 1] = kDpFollowsBody;
+  k[kDpReferenceBody - 1] = 1;
+  EXPECT_TRUE(dp.follows_body());
+  EXPECT_EQ(dp.reference_body(3), 1);
+  EXPECT_FALSE((DpRecord<int32_t, float>()));
+}
+
 // An external reference takes the next entry of the library point table (array 37, whose entry
 // 1 is 1): entry 2 = 1 + its 4 points.
 TEST(DpSystem, ExternalReferenceInTheReading) {

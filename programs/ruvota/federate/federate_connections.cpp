@@ -35,7 +35,7 @@ constexpr int32_t kCouplingNamespace = 10;
 constexpr int32_t kRouteSoilModel = kOpenStructure;
 // The soil federate's value of a route point goes to the small-body record's first contact
 // level, word 12 of the record that body word 70 locates.
-constexpr int32_t kRouteValueWord = kSbFirstContact;
+constexpr SmallBodyWord kRouteValueWord = kSbFirstContact;
 
 const KavClass kPointClass = KavClass::kConnectionPoint;
 const KavClass kEndClass = KavClass::kConnectableLineEnd;
@@ -101,11 +101,8 @@ bool list(const FederateModel& m, int32_t ib, int32_t k) {
   return true;
 }
 
-const int32_t* dp_record(const FederateModel& m, int32_t ib) {
-  const WorkspaceArrays& a = m.arrays();
-  if (!a.present(kKdyn) || !a.present(kIrbdy)) return nullptr;
-  const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), m.key()[kNirbdy], ib);
-  return dp_int_record(status[kDpStatus], m.body(ib)[kPositioningIntStart], a.ints(kKdyn));
+DpRecord<const int32_t, const float> dp_record(const FederateModel& m, int32_t ib) {
+  return dp_record(m.arrays(), ib);
 }
 
 // The HLA name of external force j of body ib: the name lines of the external forces follow
@@ -163,16 +160,16 @@ std::vector<int32_t> pipe_route_bodies(const FederateModel& m) {
 }
 
 bool federation_dp_reference(const FederateModel& m, int32_t ib) {
-  const int32_t* kdyn = dp_record(m, ib);
-  if (!kdyn) return false;
+  const DpRecord<const int32_t, const float> dp = dp_record(m, ib);
+  if (!dp) return false;
   std::string kind(8, ' ');
-  UNPACK_TEXT_WORDS(FStr(kind), kdyn + (kDpReference - 1), 2);
+  UNPACK_TEXT_WORDS(FStr(kind), &dp[kDpReference], 2);
   return kind == "HLAREF  ";
 }
 
 bool commanded_dp_force(const FederateModel& m, int32_t ib) {
-  const int32_t* kdyn = dp_record(m, ib);
-  return kdyn && (kdyn[kDpManual - 1] == 1 || kdyn[kDpManual - 1] == 2);
+  const DpRecord<const int32_t, const float> dp = dp_record(m, ib);
+  return dp && (dp[kDpManual] == 1 || dp[kDpManual] == 2);
 }
 
 // Every kind of this file has its objects: nothing is refused.
@@ -228,8 +225,9 @@ bool reference_point_start_values(FederateStartUp& s) {
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = s.federate().tables.reference_point(ib);
     if (o < 0) continue;
-    const float* rdyn = m.arrays().reals(kRdyn) + (m.body(ib)[kPositioningRealStart] - 1);
-    const double position[6] = {rdyn[kDpXref - 1], rdyn[kDpYref - 1], 0, 0, 0, rdyn[kDpDref - 1]};
+    const DpRecord<const int32_t, const float> dp = dp_record(m, ib);
+    if (!dp) continue;  // a reference point is a DP reference's
+    const double position[6] = {dp[kDpXref], dp[kDpYref], 0, 0, 0, dp[kDpDref]};
     const double zeros[6] = {0, 0, 0, 0, 0, 0};
     if (!s.upd(o, R, kav::kRefPosition, position, 6) || !s.upd(o, R, kav::kRefVelocity, zeros, 6) ||
         !s.updc(o, R, kav::kRefCInfo, kav_nul_field(m.body_text(ib, kHlaExportText), 120)) ||
@@ -252,8 +250,8 @@ bool connection_start_values(FederateStartUp& s) {
     const size_t at = TimeDomainFederate::kThrusterSumWords * static_cast<size_t>(ib - 1);
     const double dinfo[2] = {at + 1 < f.thruster_sums.size() ? f.thruster_sums[at] : 0.0,
                              at + 1 < f.thruster_sums.size() ? f.thruster_sums[at + 1] : 0.0};
-    const int32_t* kdyn = dp_record(m, ib);
-    const double point[3] = {kdyn ? static_cast<double>(kdyn[kDpManual - 1]) : 0.0, 0, 0};
+    const DpRecord<const int32_t, const float> dp = dp_record(m, ib);
+    const double point[3] = {dp ? static_cast<double>(dp[kDpManual]) : 0.0, 0, 0};
     const double zeros[6] = {0, 0, 0, 0, 0, 0};
     const int32_t info = 120;
     if (!s.updi(o, F, kav::kForceIInfo, &info, 1) || !s.upd(o, F, kav::kForceDInfo, dinfo, 2) ||
@@ -481,10 +479,13 @@ void UPD_HLA_PIPE_ROUTE(const FederateModel& m, int32_t lpu, int32_t& ierr) {
     for (int32_t i = 0; fits && i < 4 * n; ++i) fits = std::isfinite(got[i]);
     if (fits) {
       std::copy(got, got + 4 * n, c.point_z_inc.begin());
-      float* rsml = m.arrays().reals(kRsml);
-      for (int32_t i = 0; i < n; ++i)
-        rsml[m.body(c.route_bodies[i])[kSmallBodyStart] - 1 + (kRouteValueWord - 1)] =
-            static_cast<float>(c.point_z_inc[4 * i]);
+      const WorkspaceArrays& a = m.arrays();
+      for (int32_t i = 0; i < n; ++i) {
+        const int32_t ib = c.route_bodies[i];
+        const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), m.key()[kNirbdy], ib);
+        if (const SmallBodyTable<float> sb = small_body(status, m.body(ib), a.reals_or_null(kRsml)))
+          sb[kRouteValueWord] = static_cast<float>(c.point_z_inc[4 * i]);
+      }
     } else if (st == 0) {
       fio::Rec r;
       r.A(" *** WARNING, POINTZINC OF THE PIPE ROUTE").I(count, 6)

@@ -38,9 +38,10 @@ void FederateSlender::raise(const SlenderCounts& c) {
 
 CatenaryLineCounts catenary_line_counts(const int32_t* kint, bool profiles) {
   CatenaryLineCounts c;
-  c.kind = kint[kLineType - 1];
+  const CatenaryLineRecord<const int32_t> line =
+      catenary_line(kint, static_cast<const float*>(nullptr));
+  c.kind = line[kLineType];
   if (c.kind == kDirectInputLine || !profiles) return c;
-  const CatenaryLineRecord<const int32_t> line(kint, nullptr, kint[kLineBuoyCount - 1]);
   if (line.profile_switch() != 1) return c;
   c.segments = line.segments();
   c.profile_elements = line.profile_elements();
@@ -347,11 +348,11 @@ struct SlenderFill {
         fs.element_segment[2 * seg] = fs.element_segment[2 * seg + 1] = el + 1;
         node += 2, ++el, ++seg;
       } else {
-        const CatenaryLineRecord<const int32_t> line(e.ints, e.reals, e.ints[kLineBuoyCount - 1]);
-        const float* p = e.reals + (kLineFairlead - 1);
+        const CatenaryLineRecord<const int32_t> line = catenary_line(e.ints, e.reals);
         float fair[3];
         for (int32_t i = 0; i < 3; ++i)
-          fair[i] = static_cast<float>(x[i] + r[i] * p[0] + r[3 + i] * p[1] + r[6 + i] * p[2]);
+          fair[i] = static_cast<float>(x[i] + r[i] * line.fairlead(0) + r[3 + i] * line.fairlead(1) +
+                                       r[6 + i] * line.fairlead(2));
         const int32_t want = lc.profile_elements + 1;
         int32_t nn = 0;
         CATENARY_LINE_PROFILE(e.ints, e.reals, fair, store, w1.data(), w2.data(), w3.data(),

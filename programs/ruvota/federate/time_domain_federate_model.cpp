@@ -77,7 +77,7 @@ bool FederateModel::driven_body(int32_t ib) const {
 }
 
 float* FederateModel::point_reals(int32_t p) const {
-  return a_.reals(kCouplingPointReals) + (point(p)[kPointDataStart] - 1);
+  return point(p).reals_in(a_.reals(kCouplingPointReals));
 }
 
 float* FederateModel::point_block(int32_t p) const {

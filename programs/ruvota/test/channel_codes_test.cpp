@@ -241,9 +241,13 @@ TEST(ChannelCodes, EachLayoutGivesItsCodes) {
        member(THRSTO, kThrusterKind, "SUM THRUSTER FORCES", 0, false), "", {11, 21, 22}},
       {"Kalman-filter estimators, group 2 only", kDpEstimatorKind, 1,
        [](Synthetic& y, ChannelTables& t) {
+         // A DP body as the reader leaves it: its group read, both records from word 1.
          int32_t* k = y.make(kKdyn, 30);
          k[1] = 2;
+         y.make(kRdyn, 90);
          y.body(1)[kPositioningIntStart] = 1;
+         y.body(1)[kPositioningRealStart] = 1;
+         y.status(1, kDpStatus) = 1;
          select(t, kDpEstimatorKind, 1, kResultChannel);
        },
        member(DYNSTO, kDpEstimatorKind, "DP-ESTIMATORS", 0, true),

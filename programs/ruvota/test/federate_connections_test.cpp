@@ -94,6 +94,7 @@ struct Harbour {
     body(3)[kBodyType] = kSmallVolumeBody;
     body(3)[kSoilModel] = kOpenStructure;
     body(3)[kSmallBodyStart] = 1;
+    status(3)[kSmallBodyStatus] = 1;  // its small-body group read, which gives the soil model
     a().doubles(kStateArray)[24] = 30.5;
     a().doubles(kStateArray)[25] = -4.25;
 
