@@ -69,7 +69,9 @@ TEST(GeneralLineInputRanges, EveryRoadRefusesAnImpossibleLine) {
     const std::string static_print = read_file("prs-TEST.lis");
     EXPECT_NE(k.status, 0) << k.output;
     EXPECT_NE(static_print.find(c.message), std::string::npos) << static_print;
-    if (c.located) EXPECT_NE(static_print.find(location), std::string::npos) << static_print;
+    if (c.located) {
+      EXPECT_NE(static_print.find(location), std::string::npos) << static_print;
+    }
     EXPECT_FALSE(std::filesystem::exists("ini-TEST-A1.qob"));
     for (const std::string extra : {"", "dynamic_general_lines = PORT\n"}) {
       SCOPED_TRACE(extra.empty() ? "quasi-static lines" : "dynamic lines");
