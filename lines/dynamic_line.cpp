@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "frame/core/checks.h"
 #include "frame/core/geometry.h"
@@ -940,6 +941,8 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
         worst = std::max(worst, std::fabs(res[3 * k + j]));
         squares += res[3 * k + j] * res[3 * k + j];
       }
+    // A force that is no number (a shape gone astray) is no rest: never below a tolerance.
+    if (!std::isfinite(squares)) worst = squares = std::numeric_limits<double>::infinity();
     return worst;
   };
   // Where Newton's steps stall (a start far from the profile, elements that touch down or go
@@ -948,12 +951,18 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
   int32_t relaxations = 0;
   auto relax = [&]() {
     std::fill(v_.begin(), v_.end(), 0.0);
+    const std::vector<double> from = r_;
     double last = 0.0;
     for (int32_t k = 0; k < 200000; ++k) {
       evaluate_forces();
       accelerate(substep_, false);
       double kinetic = 0.0;
       for (size_t i = 0; i < v_.size(); ++i) kinetic += v_[i] * v_[i];
+      if (!std::isfinite(kinetic)) {
+        // The relaxation ran away: back to where it started, which Newton's steps then judge.
+        r_ = from;
+        break;
+      }
       if (kinetic < last) std::fill(v_.begin(), v_.end(), 0.0);
       last = kinetic < last ? 0.0 : kinetic;
       if (k % 1000 == 999 && residual() <= 1.0e-4 * scale) break;

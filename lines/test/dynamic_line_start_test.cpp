@@ -104,5 +104,30 @@ TEST(DynamicLineChecks, ASubstepAboveTheStableOneOrAnElementOutOfRangeStops) {
   EXPECT_GE(line.tension(line.elements() - 1), 0.0);
 }
 
+
+// Slack lines hanging free between two points (no seabed), from taut to slack by 40 %: a
+// settling either finds the rest, every node a number and every free node in balance, or says it
+// did not; it never reports a rest of positions that are no number (a relaxation that ran away
+// once left such a shape and its residual, no number, passed every tolerance).
+TEST(DynamicLineStart, ASettlingThatRunsAwayIsNoRest) {
+  const double anchor[3] = {0, 0, -60.0}, fairlead[3] = {40.0, 15.0, -2.0};  // 72.0 m apart
+  for (const double length : {70.0, 72.5, 75.0, 80.0, 100.0}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    DynamicLine line;
+    std::string why;
+    ASSERT_TRUE(line.build({uniform_segment(length, 20, 0.1, 0.05, 0.3, 1.0e6)}, {},
+                           DynamicLineEnvironment{}, anchor, fairlead, {}, why))
+        << why;
+    const bool settled = line.settle();
+    for (int32_t i = 0; i < line.nodes(); ++i)
+      for (int32_t j = 0; j < 3; ++j) ASSERT_TRUE(std::isfinite(line.position(i)[j])) << i;
+    if (length == 70.0 || length == 100.0) {
+      EXPECT_TRUE(settled);
+    }
+    if (!settled) continue;
+    for (int32_t e = 0; e < line.elements(); ++e) ASSERT_TRUE(std::isfinite(line.tension(e))) << e;
+  }
+}
+
 }  // namespace
 }  // namespace vork
