@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -274,10 +275,42 @@ void write_framed(FCStr text, int32_t lut, int32_t lpu, bool terminal) {
 
 bool is_power_of_two(int32_t k) { return k > 0 && (k & (k - 1)) == 0; }
 
-// After the last force sweep of the iteration: false, with the warning on the print unit (and
-// the terminal when asked), when a DP-held body's thrusters fell short of its demand.
+// The identifier of body ib, blanks when the namespace does not give it.
+constexpr int32_t kBodyNamespace = 1;
+FText<8> body_identifier(int32_t ib) {
+  FText<8> id;
+  int32_t st = 0;
+  NS_GET_ID(ib, id.s(), kBodyNamespace, st);
+  return st < 0 ? FText<8>() : id;
+}
+
+// A warning of the equilibrium iteration, after a blank line, on the print unit and (when
+// asked) the terminal.
+void say_after_iteration(std::initializer_list<const fio::Rec*> lines, int32_t lut, int32_t lpu,
+                         bool terminal) {
+  for (int32_t unit : {lpu, terminal ? lut : -1}) {
+    if (unit < 0) continue;
+    WRITE_BLANK_LINES(1, unit);
+    for (const fio::Rec* r : lines) fio::put(unit, *r);
+  }
+}
+
+// After the last force sweep of the iteration, whose state the statics print and write: the cut
+// of a DP body's total thrust to THRMAX said on the print unit (and the terminal when asked);
+// false, with the warning there, when a DP-held body's thrusters fell short of its demand.
 bool dp_demand_delivered(int32_t lut, int32_t lpu, bool terminal) {
   const StaticDpShortfall& sf = static_dp_shortfall();
+  if (sf.cut_bodies > 0) {
+    fio::Rec head;
+    head.A(" *** WARNING, THRUST ALLOCATION: THE TOTAL THRUST OF BODY").I(sf.cut_ib, 4).X(1)
+        .A(body_identifier(sf.cut_ib).cs().view(), 8).E(sf.cut_total, 11, 3)
+        .A(" EXCEEDS THRMAX").E(sf.cut_limit, 11, 3);
+    fio::Rec scaled;
+    scaled.A("     THE THRUSTERS ARE SCALED TOGETHER TO THRMAX AT THE STATIC POSITIONS");
+    fio::Rec count;
+    count.A("     BODIES CUT TO THRMAX:").I(sf.cut_bodies, 4);
+    say_after_iteration({&head, &scaled, &count}, lut, lpu, terminal);
+  }
   if (sf.bodies == 0) return true;
   fio::Rec head;
   head.A(" *** WARNING, THE THRUSTERS OF BODY").I(sf.ib, 4)
@@ -290,11 +323,7 @@ bool dp_demand_delivered(int32_t lut, int32_t lpu, bool terminal) {
   for (float v : sf.delivered) delivered.E(v, 13, 5);
   fio::Rec count;
   count.A("     BODIES SHORT OF THEIR DP DEMAND:").I(sf.bodies, 4);
-  for (int32_t unit : {lpu, terminal ? lut : -1}) {
-    if (unit < 0) continue;
-    WRITE_BLANK_LINES(1, unit);
-    for (const fio::Rec* r : {&head, &demand, &delivered, &count}) fio::put(unit, *r);
-  }
+  say_after_iteration({&head, &demand, &delivered, &count}, lut, lpu, terminal);
   return false;
 }
 

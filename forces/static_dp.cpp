@@ -179,7 +179,9 @@ void STADP(const DpRecord<const int32_t, float>& dp, const double* state, const 
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
            float* work, int32_t lpu, int32_t& ierr, const float* held) {
-  static_dp_shortfall().last = false;
+  StaticDpShortfall& sf = static_dp_shortfall();
+  sf.last = false;
+  sf.last_cut = 0.0f;
   const DpEnvironment env{wind, drift, current, posi, cpl, held};
   float demand[3];
   const int32_t st = dp_demanded_force(dp, state, gamma, mass, inertia, env, demand);
@@ -192,8 +194,9 @@ void STADP(const DpRecord<const int32_t, float>& dp, const double* state, const 
     return;
   }
   int32_t ia = 0;
+  sf.last_limit = total_thrust_limit(dp.ints(), dp.reals());
   ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, dp.ints(), demand, nthr, nsize, work, lpu, ia, 0.0f,
-         total_thrust_limit(dp.ints(), dp.reals()));
+         sf.last_limit, &sf.last_cut);
   if (traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr)) return;
   if (!dp.is_on() || dp[kDpAllocation] < 1) return;  // nothing allocated
   if (!settle_on_allocation(dp, demand, kthr, rthr, kthr_ptr, rthr_ptr, nthr, lpu, ierr))
@@ -204,6 +207,12 @@ StaticDpShortfall& static_dp_shortfall() { return rt().state<StaticDpShortfall>(
 
 void book_static_dp_shortfall(int32_t ib) {
   StaticDpShortfall& sf = static_dp_shortfall();
+  if (sf.last_cut > 0.0f && sf.cut_bodies++ == 0) {
+    sf.cut_ib = ib;
+    sf.cut_total = sf.last_cut;
+    sf.cut_limit = sf.last_limit;
+  }
+  sf.last_cut = 0.0f;
   if (!sf.last) return;
   sf.last = false;
   if (sf.bodies++ > 0) return;

@@ -73,19 +73,27 @@ void STADP(const DpRecord<const int32_t, float>& dp, const double* state, const 
 // delivery (Fx, Fy [F], Mz [FL], body axes). The caller of the static sum books `last` for the
 // body after each body's sum (book_static_dp_shortfall) and clears the record at body 1 of a
 // sweep: `bodies` counts the bodies short of their demand, `ib` and the two vectors are the
-// first one's. An equilibrium with such a body is no DP equilibrium.
+// first one's. An equilibrium with such a body is no DP equilibrium. The cut of the total
+// thrust to THRMAX (ADMALO's total_limit) is booked the same way: STADP sets `last_cut` to the
+// total before the cut, `cut_bodies` counts the bodies cut, `cut_ib` and the two values are the
+// first one's; so that what the statics say of it holds at the state they end on.
 inline constexpr float kDpDemandTolerance = 1.0e-3f;
 struct StaticDpShortfall {
   bool last = false;
   float last_demand[3] = {0, 0, 0};
   float last_delivered[3] = {0, 0, 0};
+  float last_cut = 0;    // the total thrust the last allocation cut to THRMAX, 0 for none [F]
+  float last_limit = 0;  // its THRMAX [F]
   int32_t bodies = 0;
   int32_t ib = 0;
   float demand[3] = {0, 0, 0};
   float delivered[3] = {0, 0, 0};
+  int32_t cut_bodies = 0;
+  int32_t cut_ib = 0;
+  float cut_total = 0, cut_limit = 0;  // [F]
 };
 StaticDpShortfall& static_dp_shortfall();
-// Books the last STADP's shortfall, if any, for body ib, and clears `last`.
+// Books the last STADP's shortfall and cut, if any, for body ib, and clears `last`, `last_cut`.
 void book_static_dp_shortfall(int32_t ib);
 
 // WAVETP (13 arguments): irew, iirw the selected regular and irregular wave (one of them > 0);

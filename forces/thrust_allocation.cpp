@@ -292,10 +292,10 @@ float deliverable_thrust(const int32_t* k, const float* r, float t, float a, int
 // The total thrust limit on the result pairs: the total thrust, the sum of |T| over the intact
 // thrusters with each commanded T held within what the thruster gives, above `limit` scales
 // every thruster's thrust by the same factor limit / total, so that the force keeps its
-// direction and its point of action; the first cut of a run is said on the print unit.
-void limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
-                        const int32_t* rthr_ptr, int32_t nt, float limit, float* pairs,
-                        int32_t lpu, int32_t& ierr) {
+// direction and its point of action. Returns the total before a cut, 0 when there was none.
+double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                          const int32_t* rthr_ptr, int32_t nt, float limit, float* pairs,
+                          int32_t lpu, int32_t& ierr) {
   assert(limit > 0.0f && nt <= kMaxThrustersPerBody);
   float given[kMaxThrustersPerBody] = {};
   double total = 0.0;
@@ -306,9 +306,14 @@ void limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t* k
                                       pairs[2 * j - 1], lpu, ierr);
     total += std::fabs(given[j - 1]);
   }
-  if (total <= limit) return;
+  if (total <= limit) return 0.0;
   const float scale = static_cast<float>(limit / total);
   for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = given[j] * scale;
+  return total;
+}
+
+// The first cut of a run, said on the print unit.
+void say_first_total_cut(double total, float limit, int32_t lpu) {
   AllocationMemory& mem = rt().state<AllocationMemory>();
   if (mem.total_said) return;
   mem.total_said = true;
@@ -427,8 +432,9 @@ void ALLOC_THR(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
 
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
-            int32_t lpu, int32_t& ierr, float h, float total_limit) {
+            int32_t lpu, int32_t& ierr, float h, float total_limit, float* cut_total) {
   assert(h >= 0.0f);
+  if (cut_total) *cut_total = 0.0f;
   if (nt > 0 && (!work || n < 2 * std::min(nt, kMaxThrustersPerBody))) {
     fio::Rec r;
     r.A(" *** ERROR, THRUST ALLOCATION: WORK ARRAY OF LEADING DIMENSION").I(n, 4)
@@ -462,8 +468,14 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
       }
       if (kdyn[kDpThrustLimit - 1] == 1 && total_limit > 0.0f) {
         st = 0;
-        limit_total_thrust(kthr, rthr, kthr_ptr, rthr_ptr, nt, total_limit, work, lpu, st);
+        const double total =
+            limit_total_thrust(kthr, rthr, kthr_ptr, rthr_ptr, nt, total_limit, work, lpu, st);
         traced_error_exit(st < 0, "ADMALO", 3000, lpu, ierr);
+        if (cut_total) {
+          *cut_total = static_cast<float>(total);
+        } else if (total > 0.0) {
+          say_first_total_cut(total, total_limit, lpu);
+        }
       }
     }
   } else if (idpmod == 0 && nt > 0) {

@@ -61,12 +61,16 @@ inline int32_t allocation_inverse_word(int32_t n) { return 5 * n + 1; }
 // thrusters stand on the least-squares solution.
 // total_limit: THRMAX [F] (total_thrust_limit), applied with IMAXTH 1 (KDYN word 3) on the
 // allocated pairs in both cases: the total thrust, sum of |T| over the intact thrusters each held
-// within what it gives, above the limit scales every thrust by limit / total; the first cut of a
-// run writes " *** WARNING, THRUST ALLOCATION: THE TOTAL THRUST ... EXCEEDS THRMAX ...". A
-// failing efficiency table there: IERR -1, trace "ADMALO" 3000.
+// within what it gives, above the limit scales every thrust by limit / total. Without
+// `cut_total` (the time domain) the first cut of a run writes " *** WARNING, THRUST ALLOCATION:
+// THE TOTAL THRUST ... EXCEEDS THRMAX ... (SAID ONCE PER RUN)"; with it (the statics, which say
+// the cut of the state they end on, not of every evaluation on the way) nothing is written and
+// the total before the cut goes there [F], 0 without a cut. A failing efficiency table there:
+// IERR -1, trace "ADMALO" 3000.
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
-            int32_t lpu, int32_t& ierr, float h = 0.0f, float total_limit = 0.0f);
+            int32_t lpu, int32_t& ierr, float h = 0.0f, float total_limit = 0.0f,
+            float* cut_total = nullptr);
 
 // The total thrust limit of a body's DP records: THRMAX [F] (RDYN word 11) with IMAXTH 1 (KDYN
 // word 3), else 0 (none).
