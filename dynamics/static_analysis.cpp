@@ -534,8 +534,6 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
     ~GuardRelease() { g.deferred = false; }
   } const release{guard};
   int32_t restarts = 0;
-  // The last sweep was the acceptance test's, at rest at the state the search ends on.
-  bool last_sweep_at_rest = false;
   {
     const RunningIndication running(user_routines);
     if (!user_routines && p.max_steps >= 1) system_info();
@@ -574,7 +572,6 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
         continue;
       }
       if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
-      last_sweep_at_rest = false;
       std::copy(w.positions_now.begin(), w.positions_now.end(), w.last_positions.begin());
       std::copy_n(s.doubles(kAccglbArray), 6 * nbody, w.last_accelerations.data());
       if (!batch && is_power_of_two(k) && k <= kLastReportedStep) {
@@ -592,18 +589,6 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
                 w.positions.data(), w.state.data(), w.accglb.data(), w.velloc.data(), found, tp,
                 lpu, ierr);
       guard.deferred = deferring;
-      if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
-      last_sweep_at_rest = true;
-    }
-    // The warnings below are of the last sweep: a search that ends on a step is swept once
-    // more at rest there (the acceptance test's sweep, its verdict unused), so that they are of
-    // the static positions that are printed and written.
-    if (!last_sweep_at_rest) {
-      guard.deferred = false;
-      bool at_rest_accepted = false;
-      ACCEPT_EQ(ws, ipdms, dt, st.tolerances, w.free_dofs.data(), w.eliminated.data(),
-                w.positions.data(), w.state.data(), w.accglb.data(), w.velloc.data(),
-                at_rest_accepted, tp, lpu, ierr);
       if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
     }
   }

@@ -123,10 +123,8 @@ inline bool acceleration_accepted(double acceleration, float limit) {
 // been built by GEN_EQAMS and the static positions loaded into the state). Interactive: the five
 // parameters and "Add critical damping ?" are asked; batch: taken from the CALC_EQ command, and
 // the batch equilibrium-found flag is set false on entry and true when accepted. The result is
-// written in words on the print unit (and the terminal, interactive), after the warnings of
-// the state the search ends on: a DP body's total thrust cut to THRMAX, a DP body's thrusters
-// short of their demand (which is no equilibrium). That state is swept at rest once more when
-// the search ends on a step. Not finding the equilibrium is no error. Failure: IERR -1, trace "EQUINT" 100 (prompt), 900 (yes/no), 2000
+// written in words on the print unit (and the terminal, interactive). Not finding the
+// equilibrium is no error. Failure: IERR -1, trace "EQUINT" 100 (prompt), 900 (yes/no), 2000
 // (step or acceptance test), 1000-1006 (work storage).
 void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
             const TestPrintTable& tp, int32_t lpu, int32_t& ierr);
