@@ -295,9 +295,10 @@ void say_after_iteration(std::initializer_list<const fio::Rec*> lines, int32_t l
   }
 }
 
-// After the last force sweep of the iteration, whose state the statics print and write: the cut
-// of a DP body's total thrust to THRMAX said on the print unit (and the terminal when asked);
-// false, with the warning there, when a DP-held body's thrusters fell short of its demand.
+// After the last force sweep of the iteration (at an equilibrium found, the check at rest at the
+// static positions that the statics print and write): the cut of a DP body's total thrust to
+// THRMAX said on the print unit (and the terminal when asked); false, with the warning there,
+// when a DP-held body's thrusters fell short of its demand.
 bool dp_demand_delivered(int32_t lut, int32_t lpu, bool terminal) {
   const StaticDpShortfall& sf = static_dp_shortfall();
   if (sf.cut_bodies > 0) {
@@ -306,7 +307,7 @@ bool dp_demand_delivered(int32_t lut, int32_t lpu, bool terminal) {
         .A(body_identifier(sf.cut_ib).cs().view(), 8).E(sf.cut_total, 11, 3)
         .A(" EXCEEDS THRMAX").E(sf.cut_limit, 11, 3);
     fio::Rec scaled;
-    scaled.A("     THE THRUSTERS ARE SCALED TOGETHER TO THRMAX AT THE STATIC POSITIONS");
+    scaled.A("     THE THRUSTERS ARE SCALED TOGETHER TO THRMAX AT THE END OF THE SEARCH");
     fio::Rec count;
     count.A("     BODIES CUT TO THRMAX:").I(sf.cut_bodies, 4);
     say_after_iteration({&head, &scaled, &count}, lut, lpu, terminal);

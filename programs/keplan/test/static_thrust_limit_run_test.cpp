@@ -2,8 +2,9 @@
 // as a user runs it: keplan in batch on the tow example (the DP vessel body 2, behind it the
 // barge on the towline) and on the gangway example with its bodies in the other order (the DP
 // vessel body 1, the moored barge body 2). The cut is said once, after the equilibrium search,
-// of the state the statics end on and print: not of the search's first steps, whose thrust
-// passes a limit that the equilibrium's stays below, nor of the eigen analysis' excursions.
+// of the last force evaluation of the search (at an equilibrium, the state printed and written):
+// not of its first steps, whose thrust passes a limit that the equilibrium's stays below, nor of
+// the eigen analysis' excursions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,7 +128,13 @@ std::vector<double> shortfall_line(const std::string& print, const std::string& 
 
 const std::string kTowCommands = read_file(example_file("static.cmd", "tow"));
 
-TEST(StaticThrustLimit, TheTowSaysNoCutWhereOnlyTheSearchsFirstStepsPassTheLimit) {
+// The tow's commands with their equilibrium search stopped after `steps` pseudo-time steps.
+std::string stopped_search(int32_t steps) {
+  return replaced(kTowCommands, "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\n",
+                  "CALC_EQ   150.0  0.01  0.01  1.0  " + std::to_string(steps) + "  1\n");
+}
+
+TEST(StaticThrustLimit, TheTowSaysNoCutWhereOnlyTheSearchsStartPassesTheLimit) {
   TempDir dir;
   // The example's limit of 480 kN is far above the equilibrium's thrust: what the statics
   // print there is the thrust that a limit of 450 kN must leave as it is.
@@ -137,8 +144,15 @@ TEST(StaticThrustLimit, TheTowSaysNoCutWhereOnlyTheSearchsFirstStepsPassTheLimit
   ASSERT_EQ(free_thrust.thrusters, 4);
   EXPECT_NEAR(free_thrust.total, 351.6, 1.0);
 
-  // THRMAX 450: the equilibrium, its eigen analysis (CALC_EIG's excursions) and the static
-  // condition as without a limit, and nothing said of a cut.
+  // THRMAX 450 at the start positions, where the search begins: the static condition printed
+  // there (no search) is cut to the limit.
+  const Statics start = keplan(tow(450.0), "TOW", "READ_SYS\nPRINT_RES 1\nSTA_EXIT\n");
+  ASSERT_EQ(start.status, 0) << start.print;
+  const PrintedThrust start_thrust = printed_thrust(start.print, "VESSEL");
+  EXPECT_NEAR(start_thrust.total, 450.0, start_thrust.resolution);
+
+  // The search from there, its eigen analysis (CALC_EIG's excursions) and the static condition
+  // as without a limit, and nothing said of a cut.
   const Statics limited = keplan(tow(450.0), "TOW", kTowCommands);
   ASSERT_EQ(limited.status, 0) << limited.print;
   EXPECT_TRUE(has(limited.print, "Equilibrium positions have been found"));
@@ -147,38 +161,29 @@ TEST(StaticThrustLimit, TheTowSaysNoCutWhereOnlyTheSearchsFirstStepsPassTheLimit
   const PrintedThrust thrust = printed_thrust(limited.print, "VESSEL");
   EXPECT_NEAR(thrust.total, free_thrust.total, free_thrust.resolution);
 
-  // The same limit on a search stopped after its first pseudo-time step: that step's thrust is
-  // above 450 kN, and the statics, ending there, say so. The cut total is the demand (the two
-  // main propellers push along x alone) and the thrusters deliver THRMAX along x.
-  const Statics first =
-      keplan(tow(450.0), "TOW",
-             replaced(kTowCommands, "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\n",
-                      "CALC_EQ   150.0  0.01  0.01  1.0  1  1\n"));
-  EXPECT_EQ(first.status, 1) << first.print;
-  ASSERT_EQ(count_of(first.print, kCutWarning), 1u) << first.print;
-  const SaidCut cut = said_cut(first.print);
-  EXPECT_EQ(cut.body, 2);
-  EXPECT_EQ(cut.name, "VESSEL");
-  EXPECT_DOUBLE_EQ(cut.limit, 450.0);
-  EXPECT_GT(cut.total, 450.0);
-  const std::vector<double> demanded = shortfall_line(first.print, "DEMANDED ");
-  const std::vector<double> delivered = shortfall_line(first.print, "DELIVERED");
-  ASSERT_EQ(demanded.size(), 3u) << first.print;
-  ASSERT_EQ(delivered.size(), 3u);
-  EXPECT_NEAR(cut.total, demanded[0], 0.5);
-  EXPECT_NEAR(delivered[0], 450.0, 0.01);
+  // A search stopped after three steps ends where the thrust is below the limit, though its
+  // first two steps began above it (457 and 451 kN): no equilibrium, and nothing said of a cut.
+  const Statics one = keplan(tow(450.0), "TOW", stopped_search(3));
+  EXPECT_EQ(one.status, 1) << one.print;
+  EXPECT_EQ(count_of(one.print, kCutWarning), 0u) << said_cut(one.print).next_lines;
+  const PrintedThrust one_thrust = printed_thrust(one.print, "VESSEL");
+  EXPECT_GT(one_thrust.total, free_thrust.total + 10.0);
+  EXPECT_LT(one_thrust.total, 450.0 - one_thrust.resolution);
 }
 
-TEST(StaticThrustLimit, AnEquilibriumThrustAboveTheLimitIsSaidOnceOfTheBodyInEitherOrder) {
+TEST(StaticThrustLimit, AThrustAboveTheLimitWhereTheSearchEndsIsSaidOnceOfTheBodyInEitherOrder) {
+  const std::string one_step = stopped_search(1);
   struct Case {
     const char* what;
     std::string system, sysid, commands;
     double thrmax;
     int32_t body;
+    bool demand_along_x;  // the thrusters' demand is the two main propellers' push
   } cases[] = {
-      {"the tow, the DP vessel body 2", tow(340.0), "TOW", kTowCommands, 340.0, 2},
+      {"the tow, the DP vessel body 2", tow(340.0), "TOW", kTowCommands, 340.0, 2, false},
+      {"the tow's search stopped after one step", tow(340.0), "TOW", one_step, 340.0, 2, true},
       {"the gangway pair, the DP vessel body 1", gangway_vessel_first(50.0), "GANGWAY",
-       read_file(example_file("static.cmd", "gangway")), 50.0, 1},
+       read_file(example_file("static.cmd", "gangway")), 50.0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,12 +199,22 @@ TEST(StaticThrustLimit, AnEquilibriumThrustAboveTheLimitIsSaidOnceOfTheBodyInEit
     EXPECT_DOUBLE_EQ(cut.limit, c.thrmax);
     EXPECT_GT(cut.total, c.thrmax);
     EXPECT_TRUE(has(cut.next_lines, "     THE THRUSTERS ARE SCALED TOGETHER TO THRMAX AT THE "
-                                    "STATIC POSITIONS\n     BODIES CUT TO THRMAX:   1\n"))
+                                    "END OF THE SEARCH\n     BODIES CUT TO THRMAX:   1\n"))
         << cut.next_lines;
     // The static condition printed is at the limit.
     const PrintedThrust thrust = printed_thrust(s.print, "VESSEL");
     EXPECT_EQ(thrust.thrusters, 4);
     EXPECT_NEAR(thrust.total, c.thrmax, thrust.resolution) << s.print;
+    if (!c.demand_along_x) continue;
+    // Where the demand is a push along x within what the main propellers give, the total cut
+    // is the demand, and the thrusters deliver THRMAX along x: the shortfall warning of the
+    // same state says both.
+    const std::vector<double> demanded = shortfall_line(s.print, "DEMANDED ");
+    const std::vector<double> delivered = shortfall_line(s.print, "DELIVERED");
+    ASSERT_EQ(demanded.size(), 3u) << s.print;
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_NEAR(cut.total, demanded[0], 0.5);
+    EXPECT_NEAR(delivered[0], c.thrmax, 0.01);
   }
 }
 
