@@ -3,7 +3,8 @@
 // PORT L1 (a chain from its port side to the sea bed) dynamic, in a regular wave computed at
 // every step and in the same wave made by FFT alone (the nodes' kinematics from the line's
 // pregenerated grid in depth and time); keplan writes the start, ruvota runs it unattended and
-// the line's stored force is read back from the time series file.
+// the line's stored force is read back from the time series file, and held against the same
+// line built from keplan's file and driven by the library in the closed-form wave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "forces/dynamic_general_lines.h"
 #include "frame/core/geometry.h"
+#include "frame/core/install.h"
+#include "frame/initial_condition.h"
+#include "frame/motion_records.h"
 #include "frame/test/example_runs.h"
+#include "platform/fio/fio.h"
 #include "programs/ruvota/test/glbarge_runs.h"
+#include "qob/workspace.h"
 
 namespace vork {
 namespace {
@@ -48,19 +55,78 @@ double harmonic(const std::vector<double>& x, size_t from, double w, double dt) 
   return std::abs(2.0 * s / static_cast<double>(x.size() - from));
 }
 
+// The run's general line replayed in the test from keplan's initial condition file in the
+// present folder (the line built and driven by the library's own routines, its body held), in the
+// closed-form wave of amplitude amp [L], frequency w [rad/T] and wave number k [1/L] along +y in
+// water of depth h [L] (of the elevation amp sin(w t - k y)), steps of dt [T]: the magnitude of
+// the line's force on the barge at every step, as the run stores it. The wave's kinematics are
+// given as the run evaluates them: each time once, a step ahead, at the nodes as they stand then.
+std::vector<double> replay(double amp, double w, double k, double h, double dt, int32_t steps) {
+  std::vector<double> out;
+  ScopedRuntime rt;
+  WorkspaceBlock block(4000000);
+  std::vector<int32_t> ipdms(1000, 0);
+  const int32_t lpu = GET_INSTALL_PARAM(kPrintUnitParam);
+  fio::open(lpu, "replay.lis", fio::OpenSpec{});
+  int32_t ifile = 0, iresu = 0, ierr = 0;
+  char ident[23];
+  REAINI("TEST", "A1", block.data(), ipdms.data(), 4000000, 2, 0, 0, FStr(ident, 23), ifile, iresu,
+         1, 6, lpu, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(ierr == 0 && prepare_dynamic_general_lines(block.data(), ipdms.data(), true, {},
+                                                         dt, lpu, ierr));
+  fio::close(lpu);
+  if (ierr != 0 || dynamic_general_lines().lines.size() != 1) {
+    ADD_FAILURE() << read_file("replay.lis");
+    return out;
+  }
+  DynamicGeneralLine& d = dynamic_general_lines().lines[0];
+  const DynamicLine& l = d.model;
+  d.waves.wave_values.assign(kDynamicLineWaveSlots * 6 * static_cast<size_t>(l.nodes()), 0.0);
+  auto airy = [&](double t) {
+    double* o = dynamic_line_wave_slot(d.waves, t);
+    for (int32_t i = 0; i < l.nodes(); ++i) {
+      const double* p = l.position(i);
+      const double ph = w * t - k * p[1], z = std::max(std::min(p[2], 0.0), -h);
+      const double ch = std::cosh(k * (z + h)) / std::sinh(k * h);
+      const double sh = std::sinh(k * (z + h)) / std::sinh(k * h);
+      double* v = o + 6 * static_cast<size_t>(i);
+      v[0] = v[3] = 0.0;
+      v[1] = amp * w * ch * std::sin(ph);
+      v[2] = amp * w * sh * std::cos(ph);
+      v[4] = amp * w * w * ch * std::cos(ph);
+      v[5] = -amp * w * w * sh * std::sin(ph);
+    }
+  };
+  const double state[kStateWords] = {}, velloc[6] = {};
+  airy(0.0);
+  airy(dt);
+  for (int32_t m = 0; m < steps; ++m) {
+    if (m > 0) airy((m + 1) * dt);
+    EXPECT_TRUE(FODYGL(block.data(), ipdms.data(), state, velloc, m * dt, 0, 6, ierr));
+    const double* f = l.node_force(l.elements());
+    out.push_back(std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]));
+  }
+  return out;
+}
+
 // A regular wave of 3 m height (amplitude 1.5 m) at 10.24 s (on the FFT's grid: 1024 s over 100,
 // NT 2048 steps of 0.5 s, so that the FFT's wave is the same wave), travelling along the line
 // (towards +y, the line's anchor). The dynamic line's stored force less the still-water run's
-// is the waves' effect on the line (its body held): it swings at the wave's period, by 0.5 kN
-// (the chain hangs from 4 m down to 150 m, where a 10 s wave has long died out); and the two wave roads give the same force within 5 % of that effect (the per-step
-// sum at the nodes as they stand, the grid at their horizontal places at rest and cubic in depth
-// and time). In still water the line keeps its start (the effect is not its own transient).
+// is the waves' effect on the line (its body held): it swings at the wave's period, by about
+// 0.5 kN (the chain hangs from 4 m down to 150 m, where a 10 s wave has long died out). The
+// run's line is the test's line replayed in the closed-form wave within 2 % of that effect (in
+// still water it would be the whole effect off); and the two wave roads give the same force
+// within 5 % of it (the per-step sum at the nodes as they stand, the grid at their horizontal
+// places at rest, cubic in depth and time). In still water the line keeps its start.
 TEST(GeneralLineWavesRun, InARegularWaveTheLineTakesTheParticleMotionByBothWaveRoads) {
   constexpr int32_t kSteps = 164;       // 8 periods of 20.48 steps
   constexpr double kDt = 0.5, kPeriod = 10.24;
+  // amplitude [m], period [s], phase [deg], direction of propagation [deg]
   const std::string wave = "ENVI DATA SPEC\nRegular wave\nOne component of 1.5 m along +y\n\n"
-                           "REGU WAVE SPEC\nSWELL\n1\n1.5 10.24 90.0 0.0\n";
+                           "REGU WAVE SPEC\nSWELL\n1\n1.5 10.24 0.0 90.0\n";
   std::vector<double> force[3];  // still water, per step, FFT
+  std::vector<double> replayed;
   const char* methods[3] = {"wave_method = 3", "wave_method = 3", "wave_method = 2"};
   std::string print;
   for (int32_t road = 0; road < 3; ++road) {
@@ -84,6 +150,13 @@ TEST(GeneralLineWavesRun, InARegularWaveTheLineTakesTheParticleMotionByBothWaveR
         stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, kLineResultant).values;
     ASSERT_EQ(f.size(), static_cast<size_t>(kSteps));
     force[road].assign(f.begin(), f.end());
+    if (road == 1) {
+      double k = 2 * kPi / kPeriod;
+      const double w = k, g = 9.81, h = 150.0;
+      k = w * w / g;
+      for (int32_t it = 0; it < 200; ++it) k = w * w / (g * std::tanh(k * h));
+      replayed = replay(1.5, w, k, h, kDt, kSteps);
+    }
   }
   EXPECT_NE(print.find(" DYNAMIC GENERAL LINE LINE L1 OF SYSTEM PORT: THE WAVES AT ITS NODES"),
             std::string::npos)
@@ -101,6 +174,11 @@ TEST(GeneralLineWavesRun, InARegularWaveTheLineTakesTheParticleMotionByBothWaveR
   }
   // The swing at the wave's period over the last four periods (82 steps).
   const double swing = harmonic(effect[0], kSteps - 82, 2 * kPi / kPeriod, kDt);
+  ASSERT_EQ(replayed.size(), static_cast<size_t>(kSteps));
+  double off = 0.0;
+  for (int32_t k = 0; k < kSteps; ++k) off = std::max(off, std::fabs(replayed[k] - force[1][k]));
+  std::printf("the test's line in the closed-form wave within %.4f kN of the run\n", off);
+  EXPECT_LT(off, 0.02 * largest);
   std::printf("the waves' effect on the line's force: largest %.3f kN, first harmonic %.3f kN; "
               "the two wave roads %.3f kN apart\n", largest, swing, apart);
   EXPECT_GT(largest, 0.25);
