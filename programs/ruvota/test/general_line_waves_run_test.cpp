@@ -161,7 +161,9 @@ TEST(GeneralLineWavesRun, InARegularWaveTheLineTakesTheParticleMotionByBothWaveR
   EXPECT_NE(print.find(" DYNAMIC GENERAL LINE LINE L1 OF SYSTEM PORT: THE WAVES AT ITS NODES"),
             std::string::npos)
       << print;
-  EXPECT_NE(print.find("WAVES BY FFT AT ITS NODES:"), std::string::npos) << print;
+  const size_t grid = print.find("WAVES BY FFT AT ITS NODES:");
+  ASSERT_NE(grid, std::string::npos) << print;
+  std::printf("%s\n", print.substr(grid, print.find('\n', grid) - grid).c_str());
   // Still water: the line keeps its start force.
   const auto [slo, shi] = std::minmax_element(force[0].begin(), force[0].end());
   EXPECT_LT(*shi - *slo, 1e-3 * *shi);
