@@ -1,10 +1,14 @@
-// The waves' particle motion on the nodes of a dynamic general line, on the road a user drives:
-// the barge of sys-GLBARGE.dat held where it lies (its motion given as none), its general line
-// PORT L1 (a chain from its port side to the sea bed) dynamic, in a regular wave computed at
-// every step and in the same wave made by FFT alone (the nodes' kinematics from the line's
-// pregenerated grid in depth and time); keplan writes the start, ruvota runs it unattended and
-// the line's stored force is read back from the time series file, and held against the same
-// line built from keplan's file and driven by the library in the closed-form wave.
+// The dynamic general line of the barge of sys-GLBARGE.dat (the chain PORT L1 from the barge's
+// port side to the sea bed) on the road a user drives, its barge moved as given (its motion
+// file): keplan writes the start, ruvota runs it unattended and the line's stored force is read
+// back from the time series file.
+// - Within a step its end on the barge follows the cubic Hermite path of the end's place and
+//   velocity (the body's, its rotation's included) at the step's two ends, as a dynamic mooring
+//   line's fairlead: the same force at every step of the bodies.
+// - The waves' particle motion acts on its nodes, by the sea computed at every step and by the sea
+//   made by FFT alone (the nodes' kinematics from the line's pregenerated grid in depth and
+//   time), held against the same line built from keplan's file and driven by the library in the
+//   closed-form wave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,30 +33,94 @@ namespace {
 
 using namespace testing;
 using glbarge_runs::glbarge;
-using glbarge_runs::with;
 
-constexpr int32_t kGeneralLineKind = 6;  // response kind of the general-line forces
-constexpr int32_t kLineResultant = 10;   // the first line end's resultant
+// The general-line forces' response kind and the first line end's resultant among them.
+constexpr int32_t kForceKind = 6, kResultant = 10;
+
+// The barge's system with its motion given as input, read from motion.txt (body type 4).
+std::string moved_barge() {
+  return glbarge_runs::with(glbarge(true),
+                            "' body type 1: large volume, total 6 degrees of freedom\n1\n",
+                            "' body type 4: motion given as input, read from a file\n4 1\n"
+                            "motion.txt\n");
+}
+
+// The complex amplitude of x's harmonic of frequency w [rad/T] over its samples dt [T] apart from
+// sample `from` on (about whole periods of it).
+std::complex<double> harmonic(const std::vector<float>& x, size_t from, double w, double dt) {
+  std::complex<double> s = 0;
+  for (size_t i = from; i < x.size(); ++i)
+    s += double{x[i]} * std::polar(1.0, -w * dt * static_cast<double>(i - from));
+  return 2.0 * s / static_cast<double>(x.size() - from);
+}
+
+// The barge moved at 5 s, its general line dynamic, run at body steps of 0.01, 0.1, 0.25 and
+// 0.5 s: the first harmonic of the line's stored force over three periods after two is the same
+// at every step, within 5 % and 5 deg of the 0.01 s run's. Two motions: 2 m of sway (along the
+// line) with 2 deg of roll; 5 deg of roll alone, which moves the line's end 15 m off the
+// centreline up and down by 1.3 m while the body's origin stands still (the end's velocity is
+// all its rotation's). On a straight path within each step the end's velocity jumps at every
+// step, and a path that left out the rotation's velocity would stop the end at every step of
+// the roll: a coarse step would drag the line's answer with it.
+TEST(GeneralLineBodyStepRun, ABargeMovedAsGivenPullsTheSameForceOnItsGeneralLineAtEveryStep) {
+  const std::string system = moved_barge();
+  const double period = 5.0, w = 2 * kPi / period;
+  struct Motion {
+    double sway, roll;  // amplitudes [m], [deg] (the motion file's units)
+  };
+  auto motion = [&](const Motion& m, double dt, int32_t rows) {
+    std::string f = "6\n" + std::to_string(rows) + "\n" + std::to_string(dt) + "\n";
+    char row[128];
+    for (int32_t i = 0; i < rows; ++i) {
+      const double s = std::sin(w * i * dt);
+      std::snprintf(row, sizeof row, "0.0 %.6f 0.0 %.8f 0.0 0.0\n", m.sway * s, m.roll * s);
+      f += row;
+    }
+    return f;
+  };
+  TempDir dir;
+  write_file("motion.txt", motion({0.0, 0.0}, 0.5, 60));
+  const ProgramResult k = glbarge_runs::static_start(system, false);
+  ASSERT_EQ(k.status, 0) << k.output;
+  for (const Motion& m : {Motion{2.0, 2.0}, Motion{0.0, 5.0}}) {
+    SCOPED_TRACE("sway " + std::to_string(m.sway) + " m, roll " + std::to_string(m.roll));
+    std::complex<double> fine = 0;
+    for (double dt : {0.01, 0.1, 0.25, 0.5}) {
+      SCOPED_TRACE(dt);
+      const int32_t per = static_cast<int32_t>(std::lround(period / dt)), steps = 5 * per;
+      write_file("motion.txt", motion(m, dt, steps + 10));
+      const std::string par =
+          runpar_with({"power_of_2_fft = 11", "time_step = " + std::to_string(dt)}) +
+          "number_simulation_steps = " + std::to_string(steps) +
+          "\nstore_resultant_general_line_forces = 1\ndynamic_general_lines = PORT\n";
+      const ProgramResult r = UnattendedRun{.runpar = par, .sysid = "TEST"}.run(VORK_PROGRAM);
+      ASSERT_EQ(r.status, 0) << r.output << read_file("prd-TEST-A1.lis");
+      const std::vector<float> force =
+          stored_channel("pre-TEST-A1.qob", kForceKind, 1, kResultant).values;
+      ASSERT_EQ(force.size(), static_cast<size_t>(steps));
+      const std::complex<double> h = harmonic(force, 2 * static_cast<size_t>(per), w, dt);
+      if (dt == 0.01) {
+        fine = h;
+        ASSERT_GT(std::abs(fine), 10.0);
+        continue;
+      }
+      const double phase = std::remainder(std::arg(h) - std::arg(fine), 2 * kPi) * 180 / kPi;
+      std::printf("sway %.1f m, roll %.1f deg, body step %.2f s: first harmonic %.1f kN (%.1f at "
+                  "0.01 s), phase %+.1f deg\n",
+                  m.sway, m.roll, dt, std::abs(h), std::abs(fine), phase);
+      EXPECT_NEAR(std::abs(h), std::abs(fine), 0.05 * std::abs(fine));
+      EXPECT_LT(std::fabs(phase), 5.0);
+    }
+  }
+}
 
 // The barge held at its place (body type 4, a motion file of zeros), with `environment` (the
 // system file's environment groups; empty for calm water).
 std::string held_barge(const std::string& environment) {
-  std::string s = with(glbarge(true),
-                       "' body type 1: large volume, total 6 degrees of freedom\n1\n",
-                       "' body type 4: motion given as input, read from a file\n4 1\n"
-                       "motion.txt\n");
+  std::string s = moved_barge();
   const size_t end = s.rfind("END");
   EXPECT_NE(end, std::string::npos);
   return s.substr(0, end) + environment + s.substr(end);
-}
-
-// The amplitude of x's harmonic of frequency w [rad/T] over its samples dt [T] apart from sample
-// `from` on (about whole periods of it) [F].
-double harmonic(const std::vector<double>& x, size_t from, double w, double dt) {
-  std::complex<double> s = 0;
-  for (size_t i = from; i < x.size(); ++i)
-    s += x[i] * std::polar(1.0, -w * dt * static_cast<double>(i));
-  return std::abs(2.0 * s / static_cast<double>(x.size() - from));
 }
 
 // The run's general line replayed in the test from keplan's initial condition file in the
@@ -147,7 +215,7 @@ TEST(GeneralLineWavesRun, InARegularWaveTheLineTakesTheParticleMotionByBothWaveR
     ASSERT_EQ(r.status, 0) << r.output << lis;
     if (road == 2) print = lis;
     const std::vector<float> f =
-        stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, kLineResultant).values;
+        stored_channel("pre-TEST-A1.qob", kForceKind, 1, kResultant).values;
     ASSERT_EQ(f.size(), static_cast<size_t>(kSteps));
     force[road].assign(f.begin(), f.end());
     if (road == 1) {
@@ -167,15 +235,16 @@ TEST(GeneralLineWavesRun, InARegularWaveTheLineTakesTheParticleMotionByBothWaveR
   // Still water: the line keeps its start force.
   const auto [slo, shi] = std::minmax_element(force[0].begin(), force[0].end());
   EXPECT_LT(*shi - *slo, 1e-3 * *shi);
-  std::vector<double> effect[2];
+  std::vector<float> effect[2];
   double apart = 0.0, largest = 0.0;
   for (int32_t k = 0; k < kSteps; ++k) {
-    for (int32_t m = 0; m < 2; ++m) effect[m].push_back(force[1 + m][k] - force[0][k]);
-    largest = std::max(largest, std::fabs(effect[0].back()));
-    apart = std::max(apart, std::fabs(effect[0].back() - effect[1].back()));
+    for (int32_t m = 0; m < 2; ++m)
+      effect[m].push_back(static_cast<float>(force[1 + m][k] - force[0][k]));
+    largest = std::max(largest, std::fabs(double{effect[0].back()}));
+    apart = std::max(apart, std::fabs(double{effect[0].back()} - effect[1].back()));
   }
   // The swing at the wave's period over the last four periods (82 steps).
-  const double swing = harmonic(effect[0], kSteps - 82, 2 * kPi / kPeriod, kDt);
+  const double swing = std::abs(harmonic(effect[0], kSteps - 82, 2 * kPi / kPeriod, kDt));
   ASSERT_EQ(replayed.size(), static_cast<size_t>(kSteps));
   double off = 0.0;
   for (int32_t k = 0; k < kSteps; ++k) off = std::max(off, std::fabs(replayed[k] - force[1][k]));
