@@ -3,7 +3,10 @@
 // (lines/dynamic_line.h) of its cable elements (one lumped element each), started at rest on
 // the cable solver's nodes where the bodies start and held there by constant node loads that
 // make them its equilibrium with the cable solver's end forces,
-// advanced once per (sub-)step of the run with its ends moving with their bodies (or fixed), and
+// advanced once per (sub-)step of the run with its ends moving with their bodies (within the
+// step on the cubic Hermite path of their places and velocities at its two ends) or fixed,
+// in the waves' particle motion at its nodes where the run's wave method gives it (the dynamic
+// mooring lines' wave slots and grid, DynamicGeneralLine::waves), and
 // handing its end forces to the cable solver's attachment step in place of the static solve of
 // its system: the general-line force of the bodies and its stored channels (sum, resultant,
 // global and local general line forces) carry the dynamic line's force.
