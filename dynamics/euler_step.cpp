@@ -360,7 +360,8 @@ void VORK_BODY(int32_t module, int32_t istore, int32_t iassem, int32_t ichk, int
     if (a.key(kNglsys) > 0) {
       // The dynamic general lines first: the solve takes their end forces for their systems.
       if (module == kDynamicForceModule &&
-          !FODYGL(iw, ipdms, a.doubles(kStateArray), time, idum, lpu, ierr)) {
+          !FODYGL(iw, ipdms, a.doubles(kStateArray), a.doubles(kVellocArray), time, idum, lpu,
+                  ierr)) {
         traced_error_exit(true, "VORK_BODY", 900, lpu, ierr);
         return;
       }

@@ -88,6 +88,42 @@ void end_position(const DynamicGeneralLine::End& e, const double* state, double*
     at[i] = s[i] + r[i] * e.point[0] + r[i + 3] * e.point[1] + r[i + 6] * e.point[2];
 }
 
+// The velocity of end e at `at` (where end_position puts it) [L/T, global]: its body's, with
+// the body's rotation's (R w) x (at - origin), w the body-axis angular velocity of velloc (6
+// per body); 0 for a fixed end. False for an end on a body when velloc is nullptr (not known).
+bool end_velocity(const DynamicGeneralLine::End& e, const double* state, const double* velloc,
+                  const double* at, double* vel) {
+  for (int32_t j = 0; j < 3; ++j) vel[j] = 0.0;
+  if (e.body == 0) return true;
+  if (velloc == nullptr) return false;
+  const double* s = state + kStateWords * static_cast<int64_t>(e.body - 1);
+  const double* wb = velloc + kVelocityWords * static_cast<int64_t>(e.body - 1) + 3;
+  double r[9];
+  ROT_MATRIX_FROM_ANGLES_D(s + 3, r);
+  double w[3], arm[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    w[i] = r[i] * wb[0] + r[i + 3] * wb[1] + r[i + 6] * wb[2];
+    arm[i] = at[i] - s[i];
+  }
+  vel[0] = s[kStateU] + w[1] * arm[2] - w[2] * arm[1];
+  vel[1] = s[kStateV] + w[2] * arm[0] - w[0] * arm[2];
+  vel[2] = s[kStateW] + w[0] * arm[1] - w[1] * arm[0];
+  return true;
+}
+
+// The waves of line d over its step from t0 to t1 [T]: its slots of the two times (filled from
+// its grid first for a sea by FFT alone), still water where either is not filled.
+void take_step_waves(DynamicGeneralLine& d, double t0, double t1) {
+  DynamicMooringLine& w = d.waves;
+  if (w.wave_grid.built())
+    for (const double t : {t0, t1})
+      if (dynamic_line_waves_at(w, t) == nullptr)
+        dynamic_line_grid_waves(w.wave_grid, d.model, t, dynamic_line_wave_slot(w, t));
+  const double* w0 = dynamic_line_waves_at(w, t0);
+  const double* w1 = dynamic_line_waves_at(w, t1);
+  d.model.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
+}
+
 // The lumped line's node of end a (0 end 1, 1 end 2).
 int32_t end_node(const DynamicLine& line, int32_t a) {
   VORK_CHECK(a == 0 || a == 1, "end_node", "end", a);
@@ -730,7 +766,8 @@ bool hand_over(const DynamicGeneralLine& d, const double (*f)[3], const Views& v
 // their junction ends moving to there), then its lines' end forces handed over, the ends on
 // bodies with the group's stiffness times the body ends' motion since the advance.
 bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* state,
-                   double time, int32_t iter, const Views& v, int32_t lpu, int32_t& ierr) {
+                   const double* velloc, double time, int32_t iter, const Views& v, int32_t lpu,
+                   int32_t& ierr) {
   const size_t nb = g.body_ends.size() / 2;
   if (!g.started) {
     double moved = 0.0;
@@ -738,11 +775,13 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
       DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
       for (int32_t a = 0; a < 2; ++a) {
         if (d.ends[a].junction >= 0) continue;
-        double at[3];
+        double at[3], vel[3];
         end_position(d.ends[a], state, at);
+        end_velocity(d.ends[a], state, velloc, at, vel);
         for (int32_t c = 0; c < 3; ++c) {
           moved += std::fabs(at[c] - d.ends[a].placed[c]);
           d.ends[a].placed[c] = at[c];
+          d.ends[a].placed_velocity[c] = vel[c];
           d.model.position(end_node(d.model, a))[c] = at[c];
         }
       }
@@ -774,35 +813,38 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
     const double dt = time - g.time;
     const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(dt / g.substep - 1.0e-9)));
     const double h = dt / steps;
-    // The place of end a of line d at the fraction w of the step, and its velocity.
-    auto end_at = [&](const DynamicGeneralLine& d, int32_t a, double w, bool next, double* at,
-                      double* vel) {
-      const int32_t j = d.ends[a].junction;
-      if (j >= 0) {
-        const DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
-        for (int32_t c = 0; c < 3; ++c) {
-          at[c] = next ? junction.next[c] : junction.r[c];
-          vel[c] = junction.v[c];
-        }
+    // Where the ends on bodies are now, with their velocities.
+    for (int32_t k : g.lines) {
+      DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+      for (int32_t a = 0; a < 2; ++a) {
+        DynamicGeneralLine::End& e = d.ends[a];
+        if (e.junction >= 0) continue;
+        end_position(e, state, e.now);
+        if (!end_velocity(e, state, velloc, e.now, e.now_velocity))
+          for (int32_t c = 0; c < 3; ++c) e.now_velocity[c] = (e.now[c] - e.placed[c]) / dt;
+      }
+      take_step_waves(d, g.time, time);
+    }
+    // End a of line d put at the fraction w of the step, with its velocity: a junction's where
+    // the sub-step starts, with its velocity; another on its Hermite path.
+    auto put_end = [&](DynamicGeneralLine& d, int32_t a, double w) {
+      const DynamicGeneralLine::End& e = d.ends[a];
+      double* at = d.model.position(end_node(d.model, a));
+      double* vel = d.model.velocity(end_node(d.model, a));
+      if (e.junction >= 0) {
+        const DynamicJunction& junction = m.junctions[static_cast<size_t>(e.junction)];
+        for (int32_t c = 0; c < 3; ++c) at[c] = junction.r[c], vel[c] = junction.v[c];
         return;
       }
-      double now[3];
-      end_position(d.ends[a], state, now);
-      for (int32_t c = 0; c < 3; ++c) {
-        at[c] = d.ends[a].placed[c] + w * (now[c] - d.ends[a].placed[c]);
-        vel[c] = (now[c] - d.ends[a].placed[c]) / dt;
-      }
+      hermite_path(e.placed, e.placed_velocity, e.now, e.now_velocity, w, dt, at, vel);
     };
     for (int32_t s = 1; s <= steps; ++s) {
-      const double w0 = static_cast<double>(s - 1) / steps, w1 = static_cast<double>(s) / steps;
-      double at[3], vel[3];
+      const double w0 = static_cast<double>(s - 1) / steps;
       for (int32_t k : g.lines) {
         DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
-        end_at(d, 0, w0, false, at, vel);
-        for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c], d.model.velocity(0)[c] = vel[c];
-        end_at(d, 1, w0, false, at, vel);
-        for (int32_t c = 0; c < 3; ++c)
-          d.model.position(d.elements)[c] = at[c], d.model.velocity(d.elements)[c] = vel[c];
+        put_end(d, 0, w0);
+        put_end(d, 1, w0);
+        d.model.set_wave_fraction(w0, dt);
         d.model.evaluate_forces();
       }
       for (int32_t j : g.junctions) {
@@ -818,12 +860,13 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
           junction.next[c] = junction.r[c] + h * junction.v[c];
         }
       }
+      // The lines' sub-step with their junction ends at the junctions' new velocities (a
+      // junction end 2 moves on to where its junction goes; an end 1 is put there next).
       for (int32_t k : g.lines) {
         DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
-        end_at(d, 0, w0, false, at, vel);
-        for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c], d.model.velocity(0)[c] = vel[c];
-        end_at(d, 1, w1, true, at, vel);
-        d.model.step(h, at, vel);
+        put_end(d, 0, w0);
+        put_end(d, 1, w0);
+        d.model.substep(h);
       }
       for (int32_t j : g.junctions) {
         DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
@@ -832,12 +875,15 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
     }
     for (int32_t k : g.lines) {
       DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
-      double at[3], vel[3];
-      end_at(d, 0, 1.0, false, at, vel);
-      for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c];
+      put_end(d, 0, 1.0);
+      put_end(d, 1, 1.0);
+      d.model.set_wave_fraction(1.0, dt);
       d.model.evaluate_forces();
-      for (int32_t a = 0; a < 2; ++a)
-        if (d.ends[a].junction < 0) end_position(d.ends[a], state, d.ends[a].placed);
+      for (int32_t a = 0; a < 2; ++a) {
+        DynamicGeneralLine::End& e = d.ends[a];
+        if (e.junction >= 0) continue;
+        for (int32_t c = 0; c < 3; ++c) e.placed[c] = e.now[c], e.placed_velocity[c] = e.now_velocity[c];
+      }
     }
     g.time = time;
   }
@@ -867,8 +913,8 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
 
 }  // namespace
 
-bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time, int32_t iter,
-            int32_t lpu, int32_t& ierr) {
+bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double* velloc,
+            double time, int32_t iter, int32_t lpu, int32_t& ierr) {
   DynamicGeneralLines& m = dynamic_general_lines();
   if (m.lines.empty()) return true;
   const GeneralLineSubArrays g = general_line_sub_arrays(iw, ipdms);
@@ -876,8 +922,12 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time,
   for (DynamicGeneralLine& d : m.lines) {
     if (d.group >= 0) continue;  // advanced with its group
     DynamicLine& line = d.model;
-    double now[2][3];
-    for (int32_t a = 0; a < 2; ++a) end_position(d.ends[a], state, now[a]);
+    double now[2][3], vel[2][3];
+    bool known = true;
+    for (int32_t a = 0; a < 2; ++a) {
+      end_position(d.ends[a], state, now[a]);
+      known = end_velocity(d.ends[a], state, velloc, now[a], vel[a]) && known;
+    }
     if (!d.started) {
       // The bodies may have been placed since the preparation: once more at rest where the
       // ends are now.
@@ -894,31 +944,42 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time,
       d.started = true;
       d.time = time;
       for (int32_t a = 0; a < 2; ++a)
-        for (int32_t j = 0; j < 3; ++j) d.ends[a].placed[j] = now[a][j];
+        for (int32_t j = 0; j < 3; ++j) {
+          d.ends[a].placed[j] = now[a][j];
+          d.ends[a].placed_velocity[j] = known ? vel[a][j] : 0.0;
+          line.velocity(end_node(line, a))[j] = d.ends[a].placed_velocity[j];
+        }
     } else if (iter == 0 && time > d.time) {
-      // Both ends move linearly over the step, in sub-steps of the line's own.
+      // Both ends on their Hermite paths over the step (without the bodies' velocities, on
+      // their chords), in sub-steps of the line's own.
       const double dt = time - d.time;
       const int32_t steps =
           std::max(1, static_cast<int32_t>(std::ceil(dt / line.stable_substep() - 1.0e-9)));
       const double h = dt / steps;
-      double vel[2][3];
-      for (int32_t a = 0; a < 2; ++a)
-        for (int32_t j = 0; j < 3; ++j) vel[a][j] = (now[a][j] - d.ends[a].placed[j]) / dt;
-      for (int32_t s = 1; s <= steps; ++s) {
-        const double w0 = static_cast<double>(s - 1) / steps, w1 = static_cast<double>(s) / steps;
-        double top[3];
-        for (int32_t j = 0; j < 3; ++j) {
-          line.position(0)[j] = d.ends[0].placed[j] + w0 * (now[0][j] - d.ends[0].placed[j]);
-          line.velocity(0)[j] = vel[0][j];
-          top[j] = d.ends[1].placed[j] + w1 * (now[1][j] - d.ends[1].placed[j]);
+      if (!known)
+        for (int32_t a = 0; a < 2; ++a)
+          for (int32_t j = 0; j < 3; ++j) {
+            vel[a][j] = (now[a][j] - d.ends[a].placed[j]) / dt;
+            d.ends[a].placed_velocity[j] = vel[a][j];
+          }
+      take_step_waves(d, d.time, time);
+      for (int32_t s = 0; s <= steps; ++s) {
+        const double w = static_cast<double>(s) / steps;
+        for (int32_t a = 0; a < 2; ++a) {
+          const int32_t node = end_node(line, a);
+          hermite_path(d.ends[a].placed, d.ends[a].placed_velocity, now[a], vel[a], w, dt,
+                       line.position(node), line.velocity(node));
         }
-        line.step(h, top, vel[1]);
+        line.set_wave_fraction(w, dt);
+        if (s < steps) line.substep(h);
       }
-      for (int32_t j = 0; j < 3; ++j) line.position(0)[j] = now[0][j];
       line.evaluate_forces();
       d.time = time;
       for (int32_t a = 0; a < 2; ++a)
-        for (int32_t j = 0; j < 3; ++j) d.ends[a].placed[j] = now[a][j];
+        for (int32_t j = 0; j < 3; ++j) {
+          d.ends[a].placed[j] = now[a][j];
+          d.ends[a].placed_velocity[j] = vel[a][j];
+        }
     }
     // The force on each end as the line stands, with the quasi-static stiffness times the ends'
     // motion since its last advance (a later stage of the integrator in the same step sees the
@@ -934,7 +995,7 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time,
     if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }
   for (DynamicLineGroup& g : m.groups)
-    if (!advance_group(m, g, state, time, iter, v, lpu, ierr)) return false;
+    if (!advance_group(m, g, state, velloc, time, iter, v, lpu, ierr)) return false;
   return true;
 }
 

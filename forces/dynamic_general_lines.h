@@ -3,7 +3,10 @@
 // (lines/dynamic_line.h) of its cable elements (one lumped element each), started at rest on
 // the cable solver's nodes where the bodies start and held there by constant node loads that
 // make them its equilibrium with the cable solver's end forces,
-// advanced once per (sub-)step of the run with its ends moving with their bodies (or fixed), and
+// advanced once per (sub-)step of the run with its ends moving with their bodies (within the
+// step on the cubic Hermite path of their places and velocities at its two ends) or fixed,
+// in the waves' particle motion at its nodes where the run's wave method gives it (the dynamic
+// mooring lines' wave slots and grid, DynamicGeneralLine::waves), and
 // handing its end forces to the cable solver's attachment step in place of the static solve of
 // its system: the general-line force of the bodies and its stored channels (sum, resultant,
 // global and local general line forces) carry the dynamic line's force.
@@ -30,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forces/dynamic_mooring.h"
 #include "forces/wave_forces.h"
 #include "lines/dynamic_line.h"
 
@@ -56,9 +60,17 @@ struct DynamicGeneralLine {
     int32_t junction = -1;     // the free node it ends at (DynamicGeneralLines::junctions), -1 none
     double point[3] = {};      // on the body: body axes about its origin; fixed: global [L]
     double placed[3] = {};     // global, where the line's end node was put last [L]
+    double placed_velocity[3] = {};  // global, its velocity there [L/T]
+    double now[3] = {}, now_velocity[3] = {};  // where an advance moves it to, with [L], [L/T]
     int32_t attachment = 0;    // on a body: its attachment record (from 1), else 0
   } ends[2];
   DynamicLine model;
+  // The waves' particle kinematics at its nodes, in a dynamic mooring line's wave slots
+  // (wave_values, wave_times) and, for a sea by FFT alone, its grid (wave_grid), so that the
+  // mooring lines' routines fill and read them (dynamic_line_wave_slot, dynamic_line_grid_waves);
+  // that record's own line stays empty. Sized where the run's wave method gives waves (the
+  // programs' preparation); in still water while its wave_values are empty.
+  DynamicMooringLine waves;
   bool started = false;  // placed at the run's first evaluation
   double time = 0;       // [T] the line's state is at
   // The line's quasi-static stiffness at the start [F/L]: the change of the force on end a
@@ -138,14 +150,17 @@ int32_t dynamic_general_line_end_nodes(int32_t* iw, const int32_t* ipdms, int32_
 void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_t irow);
 
 // The dynamic general lines at one evaluation of the time-domain force sum, before the cable
-// solver's step (GELIFO): `state` the bodies' state (12 doubles per body), at `time` [T] and
-// iteration iter of the sums (the first, 0, advances the lines to `time` with their ends moved
-// to where the bodies hold them; the later ones of a step see the lines as they stand, with the
+// solver's step (GELIFO): `state` the bodies' state (12 doubles per body) and velloc their
+// body-axis velocities (VELLOC, 6 per body, the angular velocity in words 4 to 6 read; nullptr:
+// an end's velocity is its chord's over the step), at `time` [T] and iteration iter of the sums
+// (the first, 0, advances the lines to `time`, each end on a body on the cubic Hermite path from
+// its place and velocity at the last advance to those its body gives it now, as a dynamic
+// mooring line's fairlead; the later ones of a step see the lines as they stand, with the
 // quasi-static stiffness times their ends' motion since). Writes each line's end forces into
 // its system's element end forces and its nodes into the system's node coordinates. Nothing is
 // allocated. False after a message (a line whose force is no number, or that cannot be placed
 // at its start), IERR -1.
-bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time, int32_t iter,
-            int32_t lpu, int32_t& ierr);
+bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double* velloc,
+            double time, int32_t iter, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

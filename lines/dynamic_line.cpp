@@ -31,6 +31,20 @@ void hermite(double s, double dt, double* h, double* d) {
   d[3] = 3 * s2 - 2 * s;
 }
 
+}  // namespace
+
+void hermite_path(const double* p0, const double* v0, const double* p1, const double* v1,
+                  double s, double dt, double* p, double* v) {
+  double hb[4], db[4];
+  hermite(s, dt, hb, db);
+  for (int32_t j = 0; j < 3; ++j) {
+    p[j] = hb[0] * p0[j] + hb[1] * dt * v0[j] + hb[2] * p1[j] + hb[3] * dt * v1[j];
+    v[j] = db[0] * p0[j] + db[1] * v0[j] + db[2] * p1[j] + db[3] * v1[j];
+  }
+}
+
+namespace {
+
 std::string number(double v) {
   fio::Rec r;
   r.E(static_cast<float>(v), 11, 4);
@@ -718,16 +732,8 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   // The Hermite path p(s) = h00 p0 + h10 dt v0 + h01 p1 + h11 dt v1 over s = t / dt in [0, 1]:
   // its place and velocity at each sub-step's start, the line's forces evaluated there.
   const double p0[3] = {top[0], top[1], top[2]}, v0[3] = {vtop[0], vtop[1], vtop[2]};
-  auto put_top = [&](double s) {
-    double hb[4], db[4];
-    hermite(s, dt, hb, db);
-    for (int32_t j = 0; j < 3; ++j) {
-      top[j] = hb[0] * p0[j] + hb[1] * dt * v0[j] + hb[2] * fairlead[j] + hb[3] * dt * velocity[j];
-      vtop[j] = db[0] * p0[j] + db[1] * v0[j] + db[2] * fairlead[j] + db[3] * velocity[j];
-    }
-  };
   for (int32_t s = 0; s < m; ++s) {
-    if (s > 0) put_top(static_cast<double>(s) / m);
+    if (s > 0) hermite_path(p0, v0, fairlead, velocity, static_cast<double>(s) / m, dt, top, vtop);
     if (waves_) waves_at(static_cast<double>(s) / m, dt);
     evaluate_forces();
     accelerate(h);

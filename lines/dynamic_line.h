@@ -79,6 +79,12 @@ struct DynamicLinePoint {
 // its derivative d/dz [1/L] into `slope` when given. What ends a buoy's force at the surface.
 double spherical_buoyancy_fraction(double z, double radius, double* slope = nullptr);
 
+// The place p [L] and velocity v [L/T] at the fraction s in [0, 1] of a step of dt [T] on the
+// cubic Hermite path from p0 with velocity v0 to p1 with v1 (3 values each): the path along which
+// step() moves the fairlead, for a caller that moves a line's other end (or both) the same way.
+void hermite_path(const double* p0, const double* v0, const double* p1, const double* v1,
+                  double s, double dt, double* p, double* v);
+
 // The water and the seabed the line lies in.
 struct DynamicLineEnvironment {
   double density = 1.025;            // [M/L**3]
@@ -185,6 +191,12 @@ class DynamicLine {
   // leaves the waves out. Nothing is allocated after the first call.
   void set_step_waves(const double* start, const double* end);
   bool has_waves() const { return waves_; }
+  // The waves of set_step_waves() at the fraction s in [0, 1] of a step of dt [T], for the
+  // forces of the next substep() or evaluate_forces(): what step() does at each of its sub-steps,
+  // for a caller that advances the line sub-step by sub-step itself (s 1: the step's end).
+  void set_wave_fraction(double s, double dt) {
+    if (waves_) waves_at(s, dt);
+  }
   // The middle of element e (0 .. N - 1) as it stands [L], into mid.
   void element_middle(int32_t e, double* mid) const {
     VORK_CHECK(e >= 0 && e < n_, "DynamicLine::element_middle", "element", e, "elements", n_);

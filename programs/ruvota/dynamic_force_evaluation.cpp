@@ -150,6 +150,20 @@ bool dynamic_line_coefficient_keys_read(int32_t lpu, int32_t& ierr) {
 // before the first step: a key that does not read, an item naming no catenary line, a line
 // without the data its dynamics need, one whose sub-step is too small or whose static profile
 // is not found.
+// The waves' kinematics at the nodes of a dynamic line (`line`, mooring or general, its slots
+// and grid in d): the wave methods computed at every step fill its slots at their evaluations
+// (METWAV 2 to 4, `wave_method` 3 to 5), the sea by FFT alone from its pregenerated grid. False
+// with `why` when the grid cannot be made.
+bool prepare_line_waves(const WorkspaceArrays& a, const DynamicLine& line, DynamicMooringLine& d,
+                        int32_t lpu, std::string& why) {
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const int32_t metwav = a.ints(kSimIntArray)[kMetwav - 1];
+  if (metwav >= 1 && metwav <= 4)
+    d.wave_values.assign(kDynamicLineWaveSlots * 6 * static_cast<size_t>(line.nodes()), 0.0);
+  return metwav != 1 || (key[kIrew] < 1 && key[kIirw] < 1) ||
+         build_dynamic_line_wave_grid(a, line, d.wave_grid, lpu, why);
+}
+
 bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
   DynamicMooring& m = dynamic_mooring();
   m = DynamicMooring{};
@@ -208,7 +222,6 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
   const float* constants = a.reals(kConstantArray);
   const double gravity = constants[0], density = constants[1];
   const double dt = a.reals(kSimRealArray)[kDt - 1];
-  const int32_t metwav = a.ints(kSimIntArray)[kMetwav - 1];
   // The system's current (set up in the current module when the system was read) acts on the
   // lines' elements where they lie at rest; without one the lines lie in still water.
   const bool current = key[kIcusta] > 0;
@@ -265,14 +278,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
                                   "STARTS AT ITS STILL-WATER REST"));
       prepare_dynamic_line_storage(d, ki, rp.store_dynamic_line_nodes == 1,
                                    rp.store_dynamic_line_segment_tensions == 1);
-      // The waves' kinematics at the nodes: the wave methods computed at every step fill the
-      // slots at their evaluations (METWAV 2 to 4, `wave_method` 3 to 5), the sea by FFT alone
-      // from the line's pregenerated grid.
-      if (metwav >= 1 && metwav <= 4)
-        d.wave_values.assign(kDynamicLineWaveSlots * 6 * static_cast<size_t>(d.line.nodes()), 0.0);
-      if (metwav == 1 && (key[kIrew] >= 1 || key[kIirw] >= 1) &&
-          !build_dynamic_line_wave_grid(a, d, lpu, why))
-        return refuse_dynamic_line(ib, k, why, lpu, ierr);
+      if (!prepare_line_waves(a, d.line, d, lpu, why)) return refuse_dynamic_line(ib, k, why, lpu, ierr);
       if (!d.node_values.empty() || !d.segment_values.empty()) m.stored = true;
       m.slots[static_cast<size_t>(m.body_start[static_cast<size_t>(ib - 1)] + k - 1)] =
           static_cast<int32_t>(m.lines.size());
@@ -365,8 +371,22 @@ bool prepare_general_line_dynamics(DynamicState& s, int32_t lpu, int32_t& ierr) 
     TRACE_ERROR_RETURN("DYNAMIC_SUM", 450, lpu, ierr);
     return false;
   }
-  return prepare_dynamic_general_lines(s.ws, s.ipdms, all, names,
-                                       a.reals(kSimRealArray)[kDt - 1], lpu, ierr);
+  if (!prepare_dynamic_general_lines(s.ws, s.ipdms, all, names, a.reals(kSimRealArray)[kDt - 1],
+                                     lpu, ierr))
+    return false;
+  const int32_t metwav = a.ints(kSimIntArray)[kMetwav - 1];
+  for (DynamicGeneralLine& d : dynamic_general_lines().lines) {
+    if (metwav >= 1 && metwav <= 4)
+      fio::put(lpu, " DYNAMIC GENERAL LINE " + d.name + ": THE WAVES AT ITS NODES");
+    if (!prepare_line_waves(a, d.model, d.waves, lpu, why)) {
+      fio::put(lpu, " *** ERROR, DYNAMIC GENERAL LINE: " + d.name + ":");
+      fio::put(lpu, "     " + why);
+      ierr = -1;
+      TRACE_ERROR_RETURN("DYNAMIC_SUM", 455, lpu, ierr);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace

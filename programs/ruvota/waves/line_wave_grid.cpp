@@ -159,8 +159,8 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
   return true;
 }
 
-bool build_dynamic_line_wave_grid(const WorkspaceArrays& a, DynamicMooringLine& d, int32_t lpu,
-                                  std::string& why) {
+bool build_dynamic_line_wave_grid(const WorkspaceArrays& a, const DynamicLine& line,
+                                  DynamicLineWaveGrid& grid, int32_t lpu, std::string& why) {
   const KeyData<const int32_t> key(a.ints(kKeyArray));
   const float* constants = a.reals(kConstantArray);
   const float g = constants[0], h = constants[3];
@@ -198,10 +198,9 @@ bool build_dynamic_line_wave_grid(const WorkspaceArrays& a, DynamicMooringLine& 
   const int32_t samples = std::min(nt, std::max(calc[kIstop - 1], 1) + 3);
   const double ramp = static_cast<double>(calc[kNtcl - 1]) * dt;
   int32_t wet = 0;
-  if (!build_line_wave_grid(sea, nt, g, h, dt, samples, ramp, d.line, d.wave_grid, wet, lpu, why))
+  if (!build_line_wave_grid(sea, nt, g, h, dt, samples, ramp, line, grid, wet, lpu, why))
     return false;
-  if (!d.wave_grid.built()) return true;
-  const DynamicLineWaveGrid& grid = d.wave_grid;
+  if (!grid.built()) return true;
   const size_t levels = grid.values.size() / (6 * static_cast<size_t>(grid.samples));
   fio::Rec rec;
   rec.A("     WAVES BY FFT AT ITS NODES:").I(wet, 5).A(" NODES IN THE WAVES,").I(static_cast<int32_t>(levels), 6)

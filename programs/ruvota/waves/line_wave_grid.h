@@ -1,9 +1,9 @@
-// The pregenerated wave kinematics at the nodes of the dynamic mooring lines for a sea made by
-// FFT alone (the wave method that computes no wave load at the steps): each node's column of
-// depth levels at its horizontal place at rest, each level the six kinematics series of the
-// FFT-grid components (WAVEVA, as the bodies' and strips' series are made at their places at
-// the start), kept for the run's samples in the line's DynamicLineWaveGrid, which FODYNL reads
-// at every step.
+// The pregenerated wave kinematics at the nodes of the dynamic lines (mooring and general) for a
+// sea made by FFT alone (the wave method that computes no wave load at the steps): each node's
+// column of depth levels at its horizontal place at rest, each level the six kinematics series
+// of the FFT-grid components (WAVEVA, as the bodies' and strips' series are made at their places
+// at the start), kept for the run's samples in the line's DynamicLineWaveGrid, which FODYNL and
+// FODYGL read at every step.
 //
 // The column spans the node's depth at rest +- the sea's significant height (four standard
 // deviations of its elevation), within the water; its levels are spaced so that the
@@ -37,11 +37,12 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
                           int32_t samples, double ramp, const DynamicLine& line,
                           DynamicLineWaveGrid& grid, int32_t& wet, int32_t lpu, std::string& why);
 
-// Builds d.wave_grid from the run's FFT-grid components in the work space `a` (arrays 760 to
-// 764, the run's NT, time step, steps and ramp) at the nodes of d.line as it rests, and prints
-// one line of what it holds on lpu. A sea without components leaves the grid unbuilt. False
-// with `why` when a node's series cannot be made.
-bool build_dynamic_line_wave_grid(const WorkspaceArrays& a, DynamicMooringLine& d, int32_t lpu,
-                                  std::string& why);
+// Builds `grid` from the run's FFT-grid components in the work space `a` (arrays 760 to 764,
+// the run's NT, time step, steps and ramp) at the nodes of `line` as it rests (a dynamic mooring
+// line's or a dynamic general line's), and prints one line of what it holds on lpu. A sea
+// without components leaves the grid unbuilt. False with `why` when a node's series cannot be
+// made.
+bool build_dynamic_line_wave_grid(const WorkspaceArrays& a, const DynamicLine& line,
+                                  DynamicLineWaveGrid& grid, int32_t lpu, std::string& why);
 
 }  // namespace vork

@@ -17,6 +17,7 @@
 #endif
 
 #include "dynamics/mass_model.h"
+#include "forces/dynamic_general_lines.h"
 #include "forces/dynamic_mooring.h"
 #include "forces/force_sums.h"
 #include "forces/upward_calls.h"
@@ -170,8 +171,9 @@ bool element_channels(const StepTables& tb, PointEval eval, const void* sea, int
   return true;
 }
 
-// The particle velocity and acceleration at the nodes of every dynamic mooring line that takes
-// waves, as the line stands, into its slot of time t (dynamic_line_wave_slot), once for each
+// The particle velocity and acceleration at the nodes of every dynamic line that takes waves
+// (mooring and general), as the line stands, into its slot of time t (dynamic_line_wave_slot),
+// once for each
 // time (a row evaluated ahead and again at its own step keeps the first): the strips' point
 // kinematics, every component summed over the directions, ramped as the strips' are (the
 // velocity with the square root of the start-up ramp, the acceleration with it). t_ramp the
@@ -188,13 +190,14 @@ bool line_channels(PointEval eval, const void* sea, float depth, double t, float
   const float ramp = t_ramp > 0.0f ? RAMP_FACTOR(t_ramp, static_cast<float>(t), kDynamicRampCode)
                                     : 1.0f;
   const double root = std::sqrt(static_cast<double>(ramp));
-  for (DynamicMooringLine& d : m.lines) {
+  // Line `line` with its slots those of d.
+  auto fill = [&](DynamicMooringLine& d, const DynamicLine& line) {
     // A time whose row was evaluated ahead keeps the kinematics it got then.
-    if (dynamic_line_waves_at(d, t) != nullptr) continue;
+    if (dynamic_line_waves_at(d, t) != nullptr) return true;
     double* out = dynamic_line_wave_slot(d, t);
-    if (out == nullptr) continue;
-    for (int32_t i = 0; i < d.line.nodes(); ++i) {
-      const double* r = d.line.position(i);
+    if (out == nullptr) return true;
+    for (int32_t i = 0; i < line.nodes(); ++i) {
+      const double* r = line.position(i);
       float el[1] = {0.0f}, va[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
       int32_t st = 0;
       const float z = std::max(static_cast<float>(r[2]), -depth);
@@ -207,8 +210,18 @@ bool line_channels(PointEval eval, const void* sea, float depth, double t, float
         w[3 + j] = ramp * va[3 + j];
       }
     }
-  }
+    return true;
+  };
+  for (DynamicMooringLine& d : m.lines)
+    if (!fill(d, d.line)) return false;
+  for (DynamicGeneralLine& d : dynamic_general_lines().lines)
+    if (!fill(d.waves, d.model)) return false;
   return true;
+}
+
+// Whether the run has dynamic lines (mooring or general) that line_channels serves.
+bool any_dynamic_lines() {
+  return !dynamic_mooring().lines.empty() || !dynamic_general_lines().lines.empty();
 }
 
 // The start-up ramp's length of the run [T]: its ramp steps (NTCL) of the time step.
@@ -490,7 +503,7 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
   if (!point_channels(tb, cosine_point, &sea, last)) return (void)fail();
   if (!element_channels(tb, cosine_point, &sea, last)) return (void)fail();
   // The ramp's words are read only for a run that has dynamic lines.
-  if (!dynamic_mooring().lines.empty() &&
+  if (any_dynamic_lines() &&
       !line_channels(cosine_point, &sea, sea.depth, t, ramp_length(rwa, ipdms, calc_int), lpu))
     return (void)fail();
 
@@ -643,7 +656,7 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
   int32_t last = 0;
   if (!point_channels(tb, patch_point, &sea, last) ||
       !element_channels(tb, patch_point, &sea, last) ||
-      (!dynamic_mooring().lines.empty() &&
+      (any_dynamic_lines() &&
        !line_channels(patch_point, &sea, sea.depth, t, ramp_length(rwa, ipdms, calc_int), lpu))) {
     traced_error_exit(true, kName, 8000, lpu, ierr);
     return;
