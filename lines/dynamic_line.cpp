@@ -331,9 +331,9 @@ void DynamicLine::lump_elements(const std::vector<DynamicLineSegment>& segments,
       ea_[e] = ea;
       curve_of_[e] = curve;
       // Critical for half the element's mass (with its added mass along it) on its spring.
-      const double critical = l0 * std::sqrt(2.0 * ea * (g.mass + g.cat * env.density * area));
-      ca_[e] = g.axial_damping * critical;
-      cs_[e] = std::max(kSnapDamping - g.axial_damping, 0.0) * critical;
+      const double critical = std::sqrt(2.0 * ea * (g.mass + g.cat * env.density * area));
+      ca_[e] = g.axial_damping * l0 * critical;
+      cs_[e] = std::max(kSnapDamping - g.axial_damping, 0.0) * l0 * critical;
       dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
       dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
       wfk_[e] = env.density * area * l0;

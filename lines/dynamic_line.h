@@ -25,8 +25,9 @@
 // axial springs, the seabed spring and a buoy table's slope as a vertical spring at its node),
 // shortened for the explicit axial damping; stable_substep() gives kStabilityFactor of that
 // limit, and step() divides a step into enough sub-steps of it. The seabed's damper and its
-// friction are taken implicitly in the velocity update, so neither bounds the sub-step. Nothing
-// is allocated after build().
+// friction are taken implicitly in the velocity update, so neither bounds the sub-step. An
+// element that snaps taut from slack carries at least kSnapDamping for a while after (what keeps
+// a line undamped through slack and snap from running away). Nothing is allocated after build().
 #pragma once
 
 #include <cstdint>
