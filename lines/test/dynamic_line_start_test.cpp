@@ -1,7 +1,9 @@
 // A dynamic line's start shape hanging free is the elastic catenary in closed form: the settled
 // lumped-mass line stays on it (to its lumping's error) and pulls its fairlead as the closed
 // form does; the line hung the other way up (anchor above the fairlead) starts on the same
-// points in the other order; level ends hang symmetric. And the code's own preconditions: a
+// points in the other order; level ends hang symmetric; a slack line hanging free, whose
+// elements all start slack, settles on the closed form too and runs stable with its fairlead
+// held or moved. And the code's own preconditions: a
 // sub-step above the stable one and an element out of range stop a build whose checks are on.
 #include <gtest/gtest.h>
 
