@@ -285,7 +285,8 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
 void DynamicLine::size_arrays(Lumping& lump) {
   uc_.clear();
   const size_t ne = static_cast<size_t>(n_), nn = ne + 1;
-  for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_, &wfk_, &wcn_, &wct_}) v->assign(ne, 0.0);
+  for (auto* v : {&l0_, &ea_, &ca_, &cs_, &dn_, &dt_, &t_, &wfk_, &wcn_, &wct_}) v->assign(ne, 0.0);
+  since_slack_.assign(ne, kSnapSubsteps);
   waves_ = false;
   for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
   for (auto* v : {&lump.arc, &lump.node_length, &lump.node_diameter, &lump.table_slope})
@@ -344,8 +345,9 @@ void DynamicLine::lump_elements(const std::vector<DynamicLineSegment>& segments,
       ea_[e] = ea;
       curve_of_[e] = curve;
       // Critical for half the element's mass (with its added mass along it) on its spring.
-      ca_[e] = g.axial_damping * l0 *
-               std::sqrt(2.0 * ea * (g.mass + g.cat * env.density * area));
+      const double critical = std::sqrt(2.0 * ea * (g.mass + g.cat * env.density * area));
+      ca_[e] = g.axial_damping * l0 * critical;
+      cs_[e] = std::max(kSnapDamping - g.axial_damping, 0.0) * l0 * critical;
       dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
       dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
       wfk_[e] = env.density * area * l0;
@@ -545,7 +547,12 @@ void DynamicLine::evaluate_forces() {
     double t = 0.0;
     if (strain > 0.0) {
       const double te = curve_of_[e] < 0 ? ea_[e] * strain : axial_force(e, strain);
-      t = std::max(te + ca_[e] * dot(q, dv) * il0_[e], 0.0);
+      // Up to the least damping for kSnapSubsteps evaluations after the element was slack.
+      const double c = since_slack_[e] < kSnapSubsteps ? ca_[e] + snap_ * cs_[e] : ca_[e];
+      if (since_slack_[e] < kSnapSubsteps) ++since_slack_[e];
+      t = std::max(te + c * dot(q, dv) * il0_[e], 0.0);
+    } else {
+      since_slack_[e] = 0;
     }
     t_[e] = t;
     // Drag on the velocity relative to the current at the element's middle, half to each node.
@@ -708,6 +715,7 @@ void DynamicLine::substep(double h) {
   // step() divides its step into sub-steps up to a billionth above the stable one.
   VORK_CHECK(h > 0.0 && h <= substep_ * (1.0 + 1.0e-9), "DynamicLine::substep", "h", h,
              "stable_substep", substep_);
+  snap_ = h * h / (substep_ * substep_);
   evaluate_forces();
   accelerate(h);
   if (fairlead_prescribed_)
@@ -719,6 +727,7 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   if (!(dt > 0.0)) return;
   const int32_t m = std::max(1, static_cast<int32_t>(std::ceil(dt / substep_ - 1.0e-9)));
   const double h = dt / m;
+  snap_ = h * h / (substep_ * substep_);
   if (!fairlead_prescribed_) {
     for (int32_t s = 0; s < m; ++s) {
       if (waves_) waves_at(static_cast<double>(s) / m, dt);
@@ -952,16 +961,19 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
     return worst;
   };
   // Where Newton's steps stall (a start far from the profile, elements that touch down or go
-  // slack between iterations), the line relaxes towards its equilibrium by damped sub-steps
-  // (its velocities zeroed whenever its kinetic energy passes a peak), then Newton resumes.
+  // slack between iterations) and a step with the slack elements taken taut does no better, the
+  // line relaxes towards its equilibrium by damped sub-steps (its velocities zeroed whenever its
+  // kinetic energy passes a peak, its snapping elements damped as in a run), then Newton
+  // resumes.
   int32_t relaxations = 0;
   auto relax = [&]() {
     std::fill(v_.begin(), v_.end(), 0.0);
+    snap_ = 1.0;  // the snaps' damper as at the stable sub-step
     const std::vector<double> from = r_;
     double last = 0.0;
     for (int32_t k = 0; k < 200000; ++k) {
       evaluate_forces();
-      accelerate(substep_, false);
+      accelerate(0.5 * substep_, false);
       double kinetic = 0.0;
       for (size_t i = 0; i < v_.size(); ++i) kinetic += v_[i] * v_[i];
       if (!std::isfinite(kinetic)) {
@@ -976,6 +988,13 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
     std::fill(v_.begin(), v_.end(), 0.0);
     ++relaxations;
   };
+  // A line whose elements are slack where it stands (a line hanging free, its nodes started on
+  // the continuous catenary, whose chords are shorter than its arcs by more than the line's
+  // stretch) has almost no stiffness along them, and Newton's step on that matrix throws its
+  // nodes far off. Where a step stalls, the next is taken with every slack element at its full
+  // axial stiffness, as if taut: the step that pulls the elements straight, which the residual,
+  // slack elements holding nothing, then judges as any other.
+  bool taut_jacobian = false;
   double worst = residual();
   for (int32_t it = 0; it < max_iterations; ++it) {
     if (worst <= 1.0e-11 * scale) return true;
@@ -995,7 +1014,8 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
       const size_t ue = static_cast<size_t>(e);
       double slope = ea_[ue];
       if (len > l0_[ue]) axial_force(ue, len / l0_[ue] - 1.0, &slope);
-      const double kax = len > l0_[ue] ? slope / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
+      const double kax =
+          len > l0_[ue] || taut_jacobian ? slope / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
       const double kt = std::max(t_[ue] / len, 1.0e-9 * ea_[ue] / l0_[ue]);
       double km[9];
       for (int32_t p = 0; p < 3; ++p)
@@ -1088,12 +1108,18 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
       r_ = keep;
       worst = residual();
       if (worst <= 1.0e-8 * scale) return true;
+      if (!taut_jacobian) {
+        taut_jacobian = true;
+        continue;
+      }
       if (relaxations >= 3) return false;
       relax();
+      taut_jacobian = false;
       worst = residual();
       continue;
     }
     worst = tried;
+    taut_jacobian = false;
   }
   return worst <= 1.0e-8 * scale;
 }

@@ -25,8 +25,9 @@
 // axial springs, the seabed spring and a buoy table's slope as a vertical spring at its node),
 // shortened for the explicit axial damping; stable_substep() gives kStabilityFactor of that
 // limit, and step() divides a step into enough sub-steps of it. The seabed's damper and its
-// friction are taken implicitly in the velocity update, so neither bounds the sub-step. Nothing
-// is allocated after build().
+// friction are taken implicitly in the velocity update, so neither bounds the sub-step. An
+// element that snaps taut from slack carries at least kSnapDamping for a while after (what keeps
+// a line undamped through slack and snap from running away). Nothing is allocated after build().
 #pragma once
 
 #include <cstdint>
@@ -115,6 +116,17 @@ inline constexpr double kStabilityFactor = 0.85;
 // The largest axial damping ratio a segment takes [-]: beyond it the damper's explicit update
 // shrinks the sub-step tenfold and more, and a line so damped is no longer a line.
 inline constexpr double kLargestAxialDamping = 10.0;
+// The least axial damping ratio an element's damper carries [-] while it snaps: from the force
+// evaluation at which it was slack for the next kSnapSubsteps. In the explicit sub-step an
+// element that snaps taut from slack can leave with more energy than it came with (the scheme
+// keeps a shifted energy, and the shift jumps with the stiffness), and a line undamped through
+// slack and snap, its elements ringing at the top of their band, keeps what each snap gives
+// until it runs away. Two percent of critical at the stable sub-step takes that ringing out and
+// is nothing at the frequencies of the line's motion; it stays within kStabilityFactor's margin
+// (the sub-step shortened by 3 %). Like the energy a snap gives, it goes with the square of the
+// sub-step (h / stable_substep())^2, and a line that never goes slack keeps its energy undamped.
+inline constexpr double kSnapDamping = 0.02;
+inline constexpr int32_t kSnapSubsteps = 1000;
 // A line whose stable sub-step is smaller than this is refused [T]: its elements are too short
 // or too stiff for a run to finish.
 inline constexpr double kSmallestSubstep = 1.0e-5;
@@ -290,6 +302,11 @@ class DynamicLine {
   // Per element: unstretched length, EA, damping [F T], diameter, normal and tangential drag
   // factors 0.5 rho Cd D l0 [M/L], tension.
   std::vector<double> l0_, ea_, ca_, dn_, dt_, t_;
+  // Per element the damper [F T] that raises its damping to kSnapDamping while it snaps, and the
+  // force evaluations since it was last slack (kSnapSubsteps and beyond: none).
+  std::vector<double> cs_;
+  std::vector<int32_t> since_slack_;
+  double snap_ = 1.0;  // the snap damper's share at the present sub-step [-]
   // Per node: mass, normal and tangential added mass [M], vertical force (weight and buoyancy)
   // [F], seabed stiffness [F/L] and damping [F T/L].
   std::vector<double> m_, an_, at_, fz_, kb_, cb_;

@@ -1,7 +1,9 @@
 // A dynamic line's start shape hanging free is the elastic catenary in closed form: the settled
 // lumped-mass line stays on it (to its lumping's error) and pulls its fairlead as the closed
 // form does; the line hung the other way up (anchor above the fairlead) starts on the same
-// points in the other order; level ends hang symmetric. And the code's own preconditions: a
+// points in the other order; level ends hang symmetric; a slack line hanging free, whose
+// elements all start slack, settles on the closed form too and runs stable with its fairlead
+// held or moved. And the code's own preconditions: a
 // sub-step above the stable one and an element out of range stop a build whose checks are on.
 #include <gtest/gtest.h>
 
@@ -105,28 +107,96 @@ TEST(DynamicLineChecks, ASubstepAboveTheStableOneOrAnElementOutOfRangeStops) {
 }
 
 
-// Slack lines hanging free between two points (no seabed), from taut to slack by 40 %: a
-// settling either finds the rest, every node a number and every free node in balance, or says it
-// did not; it never reports a rest of positions that are no number (a relaxation that ran away
-// once left such a shape and its residual, no number, passed every tolerance).
-TEST(DynamicLineStart, ASettlingThatRunsAwayIsNoRest) {
+// Slack lines hanging free between two points (no seabed), from taut to slack by 40 %, 20
+// elements of EA 1E+06 kN carrying 0.3 kN/m: the lumped catenary's chords are shorter than the
+// continuous one's arcs by more than its stretch, so that every element of the slack ones
+// starts slack. Each settles, every node a number and every free node in balance, to the
+// elastic catenary of the closed form: its fairlead forces, its anchor element's tension and its
+// sag (the lowest point below the chord) within 1 % (the lumping's error is 0.2 % here).
+DynamicLine free_hanging(double length, const double* anchor, const double* fairlead) {
+  DynamicLine line;
+  std::string why;
+  EXPECT_TRUE(line.build({uniform_segment(length, 20, 0.1, 0.05, 0.3, 1.0e6)}, {},
+                         DynamicLineEnvironment{}, anchor, fairlead, {}, why))
+      << why;
+  return line;
+}
+
+TEST(DynamicLineStart, ASlackLineHangingFreeSettlesOnTheElasticCatenary) {
   const double anchor[3] = {0, 0, -60.0}, fairlead[3] = {40.0, 15.0, -2.0};  // 72.0 m apart
+  const double x = std::hypot(40.0, 15.0), z = 58.0;
   for (const double length : {70.0, 72.5, 75.0, 80.0, 100.0}) {
     SCOPED_TRACE("length " + std::to_string(length));
-    DynamicLine line;
-    std::string why;
-    ASSERT_TRUE(line.build({uniform_segment(length, 20, 0.1, 0.05, 0.3, 1.0e6)}, {},
-                           DynamicLineEnvironment{}, anchor, fairlead, {}, why))
-        << why;
-    const bool settled = line.settle();
+    DynamicLine line = free_hanging(length, anchor, fairlead);
+    ASSERT_TRUE(line.settle());
     for (int32_t i = 0; i < line.nodes(); ++i)
       for (int32_t j = 0; j < 3; ++j) ASSERT_TRUE(std::isfinite(line.position(i)[j])) << i;
-    if (length == 70.0 || length == 100.0) {
-      EXPECT_TRUE(settled);
+    ClosedFormState st;
+    ASSERT_EQ(closed_form_given_distance(ClosedFormCatenary{length, 0.3, 1.0e6, false}, x, z, 0.0,
+                                         0.0, st),
+              0);
+    double f[3];
+    line.fairlead_force(fairlead, f);
+    EXPECT_NEAR(std::hypot(f[0], f[1]), st.h, 1.0e-2 * st.h);
+    EXPECT_NEAR(-f[2], st.v, 1.0e-2 * st.v);
+    // The anchor's element holds the tension of the closed form at its middle.
+    const double bottom = std::hypot(st.h, st.v - 0.3 * length * (1.0 - 0.5 / 20.0));
+    EXPECT_NEAR(line.anchor_tension(), bottom, 1.0e-2 * bottom);
+    // The sag: the lowest of the closed form's points against the lumped line's nodes, both
+    // below the chord, in the vertical plane of the ends.
+    double sag = 0.0, lumped = 0.0;
+    for (int32_t k = 1; k < 200; ++k) {
+      double px, pz, dx[2], dz[2];
+      const double a = length * k / 200.0;
+      closed_form_span(ClosedFormCatenary{a, 0.3, 1.0e6, false}, st.h, st.v - 0.3 * (length - a),
+                       px, pz, dx, dz);
+      sag = std::max(sag, z * px / x - pz);
     }
-    if (!settled) continue;
-    for (int32_t e = 0; e < line.elements(); ++e) ASSERT_TRUE(std::isfinite(line.tension(e))) << e;
+    for (int32_t i = 1; i < line.elements(); ++i) {
+      const double* p = line.position(i);
+      lumped = std::max(lumped, z * std::hypot(p[0], p[1]) / x - (p[2] - anchor[2]));
+    }
+    EXPECT_NEAR(lumped, sag, 1.0e-2 * sag + 1.0e-3) << lumped << " " << sag;
   }
+}
+
+// The same lines run with the fairlead held and moved harmonically (0.05 to 2 m in surge and
+// half that in heave at 5 s) for 10 s: no value that is no number, and an energy that does not
+// run away (above its start by less than the work the fairlead can do: its pull, at most the
+// line's stretch at the excursion, over the path). Held, the settled line stays at rest.
+TEST(DynamicLineStart, ASlackLineHangingFreeRunsStable) {
+  const double anchor[3] = {0, 0, -60.0}, fairlead[3] = {40.0, 15.0, -2.0};
+  for (const double length : {72.5, 75.0, 80.0, 100.0})
+    for (const double amplitude : {0.0, 0.05, 0.5, 2.0}) {
+      SCOPED_TRACE("length " + std::to_string(length) + " amplitude " + std::to_string(amplitude));
+      DynamicLine line = free_hanging(length, anchor, fairlead);
+      ASSERT_TRUE(line.settle());
+      const double e0 = line.energy(), t0 = line.fairlead_tension(), w = 2.0 * kPiD / 5.0;
+      double gain = 0.0, tmax = 0.0;
+      for (int32_t k = 1; k <= 100; ++k) {
+        const double s = std::sin(0.1 * w * k), c = std::cos(0.1 * w * k);
+        const double p[3] = {fairlead[0] + amplitude * s, fairlead[1], fairlead[2] + 0.5 * amplitude * s};
+        const double v[3] = {amplitude * w * c, 0.0, 0.5 * amplitude * w * c};
+        line.step(0.1, p, v);
+        ASSERT_TRUE(std::isfinite(line.energy())) << k;
+        gain = std::max(gain, line.energy() - e0);
+        tmax = std::max(tmax, line.fairlead_tension());
+      }
+      for (int32_t i = 0; i < line.nodes(); ++i)
+        for (int32_t j = 0; j < 3; ++j) ASSERT_TRUE(std::isfinite(line.position(i)[j])) << i;
+      if (amplitude == 0.0) {
+        EXPECT_LT(gain, 1.0e-6 * std::fabs(e0));
+        EXPECT_NEAR(tmax, t0, 1.0e-6 * t0);
+        continue;
+      }
+      // The fairlead's path in 10 s is 2.2 times its excursion's amplitude a times 4 per period;
+      // its pull at most EA times the strain the excursion gives, (a - slack) / L, and the
+      // static tension.
+      const double stretch = std::max(1.12 * amplitude - (length - 72.034), 0.0) / length;
+      const double bound = (t0 + 1.0e6 * stretch) * 1.12 * amplitude * 4.0 * 2.0;
+      EXPECT_LT(gain, bound) << gain << " " << bound;
+      EXPECT_LT(tmax, t0 + 1.0e6 * stretch + 1.0e3) << tmax;
+    }
 }
 
 }  // namespace

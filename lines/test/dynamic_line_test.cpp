@@ -378,8 +378,15 @@ TEST(DynamicLine, AHangingLineWithAClumpBouncesAtItsAxialFrequency) {
 
 TEST(DynamicLine, WithoutDragAndDampingTheEnergyIsKeptToTheIntegratorsOrder) {
   // The chain released from its start shape, the catenary in closed form, with a node lifted
-  // (not the lumped line's equilibrium) and its ends fixed: kinetic, elastic, gravity and seabed energy summed. Symplectic Euler keeps it
-  // within a bound proportional to the step.
+  // (not the lumped line's equilibrium) and its ends fixed: kinetic, elastic and gravity energy
+  // summed. Its elements start slack (the catenary's chords are shorter than its arcs) and snap
+  // taut: what the line loses is what its snapping elements' damper takes, and what it gains
+  // over its start stays within a bound proportional to the step (symplectic Euler). Undamped
+  // at the snaps, the explicit step gave the ringing of each snap more than it took until the
+  // line ran away (to 3E+11 here at the stable sub-step).
+  struct Drift {
+    double gain, loss;
+  };
   auto drift = [](double fraction) {
     DynamicLineEnvironment env;
     DynamicLineSegment s = chain(20);
@@ -393,18 +400,26 @@ TEST(DynamicLine, WithoutDragAndDampingTheEnergyIsKeptToTheIntegratorsOrder) {
     l.position(10)[2] += 2.0;
     const double h = fraction * l.stable_substep();
     const double e0 = l.energy();
-    double worst = 0, swing = 0;
+    double gain = 0, least = e0, swing = 0;
     for (double t = 0; t < 60.0; t += h) {
       l.step(h, fair, zero);
-      worst = std::max(worst, std::fabs(l.energy() - e0));
+      gain = std::max(gain, l.energy() - e0);
+      least = std::min(least, l.energy());
     }
     for (int32_t i = 0; i < l.nodes(); ++i) swing = std::max(swing, std::fabs(l.velocity(i)[2]));
     EXPECT_GT(swing, 0.01);  // the line does move
-    return worst;
+    return Drift{gain, e0 - least};
   };
-  const double coarse = drift(1.0), fine = drift(0.25);
-  EXPECT_LT(fine, 0.4 * coarse);
-  EXPECT_GT(fine, 0.0);
+  const Drift coarse = drift(1.0), fine = drift(0.25);
+  EXPECT_LT(fine.gain, 0.4 * coarse.gain);
+  EXPECT_GT(fine.gain, 0.0);
+  // The snaps' ringing taken out, about 1 % of the line's energy (its potential from the anchor's
+  // level, 1.25E+05 kN m), at either step; the gain below that.
+  for (const Drift& d : {coarse, fine}) {
+    EXPECT_GT(d.loss, 0.0);
+    EXPECT_LT(d.loss, 2.0e3);
+    EXPECT_LT(d.gain, 2.0e3);
+  }
 }
 
 TEST(DynamicLine, DragInACurrentIsMorisonsAndAFallingLineReachesItsTerminalVelocity) {
