@@ -326,6 +326,17 @@ def case_row(folder, system=None):
     return row, channels
 
 
+def table_row(folder, system=None):
+    """The case's row of the table, its statistics cells written, and the {label: unit} of
+    its series (case_row's)."""
+    row, channels = case_row(folder, system)
+    for label, (unit, values) in channels.items():
+        if row["status"] == "complete":
+            for stat, v in zip(STATS, values):
+                row[f"{label} {stat} [{unit}]"] = f"{v:.6g}" if isinstance(v, float) else v
+    return row, {label: unit for label, (unit, _) in channels.items()}
+
+
 def agreeing(sums, series, stats, export):
     """The sums where the mean and the standard deviation of every exported series agree with
     the ones wuxter printed within their digits; else no sums, with the first that does not."""
@@ -378,9 +389,9 @@ def write_table(target, columns, rows, failed):
     parts = [target / "results.csv.part", target / "failed.txt.part"]
     try:
         with open(parts[0], "w", newline="") as f:
-            writer = csv.DictWriter(f, fieldnames=columns, restval="")
-            writer.writeheader()
-            writer.writerows(rows)
+            writer = csv.writer(f)
+            writer.writerow(columns)
+            writer.writerows([row.get(c, "") for c in columns] for row in rows)
         with open(parts[1], "w") as f:
             f.write("".join(c + "\n" for c in failed))
         for part, name in zip(parts, names):
@@ -414,7 +425,7 @@ def main(argv):
 def table(target, folders, system, lock=None, known=None):
     """Writes the table of the case folders `folders` of the set `target` (`system` its system
     identifier, None where the set names none) and says what it holds; `lock` the set's, closed
-    once the table is written. `known`: {case name: its case_row} of cases read already (by
+    once the table is written. `known`: {case name: its table_row} of cases read already (by
     `run`'s workers, each as soon as its case had ended, the folder then final); the others
     are read here. Its exit status: 0 when every case is complete, 1 when one is not, 2 when
     the table cannot be written."""
@@ -430,7 +441,7 @@ def table(target, folders, system, lock=None, known=None):
     if todo and not sums:
         numpy_module()  # once, before the workers are forked
     workers = min(len(os.sched_getaffinity(0)), max(1, len(todo) // (25 if sums else 4)))
-    read = functools.partial(case_row, system=system)
+    read = functools.partial(table_row, system=system)
     if workers > 1:
         with multiprocessing.get_context("fork").Pool(workers) as pool:
             read_here = pool.map(read, todo, chunksize=max(1, len(todo) // (4 * workers)))
@@ -439,12 +450,9 @@ def table(target, folders, system, lock=None, known=None):
     read_here = dict(zip((f.name for f in todo), read_here))
     collected = [known[f.name] if f.name in known else read_here[f.name] for f in folders]
     rows, labels = [], {}
-    for row, channels in collected:
-        for label, (unit, values) in channels.items():
+    for row, units in collected:
+        for label, unit in units.items():
             labels.setdefault(label, unit)
-            if row["status"] == "complete":
-                for stat, v in zip(STATS, values):
-                    row[f"{label} {stat} [{unit}]"] = f"{v:.6g}" if isinstance(v, float) else v
         rows.append(row)
     fixed = ["case", "status", "reason", "steps computed", "steps asked"]
     costs = [f"{p} {c}" for p in ("keplan", "ruvota", "wuxter")

@@ -113,9 +113,12 @@ def has_group(lines, identifier):
 
 def group_cards(lines):
     """{group identifier: its data_cards} of the groups of GROUPS that `lines` (the template's
-    system) has: found once for the set, since a case edits its cards in place."""
-    return {g: data_cards(lines, g) for g in set(GROUPS.values()) - {"LINE DATA"}
-            if has_group(lines, g)}
+    system) has, and for "LINE DATA" the line_blocks: found once for the set, since a case
+    edits its cards in place (and leaves a line out last)."""
+    cards = {g: data_cards(lines, g) for g in set(GROUPS.values()) - {"LINE DATA"}
+             if has_group(lines, g)}
+    cards["LINE DATA"] = line_blocks(lines)
+    return cards
 
 
 def case_system(base_lines, cards, case):
@@ -149,17 +152,19 @@ def case_system(base_lines, cards, case):
             f = lines[i].split()
             lines[i] = set_fields(lines[i], {0: f"{float(f[0]) * scale:.6g}",
                                              1: f"{float(f[1]) - base_heading + heading}"})
-    return broken_system(lines, case)
+    return broken_system(lines, case, cards["LINE DATA"])
 
 
-def broken_system(lines, case):
+def broken_system(lines, case, blocks):
+    """The system `lines` without the case's broken line; `blocks` their line_blocks."""
     broken = case.get("broken_line", 0)
     if broken:
-        blocks = line_blocks(lines)
         s, e = blocks[broken - 1]
         del lines[s:e]
-        # the lines that follow move up one number: the reader wants them in increasing order
-        for s, e in line_blocks(lines)[broken - 1:]:
+        shift = e - s
+        # the lines that follow move up one number (and up `shift` lines in the file): the
+        # reader wants them in increasing order
+        for s, e in [(s2 - shift, e2 - shift) for s2, e2 in blocks[broken:]]:
             card = next(i for i in range(s + 1, e) if not lines[i].startswith("'"))
             f = lines[card].split()
             lines[card] = set_fields(lines[card], {0: str(int(f[0]) - 1)})
