@@ -1257,7 +1257,7 @@ TEST(LoadCaseSet, TheWorkersTableEqualsTheChainPerCaseCellForCell) {
   const std::string scripts = shell_quote(kLoadCases.string());
   for (const auto& m : models) {
     SCOPED_TRACE(m.name);
-    const std::string name = m.name;
+    const std::string name = std::string(m.name) + "-set";
     write_file(dir / (name + ".csv"), m.table);
     ASSERT_EQ(shell(run_command("--table " + name + ".csv --set " + name + " --jobs 3" +
                                 m.template_option + " > run.out 2>&1")),
