@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The shared queue of a Slurm submission's cases: every task of the submission, whenever it is
 free, claims the next case nobody has claimed and runs it, so that the cases are handed out one
-by one as GNU parallel hands them out on one machine, and a task that starts late or runs slow
+by one as the workers of `run` take them on one machine, and a task that starts late or runs slow
 cases takes fewer of them.
 
     claim.py <tasks folder> <task name> <command> ... {} ...

@@ -44,12 +44,24 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from loadset import DEFAULTS, MARKER, Model, Refused, locked_marker  # noqa: E402
 
-try:
-    import numpy
-except ImportError:  # the standard library's road, some 30 times slower
-    numpy = None
-if os.environ.get("VORK_COLLECT_PLAIN"):
-    numpy = None
+_numpy = False  # not yet looked for
+
+
+def numpy_module():
+    """numpy where it is installed and VORK_COLLECT_PLAIN is not set, else None (the standard
+    library's road, some 30 times slower): imported when a case is first read from its
+    samples, since the import takes a tenth of a second and a set with sums files needs none."""
+    global _numpy
+    if _numpy is False:
+        _numpy = None
+        if not os.environ.get("VORK_COLLECT_PLAIN"):
+            try:
+                import numpy
+                _numpy = numpy
+            except ImportError:
+                pass
+    return _numpy
+
 
 SERIES = re.compile(r"^\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(-?\d+)\s+(.*?)\s+\(([^()]*)\)\s*$")
 STATISTICS = re.compile(r"^\s*(\d+)(\s+[-+]?\d\.\d+E[-+]\d+){4}\s+\S")
@@ -210,6 +222,7 @@ def series_moments(raw, n):
     """Per row of n 4-byte little-endian reals: (mean, variance with divisor n - 1, up-crossings
     of the mean: a sample below it followed by one at or above it), in double precision and
     without a Python loop over the samples."""
+    numpy = numpy_module()
     if numpy is not None:
         d = numpy.frombuffer(raw, dtype="<f4").reshape(-1, n).astype(numpy.float64)
         mean = d.mean(axis=1)
@@ -313,6 +326,17 @@ def case_row(folder, system=None):
     return row, channels
 
 
+def table_row(folder, system=None):
+    """The case's row of the table, its statistics cells written, and the {label: unit} of
+    its series (case_row's)."""
+    row, channels = case_row(folder, system)
+    for label, (unit, values) in channels.items():
+        if row["status"] == "complete":
+            for stat, v in zip(STATS, values):
+                row[f"{label} {stat} [{unit}]"] = f"{v:.6g}" if isinstance(v, float) else v
+    return row, {label: unit for label, (unit, _) in channels.items()}
+
+
 def agreeing(sums, series, stats, export):
     """The sums where the mean and the standard deviation of every exported series agree with
     the ones wuxter printed within their digits; else no sums, with the first that does not."""
@@ -365,9 +389,9 @@ def write_table(target, columns, rows, failed):
     parts = [target / "results.csv.part", target / "failed.txt.part"]
     try:
         with open(parts[0], "w", newline="") as f:
-            writer = csv.DictWriter(f, fieldnames=columns, restval="")
-            writer.writeheader()
-            writer.writerows(rows)
+            writer = csv.writer(f)
+            writer.writerow(columns)
+            writer.writerows([row.get(c, "") for c in columns] for row in rows)
         with open(parts[1], "w") as f:
             f.write("".join(c + "\n" for c in failed))
         for part, name in zip(parts, names):
@@ -395,27 +419,40 @@ def main(argv):
     except (Refused, OSError) as e:
         print(f"collect: {e}; no table was written", file=sys.stderr)
         return 2
+    return table(target, folders, system, lock)
+
+
+def table(target, folders, system, lock=None, known=None):
+    """Writes the table of the case folders `folders` of the set `target` (`system` its system
+    identifier, None where the set names none) and says what it holds; `lock` the set's, closed
+    once the table is written. `known`: {case name: its table_row} of cases read already (by
+    `run`'s workers, each as soon as its case had ended, the folder then final); the others
+    are read here. Its exit status: 0 when every case is complete, 1 when one is not, 2 when
+    the table cannot be written."""
+    known = known or {}
+    todo = [f for f in folders if f.name not in known]
     # With wuxter's sums files a case is read in a millisecond or two, about what a worker takes
     # to start: a worker for every 25 cases (a set of fewer than 50 is read here). From the
     # samples a case takes a tenth of a second, and the cores share them.
     try:
-        sums = bool(folders) and (folders[0] / Model(folders[0]).export(".sta")).is_file()
+        sums = bool(todo) and (todo[0] / Model(todo[0]).export(".sta")).is_file()
     except Refused:
         sums = False
-    workers = min(len(os.sched_getaffinity(0)), max(1, len(folders) // (25 if sums else 4)))
-    read = functools.partial(case_row, system=system)
+    if todo and not sums:
+        numpy_module()  # once, before the workers are forked
+    workers = min(len(os.sched_getaffinity(0)), max(1, len(todo) // (25 if sums else 4)))
+    read = functools.partial(table_row, system=system)
     if workers > 1:
         with multiprocessing.get_context("fork").Pool(workers) as pool:
-            collected = pool.map(read, folders, chunksize=max(1, len(folders) // (4 * workers)))
+            read_here = pool.map(read, todo, chunksize=max(1, len(todo) // (4 * workers)))
     else:
-        collected = [read(f) for f in folders]
+        read_here = [read(f) for f in todo]
+    read_here = dict(zip((f.name for f in todo), read_here))
+    collected = [known[f.name] if f.name in known else read_here[f.name] for f in folders]
     rows, labels = [], {}
-    for row, channels in collected:
-        for label, (unit, values) in channels.items():
+    for row, units in collected:
+        for label, unit in units.items():
             labels.setdefault(label, unit)
-            if row["status"] == "complete":
-                for stat, v in zip(STATS, values):
-                    row[f"{label} {stat} [{unit}]"] = f"{v:.6g}" if isinstance(v, float) else v
         rows.append(row)
     fixed = ["case", "status", "reason", "steps computed", "steps asked"]
     costs = [f"{p} {c}" for p in ("keplan", "ruvota", "wuxter")

@@ -111,30 +111,40 @@ def has_group(lines, identifier):
     return any(l.startswith(identifier) for l in lines)
 
 
-def case_system(base_lines, case):
-    """The template's system with the case's values."""
+def group_cards(lines):
+    """{group identifier: its data_cards} of the groups of GROUPS that `lines` (the template's
+    system) has, and for "LINE DATA" the line_blocks: found once for the set, since a case
+    edits its cards in place (and leaves a line out last)."""
+    cards = {g: data_cards(lines, g) for g in set(GROUPS.values()) - {"LINE DATA"}
+             if has_group(lines, g)}
+    cards["LINE DATA"] = line_blocks(lines)
+    return cards
+
+
+def case_system(base_lines, cards, case):
+    """The template's system with the case's values; `cards` its group_cards."""
     lines = list(base_lines)
-    if has_group(lines, "WAVE SPEC WIND"):
-        wave = data_cards(lines, "WAVE SPEC WIND")[0]
+    if "WAVE SPEC WIND" in cards:
+        wave = cards["WAVE SPEC WIND"][0]
         base_hs, base_tp, base_gamma = (float(x) for x in lines[wave].split()[:3])
         lines[wave] = set_fields(lines[wave], {0: f"{case.get('hs', base_hs)}",
                                                1: f"{case.get('tp', base_tp)}",
                                                2: f"{case.get('gamma', base_gamma)}"})
     base_heading = heading = 0.0
-    if has_group(lines, "WAVE DIRE PARA"):
-        direction = data_cards(lines, "WAVE DIRE PARA")[0]
+    if "WAVE DIRE PARA" in cards:
+        direction = cards["WAVE DIRE PARA"][0]
         base_heading = float(lines[direction].split()[0])
         heading = case.get("heading", base_heading)
         lines[direction] = set_fields(lines[direction], {0: f"{heading}"})
-    if has_group(lines, "WIND SPEC"):
+    if "WIND SPEC" in cards:
         # WIND SPEC: title, spectrum type, then direction, ..., velocity (field 4)
-        wind = data_cards(lines, "WIND SPEC")[2]
+        wind = cards["WIND SPEC"][2]
         f = lines[wind].split()
         lines[wind] = set_fields(lines[wind], {0: f"{float(f[0]) - base_heading + heading}",
                                                3: f"{case.get('wind', float(f[3]))}"})
-    if has_group(lines, "CURR SPEC"):
+    if "CURR SPEC" in cards:
         # CURR SPEC: title, number of levels, then speed, direction, level per level
-        current = data_cards(lines, "CURR SPEC")
+        current = cards["CURR SPEC"]
         levels = int(lines[current[1]].split()[0])
         surface = float(lines[current[2]].split()[0])
         scale = case["current"] / surface if "current" in case and surface > 0 else 1.0
@@ -142,17 +152,19 @@ def case_system(base_lines, case):
             f = lines[i].split()
             lines[i] = set_fields(lines[i], {0: f"{float(f[0]) * scale:.6g}",
                                              1: f"{float(f[1]) - base_heading + heading}"})
-    return broken_system(lines, case)
+    return broken_system(lines, case, cards["LINE DATA"])
 
 
-def broken_system(lines, case):
+def broken_system(lines, case, blocks):
+    """The system `lines` without the case's broken line; `blocks` their line_blocks."""
     broken = case.get("broken_line", 0)
     if broken:
-        blocks = line_blocks(lines)
         s, e = blocks[broken - 1]
         del lines[s:e]
-        # the lines that follow move up one number: the reader wants them in increasing order
-        for s, e in line_blocks(lines)[broken - 1:]:
+        shift = e - s
+        # the lines that follow move up one number (and up `shift` lines in the file): the
+        # reader wants them in increasing order
+        for s, e in [(s2 - shift, e2 - shift) for s2, e2 in blocks[broken:]]:
             card = next(i for i in range(s + 1, e) if not lines[i].startswith("'"))
             f = lines[card].split()
             lines[card] = set_fields(lines[card], {0: str(int(f[0]) - 1)})
@@ -298,7 +310,8 @@ def main(argv):
         model, base_lines, files = template_files(template)
         where = f"{template / model.runpar}"
         cases = read_table(table, base_lines)
-        systems = [case_system(base_lines, c) for c in cases]
+        cards = group_cards(base_lines)
+        systems = [case_system(base_lines, cards, c) for c in cases]
         runpars = [case_runpar(files[model.runpar].decode(), c, where) for c in cases]
     except (Refused, loadset.Refused, OSError, UnicodeDecodeError, csv.Error) as e:
         print(f"make_cases: {e}; no case folder was made", file=sys.stderr)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One task of a Slurm job array of load cases. The tasks of a submission share one queue of its
 # cases (claim.py): each task, while a case is left, claims the next one and runs it as run_case.py
-# runs it under GNU parallel for examples/load-cases/run, each case in its own folder with its own
-# status file. slurm-submit hands over the set's folder, the build and this folder,
+# runs it (and as a worker of examples/load-cases/run runs it), each case in its own folder with its
+# own status file. slurm-submit hands over the set's folder, the build and this folder,
 # and sets the arrays' ranges and the task's time limit.
 #SBATCH --job-name=vork-case
 #SBATCH --cpus-per-task=1

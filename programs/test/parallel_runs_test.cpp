@@ -218,7 +218,6 @@ pid_t process_in(const std::string& program, const std::filesystem::path& folder
 }
 
 TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
-  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
   TempDir dir;
   // Four short cases; c2 runs longer, so that it can be killed while it steps.
   write_file(dir / "cases.csv",
@@ -352,7 +351,6 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 TEST(LoadCaseSet, RunReplacesOnlyASetOfItsOwnAndOneRunAtATime) {
-  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
   TempDir dir;
   write_file(dir / "cases.csv", "case,fft_power\nc1,6\n");
   // A folder of something else is not wiped; an empty one becomes a set.
@@ -396,7 +394,6 @@ TEST(LoadCaseSet, RunReplacesOnlyASetOfItsOwnAndOneRunAtATime) {
 }
 
 TEST(LoadCaseSet, FailedRunsAgainEveryCaseItListsAndACalmWindRuns) {
-  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
   TempDir dir;
   write_file(dir / "cases.csv", "case,wind,fft_power\ncalm,0,8\nwindy,20,8\n");
   ASSERT_EQ(shell(run_command("--table cases.csv --set set > out.txt 2>&1")), 0)
@@ -936,7 +933,6 @@ void expect_shared_out(const std::filesystem::path& set, std::size_t cases) {
 }
 
 TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesRunAgain) {
-  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
   TempDir dir;
   // Arrays of one task: five cases of two a task would make three tasks, but two CPUs take at most
   // two at once, here in two arrays, which share the cases.
@@ -1137,7 +1133,6 @@ std::set<std::string> export_series(const std::filesystem::path& txt) {
 // wire's among them, and the two roads' tables equal. A template without VORK_DEF.DAT is refused,
 // and a case folder of another system in the set is failed with the reason.
 TEST(LoadCaseModel, ASetOfTheCraneLiftRunsOnEveryRoadWithTheLiftsOwnSeries) {
-  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
   TempDir dir;
   make_lift_template(dir / "lift");
   write_file(dir / "cases.csv",
@@ -1237,6 +1232,55 @@ TEST(LoadCaseModel, ASetOfTheCraneLiftRunsOnEveryRoadWithTheLiftsOwnSeries) {
   EXPECT_TRUE(contains(rows["demo"]["reason"], "names the system DEMO, not the set's LIFT"))
       << rows["demo"]["reason"];
   EXPECT_EQ(rows["H_z0_s2"]["status"], "complete");
+}
+
+
+// The local road's table against the chain of a case by hand (make_cases.py, run_case.py for
+// each case, collect.py) on the barge and on the crane lift: every cell the same but the runs'
+// CPU times and memory; and the rows `run`'s workers read as each case ended are the rows
+// collect.py reads from the set afterwards, byte for byte.
+TEST(LoadCaseSet, TheWorkersTableEqualsTheChainPerCaseCellForCell) {
+  TempDir dir;
+  make_lift_template(dir / "lift");
+  const struct {
+    const char* name;
+    std::string template_option;
+    std::string table;
+  } models[] = {
+      {"barge", "",
+       "case,hs,tp,heading,current,wind,seed,broken_line,fft_power\n"
+       "a,2.0,7.0,0,0.5,10,1,0,9\nb,4.0,9.0,45,0.8,0,2,0,10\nc,3.0,8.0,90,0.8,15,3,2,8\n"
+       "d,5.0,10.0,270,1.0,25,4,4,9\ne,4.0,9.0,180,0.2,20,5,0,8\n"},
+      {"lift", " --template lift",
+       "case,hs,tp,heading,seed\nl1,2.5,8.0,135,1\nl2,2.0,7.0,0,2\nl3,1.5,9.0,45,3\n"},
+  };
+  const std::string scripts = shell_quote(kLoadCases.string());
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.name);
+    const std::string name = std::string(m.name) + "-set";
+    write_file(dir / (name + ".csv"), m.table);
+    ASSERT_EQ(shell(run_command("--table " + name + ".csv --set " + name + " --jobs 3" +
+                                m.template_option + " > run.out 2>&1")),
+              0)
+        << read_file(dir / "run.out");
+    const std::string by_workers = read_file(dir / name / "results.csv");
+    ASSERT_EQ(shell(python_cmd() + scripts + "/collect.py " + name + " > collect.out 2>&1"), 0)
+        << read_file(dir / "collect.out");
+    EXPECT_EQ(read_file(dir / name / "results.csv"), by_workers);
+
+    const std::string chain = name + "-chain";
+    ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py " + name + ".csv " + chain +
+                    (m.template_option.empty() ? "" : " lift") + " > /dev/null"),
+              0);
+    for (const auto& c : std::filesystem::directory_iterator(dir / chain / "cases"))
+      ASSERT_EQ(shell(python_cmd() + scripts + "/run_case.py " + shell_quote(c.path().string()) +
+                      " " + shell_quote(VORK_BINARY_DIR)),
+                0)
+          << c.path();
+    ASSERT_EQ(shell(python_cmd() + scripts + "/collect.py " + chain + " > collect.out 2>&1"), 0)
+        << read_file(dir / "collect.out");
+    expect_same_results(dir / name / "results.csv", dir / chain / "results.csv");
+  }
 }
 
 }  // namespace

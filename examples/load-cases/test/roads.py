@@ -11,8 +11,8 @@ default delay of up to 3 s after its last pass.
 
 A job step of Slurm runs in a session of its own, and the kernel shares the CPUs between
 sessions, so that on a loaded machine the tasks of an array take a larger share than the jobs of
-one `run`: here each worker of the local road runs in a session of its own too (GNU parallel is
-called through a wrapper that starts each job, a worker, under `setsid -w`). The roads take turns, the
+one `run`: here each worker of the local road runs in a session of its own too (`run` is given
+VORK_WORKER_SESSIONS=1, and each worker it forks starts a session of its own). The roads take turns, the
 first road of a round changing from round to round, so that a change in the machine's load
 weighs on both. Prints one line a run and a line a CPU count.
 """
@@ -27,12 +27,6 @@ import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 LOAD_CASES = HERE.parent
-
-# `run` calls `parallel --will-cite --joblog <log> -j <n> <command> ...`
-PARALLEL = """#!/usr/bin/env bash
-exec {real} "$1" "$2" "$3" "$4" "$5" setsid -w "${{@:6}}"
-"""
-
 
 def timed(argv, env, log):
     started = time.monotonic()
@@ -66,11 +60,7 @@ def main(argv):
             return 2
         rest = rest[2:]
     work = pathlib.Path(tempfile.mkdtemp(prefix="vork-roads-"))
-    shim = work / "bin"
-    shim.mkdir()
-    (shim / "parallel").write_text(PARALLEL.format(real=shutil.which("parallel")))
-    (shim / "parallel").chmod(0o755)
-    local_env = dict(os.environ, PATH=f"{shim}:{os.environ['PATH']}")
+    local_env = dict(os.environ, VORK_WORKER_SESSIONS="1")
     failed = False
     for n in cpus:
         slurm = work / f"slurm-{n}"
