@@ -111,19 +111,6 @@ bool end_velocity(const DynamicGeneralLine::End& e, const double* state, const d
   return true;
 }
 
-// The waves of line d over its step from t0 to t1 [T]: its slots of the two times (filled from
-// its grid first for a sea by FFT alone), still water where either is not filled.
-void take_step_waves(DynamicGeneralLine& d, double t0, double t1) {
-  DynamicMooringLine& w = d.waves;
-  if (w.wave_grid.built())
-    for (const double t : {t0, t1})
-      if (dynamic_line_waves_at(w, t) == nullptr)
-        dynamic_line_grid_waves(w.wave_grid, d.model, t, dynamic_line_wave_slot(w, t));
-  const double* w0 = dynamic_line_waves_at(w, t0);
-  const double* w1 = dynamic_line_waves_at(w, t1);
-  d.model.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
-}
-
 // The lumped line's node of end a (0 end 1, 1 end 2).
 int32_t end_node(const DynamicLine& line, int32_t a) {
   VORK_CHECK(a == 0 || a == 1, "end_node", "end", a);
@@ -823,7 +810,7 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
         if (!end_velocity(e, state, velloc, e.now, e.now_velocity))
           for (int32_t c = 0; c < 3; ++c) e.now_velocity[c] = (e.now[c] - e.placed[c]) / dt;
       }
-      take_step_waves(d, g.time, time);
+      take_dynamic_line_step_waves(d.waves, d.model, g.time, time);
     }
     // End a of line d put at the fraction w of the step, with its velocity: a junction's where
     // the sub-step starts, with its velocity; another on its Hermite path.
@@ -962,7 +949,7 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double
             vel[a][j] = (now[a][j] - d.ends[a].placed[j]) / dt;
             d.ends[a].placed_velocity[j] = vel[a][j];
           }
-      take_step_waves(d, d.time, time);
+      take_dynamic_line_step_waves(d.waves, d.model, d.time, time);
       for (int32_t s = 0; s <= steps; ++s) {
         const double w = static_cast<double>(s) / steps;
         for (int32_t a = 0; a < 2; ++a) {

@@ -609,16 +609,7 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     const double dt = time - d.time;
     if (!velloc)
       for (int32_t j = 0; j < 3; ++j) vel[j] = (fair[j] - d.fairlead[j]) / dt;
-    // A sea by FFT alone: the step's two ends from the line's pregenerated kinematics.
-    if (d.wave_grid.built()) {
-      for (const double t : {d.time, time})
-        if (dynamic_line_waves_at(d, t) == nullptr)
-          dynamic_line_grid_waves(d.wave_grid, line, t, dynamic_line_wave_slot(d, t));
-    }
-    // The waves of the step's two ends, where the run's wave method computed both.
-    const double* w0 = dynamic_line_waves_at(d, d.time);
-    const double* w1 = dynamic_line_waves_at(d, time);
-    line.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
+    take_dynamic_line_step_waves(d, line, d.time, time);
     if (!follow_dynamic_line_current(d, time)) {
       fio::Rec r;
       r.A(" *** ERROR, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
@@ -699,6 +690,18 @@ const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time) {
   for (int32_t k = 0; k < kDynamicLineWaveSlots; ++k)
     if (same_time(d.wave_times[k], time)) return d.wave_values.data() + per * static_cast<size_t>(k);
   return nullptr;
+}
+
+void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, double t0, double t1) {
+  // A sea by FFT alone: the step's two ends from the line's pregenerated kinematics.
+  if (d.wave_grid.built())
+    for (const double t : {t0, t1})
+      if (dynamic_line_waves_at(d, t) == nullptr)
+        dynamic_line_grid_waves(d.wave_grid, line, t, dynamic_line_wave_slot(d, t));
+  // The waves of the step's two ends, where the run's wave method computed both.
+  const double* w0 = dynamic_line_waves_at(d, t0);
+  const double* w1 = dynamic_line_waves_at(d, t1);
+  line.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
 }
 
 namespace {

@@ -186,6 +186,10 @@ inline constexpr int32_t kDynamicLineWaveSlots = 4;
 double* dynamic_line_wave_slot(DynamicMooringLine& d, double time);
 // The slot of line d's wave kinematics of `time` [T], nullptr when none is of that time.
 const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time);
+// Gives `line` the waves of its step from t0 to t1 [T] kept in d's slots (filled from d's grid
+// first for a sea by FFT alone), still water where either end has none. `line` is d's own line
+// or, for a general line, the lumped line whose waves d keeps. Nothing is allocated.
+void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, double t0, double t1);
 
 // The run's dynamic lines and, per body, each positioning element's line (-1 none).
 struct DynamicMooring {

@@ -111,8 +111,11 @@ void DEFCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
 void SELECT_WIND_FORCE_BODIES(const SimulationSystem& s, ChannelTables& t, int32_t lpu,
                               int32_t& ierr);
 void FORCAL(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& ierr);
+// Kind k is calculated for the bodies whose status word `word` is 1, and for those `also`
+// (when given) takes.
+using BodyPredicate = bool (*)(const SimulationSystem&, int32_t ib);
 void LIST_FORCE_KIND(const SimulationSystem& s, ChannelTables& t, int32_t word, int32_t k,
-                     const char* label, int32_t lpu, int32_t& ierr);
+                     const char* label, int32_t lpu, int32_t& ierr, BodyPredicate also = nullptr);
 // The main and swell wave directions (radians) and the swell code, from "Set simulation
 // parameters".
 struct WaveDirections {

@@ -191,12 +191,11 @@ bool free_surface_positioning(const SimulationSystem& s, int32_t ib) {
 }  // namespace
 
 void LIST_FORCE_KIND(const SimulationSystem& s, ChannelTables& t, int32_t word, int32_t k,
-                     const char* label, int32_t lpu, int32_t& ierr) {
+                     const char* label, int32_t lpu, int32_t& ierr, BodyPredicate also) {
   ierr = 0;
   int32_t n = 0;
   for (int32_t ib = 1; ib <= t.nb; ++ib) {
-    if (s.status(ib, word) != 1 && !(k == kPositioningKind && free_surface_positioning(s, ib)))
-      continue;
+    if (s.status(ib, word) != 1 && !(also && also(s, ib))) continue;
     t.kind.kind(k, ib) = kResultChannel;
     ++n;
   }
@@ -218,6 +217,7 @@ void FORCAL(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& i
     int32_t kind;
     const char* label;
     int32_t word;
+    BodyPredicate also = nullptr;
   };
   LIST_FORCE_KIND(s, t, 45, kGeneralLineKind, "GENERAL LINE FORCE", lpu, ierr);
   if (failed("FORCAL", 100, lpu, ierr)) return;
@@ -232,7 +232,7 @@ void FORCAL(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& i
       {kLinearCurrentKind, "LINEAR CURRENT DRAG FORCE", 24},
       {kQuadCurrentKind, "QUADRATIC CURRENT DRAG FORCE", 25},
       {kSmallBodyKind, "SMALL BODY HYDRODYNAMIC FORCE", 35},
-      {kPositioningKind, "POSITIONING ELEMENT FORCES", 36},
+      {kPositioningKind, "POSITIONING ELEMENT FORCES", 36, free_surface_positioning},
       {kCouplingKind, "COUPLING ELEMENT FORCES", 38},
       {kThrusterKind, "THRUSTER FORCES", 42},
       {kDpEstimatorKind, "DYNAMIC POSITIONING", 37},
@@ -240,7 +240,7 @@ void FORCAL(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& i
       {kExternalForceKind, "EXTERNAL FORCES", 41},
   };
   for (const Row& r : rows) {
-    LIST_FORCE_KIND(s, t, r.word, r.kind, r.label, lpu, ierr);
+    LIST_FORCE_KIND(s, t, r.word, r.kind, r.label, lpu, ierr, r.also);
     if (failed("FORCAL", 200, lpu, ierr)) return;
   }
   t.count(kGlobalPositionKind) = t.nb;
