@@ -1,0 +1,533 @@
+#!/usr/bin/env python3
+"""The figures the manual quotes, each read from its page and held against the run that makes it.
+
+Every figure below is read from the page itself (a pattern around it, the page's line breaks and
+indentation taken as single blanks), so that a new measurement is entered on the page alone. Its
+tolerance is the figure's own printed digits: a figure of 9.972 holds a run's value within 0.0005
+(half a unit of its last digit), unless the figure's entry gives a wider one with its reason (a
+statistic of a finite run). The runs are made by this script in a folder of its own (keplan and
+ruvota on copies of the bundled examples, as each page's recipe says) or taken from the demo's
+run folders (<build>/examples-run/...), which scripts/demo makes before it calls this script.
+
+  manual_figures.py --quoted
+      prints every figure as its page quotes it; exit 1 naming the page and the figure when one
+      cannot be read from its page.
+  manual_figures.py <build>
+      runs what makes each figure, prints the figure, the run's value and FAILED beside one that
+      differs beyond its digits (or whose run failed); exit 1 when any did.
+"""
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+BARGE = os.path.join(HERE, "moored-barge")
+
+
+# --- reading the pages --------------------------------------------------------------------------
+
+_pages = {}
+
+
+def page_text(page):
+    if page not in _pages:
+        with open(os.path.join(TOP, page), encoding="utf-8") as f:
+            _pages[page] = re.sub(r"\s+", " ", f.read())
+    return _pages[page]
+
+
+def quoted(fig):
+    """The figure's text on its page: (value, tolerance from its digits)."""
+    m = re.search(fig["pattern"], page_text(fig["page"]))
+    if not m:
+        raise LookupError("%s: cannot read the figure '%s' (pattern %r)" %
+                          (fig["page"], fig["what"], fig["pattern"]))
+    text = m.group(fig.get("group", 1)).replace(",", "").replace(" ", "")
+    value = float(text)
+    mantissa = text.lower().split("e")[0]
+    decimals = len(mantissa.split(".")[1]) if "." in mantissa else 0
+    exponent = int(text.lower().split("e")[1]) if "e" in text.lower() else 0
+    tol = 0.5 * 10.0 ** (exponent - decimals) * (1 + 1e-9)
+    return value * fig.get("scale", 1.0), max(tol * abs(fig.get("scale", 1.0)), fig.get("tol", 0.0))
+
+
+# --- running the programs -----------------------------------------------------------------------
+
+class RunFailed(Exception):
+    pass
+
+
+class Runs:
+    """Each run once, in a folder of its own under <build>/manual-figures."""
+
+    def __init__(self, build):
+        self.build = os.path.abspath(build)
+        self.work = os.path.join(self.build, "manual-figures")
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.done = {}
+
+    def program(self, name):
+        return os.path.join(self.build, "programs", name, name)
+
+    def folder(self, name):
+        d = os.path.join(self.work, name)
+        os.makedirs(d, exist_ok=True)
+        return d
+
+    def get(self, name):
+        if name not in self.done:
+            try:
+                self.done[name] = RUNS[name](self)
+            except (RunFailed, OSError, ValueError, IndexError, subprocess.SubprocessError) as e:
+                self.done[name] = e
+        if isinstance(self.done[name], Exception):
+            raise RunFailed("run %s: %s" % (name, self.done[name]))
+        return self.done[name]
+
+    def keplan(self, name, system, commands, edit=None, sysid="DEMO"):
+        """keplan in batch on a copy of a system file, `edit` changing its text first."""
+        d = self.folder(name)
+        with open(system, encoding="utf-8") as f:
+            text = f.read()
+        if edit:
+            text = edit(text)
+        with open(os.path.join(d, "sys-%s.dat" % sysid), "w", encoding="utf-8") as f:
+            f.write(text)
+        with open(os.path.join(d, "static.cmd"), "w") as f:
+            f.write("\n".join(commands) + "\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\n%s\nA1\nstatic.cmd\n" % sysid)
+        self.run(d, "keplan")
+        return d
+
+    def run(self, d, program, stdin=None):
+        with open(stdin or os.devnull) as inp, open(os.path.join(d, program + ".out"), "w") as out:
+            status = subprocess.run([self.program(program)], cwd=d, stdin=inp, stdout=out,
+                                    stderr=subprocess.STDOUT).returncode
+        if status != 0:
+            raise RunFailed("%s ended with status %d in %s" % (program, status, d))
+
+
+def read(d, name):
+    with open(os.path.join(d, name), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def psc_position(d, body="BARGE", sysid="DEMO"):
+    """The equilibrium of a body from the static result file: x y z [L], phi theta psi [deg]."""
+    lines = read(d, "psc-%s-A1.lis" % sysid).splitlines()
+    for i, line in enumerate(lines):
+        if line.strip() == "'CHBDY" and lines[i + 1].strip() == body:
+            return [float(v) for v in lines[i + 3].split()]
+    raise ValueError("no body %s in psc-%s-A1.lis" % (body, sysid))
+
+
+def psc_element_forces(d, sysid="DEMO"):
+    """The rows after 'Element forces: FTOT FX FY FZ MX MY MZ per element."""
+    lines = read(d, "psc-%s-A1.lis" % sysid).splitlines()
+    i = next(k for k, l in enumerate(lines) if l.strip() == "'Element forces")
+    rows = []
+    for line in lines[i + 1:]:
+        if not line.strip():
+            break
+        rows.append([float(v) for v in line.split()])
+    return rows
+
+
+def static_force(d, slot, sysid="DEMO"):
+    """A line of the print file's "Static forces and moments ... in GLOBAL coordinate system"."""
+    text = read(d, "prs-%s.lis" % sysid)
+    block = text[text.rfind("in GLOBAL coordinate system"):]
+    m = re.search(r"^\s+%s\s+((?:\S+\s+){5}\S+)" % re.escape(slot), block, re.M)
+    if not m:
+        raise ValueError("no line %r in the static forces table" % slot)
+    return [float(v) for v in m.group(1).split()]
+
+
+# --- the runs -----------------------------------------------------------------------------------
+
+SYS_DEMO = os.path.join(BARGE, "sys-DEMO.dat")
+CALM = ["READ_SYS", "MODIFY_ENV NONE NONE NONE", "CALC_EQ   150.0  0.01  0.01  1.0  20000  1",
+        "PRINT_RES 1", "WRITE_INI", "STA_EXIT"]
+IN_SEA = ["READ_SYS", "CALC_EQ   150.0  0.01  0.01  1.0  20000  1", "PRINT_RES 1", "WRITE_INI",
+          "STA_EXIT"]
+
+
+def spec_force(text, method_cards, magnitude, turned=False):
+    """The barge with one specified force of docs/tasks.md (before its environment)."""
+    group = "SPEC FORC\nfigure check\nof the manual\n1 0\n%s\n1 0.0 100000.0 %s\n" % (
+        method_cards, magnitude)
+    text = text.replace("ENVI DATA SPEC", group + "ENVI DATA SPEC", 1)
+    if turned:
+        text = re.sub(r"(BODY LOCA DATA\n(?:'.*\n)*)0\.0 0\.0 0\.0 0\.0 0\.0 0\.0",
+                      r"\g<1>0.0 0.0 0.0 0.0 0.0 90.0", text, count=1)
+    return text
+
+
+def without_line_4(text):
+    """The barge's file with its line 4 left out, as docs/tasks.md's damaged statics says."""
+    start = text.index("LINE DATA\n4 1 1 0 0")
+    end = text.index("LINE CHAR DATA", start)
+    return text[:start] + text[end:]
+
+
+def with_failure_card(text, card):
+    start = text.index("LINE DATA\n4 1 1 0 0")
+    end = text.index("LINE CHAR DATA", start)
+    sub = text[start:end].replace("0 0.0 0.0", card, 1)
+    return text[:start] + sub + text[end:]
+
+
+def run_calm(r):
+    return r.keplan("calm", SYS_DEMO, CALM)
+
+
+def run_push(method, turned):
+    def go(r):
+        cards = {"3": "3 0\n0.0 0.0 0.0 1.0 0.0 0.0", "2": "2 0\n0.0 0.0 0.0 1.0 0.0 0.0",
+                 "1": "1 1"}[method]
+        return r.keplan("push-m%s%s" % (method, "-turned" if turned else ""), SYS_DEMO, CALM,
+                        lambda t: spec_force(t, cards, "500.0", turned))
+    return go
+
+
+def run_calm_turned(r):
+    return r.keplan("calm-turned", SYS_DEMO, CALM,
+                    lambda t: re.sub(r"(BODY LOCA DATA\n(?:'.*\n)*)0\.0 0\.0 0\.0 0\.0 0\.0 0\.0",
+                                     r"\g<1>0.0 0.0 0.0 0.0 0.0 90.0", t, count=1))
+
+
+def run_moment(r):
+    return r.keplan("moment", SYS_DEMO, CALM,
+                    lambda t: spec_force(t, "3 1\n0.0 0.0 0.0 0.0 0.0 1.0", "5000.0"))
+
+
+def run_offset(eliminate_pitch):
+    def go(r):
+        cmds = ["READ_SYS", "MODIFY_ENV NONE NONE NONE", "MODIFY_DOF  BARGE 1 1"]
+        if eliminate_pitch:
+            cmds.append("MODIFY_DOF  BARGE 5 1")
+        cmds += ["MOD_INI_POS BARGE 1 10.0"] + CALM[2:]
+        return r.keplan("offset%s" % ("-pitch" if eliminate_pitch else ""), SYS_DEMO, cmds)
+    return go
+
+
+def run_restoring(r):
+    d = r.folder("restoring")
+    shutil.copy(SYS_DEMO, d)
+    shutil.copy(os.path.join(BARGE, "keplan.VORK_DEF.DAT"), os.path.join(d, "VORK_DEF.DAT"))
+    r.run(d, "keplan", os.path.join(BARGE, "keplan-restoring.answers"))
+    return d
+
+
+def restoring_inline(d, offset):
+    text = read(d, "prs-DEMO.lis")
+    for line in text[text.find("Due to Horizontal Translation"):].splitlines():
+        parts = line.split()
+        if len(parts) >= 7:
+            try:
+                if abs(float(parts[0]) - offset) < 1e-6:
+                    return float(parts[1])
+            except ValueError:
+                continue
+    raise ValueError("no row at offset %g in the restoring table" % offset)
+
+
+def run_sea(r):
+    return r.keplan("sea", SYS_DEMO, IN_SEA)
+
+
+def run_damaged(r):
+    return r.keplan("damaged", SYS_DEMO, IN_SEA, without_line_4)
+
+
+def run_break(r):
+    """keplan and ruvota of ruvota-lines.runpar with line 4's failure card of docs/tasks.md."""
+    d = r.keplan("break", SYS_DEMO, IN_SEA, lambda t: with_failure_card(t, "1 50.0 0.0"))
+    shutil.copy(os.path.join(BARGE, "ruvota-lines.runpar"), d)
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nruvota-lines.runpar\n")
+    r.run(d, "ruvota")
+    return d
+
+
+def break_tension(d):
+    m = re.search(r"POSITIONING ELEMENT\s+4 OF BODY\s+1 BROKE AT TIME\s+(\S+) s: TENSION\s+(\S+)",
+                  read(d, "prd-DEMO-A1.lis"))
+    if not m:
+        raise ValueError("no FAILURE line of element 4 in prd-DEMO-A1.lis")
+    return float(m.group(2))
+
+
+def run_glbarge(r):
+    return r.keplan("glbarge", os.path.join(BARGE, "sys-GLBARGE.dat"), IN_SEA, sysid="GLBARGE")
+
+
+RUNS = {
+    "calm": run_calm, "calm-turned": run_calm_turned,
+    "push-m3": run_push("3", False), "push-m3-turned": run_push("3", True),
+    "push-m2-turned": run_push("2", True), "push-m1-turned": run_push("1", True),
+    "moment": run_moment, "offset": run_offset(False), "offset-pitch": run_offset(True),
+    "restoring": run_restoring, "sea": run_sea, "damaged": run_damaged, "break": run_break,
+    "glbarge": run_glbarge,
+}
+
+
+def moved(run, base, k):
+    return lambda r: psc_position(r.get(run))[k] - psc_position(r.get(base))[k]
+
+
+def position(run, k, body="BARGE", sysid="DEMO"):
+    return lambda r: psc_position(r.get(run), body, sysid)[k]
+
+
+# The catenary of docs/tasks.md's towline: 500 m of wire, 0.147 kN/m in water, EA 1.93E5 kN.
+TOW_W, TOW_L, TOW_EA = 0.147, 500.0, 1.93e5
+
+
+def tow_span(h):
+    return 2.0 * (h / TOW_W) * math.asinh(TOW_W * TOW_L / (2.0 * h)) + h * TOW_L / TOW_EA
+
+
+def tow_sag(h):
+    """Sag at the middle of the symmetric catenary of horizontal tension h."""
+    a = h / TOW_W
+    half = tow_span(h) / 2.0 - h * TOW_L / TOW_EA / 2.0
+    return a * (math.cosh(half / a) - 1.0)
+
+
+def tow_stiffness(h):
+    dh = 1e-3 * h
+    return 2.0 * dh / (tow_span(h + dh) - tow_span(h - dh))
+
+
+TASKS = "docs/tasks.md"
+BARGE_README = "examples/moored-barge/README.md"
+
+FIGURES = [
+    # A constant force fixed in global axes, and turned with the body.
+    dict(page=TASKS, what="500 kN push: the barge settles further along x [m]",
+         pattern=r"In calm water the barge settles ([0-9.]+) m further along x",
+         value=moved("push-m3", "calm", 0)),
+    dict(page=TASKS, what="the barge turned 90 deg: method 2 pushes it along y [m]",
+         pattern=r"With the barge turned 90 degrees both push it ([0-9.]+) m along global y",
+         value=moved("push-m2-turned", "calm-turned", 1)),
+    dict(page=TASKS, what="the barge turned 90 deg: method 1 pushes it along y [m]",
+         pattern=r"With the barge turned 90 degrees both push it ([0-9.]+) m along global y",
+         value=moved("push-m1-turned", "calm-turned", 1)),
+    dict(page=TASKS, what="the barge turned 90 deg: method 3 pushes it along x [m]",
+         pattern=r"With the barge turned 90 degrees both push it ([0-9.]+) m along global y",
+         value=moved("push-m3-turned", "calm-turned", 0)),
+    dict(page=TASKS, what="5000 kNm: the barge turns in yaw [deg]",
+         pattern=r"In calm water the barge turns ([0-9.]+) degrees in yaw",
+         value=moved("moment", "calm", 5)),
+    # An offset.
+    dict(page=TASKS, what="held 10 m along x: the mooring's FX [kN]",
+         pattern=r"holds the mooring force: FX (-?[0-9.]+) kN for the barge held 10 m along x",
+         value=lambda r: static_force(r.get("offset"), "Pos. elem.")[0]),
+    dict(page=TASKS, what="held 10 m along x, pitch free: the origin's x [m]",
+         pattern=r"with pitch free the barge's origin ends at ([0-9.]+) m",
+         value=position("offset", 0)),
+    dict(page=TASKS, what="held 10 m along x, pitch free: short of the 10 m [cm]",
+         pattern=r"ends at [0-9.]+ m, ([0-9]+) cm short of the 10 m",
+         value=lambda r: 100.0 * (10.0 - psc_position(r.get("offset"))[0])),
+    dict(page=TASKS, what="held 10 m along x, pitch eliminated: the origin's x [m]",
+         pattern=r"\(`MODIFY_DOF BARGE 5 1`\) and the origin stays at ([0-9.]+) m",
+         value=position("offset-pitch", 0)),
+    # The load-excursion curve.
+    dict(page=TASKS, what="load-excursion: inline force at -10 m [kN]",
+         pattern=r"the inline force is ([0-9.]+) kN at -10 m",
+         value=lambda r: abs(restoring_inline(r.get("restoring"), -10.0))),
+    dict(page=TASKS, what="load-excursion: inline force at -20 m [kN]",
+         pattern=r"kN at -10 m and ([0-9.]+) kN at -20 m",
+         value=lambda r: abs(restoring_inline(r.get("restoring"), -20.0))),
+    dict(page=TASKS, what="load-excursion: the 500 kN push ends out [m]",
+         pattern=r"the 500 kN push of the first recipe ends ([0-9.]+) m out",
+         value=moved("push-m3", "calm", 0)),
+    # A line failure in the statics, in the barge's sea.
+    dict(page=TASKS, what="intact equilibrium in the sea: x [m]",
+         pattern=r"equilibrium in the barge's sea from \((-?[0-9.]+), -?[0-9.]+\) m",
+         value=position("sea", 0)),
+    dict(page=TASKS, what="intact equilibrium in the sea: y [m]",
+         pattern=r"equilibrium in the barge's sea from \(-?[0-9.]+, (-?[0-9.]+)\) m",
+         value=position("sea", 1)),
+    dict(page=TASKS, what="line 4 left out: x [m]",
+         pattern=r"sea from \(-?[0-9.]+, -?[0-9.]+\) m to \((-?[0-9.]+), -?[0-9.]+\) m",
+         value=position("damaged", 0)),
+    dict(page=TASKS, what="line 4 left out: y [m]",
+         pattern=r"sea from \(-?[0-9.]+, -?[0-9.]+\) m to \(-?[0-9.]+, (-?[0-9.]+)\) m",
+         value=position("damaged", 1)),
+    dict(page=TASKS, what="intact yaw in the sea [deg]",
+         pattern=r"and its yaw from (-?[0-9.]+) to -?[0-9.]+ degrees",
+         value=position("sea", 5)),
+    dict(page=TASKS, what="line 4 left out: yaw [deg]",
+         pattern=r"and its yaw from -?[0-9.]+ to (-?[0-9.]+) degrees",
+         value=position("damaged", 5)),
+    dict(page=TASKS, what="line 4 left out: largest fairlead tension [kN]",
+         pattern=r"the largest fairlead tension is then ([0-9.]+) kN on line 3",
+         value=lambda r: max(row[0] for row in psc_element_forces(r.get("damaged")))),
+    # A line failure in the time domain.
+    dict(page=TASKS, what="the break message's tension [kN]",
+         pattern=r"BROKE AT TIME 50\.00 s: TENSION ([0-9.]+) \(kN\)",
+         value=lambda r: break_tension(r.get("break"))),
+    # A tow: the towline's catenary at the tow's pull, from its closed form.
+    dict(page=TASKS, what="the towline's pull the catenary figures take [kN]",
+         pattern=r"at the tow's horizontal tension of ([0-9.]+) kN sags",
+         value=lambda r: tow_pull()),
+    dict(page=TASKS, what="the towline's sag at its middle [m]",
+         pattern=r"horizontal tension of [0-9.]+ kN sags ([0-9.]+) m at its middle",
+         value=lambda r: tow_sag(tow_pull())),
+    dict(page=TASKS, what="the towline's stiffness [kN/m]",
+         pattern=r"sags [0-9.]+ m at its middle and has a stiffness of ([0-9.]+) kN/m",
+         value=lambda r: tow_stiffness(tow_pull())),
+    dict(page=TASKS, what="the straight wire's stiffness EA / L [kN/m]",
+         pattern=r"from the first taut step \(500 m of 64 mm wire of EA 1\.93E5 kN: ([0-9.]+) kN/m\)",
+         value=lambda r: TOW_EA / TOW_L),
+    dict(page=TASKS, what="the two-mode root: period of the swing [s]",
+         pattern=r"a swing of some ([0-9]+) s that grows", tol=5.0,
+         value=lambda r: 2.0 * math.pi / abs(tow_root().imag)),
+    dict(page=TASKS, what="the two-mode root: e-folding time [s]",
+         pattern=r"grows with an e-folding time of some ([0-9]+) s", tol=2.0,
+         value=lambda r: 1.0 / tow_root().real),
+    # The moored barge's README.
+    dict(page=BARGE_README, what="sys-GLBARGE.dat in the sea: y [m]",
+         pattern=r"its equilibrium lies ([0-9.]+) m to port",
+         value=position("glbarge", 1, "BARGE", "GLBARGE")),
+    dict(page=BARGE_README, what="sys-GLBARGE.dat in the sea: yaw [deg]",
+         pattern=r"m to port and turned by ([0-9.]+) degrees",
+         value=position("glbarge", 5, "BARGE", "GLBARGE")),
+    dict(page=BARGE_README, what="sys-DEMO.dat in the sea: y [m]",
+         pattern=r"against ([0-9.]+) m and [0-9.]+ degrees without the line",
+         value=position("sea", 1)),
+    dict(page=BARGE_README, what="sys-DEMO.dat in the sea: yaw [deg]",
+         pattern=r"against [0-9.]+ m and ([0-9.]+) degrees without the line",
+         value=position("sea", 5)),
+]
+
+# The crane lift: its README's and docs/tasks.md's figures against the summary its run script
+# writes (<build>/examples-run/crane-lift/summary.txt, made by the demo before this script).
+CRANE_README = "examples/crane-lift/README.md"
+CRANE = [
+    (CRANE_README, "hook load in the air, keplan [kN]", r"hook load in the air, static \(`keplan`\) \[kN\] \| ([0-9.]+) \|", "hook_air"),
+    (CRANE_README, "hook load held at -90 m, keplan [kN]", r"hook load held at -90 m, static \(`keplan`\) \[kN\] \| ([0-9.]+) \|", "hook_water"),
+    (CRANE_README, "hook load in water by hand [kN]", r"\(150 - 1\.025 x 19\.5\) x 9\.81 = ([0-9.]+) \|", "hook_water_hand"),
+    (CRANE_README, "module's z held, keplan [m]", r"module's z held at depth, static \[m\] \| (-[0-9.]+) \|", "z_held_static"),
+    (CRANE_README, "mean tension while held [kN]", r"mean tension while held \(215 to 409\.6 s\) \[kN\] \| ([0-9.]+) \|", "tension_mean_held"),
+    (CRANE_README, "largest tension above -10 m [kN]", r"module above -10 m \[kN\] \| ([0-9.]+) \(at", "tension_max_upper"),
+    (CRANE_README, "its amplification on the weight in air", r"on the weight in air \| ([0-9.]+) \|", "daf_upper"),
+    (CRANE_README, "largest tension below -10 m [kN]", r"module below -10 m \[kN\] \| ([0-9.]+) \(at", "tension_max_lower"),
+    (CRANE_README, "its time [s]", r"module below -10 m \[kN\] \| [0-9.]+ \(at ([0-9.]+) s\)", "time_tension_max"),
+    (CRANE_README, "its amplification on the hook load in water", r"on the hook load in water \| ([0-9.]+) \|", "daf_lower"),
+    (CRANE_README, "least tension [kN]", r"least tension \[kN\] \| ([0-9.]+) \(at", "tension_min"),
+    (CRANE_README, "its time [s]", r"least tension \[kN\] \| [0-9.]+ \(at ([0-9.]+) s\)", "time_tension_min"),
+    (CRANE_README, "steps with a slack wire", r"slack wire \(tension ≤ 0\) \| ([0-9]+) \|", "slack_steps"),
+    (CRANE_README, "module's largest downward acceleration [m/s2]", r"largest downward acceleration \[m/s²\] \| ([0-9.]+) \|", "down_acc_max"),
+    (CRANE_README, "slack wire's downward acceleration [m/s2]", r"1275\.42 / 300 = ([0-9.]+) \|", "slack_acc"),
+    (CRANE_README, "equation of motion's residual at depth [kN]", r"residual rms \[kN\] \| ([0-9.]+) \|", "eom_residual_rms"),
+    (CRANE_README, "the wire's period, spectral peak [s]", r"the wire's period held at depth \[s\] \| ([0-9.]+) \(", "period_run"),
+    (CRANE_README, "the wire's period, 2 pi sqrt(mu / k) [s]", r"2 pi sqrt\(mu / k\) = ([0-9.]+) \|", "period_hand"),
+    (CRANE_README, "slack acceleration moving down [m/s2]", r"when it moves downward: ([0-9.]+) m/s²", "slack_acc_moving_down"),
+    (CRANE_README, "the tension's std held [kN]", r"where the tension varies by ([0-9.]+) kN", "tension_std_held"),
+    (CRANE_README, "wire stiffness [kN/m]", r"2\.0E5 / 117\.84 = ([0-9.]+) kN/m", "wire_stiffness"),
+    (CRANE_README, "tip mass [t]", r"25² / 1\.708E6 t m²\) = ([0-9.]+) t", "tip_mass"),
+    (CRANE_README, "reduced mass [t]", r"mu = m m_t / \(m \+ m_t\) = ([0-9.]+) t", "reduced_mass"),
+    (CRANE_README, "period under a fixed tip [s]", r"against ([0-9.]+) s for the module under a fixed tip", "period_module_alone"),
+    (CRANE_README, "tip's hydrostatic stiffness [kN/m]", r"y² / C_44\) = ([0-9.]+) kN/m", "tip_stiffness"),
+    (CRANE_README, "period with the tip's restoring [s]", r"= k², gives ([0-9.]+) s", "period_tip_restored"),
+    (TASKS, "crane lift: hook load in the air [kN]", r"five: ([0-9.]+) kN in the air, the weight M g", "hook_air"),
+    (TASKS, "crane lift: hook load at -90 m [kN]", r"and ([0-9.]+) kN with the module held at -90 m", "hook_water"),
+    (TASKS, "crane lift: hook load by hand [kN]", r"x 9\.81 = ([0-9.]+) kN\. The time domain", "hook_water_hand"),
+    (TASKS, "crane lift: wire stiffness [kN/m]", r"k = 2\.0E5 / 117\.84 = ([0-9.]+) kN/m", "wire_stiffness"),
+    (TASKS, "crane lift: tip mass [t]", r"m_t = ([0-9.]+) t, mu", "tip_mass"),
+    (TASKS, "crane lift: reduced mass [t]", r"mu = ([0-9.]+) t: T =", "reduced_mass"),
+    (TASKS, "crane lift: the wire's period by hand [s]", r"t: T = ([0-9.]+) s \(", "period_hand"),
+    (TASKS, "crane lift: period under a fixed tip [s]", r"s \(([0-9.]+) s with the tip fixed\)", "period_module_alone"),
+    (TASKS, "crane lift: the tension's spectral peak [s]", r"tension has its spectral peak at ([0-9.]+) s, the vessel", "period_run"),
+    (TASKS, "crane lift: period with the tip's restoring [s]", r"difference \(([0-9.]+) s with it\)", "period_tip_restored"),
+    (TASKS, "crane lift: largest tension after the stop [kN]", r"raises it to ([0-9.]+) kN,", "tension_max_lower"),
+    (TASKS, "crane lift: its amplification", r"kN, ([0-9.]+) times the static hook load in water", "daf_lower"),
+    (TASKS, "crane lift: slack acceleration [m/s2]", r"the example's module at ([0-9.]+) m/s²", "slack_acc"),
+    (TASKS, "crane lift: slack acceleration moving down [m/s2]", r"0\.43 g\), ([0-9.]+) m/s² at its fastest", "slack_acc_moving_down"),
+    (TASKS, "crane lift: largest downward acceleration [m/s2]", r"largest downward acceleration is ([0-9.]+) m/s², the least", "down_acc_max"),
+    (TASKS, "crane lift: least tension [kN]", r"the least tension ([0-9.]+) kN, and the wire", "tension_min"),
+    (TASKS, "crane lift: equation of motion's residual [kN]", r"it holds at depth to ([0-9.]+) kN rms", "eom_residual_rms"),
+    (TASKS, "crane lift: the tension's std held [kN]", r"where the tension's standard deviation is ([0-9.]+) kN", "tension_std_held"),
+]
+
+
+def summary(r, example, key):
+    path = os.path.join(r.build, "examples-run", example, "summary.txt")
+    if not os.path.exists(path):
+        raise RunFailed("%s is missing: run examples/%s/run %s first (scripts/demo does)" %
+                        (path, example, r.build))
+    for line in read(os.path.dirname(path), "summary.txt").splitlines():
+        parts = line.split()
+        if len(parts) == 2 and parts[0] == key:
+            return float(parts[1])
+    raise ValueError("no figure %s in %s" % (key, path))
+
+
+FIGURES += [dict(page=page, what=what, pattern=pattern,
+                 value=(lambda key: lambda r: summary(r, "crane-lift", key))(key))
+            for page, what, pattern, key in CRANE]
+
+
+def tow_root():
+    """The growing root s of exp(s t) of the two modes, from the eigenvalue docs/tasks.md quotes
+    for det(K - lambda M) (lambda = -s^2); its figures are rounded, hence the tolerances."""
+    m = re.search(r"come out complex \(([0-9.E+-]+) ± ([0-9.E+-]+) i 1/s²\)", page_text(TASKS))
+    if not m:
+        raise LookupError("%s: cannot read the two-mode eigenvalue" % TASKS)
+    lam = complex(float(m.group(1)), float(m.group(2)))
+    s = (-lam) ** 0.5
+    return s if s.real > 0 else -s
+
+
+def tow_pull():
+    """The tow's pull, as docs/tasks.md quotes it in its skeg paragraph."""
+    value, _ = quoted(dict(page=TASKS, what="the tow's pull",
+                           pattern=r"its drag adds [0-9.]+ kN to the pull \(([0-9.]+) kN\)"))
+    return value
+
+
+def main(argv):
+    failed = False
+    if len(argv) == 2 and argv[1] == "--quoted":
+        for fig in FIGURES:
+            try:
+                value, tol = quoted(fig)
+                print("  %-28s %-62s %12g +- %g" % (fig["page"], fig["what"], value, tol))
+            except LookupError as e:
+                print("  %s  FAILED" % e)
+                failed = True
+        return 1 if failed else 0
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    runs = Runs(argv[1])
+    for fig in FIGURES:
+        try:
+            want, tol = quoted(fig)
+        except LookupError as e:
+            print("  %s  FAILED" % e)
+            failed = True
+            continue
+        try:
+            got = fig["value"](runs)
+            ok = abs(got - want) <= tol
+            shown = "%.6g" % got
+        except (RunFailed, LookupError, ValueError, OSError) as e:
+            ok, shown = False, "none (%s)" % e
+        print("  %-28s %-62s %12s  quoted %g +- %g%s" % (fig["page"], fig["what"], shown, want, tol,
+                                                         "" if ok else "  FAILED"))
+        failed |= not ok
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
