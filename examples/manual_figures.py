@@ -15,6 +15,9 @@ run folders (<build>/examples-run/...), which scripts/demo makes before it calls
   manual_figures.py <build>
       runs what makes each figure, prints the figure, the run's value and FAILED beside one that
       differs beyond its digits (or whose run failed); exit 1 when any did.
+  Before either: --root <folder> reads the pages under that folder in place of the sources'
+  (a copy of docs/ and examples/), --figures <regex> takes only the figures whose description
+  matches, --work <folder> makes the runs there (default <build>/manual-figures).
 """
 import math
 import os
@@ -31,11 +34,12 @@ BARGE = os.path.join(HERE, "moored-barge")
 # --- reading the pages --------------------------------------------------------------------------
 
 _pages = {}
+PAGE_ROOT = [TOP]
 
 
 def page_text(page):
     if page not in _pages:
-        with open(os.path.join(TOP, page), encoding="utf-8") as f:
+        with open(os.path.join(PAGE_ROOT[0], page), encoding="utf-8") as f:
             _pages[page] = re.sub(r"\s+", " ", f.read())
     return _pages[page]
 
@@ -64,9 +68,9 @@ class RunFailed(Exception):
 class Runs:
     """Each run once, in a folder of its own under <build>/manual-figures."""
 
-    def __init__(self, build):
+    def __init__(self, build, work=None):
         self.build = os.path.abspath(build)
-        self.work = os.path.join(self.build, "manual-figures")
+        self.work = os.path.abspath(work or os.path.join(self.build, "manual-figures"))
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         self.done = {}
@@ -497,6 +501,17 @@ def tow_pull():
 
 def main(argv):
     failed = False
+    global FIGURES
+    argv = list(argv)
+    work = None
+    while len(argv) > 2 and argv[1] in ("--root", "--figures", "--work"):
+        if argv[1] == "--root":
+            PAGE_ROOT[0] = os.path.abspath(argv[2])
+        elif argv[1] == "--work":
+            work = argv[2]
+        else:
+            FIGURES = [f for f in FIGURES if re.search(argv[2], f["what"])]
+        del argv[1:3]
     if len(argv) == 2 and argv[1] == "--quoted":
         for fig in FIGURES:
             try:
@@ -509,7 +524,7 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__)
         return 2
-    runs = Runs(argv[1])
+    runs = Runs(argv[1], work)
     for fig in FIGURES:
         try:
             want, tol = quoted(fig)

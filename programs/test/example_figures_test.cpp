@@ -32,5 +32,47 @@ TEST(ExampleFigures, TheDynamicLineFiguresOfTheBargeReadmeAreReadableAndDocsQuot
   EXPECT_NE(r.output.find("(4, 'dynamic')"), std::string::npos) << r.output;
 }
 
+// examples/manual_figures.py holds the figures of docs/ and the example READMEs that no example's
+// run script holds. Every one of them must still be readable from its page; and the checker run
+// on this build's programs holds the offset recipe of docs/tasks.md to keplan's result, and fails
+// naming the page and the figure once the page's figure is moved by a unit of its last digit.
+TEST(ExampleFigures, TheManualsFiguresAreReadableAndAMovedOneFailsNamingItsPage) {
+  const std::string python = testing::numpy_python();
+  ASSERT_FALSE(python.empty());
+  const std::filesystem::path root(VORK_SOURCE_ROOT);
+  const std::string script = (root / "examples" / "manual_figures.py").string();
+  const testing::ProgramResult quoted = testing::run_program(python, {script, "--quoted"}, "");
+  ASSERT_EQ(quoted.status, 0) << quoted.output;
+  EXPECT_EQ(quoted.output.find("FAILED"), std::string::npos) << quoted.output;
+  EXPECT_NE(quoted.output.find("docs/tasks.md"), std::string::npos) << quoted.output;
+
+  const std::filesystem::path build =
+      std::filesystem::path(VORK_KEPLAN).parent_path().parent_path().parent_path();
+  testing::TempDir dir;
+  const testing::ProgramResult held = testing::run_program(
+      python, {script, "--work", (dir / "runs").string(), "--figures", "held 10 m", build.string()},
+      "");
+  ASSERT_EQ(held.status, 0) << held.output;
+  EXPECT_EQ(held.output.find("FAILED"), std::string::npos) << held.output;
+
+  std::filesystem::create_directories(dir.path() / "docs");
+  std::string page = testing::read_file((root / "docs" / "tasks.md").string());
+  const std::string figure = "FX -226.0 kN for the barge held 10 m";
+  const size_t at = page.find(figure);
+  ASSERT_NE(at, std::string::npos) << "docs/tasks.md no longer quotes: " << figure;
+  page.replace(at, figure.size(), "FX -226.1 kN for the barge held 10 m");
+  testing::write_file((dir.path() / "docs" / "tasks.md").string(), page);
+  const testing::ProgramResult moved = testing::run_program(
+      python, {script, "--root", dir.path().string(), "--work", (dir / "runs").string(), "--figures",
+               "held 10 m", build.string()},
+      "");
+  EXPECT_EQ(moved.status, 1) << moved.output;
+  EXPECT_NE(moved.output.find("docs/tasks.md"), std::string::npos) << moved.output;
+  EXPECT_NE(moved.output.find("the mooring's FX [kN]                               -226  quoted "
+                              "-226.1 +- 0.05  FAILED"),
+            std::string::npos)
+      << moved.output;
+}
+
 }  // namespace
 }  // namespace vork
