@@ -481,6 +481,45 @@ FIGURES += [dict(page=page, what=what, pattern=pattern,
             for page, what, pattern, key in CRANE]
 
 
+def added_mass_diagonal(path):
+    """The diagonal of the infinite-frequency added mass of a system file (keyword or pelgir's
+    written form)."""
+    lines = read(os.path.dirname(path), os.path.basename(path)).splitlines()
+    i = next(k for k, l in enumerate(lines)
+             if l.strip() in ("ADDE MASS INFI", "ADDED MASS INFINITE"))
+    rows = [l for l in lines[i + 1:] if l.strip() and not l.lstrip().startswith("'")][:6]
+    return [float(row.split()[k]) for k, row in enumerate(rows)]
+
+
+def pelgir_added_mass(r):
+    """The barge's infinite-frequency added mass as the demo's pelgir wrote it, and the
+    estimates of the bundled file it replaced."""
+    written = os.path.join(r.build, "examples-run", "moored-barge", "sys-DEMO.dat")
+    if not os.path.exists(written):
+        raise RunFailed("%s is missing: run examples/run %s first (scripts/demo does)" %
+                        (written, r.build))
+    return added_mass_diagonal(written), added_mass_diagonal(SYS_DEMO)
+
+
+FIGURES += [
+    dict(page=BARGE_README, what="pelgir's infinite-frequency added mass: largest difference [%]",
+         pattern=r"comes out within ([0-9.]+) % of the values below",
+         value=lambda r: max(abs(a - b) / b for a, b in zip(*pelgir_added_mass(r)) if b) * 100.0),
+    dict(page=BARGE_README, what="pelgir's infinite-frequency added mass: surge [t]",
+         pattern=r"of the values below: surge ([0-9.]+) t against",
+         value=lambda r: pelgir_added_mass(r)[0][0]),
+    dict(page=BARGE_README, what="the bundled estimate: surge [t]",
+         pattern=r"surge [0-9.]+ t against ([0-9.]+) t,",
+         value=lambda r: pelgir_added_mass(r)[1][0]),
+    dict(page=BARGE_README, what="pelgir's infinite-frequency added mass: heave [t]",
+         pattern=r"heave ([0-9 ]+) t against [0-9 ]+ t\)",
+         value=lambda r: pelgir_added_mass(r)[0][2]),
+    dict(page=BARGE_README, what="the bundled estimate: heave [t]",
+         pattern=r"heave [0-9 ]+ t against ([0-9 ]+) t\)",
+         value=lambda r: pelgir_added_mass(r)[1][2]),
+]
+
+
 def tow_root():
     """The growing root s of exp(s t) of the two modes, from the eigenvalue docs/tasks.md quotes
     for det(K - lambda M) (lambda = -s^2); its figures are rounded, hence the tolerances."""
