@@ -520,6 +520,69 @@ FIGURES += [
 ]
 
 
+WIND_README = "examples/wind-turbine/README.md"
+WIND_CUT_IN = 70.16  # the generator speed of the regulator's cut-in [rad/s], regulator.dat
+
+
+def run_wind_turbine(r):
+    """keplan on initial.cmd and ruvota on ruvota.runpar, as the example's run does; the rows of
+    WindTurbineResults.txt (time, rotor speed, generator speed [rpm], pitch, generator torque,
+    generator and rotor power, the hub wind, the hub loads Fx..Mz, the deflections)."""
+    src = os.path.join(HERE, "wind-turbine")
+    d = r.folder("wind-turbine")
+    for name in ("sys-WIND.dat", "regulator.dat", "airfoils.dat", "initial.cmd", "ruvota.runpar"):
+        shutil.copy(os.path.join(src, name), d)
+    shutil.copy(os.path.join(src, "ruvota.VORK_DEF.DAT"), os.path.join(d, "VORK_DEF.DAT"))
+    r.run(d, "keplan")
+    r.run(d, "ruvota")
+    rows = []
+    for line in read(d, "WindTurbineResults.txt").splitlines()[2:]:
+        try:
+            rows.append([float(v) for v in line.split()])
+        except ValueError:
+            continue
+    return rows
+
+
+RUNS["wind-turbine"] = run_wind_turbine
+
+
+def wind_cut_in(rows):
+    return next(row[0] for row in rows if row[2] * 2.0 * math.pi / 60.0 >= WIND_CUT_IN)
+
+
+def wind_spin_up(rows):
+    cut = wind_cut_in(rows)
+    return [row for row in rows if 0.0 < row[0] < cut]
+
+
+FIGURES += [
+    dict(page=WIND_README, what="wind turbine: least torque of the spin-up [kNm]",
+         pattern=r"aerodynamic torque of about ([0-9.]+) to [0-9.]+ kNm",
+         value=lambda r: min(row[15] for row in wind_spin_up(r.get("wind-turbine")))),
+    dict(page=WIND_README, what="wind turbine: largest torque of the spin-up [kNm]",
+         pattern=r"aerodynamic torque of about [0-9.]+ to ([0-9.]+) kNm",
+         value=lambda r: max(row[15] for row in wind_spin_up(r.get("wind-turbine")))),
+    dict(page=WIND_README, what="wind turbine: mean thrust of the spin-up [kN]",
+         pattern=r"\(thrust about ([0-9.]+) kN\)",
+         value=lambda r: sum(row[12] for row in wind_spin_up(r.get("wind-turbine"))) /
+         len(wind_spin_up(r.get("wind-turbine")))),
+    dict(page=WIND_README, what="wind turbine: time of the cut-in [s]",
+         pattern=r"until at about ([0-9.]+) s its speed reaches the generator's cut-in",
+         value=lambda r: wind_cut_in(r.get("wind-turbine"))),
+    dict(page=WIND_README, what="wind turbine: the cut-in at the rotor [rad/s]",
+         pattern=r"rad/s generator speed or ([0-9.]+) rad/s at the rotor through the gear ratio 97",
+         value=lambda r: WIND_CUT_IN / 97.0),
+    dict(page=WIND_README, what="wind turbine: largest generator power [kW]",
+         pattern=r"in pulses of up to about ([0-9.]+) kW",
+         value=lambda r: max(row[5] for row in r.get("wind-turbine"))),
+    dict(page=WIND_README, what="wind turbine: mean rotor power after the cut-in [kW]",
+         pattern=r"while the rotor power is about ([0-9.]+) kW",
+         value=lambda r: (lambda rows: sum(row[6] for row in rows) / len(rows))(
+             [row for row in r.get("wind-turbine") if row[0] > wind_cut_in(r.get("wind-turbine"))])),
+]
+
+
 def tow_root():
     """The growing root s of exp(s t) of the two modes, from the eigenvalue docs/tasks.md quotes
     for det(K - lambda M) (lambda = -s^2); its figures are rounded, hence the tolerances."""
