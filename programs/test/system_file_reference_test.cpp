@@ -192,6 +192,43 @@ TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
   EXPECT_EQ(kinds, (std::set<std::string>{"body", "environment", "file", "group", "positioning"}));
 }
 
+// FIXE FORC ELON's example, as the page writes it, in the barge's positioning group after its
+// mooring: a hawser slack closer than 100 m. The barge is held (every degree of freedom
+// eliminated) 5 m towards the fixed point, 95 m from it: the element gives no force and no
+// extrapolation warning; 5 m away, 105 m: half way up the table's last interval, 500 kN.
+TEST(SystemFileReference, TheForceElongationExampleIsAHawserSlackBelowItsFirstDistance) {
+  std::string block;
+  for (const Example& e : examples(manual_text(kPage)))
+    if (e.cards.rfind("FIXE FORC ELON\n", 0) == 0) block = e.cards;
+  ASSERT_FALSE(block.empty());
+  std::string barge = read_file(example_file("sys-DEMO.dat"));
+  const std::size_t end = barge.find("ENVI DATA SPEC\n");
+  ASSERT_NE(end, std::string::npos);
+  barge.insert(end, block);
+  for (const double offset : {5.0, -5.0}) {
+    SCOPED_TRACE(offset);
+    std::string commands = "READ_SYS\nMODIFY_ENV NONE NONE NONE\n";
+    for (int dof = 1; dof <= 6; ++dof) commands += "MODIFY_DOF BARGE " + std::to_string(dof) + " 1\n";
+    commands += "MOD_INI_POS BARGE 1 " + std::to_string(offset) +
+                "\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n";
+    TempDir dir;
+    const ProgramResult r = StaticBatch{.system = barge, .commands = commands}.run(VORK_KEPLAN);
+    const std::string print = read_file(dir / "prs-DEMO.lis");
+    ASSERT_EQ(r.status, 0) << r.output << print;
+    // Element 5 of the barge's table, after its four lines: FTOT and FX .. MZ [kN, kNm].
+    const std::size_t table = print.rfind("Positioning element forces for");
+    ASSERT_NE(table, std::string::npos) << print;
+    const std::size_t row = print.find("\n       5 ", table);
+    ASSERT_NE(row, std::string::npos) << print.substr(table, 1500);
+    const std::vector<double> v = numbers_of(print.substr(row + 1, print.find('\n', row + 1) - row));
+    ASSERT_EQ(v.size(), 8u) << print.substr(row, 200);
+    const double tension = offset > 0.0 ? 0.0 : 500.0;
+    EXPECT_NEAR(v[1], tension, 0.5);
+    EXPECT_NEAR(v[2], tension, 0.5);  // along the global x the hawser runs, the barge level
+    EXPECT_FALSE(has(print, "Lin. extrapolation")) << print;
+  }
+}
+
 // WAVE DIRE PARA's answer to a long-crested sea: its first example (cosine spreading over 11
 // directions) with one direction is refused with the message the page quotes, and the reading
 // ends; the page's long-crested example (spreading code 0, the direction alone) is read as
