@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -227,6 +229,49 @@ TEST(SystemFileReference, TheForceElongationExampleIsAHawserSlackBelowItsFirstDi
     EXPECT_NEAR(v[2], tension, 0.5);  // along the global x the hawser runs, the barge level
     EXPECT_FALSE(has(print, "Lin. extrapolation")) << print;
   }
+}
+
+// The added masses of the Munk moment as the QUAD CURR COEF section quotes them, from the
+// barge's own WAMIT file (nondimensional with the water density 1.025 t/m3): A22 - A11 at
+// infinite frequency (the block "Wave period = zero") and at zero frequency ("Wave period =
+// infinite"), their ratio, the moment the table takes for the difference at 30 deg, and the
+// example's -849.14 kNm per (m/s)2 at 30 deg of its README, the infinite-frequency moment.
+TEST(SystemFileReference, TheMunkMomentsAddedMassesAreTheBargesOwn) {
+  const std::string out = read_file(example_file("barge.out"));
+  const auto difference = [&](const std::string& block) {
+    const std::size_t at = out.find(block);
+    EXPECT_NE(at, std::string::npos) << block;
+    double a11 = NAN, a22 = NAN;
+    std::istringstream in(out.substr(at, 2000));
+    for (std::string line; std::getline(in, line) && (std::isnan(a11) || std::isnan(a22));) {
+      const std::vector<double> v = numbers_of(line);
+      if (v.size() == 3 && v[0] == 1 && v[1] == 1) a11 = v[2];
+      if (v.size() == 3 && v[0] == 2 && v[1] == 2) a22 = v[2];
+    }
+    return 1.025 * (a22 - a11);  // [t]
+  };
+  const double infinite = difference("Wave period = zero"), zero = difference("Wave period = infinite");
+  std::string text = manual_text(kPage);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      text, m,
+      std::regex("A22 - A11 is (\\d+) t at infinite frequency and (\\d+) t at zero frequency, "
+                 "(\\d+) % less \\(the infinite-frequency moment (\\d+) % more\\)")));
+  EXPECT_NEAR(std::stod(m[1]), infinite, 0.5);
+  EXPECT_NEAR(std::stod(m[2]), zero, 0.5);
+  EXPECT_NEAR(std::stod(m[3]), 100.0 * (1.0 - zero / infinite), 0.5);
+  EXPECT_NEAR(std::stod(m[4]), 100.0 * (infinite / zero - 1.0), 0.5);
+  const double s30c30 = std::sqrt(3.0) / 4.0;  // sin 30 deg cos 30 deg
+  ASSERT_TRUE(std::regex_search(
+      text, m, std::regex("(\\d+) t sin b cos b on the barge \\((\\d+) kNm per \\(m/s\\)\xc2\xb2 at 30 deg\\)")));
+  EXPECT_NEAR(std::stod(m[1]), infinite - zero, 0.5);
+  EXPECT_NEAR(std::stod(m[2]), (infinite - zero) * s30c30, 0.5);
+  const std::string readme = read_file(example_file("README.md"));
+  EXPECT_NE(readme.find("-849.14 kNm per (m/s)² at 30 and 60 deg with the A22 - A11 = " +
+                        std::to_string(static_cast<int>(std::lround(infinite))) + " t"),
+            std::string::npos);
+  EXPECT_NEAR(infinite * s30c30, 849.14, 0.01);
 }
 
 // WAVE DIRE PARA's answer to a long-crested sea: its first example (cosine spreading over 11
