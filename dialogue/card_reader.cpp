@@ -400,7 +400,9 @@ std::string identifier_text(FCStr ident) {
 
 int64_t fread_line() { return st().line; }
 
-std::string fread_location(bool with_group) { return fread_location_of_line(st().line, with_group); }
+std::string fread_location(bool with_group) {
+  return fread_location_of_line(st().line, with_group);
+}
 
 std::string fread_location_of_line(int64_t line, bool with_group) {
   const FreadState& s = st();

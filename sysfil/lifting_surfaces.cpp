@@ -82,7 +82,8 @@ struct SurfaceReading : GroupEnds {
   // with the card's line, one error, the surface's cards passed over; false.
   bool cannot_act(std::string_view why, int32_t label) const {
     fio::Rec e;
-    e.A("*** ERROR, LIFT AND DRAG ").A(FCStr(ident.data(), ident.size()).trimmed()).A(": ").A(why);
+    e.A("*** ERROR, LIFT AND DRAG ").A(FCStr(ident.data(), ident.size()).trimmed()).A(": ")
+        .A(why);
     error_line(lpu, e.str());
     fread_write_location();
     return refuse(label);
@@ -256,12 +257,9 @@ struct SurfaceReading : GroupEnds {
     if (FREAD_STATUS() != 0) return refuse(1660);
     // A surface without coefficients would give no force at all.
     if (m.ndir < 1) {
-      fio::Rec e;
-      e.A("*** ERROR, LIFT AND DRAG ").A(FCStr(ident.data(), ident.size()).trimmed())
-          .A(": NO ROWS IN THE COEFFICIENT TABLE (NDIR").I(m.ndir, 4).A(")");
-      error_line(lpu, e.str());
-      fread_write_location();
-      return refuse(1660);
+      fio::Rec why;
+      why.A("NO ROWS IN THE COEFFICIENT TABLE (NDIR").I(m.ndir, 4).A(")");
+      return cannot_act(why.str(), 1660);
     }
     n = m.isym == 1 ? 2 * m.ndir - 1 : m.ndir;
     n = std::max(n, 0);

@@ -301,11 +301,13 @@ TEST(LiftingSurfaceRun, ACardTheSurfaceCannotActOnIsRefusedWithItsLine) {
        {"*** ERROR, LIFT AND DRAG Skeg: ITS VECTOR IN THE XZ PLANE IS ZERO OR ALONG ITS Z AXIS"}},
       {&kBarge, dims, "\n15 0 0.0\n", {"*** ERROR, LIFT AND DRAG Skeg: ITS DIMENSIONS XDIM"}},
       {&kBarge, dims, "\n0 2 0.0\n", {"(A SURFACE OF NO AREA)"}},
-      {&kBarge, ithr, "\n-1 1.0 1.0 0.0\n", {"*** ERROR, LIFT AND DRAG Skeg: ITHR  -1 IS NOT VALID"}},
+      {&kBarge, ithr, "\n-1 1.0 1.0 0.0\n",
+       {"*** ERROR, LIFT AND DRAG Skeg: ITHR  -1 IS NOT VALID"}},
       {&kBarge, ithr, "\n9 1.0 1.0 0.0\n",
        {"     Lifting surface Skeg", "refers to thruster  9", "     Body has  0 thrusters"}},
       {&kVessel, ithr, "\n1 1.0 1.0 0.0\n",
-       {"     Lifting surface Skeg", "refers to thruster  1", "     Thruster type = 1. Must be 6 or 7"}},
+       {"     Lifting surface Skeg", "refers to thruster  1",
+        "     Thruster type = 1. Must be 6 or 7"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ship->name) + ": " + c.given);
@@ -322,7 +324,8 @@ TEST(LiftingSurfaceRun, ACardTheSurfaceCannotActOnIsRefusedWithItsLine) {
                                 .run(VORK_KEPLAN);
     const std::string print = read_file(std::string("prs-") + c.ship->sysid + ".lis");
     EXPECT_NE(k.status, 0) << k.output << print;
-    for (const std::string& part : c.says) EXPECT_NE(print.find(part), std::string::npos) << part << "\n" << print;
+    for (const std::string& part : c.says)
+      EXPECT_NE(print.find(part), std::string::npos) << part << "\n" << print;
     const std::string where = "LINE " + std::to_string(line) + " OF FILE sys-" + c.ship->sysid +
                               ".dat, IN DATA GROUP LIFT AND DRAG";
     EXPECT_NE(print.find(where), std::string::npos) << where << "\n" << print;

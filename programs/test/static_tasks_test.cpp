@@ -153,7 +153,8 @@ TEST(StaticTasks, AnEliminatedDegreeOfFreedomStaysWhereItIs) {
   EXPECT_DOUBLE_EQ(held_pitch.theta, 0.0);
   EXPECT_LT(std::fabs(free_pitch.theta), 0.1);
   EXPECT_NE(free_pitch.theta, 0.0);  // pitch free: the mooring trims the barge
-  EXPECT_NEAR(free_pitch.pos_elem_fx, held_pitch.pos_elem_fx, 0.005 * std::fabs(held_pitch.pos_elem_fx));
+  EXPECT_NEAR(free_pitch.pos_elem_fx, held_pitch.pos_elem_fx,
+              0.005 * std::fabs(held_pitch.pos_elem_fx));
   EXPECT_LT(free_pitch.pos_elem_fx, -200.0);
 
   const std::vector<std::string> blocks = specified_force_blocks();

@@ -210,7 +210,8 @@ TEST(SystemFileReference, TheForceElongationExampleIsAHawserSlackBelowItsFirstDi
   for (const double offset : {5.0, -5.0}) {
     SCOPED_TRACE(offset);
     std::string commands = "READ_SYS\nMODIFY_ENV NONE NONE NONE\n";
-    for (int dof = 1; dof <= 6; ++dof) commands += "MODIFY_DOF BARGE " + std::to_string(dof) + " 1\n";
+    for (int dof = 1; dof <= 6; ++dof)
+      commands += "MODIFY_DOF BARGE " + std::to_string(dof) + " 1\n";
     commands += "MOD_INI_POS BARGE 1 " + std::to_string(offset) +
                 "\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n";
     TempDir dir;
@@ -222,7 +223,8 @@ TEST(SystemFileReference, TheForceElongationExampleIsAHawserSlackBelowItsFirstDi
     ASSERT_NE(table, std::string::npos) << print;
     const std::size_t row = print.find("\n       5 ", table);
     ASSERT_NE(row, std::string::npos) << print.substr(table, 1500);
-    const std::vector<double> v = numbers_of(print.substr(row + 1, print.find('\n', row + 1) - row));
+    const std::vector<double> v =
+        numbers_of(print.substr(row + 1, print.find('\n', row + 1) - row));
     ASSERT_EQ(v.size(), 8u) << print.substr(row, 200);
     const double tension = offset > 0.0 ? 0.0 : 500.0;
     EXPECT_NEAR(v[1], tension, 0.5);
@@ -250,7 +252,8 @@ TEST(SystemFileReference, TheMunkMomentsAddedMassesAreTheBargesOwn) {
     }
     return 1.025 * (a22 - a11);  // [t]
   };
-  const double infinite = difference("Wave period = zero"), zero = difference("Wave period = infinite");
+  const double infinite = difference("Wave period = zero");
+  const double zero = difference("Wave period = infinite");
   std::string text = manual_text(kPage);
   std::replace(text.begin(), text.end(), '\n', ' ');
   std::smatch m;
@@ -264,7 +267,9 @@ TEST(SystemFileReference, TheMunkMomentsAddedMassesAreTheBargesOwn) {
   EXPECT_NEAR(std::stod(m[4]), 100.0 * (infinite / zero - 1.0), 0.5);
   const double s30c30 = std::sqrt(3.0) / 4.0;  // sin 30 deg cos 30 deg
   ASSERT_TRUE(std::regex_search(
-      text, m, std::regex("(\\d+) t sin b cos b on the barge \\((\\d+) kNm per \\(m/s\\)\xc2\xb2 at 30 deg\\)")));
+      text, m,
+      std::regex("(\\d+) t sin b cos b on the barge \\((\\d+) kNm per \\(m/s\\)\xc2\xb2 at 30 "
+                 "deg\\)")));
   EXPECT_NEAR(std::stod(m[1]), infinite - zero, 0.5);
   EXPECT_NEAR(std::stod(m[2]), (infinite - zero) * s30c30, 0.5);
   const std::string readme = read_file(example_file("README.md"));

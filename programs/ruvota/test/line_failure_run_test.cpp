@@ -224,7 +224,8 @@ TEST(LineFailureRun, AFailureTimeAtOrBeforeTheStartBreaksTheLineAtTheFirstStep) 
     const std::string statics = read_file(dir / "prs-DEMO.lis");
     ASSERT_EQ(k.status, 0) << k.output << statics;
     EXPECT_FALSE(has(statics, "*** FAILURE")) << statics;
-    const BargeRun r = run_barge(barge_with_cards({"0 0.0 0.0", "0 0.0 0.0", "0 0.0 0.0", card}), 8);
+    const BargeRun r =
+        run_barge(barge_with_cards({"0 0.0 0.0", "0 0.0 0.0", "0 0.0 0.0", card}), 8);
     ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
     const Report four = failure_report(r.print, 4);
     EXPECT_EQ(four.count, 1) << r.print;
@@ -236,15 +237,15 @@ TEST(LineFailureRun, AFailureTimeAtOrBeforeTheStartBreaksTheLineAtTheFirstStep) 
     EXPECT_GT(r.tension[3][0], 0.0f);
   }
   std::string nan = barge_with_cards({"0 0.0 0.0", "0 0.0 0.0", "0 0.0 0.0", "1 NaN 0.0"});
-  const int line = 1 + static_cast<int>(std::count(nan.begin(),
-                                                   nan.begin() + static_cast<long>(nan.find("\n1 NaN 0.0\n")) + 1,
-                                                   '\n'));
+  const long card_at = static_cast<long>(nan.find("\n1 NaN 0.0\n")) + 1;
+  const long line = 1 + std::count(nan.begin(), nan.begin() + card_at, '\n');
   TempDir dir;
   const ProgramResult k = StaticBatch{.system = nan}.run(VORK_KEPLAN);
   const std::string print = read_file(dir / "prs-DEMO.lis");
   EXPECT_NE(k.status, 0) << print;
-  EXPECT_TRUE(has(print, "LINE " + std::to_string(line) + " OF FILE sys-DEMO.dat, IN DATA GROUP LINE DATA"))
-      << print;
+  const std::string where =
+      "LINE " + std::to_string(line) + " OF FILE sys-DEMO.dat, IN DATA GROUP LINE DATA";
+  EXPECT_TRUE(has(print, where)) << print;
 }
 
 TEST(LineFailureRun, AThrusterOfADpBodyWithNoLinesFailsAtItsTimeAndIsReported) {
