@@ -398,15 +398,21 @@ std::string identifier_text(FCStr ident) {
   return words;
 }
 
+int64_t fread_line() { return st().line; }
+
 std::string fread_location(bool with_group) {
+  return fread_location_of_line(st().line, with_group);
+}
+
+std::string fread_location_of_line(int64_t line, bool with_group) {
   const FreadState& s = st();
   const bool no = s.message_unit() < 0;
   std::string name = fio::name_of(s.input_unit());
   if (name.empty()) name = s.input_unit() == 5 ? (no ? "STANDARD INNDATA" : "STANDARD INPUT") : "";
   std::string text;
-  if (s.line > 0) {
+  if (line > 0) {
     text += no ? "LINJE " : "LINE ";
-    text += std::to_string(s.line);
+    text += std::to_string(line);
     if (!name.empty()) text += no ? " I " : " OF ";
   }
   if (!name.empty()) {

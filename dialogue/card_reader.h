@@ -168,6 +168,10 @@ void FREAD_KEYWORD(int32_t& word, int32_t& result);
 // DATA GROUP LINE DAMP" (Norwegian on a negative message unit). The line is left out when it is
 // not known, the group when none was found yet.
 std::string fread_location(bool with_group = true);
+// The same for the card on line `line` (from 1; 0 leaves the line out) of the input file, for a
+// check made after the card was read; and the line of the current card (0: not known).
+std::string fread_location_of_line(int64_t line, bool with_group = true);
+int64_t fread_line();
 // The 12 characters of a data-group identifier as its words separated by single blanks.
 std::string identifier_text(FCStr ident);
 // The same after five blanks on the message unit (nothing on unit 0).

@@ -2,6 +2,7 @@
 // guard.
 #include "dynamics/euler_step.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dynamics/articulated_motion.h"
@@ -39,13 +40,24 @@ int32_t body_word(const int32_t* bodies, int32_t lrec, int32_t ib, BodyWord w) {
 }  // namespace
 
 void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
-                          const int32_t* idofcl, double dt, const double* accglb, double* statew) {
+                          const int32_t* idofcl, double dt, const double* accglb, double* statew,
+                          const int32_t* ieldof) {
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     if (body_word(bodies, lrec, ib, kBodyType) == kMotionInputBody) continue;
     const int32_t n = idofcl[ib - 1] == kTranslationsOnly ? 3 : 6;
     double* s = body_state_block(statew, ib);
     const double* a = body_dofs(accglb, ib);
+    bool held[6] = {};
+    if (ieldof) {
+      const int32_t* list = ieldof + kEliminationWords * (ib - 1);
+      for (int32_t k = 1; k <= std::min(list[0], 6); ++k)
+        if (list[k] >= 1 && list[k] <= 6) held[list[k] - 1] = true;
+    }
     for (int32_t j = 0; j < n; ++j) {
+      if (held[j]) {
+        s[6 + j] = 0.0;
+        continue;
+      }
       s[6 + j] += dt * a[j];
       s[j] += dt * s[6 + j];  // with the new velocity: semi-implicit
     }
@@ -438,7 +450,10 @@ void EULMOD(int32_t* iw, const int32_t* ipdms, double time, int32_t krow, int32_
          tp, lpu, ierr);
   if (ierr < 0 && overflow_guard().deferred && overflow_guard().tripped) return;
   if (traced_error_exit(ierr < 0, "EULMOD", 500, lpu, ierr)) return;
-  advance_bodies_euler(nbody, lrec, bodies, idofcl, dt, accglb, statew);
+  // The equilibrium search holds the eliminated degrees of freedom where they are.
+  const bool holding = module == kStaticForceModule && a.present(kMoelim);
+  advance_bodies_euler(nbody, lrec, bodies, idofcl, dt, accglb, statew,
+                       holding ? a.ints(kMoelim) : nullptr);
   POSTSTEP_EULER_UPDATE(nbody, lrec, bodies, a.doubles(kStateArray), a.doubles(kVellocArray),
                         a.doubles(kGammaArray), a.ints(kIauxaxArray), statew,
                         a.doubles(kGammawArray));

@@ -34,9 +34,13 @@ inline constexpr double kRotationLimitTimesDt2 = 0.7;
 
 // The semi-implicit Euler update of every body not of type 4: velocity by DT times the
 // acceleration, then position by DT times the new velocity, over 3 DOFs for IDOFCL 2, else 6.
-// `bodies` are the body records (lrec words each, array 20).
+// `bodies` are the body records (lrec words each, array 20). With `ieldof` (the eliminated
+// degrees of freedom, array 81) a listed DOF is held where it is, in the global position and
+// Euler angle it has, its velocity 0, whatever the others do: the body axes in which the
+// equations hold it turn and heel with the body, the position does not.
 void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
-                          const int32_t* idofcl, double dt, const double* accglb, double* statew);
+                          const int32_t* idofcl, double dt, const double* accglb, double* statew,
+                          const int32_t* ieldof = nullptr);
 
 // What the overflow guard saw at its last trip, and whether the caller takes the trip over. The
 // equilibrium search defers a trip while it may start again with a smaller pseudo-time step:

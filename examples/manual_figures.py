@@ -4,8 +4,8 @@
 Every figure below is read from the page itself (a pattern around it, the page's line breaks and
 indentation taken as single blanks), so that a new measurement is entered on the page alone. Its
 tolerance is the figure's own printed digits: a figure of 9.972 holds a run's value within 0.0005
-(half a unit of its last digit), unless the figure's entry gives a wider one with its reason (a
-statistic of a finite run). The runs are made by this script in a folder of its own (keplan and
+(half a unit of its last digit), unless the figure's entry gives a wider one with its reason; a
+figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it. The runs are made by this script in a folder of its own (keplan and
 ruvota on copies of the bundled examples, as each page's recipe says) or taken from the demo's
 run folders (<build>/examples-run/...), which scripts/demo makes before it calls this script.
 
@@ -334,15 +334,19 @@ FIGURES = [
     dict(page=TASKS, what="held 10 m along x: the mooring's FX [kN]",
          pattern=r"holds the mooring force: FX (-?[0-9.]+) kN for the barge held 10 m along x",
          value=lambda r: static_force(r.get("offset"), "Pos. elem.")[0]),
-    dict(page=TASKS, what="held 10 m along x, pitch free: the origin's x [m]",
-         pattern=r"with pitch free the barge's origin ends at ([0-9.]+) m",
+    dict(page=TASKS, what="held 10 m along x: the origin's x [m]",
+         pattern=r'\("Initial position for all bodies", XGLOB\): ([0-9.]+) m',
          value=position("offset", 0)),
-    dict(page=TASKS, what="held 10 m along x, pitch free: short of the 10 m [cm]",
-         pattern=r"ends at [0-9.]+ m, ([0-9]+) cm short of the 10 m",
-         value=lambda r: 100.0 * (10.0 - psc_position(r.get("offset"))[0])),
-    dict(page=TASKS, what="held 10 m along x, pitch eliminated: the origin's x [m]",
-         pattern=r"\(`MODIFY_DOF BARGE 5 1`\) and the origin stays at ([0-9.]+) m",
-         value=position("offset-pitch", 0)),
+    dict(page=TASKS, what="held 10 m along x: the barge's trim [deg]",
+         pattern=r"the barge trims (-?[0-9.]+) deg under its mooring",
+         value=position("offset", 4)),
+    dict(page=TASKS, what="held 10 m along x: the holding force's part across x [%]",
+         pattern=r"\(([0-9.]+) % at the barge's trim\)",
+         value=lambda r: 100.0 * abs(math.tan(math.radians(psc_position(r.get("offset"))[4])))),
+    dict(page=TASKS, what="held 10 m, pitch eliminated too: the mooring's FX moves [kN]",
+         pattern=r"gives the same force within ([0-9.]+) kN", bound=True,
+         value=lambda r: abs(static_force(r.get("offset-pitch"), "Pos. elem.")[0] -
+                             static_force(r.get("offset"), "Pos. elem.")[0])),
     # The load-excursion curve.
     dict(page=TASKS, what="load-excursion: inline force at -10 m [kN]",
          pattern=r"the inline force is ([0-9.]+) kN at -10 m",
@@ -636,7 +640,7 @@ def main(argv):
             continue
         try:
             got = fig["value"](runs)
-            ok = abs(got - want) <= tol
+            ok = got <= want + tol if fig.get("bound") else abs(got - want) <= tol
             shown = "%.6g" % got
         except (RunFailed, LookupError, ValueError, OSError) as e:
             ok, shown = False, "none (%s)" % e

@@ -378,7 +378,10 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
     }
   }
 
-  if (line.breaks(time, t)) {
+  // A line breaks in the time domain alone: the statics find the intact equilibrium that the
+  // run starts from, whatever the failure time, and a time at or before 0 breaks the line at
+  // the run's first evaluation, reported there as any other break.
+  if (module == kDynamicModule && line.breaks(time, t)) {
     line[kLineActive] = 0;
     report_failure(FailedItem::kPositioningElement, iel, ib, 0, time, t,
                    line[kLineBreakingStrength], lpu);

@@ -71,7 +71,7 @@ void report_failure_after_run(FailedItem what, int32_t number, int32_t ib, int32
   r.A(" (").A(group).A(activation ? "): ITS EARLIEST TIME FOR ACTIVATION FTIME"
                                   : "): ITS EARLIEST TIME FOR FAILURE FTIME");
   time_value(r, ftime);
-  r.A(" IS AFTER THE RUN'S LAST STEP AT");
+  r.A(" IS AFTER THE RUN'S LAST FORCE EVALUATION AT");
   time_value(r, last);
   r.A(activation ? ": IT IS NOT ACTIVATED IN THIS RUN" : ": IT DOES NOT FAIL IN THIS RUN");
   put_print_and_terminal(lpu, r.str());

@@ -26,7 +26,8 @@ enum class FailedItem : int32_t {
 void report_failure(FailedItem what, int32_t number, int32_t ib, int32_t ib2, double time,
                     double force, double limit, int32_t lpu);
 
-// A failure card whose time `ftime` [T] lies after the run's last step at `last` [T]: the item
+// A failure card whose time `ftime` [T] lies after the run's last force evaluation at `last`
+// [T] (the end of its last step for the Runge-Kutta and Newmark methods): the item
 // (its system-file group `group`, "LINE DATA" and the like) does not fail, or with
 // `activation` is not activated, in this run. A warning line, as report_failure puts it.
 void report_failure_after_run(FailedItem what, int32_t number, int32_t ib, int32_t ib2,

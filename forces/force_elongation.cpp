@@ -269,9 +269,12 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
       for (int32_t i = 0; i < 3; ++i) fb[i] = t * l[i] / xl;
   }
 
-  // Failure and activation.
-  const bool over = std::fabs(t) > r(kFeLimit);
-  if (mode == 1 && time >= r(kFeTime) && over) {
+  // Failure and activation. An element breaks in the time domain alone, as a line does (the
+  // statics are the intact equilibrium the run starts from), under a tension or a push above
+  // its breaking strength. It is activated at the first evaluation whose signed force is at
+  // most its activation limit: a slack or pushing element is within any limit of 0 or more.
+  if (mode == 1 && module == kDynamicModule && time >= r(kFeTime) &&
+      std::fabs(t) > r(kFeLimit)) {
     w(kFeState) = 0;
     r(kFeTension) = 0.0f;
     report_failure(FailedItem::kPositioningElement, iel, ib, 0, time, std::fabs(t), r(kFeLimit),
@@ -279,7 +282,7 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
     return;
   }
   if (mode == 2 && w(kFeState) != 1) {
-    if (over) {
+    if (t > r(kFeLimit)) {
       r(kFeTension) = 0.0f;
       return;
     }

@@ -3,6 +3,7 @@
 // (read in degrees, stored in radians), an optional HLA import name, an associated thruster,
 // three velocity factors, a drag coefficient and force coefficients over the inflow direction.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -26,8 +27,10 @@ namespace {
 
 using namespace sysfil;
 
+// Word 3 keeps the line of card G in the system file, for the check of its thruster once the
+// body's thrusters are all read.
 enum SurfaceInt : int32_t {
-  kLsSymmetry = 5, kLsInterpolation, kLsThruster, kLsHla, kLsRows = 10,
+  kLsThrusterCardLine = 3, kLsSymmetry = 5, kLsInterpolation, kLsThruster, kLsHla, kLsRows = 10,
 };
 enum SurfaceReal : int32_t {
   kLsZdim = 1, kLsXdim, kLsAspect, kLsPosition, kLsAngle = 7, kLsCurrentAngle, kLsRate,
@@ -75,6 +78,16 @@ struct SurfaceReading : GroupEnds {
   float zdrag = 0.0f;
 
   float& r(int32_t w) const { return rlsu[w - 1]; }
+  // A card whose values this surface cannot act on: "*** ERROR, LIFT AND DRAG <name>: <why>"
+  // with the card's line, one error, the surface's cards passed over; false.
+  bool cannot_act(std::string_view why, int32_t label) const {
+    fio::Rec e;
+    e.A("*** ERROR, LIFT AND DRAG ").A(FCStr(ident.data(), ident.size()).trimmed()).A(": ")
+        .A(why);
+    error_line(lpu, e.str());
+    fread_write_location();
+    return refuse(label);
+  }
   int32_t& k(SurfaceInt w) const { return klsu[w - 1]; }
   // The coefficient table after the fixed words: directions, Cof1, Cof2 and Cof6, n rows each.
   float* table(int32_t column) const { return &r(fixed_reals + 1) + column * n; }
@@ -120,8 +133,20 @@ struct SurfaceReading : GroupEnds {
     float* ey = &r(kLsYAxis);
     float* ez = &r(kLsZAxis);
     std::copy_n(m.z_axis, 3, ez);
+    const auto length = [](const float* v) {
+      return std::sqrt(double{v[0]} * v[0] + double{v[1]} * v[1] + double{v[2]} * v[2]);
+    };
+    if (!(length(ez) > 0.0))
+      return cannot_act("ITS Z AXIS IS ZERO: THE SURFACE HAS NO ORIENTATION", 1615);
     unit(ez);
     CROSS_PRODUCT(ez, m.in_plane, ey);
+    // A vector of the xz plane along the z axis (or zero) leaves the x axis undefined; within
+    // 1E-4 rad of it the axes would follow rounding.
+    const double in_plane = length(m.in_plane);
+    if (!(in_plane > 0.0) || !(length(ey) > 1.0e-4 * in_plane))
+      return cannot_act("ITS VECTOR IN THE XZ PLANE IS ZERO OR ALONG ITS Z AXIS: THE SURFACE HAS "
+                        "NO X AXIS",
+                        1615);
     unit(ey);
     CROSS_PRODUCT(ey, ez, ex);
     if (echo) {
@@ -140,6 +165,12 @@ struct SurfaceReading : GroupEnds {
     FREAD_NEXT_CARD();
     FREAD_REAL3(m.xdim, m.zdim, m.angle);
     if (card_failed(1620)) return false;
+    if (!(m.xdim > 0.0f) || !(m.zdim > 0.0f)) {
+      fio::Rec why;
+      why.A("ITS DIMENSIONS XDIM").F(m.xdim, 10, 3).A(" AND ZDIM").F(m.zdim, 10, 3)
+          .A(" MUST BE ABOVE 0 (A SURFACE OF NO AREA)");
+      return cannot_act(why.str(), 1620);
+    }
     r(kLsZdim) = m.zdim;
     r(kLsXdim) = m.xdim;
     r(kLsAspect) = m.xdim / m.zdim;
@@ -198,7 +229,14 @@ struct SurfaceReading : GroupEnds {
     FREAD_INT1(m.ithr);
     FREAD_REAL3(m.factors[0], m.factors[1], m.factors[2]);
     if (card_failed(1650)) return false;
+    if (m.ithr < 0) {
+      fio::Rec why;
+      why.A("ITHR").I(m.ithr, 4).A(" IS NOT VALID: 0 (NO THRUSTER) OR A THRUSTER OF THE BODY OF "
+                                   "TYPE 6 OR 7");
+      return cannot_act(why.str(), 1650);
+    }
     k(kLsThruster) = m.ithr;
+    k(kLsThrusterCardLine) = static_cast<int32_t>(std::min<int64_t>(fread_line(), INT32_MAX));
     std::copy_n(m.factors, 3, &r(kLsFactors));
     if (echo) {
       ECHO_INT_PARAM("Associated thruster", "ITHR", m.ithr, 0, " ", lpu);
@@ -219,12 +257,9 @@ struct SurfaceReading : GroupEnds {
     if (FREAD_STATUS() != 0) return refuse(1660);
     // A surface without coefficients would give no force at all.
     if (m.ndir < 1) {
-      fio::Rec e;
-      e.A("*** ERROR, LIFT AND DRAG ").A(FCStr(ident.data(), ident.size()).trimmed())
-          .A(": NO ROWS IN THE COEFFICIENT TABLE (NDIR").I(m.ndir, 4).A(")");
-      error_line(lpu, e.str());
-      fread_write_location();
-      return refuse(1660);
+      fio::Rec why;
+      why.A("NO ROWS IN THE COEFFICIENT TABLE (NDIR").I(m.ndir, 4).A(")");
+      return cannot_act(why.str(), 1660);
     }
     n = m.isym == 1 ? 2 * m.ndir - 1 : m.ndir;
     n = std::max(n, 0);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "dialogue/card_reader.h"
 #include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
@@ -382,7 +383,12 @@ namespace {
 
 // Words of a lifting surface's integer record and reals, and of a thruster's records, that the
 // link between them uses.
-enum SurfaceLinkWord : int32_t { kSurfaceReals = 1, kSurfaceName = 2, kSurfaceThruster = 7 };
+enum SurfaceLinkWord : int32_t {
+  kSurfaceReals = 1,
+  kSurfaceName = 2,
+  kSurfaceThrusterCardLine = 3,  // the line of the card that names the thruster (0: not known)
+  kSurfaceThruster = 7
+};
 constexpr int32_t kSurfacePositionOffset = 3;  // x, y, z [L] at reals w+3 .. w+5, body axes
 enum ThrusterLinkWord : int32_t { kThrusterKind = 0, kThrusterSurface = 3 };  // words c + j
 // Offsets from e: position x, y, z [L], force direction [rad], slipstream distance ratio,
@@ -423,10 +429,17 @@ void CHECK_LSU_THRUSTER(int32_t ib, int32_t lsu_words, int32_t nlsu, const int32
       m.line("     Lifting surface " + name);
       m.line(refers ? head.str() : "      for body " + body);
     };
+    // The card that names the thruster, where the refusal ends.
+    const auto card_line = [&] {
+      const int32_t line = r[kSurfaceThrusterCardLine - 1];
+      if (line > 0)
+        m.line("     " + fread_location_of_line(line, false) + ", IN DATA GROUP LIFT AND DRAG");
+    };
     if (t > nthr) {
       heading("*** ERROR ***", true);
       m.blank();
       m.line(fio::Rec().X(5).A("Body has").I(nthr, 3).A(" thrusters").str());
+      card_line();
       m.blank();
       status = -1;
       return;
@@ -439,6 +452,7 @@ void CHECK_LSU_THRUSTER(int32_t ib, int32_t lsu_words, int32_t nlsu, const int32
       heading("*** ERROR ***", true);
       m.blank();
       m.line(fio::Rec().X(5).A("Thruster type =").I(kind, 2).A(". Must be 6 or 7").str());
+      card_line();
       status = -1;
       return;
     }

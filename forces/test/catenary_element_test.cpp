@@ -175,15 +175,22 @@ TEST(Focat, BreaksOnlyAfterItsFailureTime) {
   l.r[kLineBreakingStrength - 1] = 1500;  // T = 1700
   double f[6], t = 0;
   int32_t ierr = 0;
-  call(l, b, f, t, ierr, 99.9f);
+  constexpr int32_t kStatics = 2, kTimeDomain = 3;
+  const auto at = [&](float time, int32_t module) {
+    call(l, b, f, t, ierr, time, kStaticTableMode, nullptr, 0, 0, module);
+  };
+  at(99.9f, kTimeDomain);
   EXPECT_GT(t, 1500.0);
   EXPECT_EQ(l.k[kLineActive - 1], 1);
-  call(l, b, f, t, ierr, 100.0f);
+  at(100.0f, kStatics);  // the statics break no line
+  EXPECT_GT(t, 1500.0);
+  EXPECT_EQ(l.k[kLineActive - 1], 1);
+  at(100.0f, kTimeDomain);
   EXPECT_EQ(t, 0.0);
   EXPECT_EQ(f[0], 0.0);
   EXPECT_EQ(l.k[kLineActive - 1], 0);
   l.anchor_at(b.state, b.g, 150, 0.0, 100);  // slack again: a broken line stays broken
-  call(l, b, f, t, ierr, 200.0f);
+  at(200.0f, kTimeDomain);
   EXPECT_EQ(t, 0.0);
   EXPECT_EQ(ierr, 0);
 }

@@ -124,11 +124,14 @@ TEST(Foelm1, BreaksAfterItsTimeAndActivatesBelowItsLimit) {
   b.k[kFeFailureMode - 1] = 1;
   b.r[kFeTime - 1] = 10;
   b.r[kFeLimit - 1] = 40;
-  EXPECT_NEAR(b.call(f, ierr, 9.9), 50, 1e-3);  // too early to break
-  EXPECT_EQ(b.call(f, ierr, 10), 0.0);
+  constexpr int32_t kStatics = 2, kTimeDomain = 3;
+  EXPECT_NEAR(b.call(f, ierr, 9.9, 0, kTimeDomain), 50, 1e-3);  // too early to break
+  EXPECT_NEAR(b.call(f, ierr, 10, 0, kStatics), 50, 1e-3);     // the statics break nothing
+  EXPECT_EQ(b.k[kFeState - 1], 1);
+  EXPECT_EQ(b.call(f, ierr, 10, 0, kTimeDomain), 0.0);
   EXPECT_EQ(b.k[kFeState - 1], 0);
   b.elongate(0.1f);
-  EXPECT_EQ(b.call(f, ierr, 11), 0.0);  // stays broken
+  EXPECT_EQ(b.call(f, ierr, 11, 0, kTimeDomain), 0.0);  // stays broken
   EXPECT_EQ(f[0], 0.0);
 
   Element a;
@@ -146,6 +149,17 @@ TEST(Foelm1, BreaksAfterItsTimeAndActivatesBelowItsLimit) {
   EXPECT_EQ(a.k[kFeState - 1], 1);
   a.elongate(0.5f);
   EXPECT_NEAR(a.call(f, ierr, 12), 50, 1e-3);  // active stays active
+
+  // A push (the table extrapolated below its first distance: -50) is below the limit of 40,
+  // not above it: the element is activated by it.
+  Element p;
+  p.k[kFeFailureMode - 1] = 2;
+  p.k[kFeState - 1] = 0;
+  p.r[kFeTime - 1] = 10;
+  p.r[kFeLimit - 1] = 40;
+  p.elongate(-0.5f);
+  EXPECT_NEAR(p.call(f, ierr, 10), -50, 1e-3);
+  EXPECT_EQ(p.k[kFeState - 1], 1);
   EXPECT_EQ(ierr, 0);
 }
 

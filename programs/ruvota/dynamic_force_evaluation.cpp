@@ -27,6 +27,7 @@
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/integration_preparation.h"
+#include "programs/ruvota/integrators.h"
 #include "programs/ruvota/run_parameter_file.h"
 #include "programs/ruvota/waves/line_wave_grid.h"
 #include "qob/database.h"
@@ -288,15 +289,25 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
   return true;
 }
 
+// The time [T] of the run's last force evaluation: the end of its last step, where the
+// Runge-Kutta and Newmark steps evaluate the forces again, or the start of the last Euler
+// sub-step. A failure time up to it is reached (the item fails there at the latest, the stored
+// series ending a step earlier); one after it is not.
+double last_force_evaluation(const WorkspaceArrays& a) {
+  const CalcIntParams<const int32_t> calc(a.ints(kCalcIntArray));
+  const double dt = a.reals(kSimRealArray)[kDt - 1];
+  const double end = calc[kNtsim] * dt;
+  return calc[kIntmet] == kEulerMethod ? end - dt / std::max(calc[kNextra], 1) : end;
+}
+
 // The failure cards that the run cannot reach: a positioning element, thruster or coupling
-// whose earliest time for failure (or activation) lies after the run's last step does not fail
-// (or is not activated) in it, so the run is the intact one; a warning line each.
+// whose earliest time for failure (or activation) lies after the run's last force evaluation
+// does not fail (or is not activated) in it, so the run is the intact one; a warning line each.
 void warn_failure_times_after_run(const DynamicState& s, int32_t lpu) {
   const WorkspaceArrays a{s.ws, s.ipdms};
   const KeyData<const int32_t> key(a.ints(kKeyArray));
   const int32_t nb = std::max(key[kNbdy], 0);
-  const double dt = a.reals(kSimRealArray)[kDt - 1];
-  const double last = (a.ints(kCalcIntArray)[kNtsim - 1] - 1) * dt;
+  const double last = last_force_evaluation(a);
   for (int32_t ib = 1; ib <= nb; ++ib) {
     const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
     for (int32_t k = 1; k <= body[kPositioningElements] && a.present(kKelm); ++k) {

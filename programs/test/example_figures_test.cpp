@@ -57,10 +57,10 @@ TEST(ExampleFigures, TheManualsFiguresAreReadableAndAMovedOneFailsNamingItsPage)
 
   std::filesystem::create_directories(dir.path() / "docs");
   std::string page = testing::read_file((root / "docs" / "tasks.md").string());
-  const std::string figure = "FX -226.0 kN for the barge held 10 m";
+  const std::string figure = "FX -226.8 kN for the barge held 10 m";
   const size_t at = page.find(figure);
   ASSERT_NE(at, std::string::npos) << "docs/tasks.md no longer quotes: " << figure;
-  page.replace(at, figure.size(), "FX -226.1 kN for the barge held 10 m");
+  page.replace(at, figure.size(), "FX -226.9 kN for the barge held 10 m");
   testing::write_file((dir.path() / "docs" / "tasks.md").string(), page);
   const testing::ProgramResult moved = testing::run_program(
       python, {script, "--root", dir.path().string(), "--work", (dir / "runs").string(), "--figures",
@@ -68,10 +68,12 @@ TEST(ExampleFigures, TheManualsFiguresAreReadableAndAMovedOneFailsNamingItsPage)
       "");
   EXPECT_EQ(moved.status, 1) << moved.output;
   EXPECT_NE(moved.output.find("docs/tasks.md"), std::string::npos) << moved.output;
-  EXPECT_NE(moved.output.find("the mooring's FX [kN]                               -226  quoted "
-                              "-226.1 +- 0.05  FAILED"),
-            std::string::npos)
-      << moved.output;
+  const size_t line = moved.output.find("held 10 m along x: the mooring's FX [kN]");
+  ASSERT_NE(line, std::string::npos) << moved.output;
+  const std::string row = moved.output.substr(line, moved.output.find('\n', line) - line);
+  EXPECT_NE(row.find("quoted -226.9 +- 0.05  FAILED"), std::string::npos) << row;
+  // The other figures of the recipe still hold: only the moved one fails.
+  EXPECT_EQ(moved.output.find("FAILED"), moved.output.rfind("FAILED")) << moved.output;
 }
 
 }  // namespace

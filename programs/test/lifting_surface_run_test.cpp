@@ -279,5 +279,58 @@ TEST(LiftingSurfaceRun, ASurfaceWithoutTableRowsIsRefusedWithItsLine) {
   EXPECT_NE(print.find("IN DATA GROUP LIFT AND DRAG"), std::string::npos) << print;
 }
 
+// A surface whose card it cannot act on is refused by the static program with the surface's
+// name and the card's line: an axis card with no z axis, with its xz-plane vector along z or
+// zero; a surface of no area; an associated thruster that is not a number of the body or not
+// one of a type that drives a slipstream (6 or 7; the vessel's are of type 1).
+TEST(LiftingSurfaceRun, ACardTheSurfaceCannotActOnIsRefusedWithItsLine) {
+  struct Case {
+    const Ship* ship;
+    const char* card;  // the skeg's card as the group writes it
+    const char* given;
+    std::vector<std::string> says;
+  };
+  const char* const axes = "\n0.0 0.0 1.0 1.0 0.0 0.0\n";
+  const char* const dims = "\n15 2 0.0\n";
+  const char* const ithr = "\n0 1.0 1.0 0.0\n";
+  const Case cases[] = {
+      {&kBarge, axes, "\n0 0 0 1 0 0\n", {"*** ERROR, LIFT AND DRAG Skeg: ITS Z AXIS IS ZERO"}},
+      {&kBarge, axes, "\n0 0 1 0 0 1\n",
+       {"*** ERROR, LIFT AND DRAG Skeg: ITS VECTOR IN THE XZ PLANE IS ZERO OR ALONG ITS Z AXIS"}},
+      {&kBarge, axes, "\n0 0 1 0 0 0\n",
+       {"*** ERROR, LIFT AND DRAG Skeg: ITS VECTOR IN THE XZ PLANE IS ZERO OR ALONG ITS Z AXIS"}},
+      {&kBarge, dims, "\n15 0 0.0\n", {"*** ERROR, LIFT AND DRAG Skeg: ITS DIMENSIONS XDIM"}},
+      {&kBarge, dims, "\n0 2 0.0\n", {"(A SURFACE OF NO AREA)"}},
+      {&kBarge, ithr, "\n-1 1.0 1.0 0.0\n",
+       {"*** ERROR, LIFT AND DRAG Skeg: ITHR  -1 IS NOT VALID"}},
+      {&kBarge, ithr, "\n9 1.0 1.0 0.0\n",
+       {"     Lifting surface Skeg", "refers to thruster  9", "     Body has  0 thrusters"}},
+      {&kVessel, ithr, "\n1 1.0 1.0 0.0\n",
+       {"     Lifting surface Skeg", "refers to thruster  1",
+        "     Thruster type = 1. Must be 6 or 7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ship->name) + ": " + c.given);
+    TempDir dir;
+    std::string sys = ship_system(*c.ship, true);
+    const std::size_t skeg = sys.find("LIFT AND DRAG\nSkeg\n");
+    ASSERT_NE(skeg, std::string::npos);
+    const std::size_t at = sys.find(c.card, skeg);
+    ASSERT_NE(at, std::string::npos) << c.card;
+    sys.replace(at, std::string(c.card).size(), c.given);
+    const long line = 2 + std::count(sys.begin(), sys.begin() + static_cast<long>(at), '\n');
+    const ProgramResult k = StaticBatch{.system = sys, .commands = "READ_SYS\nSTA_EXIT\n",
+                                        .sysid = c.ship->sysid}
+                                .run(VORK_KEPLAN);
+    const std::string print = read_file(std::string("prs-") + c.ship->sysid + ".lis");
+    EXPECT_NE(k.status, 0) << k.output << print;
+    for (const std::string& part : c.says)
+      EXPECT_NE(print.find(part), std::string::npos) << part << "\n" << print;
+    const std::string where = "LINE " + std::to_string(line) + " OF FILE sys-" + c.ship->sysid +
+                              ".dat, IN DATA GROUP LIFT AND DRAG";
+    EXPECT_NE(print.find(where), std::string::npos) << where << "\n" << print;
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -2,7 +2,7 @@
 // the constant force fixed in global axes pushes the barge to the offset where the
 // load-excursion curve of the bundled answers carries that force (two roads to one number), it
 // keeps its direction when the barge is turned, and the force along the body's axis turns with
-// the barge.
+// the barge; an eliminated degree of freedom stays where it is while the others move.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,17 +48,20 @@ std::string barge_with(const std::string& groups, const std::string& psi) {
 }
 
 struct Position {
-  double x = NAN, y = NAN;
+  double x = NAN, y = NAN, z = NAN, phi = NAN, theta = NAN, psi = NAN;
+  double pos_elem_fx = NAN;  // FX of the line "Pos. elem." of the static forces [kN]
 };
 
-// The equilibrium of the barge in calm water: XGLOB and YGLOB of the last position printed.
-Position calm_water_equilibrium(const std::string& system) {
+const char* const kCalmEquilibrium =
+    "READ_SYS\nMODIFY_ENV NONE NONE NONE\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\n"
+    "STA_EXIT\n";
+
+// The equilibrium of the barge after the batch commands `commands`: the last position printed
+// (XGLOB .. PSI) and the positioning force along x.
+Position calm_water_equilibrium(const std::string& system,
+                                const std::string& commands = kCalmEquilibrium) {
   TempDir dir;
-  const ProgramResult r =
-      StaticBatch{.system = system,
-                  .commands = "READ_SYS\nMODIFY_ENV NONE NONE NONE\n"
-                              "CALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n"}
-          .run(VORK_KEPLAN);
+  const ProgramResult r = StaticBatch{.system = system, .commands = commands}.run(VORK_KEPLAN);
   const std::string print = read_file(dir / "prs-DEMO.lis");
   EXPECT_EQ(r.status, 0) << r.output << print;
   EXPECT_TRUE(has(print, "Equilibrium positions have been found")) << print;
@@ -66,7 +69,9 @@ Position calm_water_equilibrium(const std::string& system) {
   const std::size_t at = print.rfind("\n     BARGE  ");
   if (at == std::string::npos) return p;
   std::istringstream in(print.substr(at + 11));
-  in >> p.x >> p.y;
+  in >> p.x >> p.y >> p.z >> p.phi >> p.theta >> p.psi;
+  const std::size_t fx = print.rfind("Pos. elem.");
+  if (fx != std::string::npos) std::istringstream(print.substr(fx + 10)) >> p.pos_elem_fx;
   return p;
 }
 
@@ -121,6 +126,50 @@ TEST(StaticTasks, GlobalForceKeepsItsDirectionAndBodyForceTurns) {
   EXPECT_NEAR(global.y, 0.0, 0.02);
   EXPECT_NEAR(body.x, 0.0, 0.02);
   EXPECT_NEAR(body.y, reference.x, 0.02);
+}
+
+// The page's offset: the batch commands of "An offset" as the page writes them hold the barge
+// at 10 m along x with pitch free, exactly where the same commands with pitch eliminated too
+// hold it, under the same mooring force. And surge eliminated while a yaw moment and a push
+// along global y turn the barge and carry it sideways: its x stays at 0 (the body's turned
+// axes do not carry it along x) and the search finds its equilibrium.
+TEST(StaticTasks, AnEliminatedDegreeOfFreedomStaysWhereItIs) {
+  const std::string text =
+      manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "tasks.md");
+  std::string commands;
+  for (const std::string& l : manual_lines(text.substr(text.find("\n## An offset")) + "\n")) {
+    if (l.rfind("    ", 0) == 0) commands += l.substr(4) + "\n";
+    else if (!commands.empty()) break;
+  }
+  ASSERT_NE(commands.find("MODIFY_DOF  BARGE 1 1\nMOD_INI_POS BARGE 1 10.0\n"), std::string::npos)
+      << commands;
+  const std::string barge = read_file(example_file("sys-DEMO.dat"));
+  const Position free_pitch = calm_water_equilibrium(barge, commands);
+  std::string held = commands;
+  held.insert(held.find("MOD_INI_POS"), "MODIFY_DOF  BARGE 5 1\n");
+  const Position held_pitch = calm_water_equilibrium(barge, held);
+  EXPECT_DOUBLE_EQ(free_pitch.x, 10.0);
+  EXPECT_DOUBLE_EQ(held_pitch.x, 10.0);
+  EXPECT_DOUBLE_EQ(held_pitch.theta, 0.0);
+  EXPECT_LT(std::fabs(free_pitch.theta), 0.1);
+  EXPECT_NE(free_pitch.theta, 0.0);  // pitch free: the mooring trims the barge
+  EXPECT_NEAR(free_pitch.pos_elem_fx, held_pitch.pos_elem_fx,
+              0.005 * std::fabs(held_pitch.pos_elem_fx));
+  EXPECT_LT(free_pitch.pos_elem_fx, -200.0);
+
+  const std::vector<std::string> blocks = specified_force_blocks();
+  ASSERT_EQ(blocks.size(), 3u);
+  std::string sideways = blocks[0];
+  const std::size_t direction = sideways.find("1.0 0.0 0.0\n");
+  ASSERT_NE(direction, std::string::npos) << sideways;
+  sideways.replace(direction, 12, "0.0 1.0 0.0\n");
+  const Position turned = calm_water_equilibrium(
+      barge_with(blocks[1] + sideways, "0.0"),
+      "READ_SYS\nMODIFY_ENV NONE NONE NONE\nMODIFY_DOF BARGE 1 1\n"
+      "CALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n");
+  EXPECT_DOUBLE_EQ(turned.x, 0.0);
+  EXPECT_GT(turned.y, 5.0);
+  EXPECT_GT(turned.psi, 1.0);
 }
 
 }  // namespace

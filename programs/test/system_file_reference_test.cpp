@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -190,6 +192,91 @@ TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
     EXPECT_TRUE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"body", "environment", "file", "group", "positioning"}));
+}
+
+// FIXE FORC ELON's example, as the page writes it, in the barge's positioning group after its
+// mooring: a hawser slack closer than 100 m. The barge is held (every degree of freedom
+// eliminated) 5 m towards the fixed point, 95 m from it: the element gives no force and no
+// extrapolation warning; 5 m away, 105 m: half way up the table's last interval, 500 kN.
+TEST(SystemFileReference, TheForceElongationExampleIsAHawserSlackBelowItsFirstDistance) {
+  std::string block;
+  for (const Example& e : examples(manual_text(kPage)))
+    if (e.cards.rfind("FIXE FORC ELON\n", 0) == 0) block = e.cards;
+  ASSERT_FALSE(block.empty());
+  std::string barge = read_file(example_file("sys-DEMO.dat"));
+  const std::size_t end = barge.find("ENVI DATA SPEC\n");
+  ASSERT_NE(end, std::string::npos);
+  barge.insert(end, block);
+  for (const double offset : {5.0, -5.0}) {
+    SCOPED_TRACE(offset);
+    std::string commands = "READ_SYS\nMODIFY_ENV NONE NONE NONE\n";
+    for (int dof = 1; dof <= 6; ++dof)
+      commands += "MODIFY_DOF BARGE " + std::to_string(dof) + " 1\n";
+    commands += "MOD_INI_POS BARGE 1 " + std::to_string(offset) +
+                "\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n";
+    TempDir dir;
+    const ProgramResult r = StaticBatch{.system = barge, .commands = commands}.run(VORK_KEPLAN);
+    const std::string print = read_file(dir / "prs-DEMO.lis");
+    ASSERT_EQ(r.status, 0) << r.output << print;
+    // Element 5 of the barge's table, after its four lines: FTOT and FX .. MZ [kN, kNm].
+    const std::size_t table = print.rfind("Positioning element forces for");
+    ASSERT_NE(table, std::string::npos) << print;
+    const std::size_t row = print.find("\n       5 ", table);
+    ASSERT_NE(row, std::string::npos) << print.substr(table, 1500);
+    const std::vector<double> v =
+        numbers_of(print.substr(row + 1, print.find('\n', row + 1) - row));
+    ASSERT_EQ(v.size(), 8u) << print.substr(row, 200);
+    const double tension = offset > 0.0 ? 0.0 : 500.0;
+    EXPECT_NEAR(v[1], tension, 0.5);
+    EXPECT_NEAR(v[2], tension, 0.5);  // along the global x the hawser runs, the barge level
+    EXPECT_FALSE(has(print, "Lin. extrapolation")) << print;
+  }
+}
+
+// The added masses of the Munk moment as the QUAD CURR COEF section quotes them, from the
+// barge's own WAMIT file (nondimensional with the water density 1.025 t/m3): A22 - A11 at
+// infinite frequency (the block "Wave period = zero") and at zero frequency ("Wave period =
+// infinite"), their ratio, the moment the table takes for the difference at 30 deg, and the
+// example's -849.14 kNm per (m/s)2 at 30 deg of its README, the infinite-frequency moment.
+TEST(SystemFileReference, TheMunkMomentsAddedMassesAreTheBargesOwn) {
+  const std::string out = read_file(example_file("barge.out"));
+  const auto difference = [&](const std::string& block) {
+    const std::size_t at = out.find(block);
+    EXPECT_NE(at, std::string::npos) << block;
+    double a11 = NAN, a22 = NAN;
+    std::istringstream in(out.substr(at, 2000));
+    for (std::string line; std::getline(in, line) && (std::isnan(a11) || std::isnan(a22));) {
+      const std::vector<double> v = numbers_of(line);
+      if (v.size() == 3 && v[0] == 1 && v[1] == 1) a11 = v[2];
+      if (v.size() == 3 && v[0] == 2 && v[1] == 2) a22 = v[2];
+    }
+    return 1.025 * (a22 - a11);  // [t]
+  };
+  const double infinite = difference("Wave period = zero");
+  const double zero = difference("Wave period = infinite");
+  std::string text = manual_text(kPage);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      text, m,
+      std::regex("A22 - A11 is (\\d+) t at infinite frequency and (\\d+) t at zero frequency, "
+                 "(\\d+) % less \\(the infinite-frequency moment (\\d+) % more\\)")));
+  EXPECT_NEAR(std::stod(m[1]), infinite, 0.5);
+  EXPECT_NEAR(std::stod(m[2]), zero, 0.5);
+  EXPECT_NEAR(std::stod(m[3]), 100.0 * (1.0 - zero / infinite), 0.5);
+  EXPECT_NEAR(std::stod(m[4]), 100.0 * (infinite / zero - 1.0), 0.5);
+  const double s30c30 = std::sqrt(3.0) / 4.0;  // sin 30 deg cos 30 deg
+  ASSERT_TRUE(std::regex_search(
+      text, m,
+      std::regex("(\\d+) t sin b cos b on the barge \\((\\d+) kNm per \\(m/s\\)\xc2\xb2 at 30 "
+                 "deg\\)")));
+  EXPECT_NEAR(std::stod(m[1]), infinite - zero, 0.5);
+  EXPECT_NEAR(std::stod(m[2]), (infinite - zero) * s30c30, 0.5);
+  const std::string readme = read_file(example_file("README.md"));
+  EXPECT_NE(readme.find("-849.14 kNm per (m/s)² at 30 and 60 deg with the A22 - A11 = " +
+                        std::to_string(static_cast<int>(std::lround(infinite))) + " t"),
+            std::string::npos);
+  EXPECT_NEAR(infinite * s30c30, 849.14, 0.01);
 }
 
 // WAVE DIRE PARA's answer to a long-crested sea: its first example (cosine spreading over 11

@@ -467,13 +467,14 @@ TEST(PositioningFixture, RecordsWordByWord) {
   types.record(4).at(1, {1, 4, 6, 3});
   expect_array(run, kThrusterTypeArray, types, "array 159");
 
-  // The rudder: real start, identifier and HLA name indices, ISYM, interpolation, no
-  // associated thruster, HLA import, 3 rows; its reals with the axes from Z (0, 0, 1) and the
-  // XZ-plane vector (1, 0, 0).
+  // The rudder: real start, identifier index, the line of its thruster card (112 of the
+  // fixture, for the messages of the check of its thruster), HLA name index, ISYM,
+  // interpolation, no associated thruster, HLA import, 3 rows; its reals with the axes from Z
+  // (0, 0, 1) and the XZ-plane vector (1, 0, 0).
   const int32_t* klsu = run.ints(kLiftingSurfaceArray);
   ASSERT_EQ(run.elements(kLiftingSurfaceArray), 10);
   EXPECT_EQ(std::vector<int32_t>(klsu, klsu + 10),
-            (std::vector<int32_t>{1, 1, 0, 0, 0, 1, 0, 1, klsu[8], 3}));
+            (std::vector<int32_t>{1, 1, 112, 0, 0, 1, 0, 1, klsu[8], 3}));
   EXPECT_EQ(name_in(23, klsu[1], 32), "Rudder1");
   EXPECT_EQ(name_in(19, klsu[8], 32), "RudderHla");
   Layout<float> rudder;

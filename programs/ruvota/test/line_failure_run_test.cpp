@@ -8,8 +8,10 @@
 //   the break on and never above its strength before, so only the report shows the criterion
 //   met. The lines that do not break keep a tension throughout.
 // - A line run with line dynamics broken at its time: the same report, its tension zero after.
-// - A failure card whose time lies after the run's last step: a warning before the first step,
-//   and the run is the intact one.
+// - A failure card whose time lies after the run's last force evaluation: a warning before the
+//   first step, and the run is the intact one; one at that evaluation breaks the line there.
+// - A failure card whose time is at or before the start: the line breaks at the first step,
+//   reported there; the statics are the intact equilibrium.
 // - A thruster of a DP body without lines that fails at its time: the same report, no tension.
 // - An activation limit of 0: a warning of the reading with the group and the card's line.
 #include <gtest/gtest.h>
@@ -180,8 +182,10 @@ TEST(LineFailureRun, AFailureTimeAfterTheRunIsWarnedAndTheRunIsTheIntactOne) {
   ASSERT_EQ(intact.result.status, 0) << intact.result.output << intact.print;
   const std::vector<float>& tension = intact.tension[3];
   ASSERT_EQ(tension.size(), 40u);
-  // 40 steps: the last at 19.5 s. A card at 19.5 s is reached, one at 19.6 s is not.
-  for (const char* ftime : {"19.5", "19.6"}) {
+  // 40 steps: stored up to 19.5 s, the forces evaluated last at the end of the last step, 20 s.
+  // A card at 20.0 s is reached there (the stored series, a step earlier, is the intact one),
+  // one at 20.1 s is not: warned, and no break follows.
+  for (const char* ftime : {"20.0", "20.1"}) {
     SCOPED_TRACE(ftime);
     const BargeRun r = run_barge(barge_with_cards({"0 0.0 0.0", "0 0.0 0.0",
                                               std::string("1 ") + ftime + " 0.0"}),
@@ -189,20 +193,59 @@ TEST(LineFailureRun, AFailureTimeAfterTheRunIsWarnedAndTheRunIsTheIntactOne) {
     ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
     const std::string warning =
         " *** WARNING: POSITIONING ELEMENT   3 OF BODY   1 (LINE DATA): ITS EARLIEST TIME FOR "
-        "FAILURE FTIME      19.60 s IS AFTER THE RUN'S LAST STEP AT      19.50 s: IT DOES NOT "
-        "FAIL IN THIS RUN";
-    const bool after = std::string(ftime) == "19.6";
+        "FAILURE FTIME      20.10 s IS AFTER THE RUN'S LAST FORCE EVALUATION AT      20.00 s: IT "
+        "DOES NOT FAIL IN THIS RUN";
+    const bool after = std::string(ftime) == "20.1";
     EXPECT_EQ(has(r.print, warning), after) << r.print;
     EXPECT_EQ(has(r.result.output, warning), after) << r.result.output;
-    const std::vector<float>& t = r.tension[3];
-    ASSERT_EQ(t.size(), tension.size());
-    if (after) {
-      EXPECT_EQ(t, tension);
-    } else {
-      EXPECT_EQ(failure_report(r.print, 3).count, 1) << r.print;
-      EXPECT_EQ(t.back(), 0.0f);
+    const Report report = failure_report(r.print, 3);
+    EXPECT_EQ(report.count, after ? 0 : 1) << r.print;
+    if (!after) {
+      EXPECT_DOUBLE_EQ(report.time, 20.0);
     }
+    EXPECT_EQ(r.tension[3], tension);
   }
+}
+
+// A failure card whose time is at or before the start: the statics are the intact equilibrium
+// (keplan breaks nothing), and the run breaks the line at its first evaluation, at 0 s, with the
+// report of any other break; the line stores no tension from the first row on. A failure time
+// the card reader cannot take (NaN) is refused with the group and the card's line.
+TEST(LineFailureRun, AFailureTimeAtOrBeforeTheStartBreaksTheLineAtTheFirstStep) {
+  const BargeRun intact = run_barge(barge_with_cards({}), 8);
+  ASSERT_EQ(intact.result.status, 0) << intact.result.output << intact.print;
+  ASSERT_EQ(intact.tension[4].size(), 8u);
+  for (const char* card : {"1 0.0 0.0", "1 -50.0 0.0", "1 1e-300 0.0", "1"}) {
+    SCOPED_TRACE(card);
+    TempDir dir;
+    const ProgramResult k =
+        StaticBatch{.system = barge_with_cards({"0 0.0 0.0", "0 0.0 0.0", "0 0.0 0.0", card})}
+            .run(VORK_KEPLAN);
+    const std::string statics = read_file(dir / "prs-DEMO.lis");
+    ASSERT_EQ(k.status, 0) << k.output << statics;
+    EXPECT_FALSE(has(statics, "*** FAILURE")) << statics;
+    const BargeRun r =
+        run_barge(barge_with_cards({"0 0.0 0.0", "0 0.0 0.0", "0 0.0 0.0", card}), 8);
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    const Report four = failure_report(r.print, 4);
+    EXPECT_EQ(four.count, 1) << r.print;
+    EXPECT_DOUBLE_EQ(four.time, 0.0);
+    // The tension that broke it is the intact line's at the start.
+    EXPECT_NEAR(four.tension, intact.tension[4][0], 0.001 * intact.tension[4][0]);
+    EXPECT_EQ(failure_report(r.result.output, 4).count, 1) << r.result.output;
+    EXPECT_EQ(r.tension[4], std::vector<float>(8, 0.0f));
+    EXPECT_GT(r.tension[3][0], 0.0f);
+  }
+  std::string nan = barge_with_cards({"0 0.0 0.0", "0 0.0 0.0", "0 0.0 0.0", "1 NaN 0.0"});
+  const long card_at = static_cast<long>(nan.find("\n1 NaN 0.0\n")) + 1;
+  const long line = 1 + std::count(nan.begin(), nan.begin() + card_at, '\n');
+  TempDir dir;
+  const ProgramResult k = StaticBatch{.system = nan}.run(VORK_KEPLAN);
+  const std::string print = read_file(dir / "prs-DEMO.lis");
+  EXPECT_NE(k.status, 0) << print;
+  const std::string where =
+      "LINE " + std::to_string(line) + " OF FILE sys-DEMO.dat, IN DATA GROUP LINE DATA";
+  EXPECT_TRUE(has(print, where)) << print;
 }
 
 TEST(LineFailureRun, AThrusterOfADpBodyWithNoLinesFailsAtItsTimeAndIsReported) {
