@@ -289,13 +289,35 @@ float deliverable_thrust(const int32_t* k, const float* r, float t, float a, int
   return std::max(f * r[kThrMinimum - 1], std::min(t, f * r[kThrMaximum - 1]));
 }
 
+// The total thrust the thrusters reach this step for the result pairs with every thrust
+// scaled by s: the sum of |T| over the intact thrusters after their rate, dead band and turning
+// (as their dynamics will take the commands).
+double reached_total(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                     const int32_t* rthr_ptr, int32_t nt, const float* pairs, float s, float h,
+                     int32_t lpu, int32_t& ierr) {
+  double total = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
+    if (k[kThrIntact - 1] != 1) continue;
+    float t = 0.0f, a = 0.0f;
+    reached_by_dynamics(k, thruster_reals(rthr, rthr_ptr, j), s * pairs[2 * j - 2],
+                        pairs[2 * j - 1], h, t, a, lpu, ierr);
+    total += std::fabs(t);
+  }
+  return total;
+}
+
 // The total thrust limit on the result pairs: the total thrust, the sum of |T| over the intact
 // thrusters with each commanded T held within what the thruster gives, above `limit` scales
 // every thruster's thrust by the same factor limit / total, so that the force keeps its
-// direction and its point of action. Returns the total before a cut, 0 when there was none.
+// direction and its point of action. Over a time step h > 0 the thrusters reach their commands
+// at their own rate and keep their thrust for a change within their dead band, so a scaled
+// command can leave more thrust than it asks: there the common factor is lowered (by bisection)
+// until the thrust the thrusters reach this step sums to the limit at most. Returns the total
+// before a cut, 0 when there was none.
 double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
-                          const int32_t* rthr_ptr, int32_t nt, float limit, float* pairs,
-                          int32_t lpu, int32_t& ierr) {
+                          const int32_t* rthr_ptr, int32_t nt, float limit, float h,
+                          float* pairs, int32_t lpu, int32_t& ierr) {
   assert(limit > 0.0f && nt <= kMaxThrustersPerBody);
   float given[kMaxThrustersPerBody] = {};
   double total = 0.0;
@@ -306,10 +328,27 @@ double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t*
                                       pairs[2 * j - 1], lpu, ierr);
     total += std::fabs(given[j - 1]);
   }
-  if (total <= limit) return 0.0;
-  const float scale = static_cast<float>(limit / total);
-  for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = given[j] * scale;
-  return total;
+  if (total > limit) {
+    const float scale = static_cast<float>(limit / total);
+    for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = given[j] * scale;
+  }
+  if (h <= 0.0f) return total > limit ? total : 0.0;
+  const double reached = reached_total(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, 1.0f, h, lpu,
+                                       ierr);
+  if (reached <= limit) return total > limit ? total : 0.0;
+  // The largest common factor of the commands within the limit: at 0 every thruster ramps down
+  // (or keeps a thrust within its dead band of zero), which is within the limit whenever the
+  // step began within it.
+  float lo = 0.0f, hi = 1.0f;
+  for (int32_t it = 0; it < 30; ++it) {
+    const float mid = 0.5f * (lo + hi);
+    if (reached_total(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, mid, h, lpu, ierr) <= limit)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  for (int32_t j = 0; j < nt; ++j) pairs[2 * j] *= lo;
+  return std::max(total, reached);
 }
 
 // The first cut of a run, said on the print unit.
@@ -469,7 +508,7 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
       if (kdyn[kDpThrustLimit - 1] == 1 && total_limit > 0.0f) {
         st = 0;
         const double total =
-            limit_total_thrust(kthr, rthr, kthr_ptr, rthr_ptr, nt, total_limit, work, lpu, st);
+            limit_total_thrust(kthr, rthr, kthr_ptr, rthr_ptr, nt, total_limit, h, work, lpu, st);
         traced_error_exit(st < 0, "ADMALO", 3000, lpu, ierr);
         if (cut_total) {
           *cut_total = static_cast<float>(total);

@@ -63,6 +63,13 @@ void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int3
 // Thrust (real word 6) towards td over h within f times the limits of set k, outside the dead
 // band only.
 void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f);
+// The thrust THRUST_RATE_LIMIT reaches, the record unchanged.
+float rate_limited_thrust(const float* rthr, float td, int32_t k, float h, float f);
+// The thrust t [F] and direction a [rad] that THRDYN reaches over h for the demand (td, ad),
+// the record unchanged: what the thruster will give this step for a command. A failing
+// efficiency table: IERR -1, trace "THRDYN"; returns false (a the direction reached).
+bool reached_by_dynamics(const int32_t* kthr, const float* rthr, float td, float ad, float h,
+                         float& t, float& a, int32_t lpu, int32_t& ierr);
 // The direction a thruster turning towards ad reaches over h from its present direction (real
 // word 5) at its turning speed, ignoring a turn below its smallest: into (-pi, pi].
 float turned_direction(const float* rthr, float ad, float h);
