@@ -24,6 +24,7 @@ constexpr int32_t kMaxComponents = 2 * kMaxThrustersPerBody;
 struct AllocationMemory {
   bool warned = false;      // the unreachable-direction warning is written once per run
   bool total_said = false;  // and the cut to the total thrust limit
+  AllocationShortfall shortfall;
 };
 
 const int32_t* thruster_ints(const int32_t* kthr, const int32_t* kthr_ptr, int32_t j) {
@@ -133,6 +134,23 @@ bool within_dead_band(const float* r, float t) {
   return t <= r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
 }
 
+// Whether a thruster gives the force components c (2; the second 0 for a fixed thruster) this
+// step, within its dead band and 2 % of them: its thrust reaches their size at its rate and,
+// turning at its speed, its direction theirs (a thruster cannot take over a held one's share
+// that it reaches only seconds later).
+bool reached_this_step(const int32_t* k, const float* r, const float* c, float h, int32_t lpu) {
+  const bool turning = two_components(k[kThrType - 1]);
+  const float want = turning ? std::hypot(c[0], c[1]) : c[0];
+  const float aim = turning ? SAFE_ATAN2(c[1], c[0]) : r[kThrDirection - 1];
+  float t = 0.0f, at = 0.0f;
+  int32_t st = 0;
+  if (!reached_by_dynamics(k, r, want, aim, h, t, at, lpu, st)) return false;
+  const float band = r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
+  const float ex = t * std::cos(at) - (turning ? c[0] : want * std::cos(aim));
+  const float ey = t * std::sin(at) - (turning ? c[1] : want * std::sin(aim));
+  return std::hypot(ex, ey) <= kShortfallShare * std::fabs(want) + band;
+}
+
 // In the time domain the solution nearest the thrusters' present forces: the least-squares
 // correction of those forces onto the demand tau, f = f0 + P (tau - A f0) with f0 the present
 // force components of the turning thrusters (types 4 to 7; their thrust along their direction)
@@ -204,7 +222,8 @@ bool correct_over_free(int32_t nt, const float* a, const float* w, const float* 
 void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
                                        const int32_t* kthr_ptr, const int32_t* rthr_ptr,
                                        int32_t nt, const float* a, const float* w,
-                                       const float* tau, const int32_t* dof, float* pairs) {
+                                       const float* tau, const int32_t* dof, float h,
+                                       float* pairs, int32_t lpu) {
   assert(nt <= kMaxThrustersPerBody);
   float f0[kMaxComponents] = {}, f[kMaxComponents] = {}, trial[kMaxComponents] = {};
   bool held[kMaxThrustersPerBody] = {};
@@ -226,11 +245,13 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
     bool fits = correct_over_free(nt, a, w, f0, tau, dof, held, trial);
     for (int32_t k = 1; k <= nt && fits; ++k) {
       if (held[k - 1]) continue;
+      const int32_t* kk = thruster_ints(kthr, kthr_ptr, k);
       const float* rk = thruster_reals(rthr, rthr_ptr, k);
-      const float tk = two_components(thruster_ints(kthr, kthr_ptr, k)[kThrType - 1])
-                           ? std::hypot(trial[2 * k - 2], trial[2 * k - 1])
-                           : std::fabs(trial[2 * k - 2]);
-      if (tk > rk[kThrMaximum - 1]) fits = false;
+      const bool turning = two_components(kk[kThrType - 1]);
+      const float tk = turning ? std::hypot(trial[2 * k - 2], trial[2 * k - 1])
+                               : std::fabs(trial[2 * k - 2]);
+      if (tk > rk[kThrMaximum - 1] || !reached_this_step(kk, rk, trial + 2 * k - 2, h, lpu))
+        fits = false;
     }
     if (!fits) {
       held[j - 1] = false;
@@ -349,6 +370,43 @@ double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t*
   }
   for (int32_t j = 0; j < nt; ++j) pairs[2 * j] *= lo;
   return std::max(total, reached);
+}
+
+// What the thrusters give this step for the result pairs (after their rate, dead band and
+// turning) against the demand tau over the allocated DOFs: a step short of it by more than
+// kShortfallShare of the demand and the thrusters' dead bands (DBAND times the thrust range,
+// and that times the distance from the body origin for the moment) is counted, with the
+// largest shortfall of force [F] and of moment [F L].
+void account_shortfall(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                       const int32_t* rthr_ptr, int32_t nt, const int32_t* dof, const float* tau,
+                       const float* pairs, float h, int32_t lpu, int32_t& ierr) {
+  double fx = 0.0, fy = 0.0, mz = 0.0, band_force = 0.0, band_moment = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
+    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    if (k[kThrIntact - 1] != 1) continue;
+    float t = 0.0f, a = 0.0f;
+    reached_by_dynamics(k, r, pairs[2 * j - 2], pairs[2 * j - 1], h, t, a, lpu, ierr);
+    const double x = r[kThrPosition - 1], y = r[kThrPosition];
+    fx += t * std::cos(a);
+    fy += t * std::sin(a);
+    mz += t * (x * std::sin(a) - y * std::cos(a));
+    const double band = r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
+    band_force += band;
+    band_moment += band * std::hypot(x, y);
+  }
+  const double ex = dof[0] != 0 ? tau[0] - fx : 0.0, ey = dof[1] != 0 ? tau[1] - fy : 0.0;
+  const double force_short = std::hypot(ex, ey);
+  const double moment_short = dof[2] != 0 ? std::fabs(tau[2] - mz) : 0.0;
+  const double force = std::hypot(dof[0] != 0 ? tau[0] : 0.0f, dof[1] != 0 ? tau[1] : 0.0f);
+  AllocationShortfall& s = rt().state<AllocationMemory>().shortfall;
+  ++s.steps;
+  if (force_short > kShortfallShare * force + band_force ||
+      moment_short > kShortfallShare * std::fabs(tau[2]) + band_moment) {
+    ++s.short_steps;
+    s.largest_force = std::max(s.largest_force, force_short);
+    s.largest_moment = std::max(s.largest_moment, moment_short);
+  }
 }
 
 // The first cut of a run, said on the print unit.
@@ -498,7 +556,7 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
                                       work + (allocation_inverse_word(n) - 1), demand, work);
         hold_thrusters_that_need_not_turn(kthr, rthr, kthr_ptr, rthr_ptr, nt, matrix,
                                           work + (allocation_weight_word(n) - 1), demand, dof,
-                                          work);
+                                          h, work, lpu);
         follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, work);
       } else {
         ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),
@@ -516,6 +574,11 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
           say_first_total_cut(total, total_limit, lpu);
         }
       }
+      if (h > 0.0f) {
+        st = 0;
+        account_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, dof, demand, work, h, lpu, st);
+        traced_error_exit(st < 0, "ADMALO", 4000, lpu, ierr);
+      }
     }
   } else if (idpmod == 0 && nt > 0) {
     for (int32_t j = 0; j < nt; ++j) work[2 * j] = 0.0f;
@@ -525,6 +588,30 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
     r[kThrDemandThrust - 1] = work[2 * j - 2];
     r[kThrDemandDirection - 1] = work[2 * j - 1];
   }
+}
+
+void reset_allocation_shortfall() { rt().state<AllocationMemory>().shortfall = {}; }
+
+const AllocationShortfall& allocation_shortfall() {
+  return rt().state<AllocationMemory>().shortfall;
+}
+
+void report_allocation_shortfall(int32_t lpu) {
+  const AllocationShortfall& s = allocation_shortfall();
+  if (s.steps == 0) return;
+  fio::Rec r;
+  if (s.short_steps == 0) {
+    r.A(" THRUST ALLOCATION: THE THRUSTERS GAVE THE DEMANDED DP FORCE AT EVERY STEP (").I(s.steps, 8)
+        .A(" BODY STEPS)");
+    fio::put(lpu, r);
+    return;
+  }
+  r.A(" *** WARNING, THRUST ALLOCATION: THE THRUSTERS FELL SHORT OF THE DEMANDED DP FORCE AT")
+      .I(s.short_steps, 8).A(" OF").I(s.steps, 8).A(" BODY STEPS");
+  fio::put(lpu, r);
+  r.clear().A("     LARGEST SHORTFALL: FORCE").E(s.largest_force, 11, 3).A(" (F), MOMENT")
+      .E(s.largest_moment, 11, 3).A(" (FL)");
+  fio::put(lpu, r);
 }
 
 void ALLOCA(int32_t ld, float* a, const float* w, int32_t nc, const float* f0, const float* tau,

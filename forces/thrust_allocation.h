@@ -78,6 +78,24 @@ inline float total_thrust_limit(const int32_t* kdyn, const float* rdyn) {
   return kdyn[kDpThrustLimit - 1] == 1 ? rdyn[kDpMaxThrust - 1] : 0.0f;
 }
 
+// The time domain's check of the allocation against the demand: a step at which the thrusters,
+// after their rate, dead band and turning, give less than the demand by more than this share of
+// it (and their dead bands) counts as short.
+inline constexpr double kShortfallShare = 0.02;
+struct AllocationShortfall {
+  int32_t steps = 0;          // body steps allocated in the time domain
+  int32_t short_steps = 0;    // of them short of the demand
+  double largest_force = 0;   // the largest shortfall of surge and sway force [F]
+  double largest_moment = 0;  // and of yaw moment [F L]
+};
+// The run's count, set to nothing at a run's start, and its report at the end on the print unit:
+// " *** WARNING, THRUST ALLOCATION: THE THRUSTERS FELL SHORT OF THE DEMANDED DP FORCE AT n OF m
+// BODY STEPS" with the largest shortfalls, or the line that they gave it at every step; nothing
+// without a DP allocation.
+void reset_allocation_shortfall();
+const AllocationShortfall& allocation_shortfall();
+void report_allocation_shortfall(int32_t lpu);
+
 // ALLINI (12): P (n x 3), A (3 x n) and w (n) of the configuration for the DOF flags (3).
 // More than 20 thrusters: the two-line error, IERR -1. An unreachable direction: IERR 1 and,
 // the first time in a run, the warning " *** WARNING, THRUST ALLOCATION: THE THRUSTERS DO NOT
