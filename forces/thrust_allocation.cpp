@@ -134,21 +134,51 @@ bool within_dead_band(const float* r, float t) {
   return t <= r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
 }
 
-// Whether a thruster gives the force components c (2; the second 0 for a fixed thruster) this
-// step, within its dead band and 2 % of them: its thrust reaches their size at its rate and,
-// turning at its speed, its direction theirs (a thruster cannot take over a held one's share
-// that it reaches only seconds later).
-bool reached_this_step(const int32_t* k, const float* r, const float* c, float h, int32_t lpu) {
-  const bool turning = two_components(k[kThrType - 1]);
-  const float want = turning ? std::hypot(c[0], c[1]) : c[0];
-  const float aim = turning ? SAFE_ATAN2(c[1], c[0]) : r[kThrDirection - 1];
-  float t = 0.0f, at = 0.0f;
+void follow_present_directions(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                               const int32_t* rthr_ptr, int32_t nt, float h, float* pairs);
+
+// The force and moment (fx, fy [F], mz [F L] about the body origin, body axes) that the
+// thrusters give this step for the result pairs, after their rate, dead band and turning; the
+// largest distance of a thruster from the origin [L] into `lever`.
+void reached_force(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                   const int32_t* rthr_ptr, int32_t nt, const float* pairs, float h, double* force,
+                   double& lever, int32_t lpu, int32_t& ierr) {
+  force[0] = force[1] = force[2] = 0.0;
+  lever = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
+    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    if (k[kThrIntact - 1] != 1) continue;
+    float t = 0.0f, a = 0.0f;
+    reached_by_dynamics(k, r, pairs[2 * j - 2], pairs[2 * j - 1], h, t, a, lpu, ierr);
+    const double x = r[kThrPosition - 1], y = r[kThrPosition];
+    force[0] += t * std::cos(a);
+    force[1] += t * std::sin(a);
+    force[2] += t * (x * std::sin(a) - y * std::cos(a));
+    lever = std::max(lever, std::hypot(x, y));
+  }
+}
+
+// What the force components f (2 nt; the held thrusters at no thrust where they point) leave
+// of the demand tau this step, once the thrusters turn towards them and ramp: the force short
+// [F] plus the moment short over the largest lever [F L / L], over the allocated DOFs.
+double step_shortfall(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                      const int32_t* rthr_ptr, int32_t nt, const float* f, const bool* held,
+                      const float* tau, const int32_t* dof, float h, int32_t lpu) {
+  float dir[kMaxThrustersPerBody], thrust[kMaxThrustersPerBody], pairs[kMaxComponents];
+  THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
+  for (int32_t j = 0; j < nt; ++j) {
+    pairs[2 * j] = thrust[j];
+    pairs[2 * j + 1] = held[j] ? thruster_reals(rthr, rthr_ptr, j + 1)[kThrDirection - 1] : dir[j];
+  }
+  follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, pairs);
+  double given[3], lever = 0.0;
   int32_t st = 0;
-  if (!reached_by_dynamics(k, r, want, aim, h, t, at, lpu, st)) return false;
-  const float band = r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
-  const float ex = t * std::cos(at) - (turning ? c[0] : want * std::cos(aim));
-  const float ey = t * std::sin(at) - (turning ? c[1] : want * std::sin(aim));
-  return std::hypot(ex, ey) <= kShortfallShare * std::fabs(want) + band;
+  reached_force(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, h, given, lever, lpu, st);
+  const double ex = dof[0] != 0 ? tau[0] - given[0] : 0.0;
+  const double ey = dof[1] != 0 ? tau[1] - given[1] : 0.0;
+  const double em = dof[2] != 0 ? tau[2] - given[2] : 0.0;
+  return std::hypot(ex, ey) + (lever > 0.0 ? std::fabs(em) / lever : 0.0);
 }
 
 // In the time domain the solution nearest the thrusters' present forces: the least-squares
@@ -235,6 +265,17 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
       f0[2 * j - 2] = t;
   }
   bool any = false;
+  // What the thrusters leave of the demand this step as they stand, and the slack within which
+  // a hold counts as no worse.
+  for (int32_t c = 0; c < 2 * nt; ++c) f[c] = f0[c];
+  double short_now = step_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, held, tau, dof, h, lpu);
+  double lever = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    lever = std::max(lever, std::hypot(double{r[kThrPosition - 1]}, double{r[kThrPosition]}));
+  }
+  const double slack =
+      kShortfallShare * (std::hypot(tau[0], tau[1]) + (lever > 0.0 ? std::fabs(tau[2]) / lever : 0.0));
   for (int32_t j = 1; j <= nt; ++j) {
     if (!two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) continue;
     const float* r = thruster_reals(rthr, rthr_ptr, j);
@@ -245,19 +286,26 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
     bool fits = correct_over_free(nt, a, w, f0, tau, dof, held, trial);
     for (int32_t k = 1; k <= nt && fits; ++k) {
       if (held[k - 1]) continue;
-      const int32_t* kk = thruster_ints(kthr, kthr_ptr, k);
       const float* rk = thruster_reals(rthr, rthr_ptr, k);
-      const bool turning = two_components(kk[kThrType - 1]);
-      const float tk = turning ? std::hypot(trial[2 * k - 2], trial[2 * k - 1])
-                               : std::fabs(trial[2 * k - 2]);
-      if (tk > rk[kThrMaximum - 1] || !reached_this_step(kk, rk, trial + 2 * k - 2, h, lpu))
-        fits = false;
+      const float tk = two_components(thruster_ints(kthr, kthr_ptr, k)[kThrType - 1])
+                           ? std::hypot(trial[2 * k - 2], trial[2 * k - 1])
+                           : std::fabs(trial[2 * k - 2]);
+      if (tk > rk[kThrMaximum - 1]) fits = false;
+    }
+    // Held only where the others give its share this step, at their rates and turning speeds,
+    // as well as it would by turning: a hold the others reach only seconds later leaves the
+    // demand short meanwhile.
+    double short_held = 0.0;
+    if (fits) {
+      short_held = step_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, trial, held, tau, dof, h, lpu);
+      fits = short_held <= short_now + slack;
     }
     if (!fits) {
       held[j - 1] = false;
       continue;
     }
     any = true;
+    short_now = short_held;
     for (int32_t c = 0; c < 2 * nt; ++c) f[c] = trial[c];
   }
   if (!any) return;
@@ -380,24 +428,19 @@ double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t*
 void account_shortfall(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
                        const int32_t* rthr_ptr, int32_t nt, const int32_t* dof, const float* tau,
                        const float* pairs, float h, int32_t lpu, int32_t& ierr) {
-  double fx = 0.0, fy = 0.0, mz = 0.0, band_force = 0.0, band_moment = 0.0;
+  double given[3], lever = 0.0, band_force = 0.0, band_moment = 0.0;
+  reached_force(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, h, given, lever, lpu, ierr);
   for (int32_t j = 1; j <= nt; ++j) {
-    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
     const float* r = thruster_reals(rthr, rthr_ptr, j);
-    if (k[kThrIntact - 1] != 1) continue;
-    float t = 0.0f, a = 0.0f;
-    reached_by_dynamics(k, r, pairs[2 * j - 2], pairs[2 * j - 1], h, t, a, lpu, ierr);
-    const double x = r[kThrPosition - 1], y = r[kThrPosition];
-    fx += t * std::cos(a);
-    fy += t * std::sin(a);
-    mz += t * (x * std::sin(a) - y * std::cos(a));
+    if (thruster_ints(kthr, kthr_ptr, j)[kThrIntact - 1] != 1) continue;
     const double band = r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
     band_force += band;
-    band_moment += band * std::hypot(x, y);
+    band_moment += band * std::hypot(r[kThrPosition - 1], r[kThrPosition]);
   }
-  const double ex = dof[0] != 0 ? tau[0] - fx : 0.0, ey = dof[1] != 0 ? tau[1] - fy : 0.0;
+  const double ex = dof[0] != 0 ? tau[0] - given[0] : 0.0;
+  const double ey = dof[1] != 0 ? tau[1] - given[1] : 0.0;
   const double force_short = std::hypot(ex, ey);
-  const double moment_short = dof[2] != 0 ? std::fabs(tau[2] - mz) : 0.0;
+  const double moment_short = dof[2] != 0 ? std::fabs(tau[2] - given[2]) : 0.0;
   const double force = std::hypot(dof[0] != 0 ? tau[0] : 0.0f, dof[1] != 0 ? tau[1] : 0.0f);
   AllocationShortfall& s = rt().state<AllocationMemory>().shortfall;
   ++s.steps;

@@ -204,6 +204,13 @@ TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
     // asks at most 250 kN of their 1200: they give the demand at every step. (A thruster held
     // pointing away while the others could not yet reach its share left the 150 kN swing at
     // 60 s 45 kN short, two thrusters pushing against each other.)
+    // The page's example of the report (docs/dp.md, Allocation): the 150 kN swing over 60 s at
+    // 10 deg/s.
+    if (s.sway == 150 && s.period == 60 && std::string(s.turning) == "10.0") {
+      EXPECT_NEAR(rep.steps, 210, 5);
+      EXPECT_NEAR(rep.force, 89.7, 1.0);
+      EXPECT_NEAR(rep.moment, 2260, 30);
+    }
     if (std::string(s.turning) == "1000.0") {
       EXPECT_EQ(rep.steps, 0);
       EXPECT_EQ(clearly_short, 0);
