@@ -265,17 +265,19 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
       f0[2 * j - 2] = t;
   }
   bool any = false;
-  // What the thrusters leave of the demand this step as they stand, and the slack within which
-  // a hold counts as no worse.
+  // What the thrusters leave of the demand this step with the holds so far (worked out when a
+  // hold needs it; below 0 until then).
   for (int32_t c = 0; c < 2 * nt; ++c) f[c] = f0[c];
-  double short_now = step_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, held, tau, dof, h, lpu);
+  double short_now = -1.0;
   double lever = 0.0;
   for (int32_t j = 1; j <= nt; ++j) {
     const float* r = thruster_reals(rthr, rthr_ptr, j);
     lever = std::max(lever, std::hypot(double{r[kThrPosition - 1]}, double{r[kThrPosition]}));
   }
-  const double slack =
-      kShortfallShare * (std::hypot(tau[0], tau[1]) + (lever > 0.0 ? std::fabs(tau[2]) / lever : 0.0));
+  // The slack within which a hold counts as no worse (force and moment over the largest lever,
+  // as step_shortfall measures).
+  const double slack = kShortfallShare * (std::hypot(tau[0], tau[1]) +
+                                          (lever > 0.0 ? std::fabs(tau[2]) / lever : 0.0));
   for (int32_t j = 1; j <= nt; ++j) {
     if (!two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) continue;
     const float* r = thruster_reals(rthr, rthr_ptr, j);
@@ -292,11 +294,16 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
                            : std::fabs(trial[2 * k - 2]);
       if (tk > rk[kThrMaximum - 1]) fits = false;
     }
-    // Held only where the others give its share this step, at their rates and turning speeds,
-    // as well as it would by turning: a hold the others reach only seconds later leaves the
-    // demand short meanwhile.
-    double short_held = 0.0;
-    if (fits) {
+    // A thruster that turns to its aim within the step costs no wait: it is not held where the
+    // others, at their rates and turning speeds, would give less of the demand this step than
+    // its turn does (they reach its share only seconds later). One that needs longer to turn is
+    // held as before: the hold keeps the turns to those the demand needs.
+    double short_held = -1.0;
+    if (fits && std::fabs(angle_between(th, r[kThrDirection - 1])) <= r[kThrTurnRate - 1] * h) {
+      held[j - 1] = false;
+      if (short_now < 0.0)
+        short_now = step_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, held, tau, dof, h, lpu);
+      held[j - 1] = true;
       short_held = step_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, trial, held, tau, dof, h, lpu);
       fits = short_held <= short_now + slack;
     }
