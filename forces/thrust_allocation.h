@@ -66,7 +66,10 @@ inline int32_t allocation_inverse_word(int32_t n) { return 5 * n + 1; }
 // THE TOTAL THRUST ... EXCEEDS THRMAX ... (SAID ONCE PER RUN)"; with it (the statics, which say
 // the cut of the state they end on, not of every evaluation on the way) nothing is written and
 // the total before the cut goes there [F], 0 without a cut. A failing efficiency table there:
-// IERR -1, trace "ADMALO" 3000.
+// IERR -1, trace "ADMALO" 3000. In the time domain the limit holds for the thrust the thrusters
+// reach over h (their rate and dead band can leave more than a scaled command asks: the common
+// factor is lowered until it does), and each step is counted against the demand
+// (allocation_shortfall); a failing efficiency table there: trace "ADMALO" 4000.
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
             int32_t lpu, int32_t& ierr, float h = 0.0f, float total_limit = 0.0f,
