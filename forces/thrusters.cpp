@@ -85,10 +85,11 @@ void direction_efficiency(const int32_t* kthr, const float* rthr, float a, float
 }
 
 bool settle_thruster_on_demand(const int32_t* kthr, float* rthr, int32_t lpu, int32_t& ierr) {
-  if (word(kthr, kThrIntact) != 1) return true;
-  float f = real(rthr, kThrFixedEfficiency);
-  if (word(kthr, kThrType) >= kFirstRotatableThruster) {
-    float a = real(rthr, kThrDemandDirection);
+  const ThrusterRecord<const int32_t> th(kthr, rthr);
+  if (!th.intact()) return true;
+  float f = th[kThrFixedEfficiency];
+  if (th.steered()) {
+    float a = th[kThrDemandDirection];
     if (a > kPi) a -= kTwoPi;
     else if (a <= -kPi) a += kTwoPi;
     real(rthr, kThrDirection) = a;
@@ -96,18 +97,19 @@ bool settle_thruster_on_demand(const int32_t* kthr, float* rthr, int32_t lpu, in
     direction_efficiency(kthr, rthr, a, f, lpu, status);
     if (traced_error_exit(status < 0, "THRDYN", 100, lpu, ierr)) return false;
   }
-  const float td = real(rthr, kThrDemandThrust);
-  const float tmin = f * rthr[21 + kLimitSet - 1], tmax = f * rthr[20 + 2 * kLimitSet - 1];
+  const float td = th[kThrDemandThrust];
+  const float tmin = f * th[kThrMinimum], tmax = f * th[kThrMaximum];
   real(rthr, kThrThrust) = std::max(tmin, std::min(td, tmax));
   return true;
 }
 
 bool reached_by_dynamics(const int32_t* kthr, const float* rthr, float td, float ad, float h,
                          float& t, float& a, int32_t lpu, int32_t& ierr) {
-  float f = real(rthr, kThrFixedEfficiency);
-  a = real(rthr, kThrDirection);
-  t = real(rthr, kThrThrust);
-  if (word(kthr, kThrType) >= kFirstRotatableThruster) {
+  const ThrusterRecord<const int32_t> th(kthr, rthr);
+  float f = th[kThrFixedEfficiency];
+  a = th[kThrDirection];
+  t = th[kThrThrust];
+  if (th.steered()) {
     a = turned_direction(rthr, ad, h);
     int32_t status = 0;
     direction_efficiency(kthr, rthr, a, f, lpu, status);
