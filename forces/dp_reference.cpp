@@ -87,6 +87,23 @@ struct Guide {
   }
 };
 
+// The guidance's start: the moving point at the first waypoint, at rest, on the present set
+// heading (or the first waypoint's heading where the heading is fixed per waypoint), on the
+// first segment and off any arc.
+void start_guidance(int32_t* guidance, const float* waypoints, float* rdyn) {
+  const float* first = waypoints + (static_cast<int64_t>(guidance[kGuFirst - 1]) - 1) * 10;
+  rdyn[kGuPoint - 1] = first[kWpX - 1];
+  rdyn[kGuPoint] = first[kWpY - 1];
+  rdyn[kGuHeading - 1] = guidance[kGuHeadingType - 1] == kWaypointHeading
+                             ? first[kWpHeading - 1]
+                             : rdyn[kDpDref - 1];
+  rdyn[kGuTurned - 1] = rdyn[kGuSpeed - 1] = 0.0f;
+  rdyn[kGuVelocity - 1] = rdyn[kGuVelocity] = rdyn[kGuRate - 1] = 0.0f;
+  guidance[kGuCurrent - 1] = 1;
+  guidance[kGuArc - 1] = 0;
+  guidance[kGuFinished - 1] = 0;
+}
+
 bool kind_is(const char* kind, const char* name) {
   char padded[8];
   std::memset(padded, ' ', 8);
@@ -311,6 +328,7 @@ void REFDP(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int32
           for (int32_t i = 0; i < 3; ++i) p[i] = g[i] + state[i];
         }
       }
+      start_guidance(guidance, waypoints, rdyn);
     }
     if (guidance[kGuStarted - 1] != 1) return;
     float* first = waypoints + (static_cast<int64_t>(guidance[kGuFirst - 1]) - 1) * 10;

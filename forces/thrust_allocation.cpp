@@ -24,15 +24,15 @@ constexpr int32_t kMaxComponents = 2 * kMaxThrustersPerBody;
 struct AllocationMemory {
   bool warned = false;      // the unreachable-direction warning is written once per run
   bool total_said = false;  // and the cut to the total thrust limit
+  AllocationShortfall shortfall;
 };
 
-const int32_t* thruster_ints(const int32_t* kthr, const int32_t* kthr_ptr, int32_t j) {
-  return kthr + (kthr_ptr[j - 1] - 1);
+using Thruster = ThrusterRecord<const int32_t>;
+// Thruster j (from 1) of the body, from its lists of record starts.
+Thruster thruster(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                  const int32_t* rthr_ptr, int32_t j) {
+  return Thruster(kthr + (kthr_ptr[j - 1] - 1), rthr + (rthr_ptr[j - 1] - 1));
 }
-const float* thruster_reals(const float* rthr, const int32_t* rthr_ptr, int32_t j) {
-  return rthr + (rthr_ptr[j - 1] - 1);
-}
-bool two_components(int32_t type) { return type >= kFirstRotatableThruster; }
 
 void too_many_thrusters(int32_t lpu) {
   fio::put(lpu, "     *** ERROR ***");
@@ -129,8 +129,54 @@ float angle_between(float a, float b) { return std::remainder(a - b, kTwoPi); }
 
 // A commanded thrust t within the thruster's dead band (DBAND times its thrust range), which
 // neither turns it nor counts as a force it is asked for.
-bool within_dead_band(const float* r, float t) {
-  return t <= r[kThrDeadBand - 1] * (r[kThrMaximum - 1] - r[kThrMinimum - 1]);
+bool within_dead_band(const Thruster& r, float t) { return t <= r.dead_band(); }
+
+void follow_present_directions(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                               const int32_t* rthr_ptr, int32_t nt, float h, float* pairs);
+
+// The force and moment (fx, fy [F], mz [F L] about the body origin, body axes) that the
+// thrusters give this step for the result pairs, after their rate, dead band and turning; the
+// largest distance of a thruster from the origin [L] into `lever`.
+void reached_force(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                   const int32_t* rthr_ptr, int32_t nt, const float* pairs, float h, double* force,
+                   double& lever, int32_t lpu, int32_t& ierr) {
+  force[0] = force[1] = force[2] = 0.0;
+  lever = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.intact()) continue;
+    float t = 0.0f, a = 0.0f;
+    reached_by_dynamics(r.ints(), r.reals(), pairs[2 * j - 2], pairs[2 * j - 1], h, t, a, lpu,
+                        ierr);
+    const double x = r.position(0), y = r.position(1);
+    force[0] += t * std::cos(a);
+    force[1] += t * std::sin(a);
+    force[2] += t * (x * std::sin(a) - y * std::cos(a));
+    lever = std::max(lever, std::hypot(x, y));
+  }
+}
+
+// What the force components f (2 nt; the held thrusters at no thrust where they point) leave
+// of the demand tau this step, once the thrusters turn towards them and ramp: the force short
+// [F] plus the moment short over the largest lever [F L / L], over the allocated DOFs.
+double step_shortfall(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                      const int32_t* rthr_ptr, int32_t nt, const float* f, const bool* held,
+                      const float* tau, const int32_t* dof, float h, int32_t lpu) {
+  float dir[kMaxThrustersPerBody], thrust[kMaxThrustersPerBody], pairs[kMaxComponents];
+  THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
+  for (int32_t j = 0; j < nt; ++j) {
+    pairs[2 * j] = thrust[j];
+    pairs[2 * j + 1] = held[j] ? thruster(kthr, rthr, kthr_ptr, rthr_ptr, j + 1)[kThrDirection]
+                               : dir[j];
+  }
+  follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, pairs);
+  double given[3], lever = 0.0;
+  int32_t st = 0;
+  reached_force(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, h, given, lever, lpu, st);
+  const double ex = dof[0] != 0 ? tau[0] - given[0] : 0.0;
+  const double ey = dof[1] != 0 ? tau[1] - given[1] : 0.0;
+  const double em = dof[2] != 0 ? tau[2] - given[2] : 0.0;
+  return std::hypot(ex, ey) + (lever > 0.0 ? std::fabs(em) / lever : 0.0);
 }
 
 // In the time domain the solution nearest the thrusters' present forces: the least-squares
@@ -148,9 +194,9 @@ void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
   assert(nt <= kMaxThrustersPerBody);
   float f0[kMaxComponents] = {}, f[kMaxComponents] = {};
   for (int32_t j = 1; j <= nt; ++j) {
-    if (!two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) continue;
-    const float* r = thruster_reals(rthr, rthr_ptr, j);
-    const float t = r[kThrThrust - 1], al = r[kThrDirection - 1];
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.steered()) continue;
+    const float t = r[kThrThrust], al = r[kThrDirection];
     f0[2 * j - 2] = t * std::cos(al), f0[2 * j - 1] = t * std::sin(al);
   }
   float rest[3] = {tau[0], tau[1], tau[2]};
@@ -204,39 +250,66 @@ bool correct_over_free(int32_t nt, const float* a, const float* w, const float* 
 void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
                                        const int32_t* kthr_ptr, const int32_t* rthr_ptr,
                                        int32_t nt, const float* a, const float* w,
-                                       const float* tau, const int32_t* dof, float* pairs) {
+                                       const float* tau, const int32_t* dof, float h,
+                                       float* pairs, int32_t lpu) {
   assert(nt <= kMaxThrustersPerBody);
   float f0[kMaxComponents] = {}, f[kMaxComponents] = {}, trial[kMaxComponents] = {};
   bool held[kMaxThrustersPerBody] = {};
   for (int32_t j = 1; j <= nt; ++j) {
     const float t = pairs[2 * j - 2], th = pairs[2 * j - 1];
-    if (two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1]))
+    if (thruster(kthr, rthr, kthr_ptr, rthr_ptr, j).steered())
       f0[2 * j - 2] = t * std::cos(th), f0[2 * j - 1] = t * std::sin(th);
     else
       f0[2 * j - 2] = t;
   }
   bool any = false;
+  // What the thrusters leave of the demand this step with the holds so far (worked out when a
+  // hold needs it; below 0 until then).
+  for (int32_t c = 0; c < 2 * nt; ++c) f[c] = f0[c];
+  double short_now = -1.0;
+  double lever = 0.0;
   for (int32_t j = 1; j <= nt; ++j) {
-    if (!two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) continue;
-    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    lever = std::max(lever, std::hypot(double{r.position(0)}, double{r.position(1)}));
+  }
+  // The slack within which a hold counts as no worse (force and moment over the largest lever,
+  // as step_shortfall measures).
+  const double slack = kShortfallShare * (std::hypot(tau[0], tau[1]) +
+                                          (lever > 0.0 ? std::fabs(tau[2]) / lever : 0.0));
+  for (int32_t j = 1; j <= nt; ++j) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.steered()) continue;
     const float t = pairs[2 * j - 2], th = pairs[2 * j - 1];
-    if (r[kThrMinimum - 1] < 0.0f || within_dead_band(r, t)) continue;
-    if (std::cos(angle_between(th, r[kThrDirection - 1])) >= 0.0f) continue;
+    if (r[kThrMinimum] < 0.0f || within_dead_band(r, t)) continue;
+    if (std::cos(angle_between(th, r[kThrDirection])) >= 0.0f) continue;
     held[j - 1] = true;
     bool fits = correct_over_free(nt, a, w, f0, tau, dof, held, trial);
     for (int32_t k = 1; k <= nt && fits; ++k) {
       if (held[k - 1]) continue;
-      const float* rk = thruster_reals(rthr, rthr_ptr, k);
-      const float tk = two_components(thruster_ints(kthr, kthr_ptr, k)[kThrType - 1])
-                           ? std::hypot(trial[2 * k - 2], trial[2 * k - 1])
-                           : std::fabs(trial[2 * k - 2]);
-      if (tk > rk[kThrMaximum - 1]) fits = false;
+      const Thruster rk = thruster(kthr, rthr, kthr_ptr, rthr_ptr, k);
+      const float tk = rk.steered() ? std::hypot(trial[2 * k - 2], trial[2 * k - 1])
+                                    : std::fabs(trial[2 * k - 2]);
+      if (tk > rk[kThrMaximum]) fits = false;
+    }
+    // A thruster that turns to its aim within the step costs no wait: it is not held where the
+    // others, at their rates and turning speeds, would give less of the demand this step than
+    // its turn does (they reach its share only seconds later). One that needs longer to turn is
+    // held as before: the hold keeps the turns to those the demand needs.
+    double short_held = -1.0;
+    if (fits && std::fabs(angle_between(th, r[kThrDirection])) <= r[kThrTurnRate] * h) {
+      held[j - 1] = false;
+      if (short_now < 0.0)
+        short_now = step_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, held, tau, dof, h, lpu);
+      held[j - 1] = true;
+      short_held = step_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, trial, held, tau, dof, h, lpu);
+      fits = short_held <= short_now + slack;
     }
     if (!fits) {
       held[j - 1] = false;
       continue;
     }
     any = true;
+    short_now = short_held;
     for (int32_t c = 0; c < 2 * nt; ++c) f[c] = trial[c];
   }
   if (!any) return;
@@ -244,7 +317,8 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
   THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
   for (int32_t j = 0; j < nt; ++j) {
     pairs[2 * j] = thrust[j];
-    pairs[2 * j + 1] = held[j] ? thruster_reals(rthr, rthr_ptr, j + 1)[kThrDirection - 1] : dir[j];
+    pairs[2 * j + 1] = held[j] ? thruster(kthr, rthr, kthr_ptr, rthr_ptr, j + 1)[kThrDirection]
+                               : dir[j];
   }
 }
 
@@ -259,12 +333,11 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
 void follow_present_directions(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
                                const int32_t* rthr_ptr, int32_t nt, float h, float* pairs) {
   for (int32_t j = 1; j <= nt; ++j) {
-    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
-    if (!two_components(k[kThrType - 1])) continue;
-    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.steered()) continue;
     const float wanted = pairs[2 * j - 2], th = pairs[2 * j - 1];
-    const float present = r[kThrDirection - 1];
-    const bool reversible = r[kThrMinimum - 1] < 0.0f;
+    const float present = r[kThrDirection];
+    const bool reversible = r[kThrMinimum] < 0.0f;
     float aim = th;
     if (within_dead_band(r, wanted)) {
       aim = present;
@@ -272,7 +345,7 @@ void follow_present_directions(const int32_t* kthr, const float* rthr, const int
                                  std::fabs(angle_between(th, present))) {
       aim = std::remainder(th + kPi, kTwoPi);
     }
-    const float reached = turned_direction(r, aim, h);
+    const float reached = turned_direction(r.reals(), aim, h);
     float thrust = wanted * std::cos(th - reached);
     if (!reversible) thrust = std::max(thrust, 0.0f);
     pairs[2 * j - 2] = thrust;
@@ -282,34 +355,103 @@ void follow_present_directions(const int32_t* kthr, const float* rthr, const int
 
 // The thrust a thruster gives for the commanded thrust t at direction a: t within its limits
 // times its efficiency there (FACT for types 1 to 3, the direction table for types 4 to 7).
-float deliverable_thrust(const int32_t* k, const float* r, float t, float a, int32_t lpu,
-                         int32_t& ierr) {
-  float f = r[kThrFixedEfficiency - 1];
-  if (two_components(k[kThrType - 1])) direction_efficiency(k, r, a, f, lpu, ierr);
-  return std::max(f * r[kThrMinimum - 1], std::min(t, f * r[kThrMaximum - 1]));
+float deliverable_thrust(const Thruster& r, float t, float a, int32_t lpu, int32_t& ierr) {
+  float f = r[kThrFixedEfficiency];
+  if (r.steered()) direction_efficiency(r.ints(), r.reals(), a, f, lpu, ierr);
+  return std::max(f * r[kThrMinimum], std::min(t, f * r[kThrMaximum]));
+}
+
+// The total thrust the thrusters reach this step for the result pairs with every thrust
+// scaled by s: the sum of |T| over the intact thrusters after their rate, dead band and turning
+// (as their dynamics will take the commands).
+double reached_total(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                     const int32_t* rthr_ptr, int32_t nt, const float* pairs, float s, float h,
+                     int32_t lpu, int32_t& ierr) {
+  double total = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.intact()) continue;
+    float t = 0.0f, a = 0.0f;
+    reached_by_dynamics(r.ints(), r.reals(), s * pairs[2 * j - 2],
+                        pairs[2 * j - 1], h, t, a, lpu, ierr);
+    total += std::fabs(t);
+  }
+  return total;
 }
 
 // The total thrust limit on the result pairs: the total thrust, the sum of |T| over the intact
 // thrusters with each commanded T held within what the thruster gives, above `limit` scales
 // every thruster's thrust by the same factor limit / total, so that the force keeps its
-// direction and its point of action. Returns the total before a cut, 0 when there was none.
+// direction and its point of action. Over a time step h > 0 the thrusters reach their commands
+// at their own rate and keep their thrust for a change within their dead band, so a scaled
+// command can leave more thrust than it asks: there the common factor is lowered (by bisection)
+// until the thrust the thrusters reach this step sums to the limit at most. Returns the total
+// before a cut, 0 when there was none.
 double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
-                          const int32_t* rthr_ptr, int32_t nt, float limit, float* pairs,
-                          int32_t lpu, int32_t& ierr) {
+                          const int32_t* rthr_ptr, int32_t nt, float limit, float h,
+                          float* pairs, int32_t lpu, int32_t& ierr) {
   assert(limit > 0.0f && nt <= kMaxThrustersPerBody);
   float given[kMaxThrustersPerBody] = {};
   double total = 0.0;
   for (int32_t j = 1; j <= nt; ++j) {
-    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
-    if (k[kThrIntact - 1] != 1) continue;
-    given[j - 1] = deliverable_thrust(k, thruster_reals(rthr, rthr_ptr, j), pairs[2 * j - 2],
-                                      pairs[2 * j - 1], lpu, ierr);
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.intact()) continue;
+    given[j - 1] = deliverable_thrust(r, pairs[2 * j - 2], pairs[2 * j - 1], lpu, ierr);
     total += std::fabs(given[j - 1]);
   }
-  if (total <= limit) return 0.0;
-  const float scale = static_cast<float>(limit / total);
-  for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = given[j] * scale;
-  return total;
+  if (total > limit) {
+    const float scale = static_cast<float>(limit / total);
+    for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = given[j] * scale;
+  }
+  if (h <= 0.0f) return total > limit ? total : 0.0;
+  const double reached = reached_total(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, 1.0f, h, lpu,
+                                       ierr);
+  if (reached <= limit) return total > limit ? total : 0.0;
+  // The largest common factor of the commands within the limit: at 0 every thruster ramps down
+  // (or keeps a thrust within its dead band of zero), which is within the limit whenever the
+  // step began within it.
+  float lo = 0.0f, hi = 1.0f;
+  for (int32_t it = 0; it < 30; ++it) {
+    const float mid = 0.5f * (lo + hi);
+    if (reached_total(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, mid, h, lpu, ierr) <= limit)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  for (int32_t j = 0; j < nt; ++j) pairs[2 * j] *= lo;
+  return std::max(total, reached);
+}
+
+// What the thrusters give this step for the result pairs (after their rate, dead band and
+// turning) against the demand tau over the allocated DOFs: a step short of it by more than
+// kShortfallShare of the demand and the thrusters' dead bands (DBAND times the thrust range,
+// and that times the distance from the body origin for the moment) is counted, with the
+// largest shortfall of force [F] and of moment [F L].
+void account_shortfall(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                       const int32_t* rthr_ptr, int32_t nt, const int32_t* dof, const float* tau,
+                       const float* pairs, float h, int32_t lpu, int32_t& ierr) {
+  double given[3], lever = 0.0, band_force = 0.0, band_moment = 0.0;
+  reached_force(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, h, given, lever, lpu, ierr);
+  for (int32_t j = 1; j <= nt; ++j) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.intact()) continue;
+    const double band = r.dead_band();
+    band_force += band;
+    band_moment += band * std::hypot(r.position(0), r.position(1));
+  }
+  const double ex = dof[0] != 0 ? tau[0] - given[0] : 0.0;
+  const double ey = dof[1] != 0 ? tau[1] - given[1] : 0.0;
+  const double force_short = std::hypot(ex, ey);
+  const double moment_short = dof[2] != 0 ? std::fabs(tau[2] - given[2]) : 0.0;
+  const double force = std::hypot(dof[0] != 0 ? tau[0] : 0.0f, dof[1] != 0 ? tau[1] : 0.0f);
+  AllocationShortfall& s = rt().state<AllocationMemory>().shortfall;
+  ++s.steps;
+  if (force_short > kShortfallShare * force + band_force ||
+      moment_short > kShortfallShare * std::fabs(tau[2]) + band_moment) {
+    ++s.short_steps;
+    s.largest_force = std::max(s.largest_force, force_short);
+    s.largest_moment = std::max(s.largest_moment, moment_short);
+  }
 }
 
 // The first cut of a run, said on the print unit.
@@ -345,12 +487,13 @@ void THRUST_FROM_COMPONENTS(const int32_t* kthr, const float* rthr, const int32_
                             float* thrust) {
   for (int32_t j = 1; j <= nt; ++j) {
     const float f1 = f[2 * j - 2], f2 = f[2 * j - 1];
-    if (two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (r.steered()) {
       thrust[j - 1] = std::sqrt(f1 * f1 + f2 * f2);
       dir[j - 1] = SAFE_ATAN2(f2, f1);
     } else {
       thrust[j - 1] = f1;
-      dir[j - 1] = thruster_reals(rthr, rthr_ptr, j)[kThrDirection - 1];
+      dir[j - 1] = r[kThrDirection];
     }
   }
 }
@@ -365,17 +508,16 @@ void ALLINI(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
   }
   const auto A = [&](int32_t r, int32_t c) -> float& { return a[3 * (c - 1) + (r - 1)]; };
   for (int32_t j = 1; j <= nt; ++j) {
-    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
-    const float* r = thruster_reals(rthr, rthr_ptr, j);
-    const float cap = std::fabs(r[kThrWeight - 1] * r[22 + k[kThrLimitSet - 1] - 1]);
-    const float x = r[kThrPosition - 1], y = r[kThrPosition];
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    const float cap = std::fabs(r[kThrWeight] * r.active_limit());
+    const float x = r.position(0), y = r.position(1);
     const int32_t c1 = 2 * j - 1, c2 = 2 * j;
-    if (two_components(k[kThrType - 1])) {
+    if (r.steered()) {
       w[c1 - 1] = w[c2 - 1] = cap;
       A(1, c1) = 1, A(2, c1) = 0, A(3, c1) = -y;
       A(1, c2) = 0, A(2, c2) = 1, A(3, c2) = x;
     } else {
-      const float al = r[kThrDirection - 1], ca = std::cos(al), sa = std::sin(al);
+      const float al = r[kThrDirection], ca = std::cos(al), sa = std::sin(al);
       w[c1 - 1] = cap, w[c2 - 1] = 0;
       A(1, c1) = ca, A(2, c1) = sa, A(3, c1) = x * sa - y * ca;
       A(1, c2) = 0, A(2, c2) = 0, A(3, c2) = 0;
@@ -459,7 +601,7 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
                                       work + (allocation_inverse_word(n) - 1), demand, work);
         hold_thrusters_that_need_not_turn(kthr, rthr, kthr_ptr, rthr_ptr, nt, matrix,
                                           work + (allocation_weight_word(n) - 1), demand, dof,
-                                          work);
+                                          h, work, lpu);
         follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, work);
       } else {
         ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),
@@ -469,13 +611,18 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
       if (kdyn[kDpThrustLimit - 1] == 1 && total_limit > 0.0f) {
         st = 0;
         const double total =
-            limit_total_thrust(kthr, rthr, kthr_ptr, rthr_ptr, nt, total_limit, work, lpu, st);
+            limit_total_thrust(kthr, rthr, kthr_ptr, rthr_ptr, nt, total_limit, h, work, lpu, st);
         traced_error_exit(st < 0, "ADMALO", 3000, lpu, ierr);
         if (cut_total) {
           *cut_total = static_cast<float>(total);
         } else if (total > 0.0) {
           say_first_total_cut(total, total_limit, lpu);
         }
+      }
+      if (h > 0.0f) {
+        st = 0;
+        account_shortfall(kthr, rthr, kthr_ptr, rthr_ptr, nt, dof, demand, work, h, lpu, st);
+        traced_error_exit(st < 0, "ADMALO", 4000, lpu, ierr);
       }
     }
   } else if (idpmod == 0 && nt > 0) {
@@ -486,6 +633,30 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
     r[kThrDemandThrust - 1] = work[2 * j - 2];
     r[kThrDemandDirection - 1] = work[2 * j - 1];
   }
+}
+
+void reset_allocation_shortfall() { rt().state<AllocationMemory>().shortfall = {}; }
+
+const AllocationShortfall& allocation_shortfall() {
+  return rt().state<AllocationMemory>().shortfall;
+}
+
+void report_allocation_shortfall(int32_t lpu) {
+  const AllocationShortfall& s = allocation_shortfall();
+  if (s.steps == 0) return;
+  fio::Rec r;
+  if (s.short_steps == 0) {
+    r.A(" THRUST ALLOCATION: THE THRUSTERS GAVE THE DEMANDED DP FORCE AT EVERY STEP (").I(s.steps, 8)
+        .A(" BODY STEPS)");
+    fio::put(lpu, r);
+    return;
+  }
+  r.A(" *** WARNING, THRUST ALLOCATION: THE THRUSTERS FELL SHORT OF THE DEMANDED DP FORCE AT")
+      .I(s.short_steps, 8).A(" OF").I(s.steps, 8).A(" BODY STEPS");
+  fio::put(lpu, r);
+  r.clear().A("     LARGEST SHORTFALL: FORCE").E(s.largest_force, 11, 3).A(" (F), MOMENT")
+      .E(s.largest_moment, 11, 3).A(" (FL)");
+  fio::put(lpu, r);
 }
 
 void ALLOCA(int32_t ld, float* a, const float* w, int32_t nc, const float* f0, const float* tau,

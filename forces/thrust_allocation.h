@@ -66,7 +66,10 @@ inline int32_t allocation_inverse_word(int32_t n) { return 5 * n + 1; }
 // THE TOTAL THRUST ... EXCEEDS THRMAX ... (SAID ONCE PER RUN)"; with it (the statics, which say
 // the cut of the state they end on, not of every evaluation on the way) nothing is written and
 // the total before the cut goes there [F], 0 without a cut. A failing efficiency table there:
-// IERR -1, trace "ADMALO" 3000.
+// IERR -1, trace "ADMALO" 3000. In the time domain the limit holds for the thrust the thrusters
+// reach over h (their rate and dead band can leave more than a scaled command asks: the common
+// factor is lowered until it does), and each step is counted against the demand
+// (allocation_shortfall); a failing efficiency table there: trace "ADMALO" 4000.
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
             int32_t lpu, int32_t& ierr, float h = 0.0f, float total_limit = 0.0f,
@@ -77,6 +80,24 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
 inline float total_thrust_limit(const int32_t* kdyn, const float* rdyn) {
   return kdyn[kDpThrustLimit - 1] == 1 ? rdyn[kDpMaxThrust - 1] : 0.0f;
 }
+
+// The time domain's check of the allocation against the demand: a step at which the thrusters,
+// after their rate, dead band and turning, give less than the demand by more than this share of
+// it (and their dead bands) counts as short.
+inline constexpr double kShortfallShare = 0.02;
+struct AllocationShortfall {
+  int32_t steps = 0;          // body steps allocated in the time domain
+  int32_t short_steps = 0;    // of them short of the demand
+  double largest_force = 0;   // the largest shortfall of surge and sway force [F]
+  double largest_moment = 0;  // and of yaw moment [F L]
+};
+// The run's count, set to nothing at a run's start, and its report at the end on the print unit:
+// " *** WARNING, THRUST ALLOCATION: THE THRUSTERS FELL SHORT OF THE DEMANDED DP FORCE AT n OF m
+// BODY STEPS" with the largest shortfalls, or the line that they gave it at every step; nothing
+// without a DP allocation.
+void reset_allocation_shortfall();
+const AllocationShortfall& allocation_shortfall();
+void report_allocation_shortfall(int32_t lpu);
 
 // ALLINI (12): P (n x 3), A (3 x n) and w (n) of the configuration for the DOF flags (3).
 // More than 20 thrusters: the two-line error, IERR -1. An unreachable direction: IERR 1 and,

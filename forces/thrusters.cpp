@@ -22,19 +22,22 @@ int32_t word(const int32_t* k, ThrusterWord w) { return k[w - 1]; }
 
 }  // namespace
 
-void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f) {
+float rate_limited_thrust(const float* rthr, float td, int32_t k, float h, float f) {
   const float tmin = f * rthr[21 + k - 1];
   const float tmax = f * rthr[20 + 2 * k - 1];
   const float band = (tmax - tmin) * real(rthr, kThrDeadBand);
-  float& t = real(rthr, kThrThrust);
-  if (std::fabs(t - td) < band) return;
+  const float t = real(rthr, kThrThrust);
+  if (std::fabs(t - td) < band) return t;
   const float tmima = real(rthr, kThrRangeTime);
   if (tmima > 0.0f) {
     const float dt = (tmax - tmin) * h / tmima;
-    t = std::max(t - dt, std::max(tmin, std::min(t + dt, std::min(td, tmax))));
-  } else {
-    t = std::max(tmin, std::min(td, tmax));
+    return std::max(t - dt, std::max(tmin, std::min(t + dt, std::min(td, tmax))));
   }
+  return std::max(tmin, std::min(td, tmax));
+}
+
+void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f) {
+  real(rthr, kThrThrust) = rate_limited_thrust(rthr, td, k, h, f);
 }
 
 float turned_direction(const float* rthr, float ad, float h) {
@@ -82,10 +85,11 @@ void direction_efficiency(const int32_t* kthr, const float* rthr, float a, float
 }
 
 bool settle_thruster_on_demand(const int32_t* kthr, float* rthr, int32_t lpu, int32_t& ierr) {
-  if (word(kthr, kThrIntact) != 1) return true;
-  float f = real(rthr, kThrFixedEfficiency);
-  if (word(kthr, kThrType) >= kFirstRotatableThruster) {
-    float a = real(rthr, kThrDemandDirection);
+  const ThrusterRecord<const int32_t> th(kthr, rthr);
+  if (!th.intact()) return true;
+  float f = th[kThrFixedEfficiency];
+  if (th.steered()) {
+    float a = th[kThrDemandDirection];
     if (a > kPi) a -= kTwoPi;
     else if (a <= -kPi) a += kTwoPi;
     real(rthr, kThrDirection) = a;
@@ -93,21 +97,34 @@ bool settle_thruster_on_demand(const int32_t* kthr, float* rthr, int32_t lpu, in
     direction_efficiency(kthr, rthr, a, f, lpu, status);
     if (traced_error_exit(status < 0, "THRDYN", 100, lpu, ierr)) return false;
   }
-  const float td = real(rthr, kThrDemandThrust);
-  const float tmin = f * rthr[21 + kLimitSet - 1], tmax = f * rthr[20 + 2 * kLimitSet - 1];
+  const float td = th[kThrDemandThrust];
+  const float tmin = f * th[kThrMinimum], tmax = f * th[kThrMaximum];
   real(rthr, kThrThrust) = std::max(tmin, std::min(td, tmax));
+  return true;
+}
+
+bool reached_by_dynamics(const int32_t* kthr, const float* rthr, float td, float ad, float h,
+                         float& t, float& a, int32_t lpu, int32_t& ierr) {
+  const ThrusterRecord<const int32_t> th(kthr, rthr);
+  float f = th[kThrFixedEfficiency];
+  a = th[kThrDirection];
+  t = th[kThrThrust];
+  if (th.steered()) {
+    a = turned_direction(rthr, ad, h);
+    int32_t status = 0;
+    direction_efficiency(kthr, rthr, a, f, lpu, status);
+    if (traced_error_exit(status < 0, "THRDYN", 100, lpu, ierr)) return false;
+  }
+  t = rate_limited_thrust(rthr, td, kLimitSet, h, f);
   return true;
 }
 
 void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int32_t lpu,
             int32_t& ierr) {
-  float f = real(rthr, kThrFixedEfficiency);
-  if (word(kthr, kThrType) >= kFirstRotatableThruster) {
-    int32_t status = 0;
-    THRROT(kthr, rthr, demand[1], h, f, lpu, status);
-    if (traced_error_exit(status < 0, "THRDYN", 100, lpu, ierr)) return;
-  }
-  THRUST_RATE_LIMIT(rthr, demand[0], kLimitSet, h, f);
+  float t = 0.0f, a = 0.0f;
+  const bool ok = reached_by_dynamics(kthr, rthr, demand[0], demand[1], h, t, a, lpu, ierr);
+  real(rthr, kThrDirection) = a;
+  if (ok) real(rthr, kThrThrust) = t;
 }
 
 void FOTHR(const int32_t* kthr, float* rthr, double* f, double* thrust_direction, float dt,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "frame/thruster_types.h"
 
@@ -44,6 +45,36 @@ enum ThrusterReal : int32_t {
   kThrEfficiencyTable = 27,  // NDIR directions [rad], then NDIR efficiencies (21 + 3 k)
   kThrFixedEfficiency = 28,  // FACT of types 1 to 3 (22 + 3 k)
 };
+// A thruster's two records as one view: W is int32_t or const int32_t, the real record float or
+// const float alike. Word numbers are those of the layout, from 1. The limits stand in limit set
+// k (integer word 6; the reader writes 2): the least thrust at real word 21 + k, the largest at
+// 20 + 2 k, that is FMIN at 23 and FMAX at 24.
+template <class W>
+class ThrusterRecord {
+ public:
+  using R = std::conditional_t<std::is_const_v<W>, const float, float>;
+  ThrusterRecord(W* ints, R* reals) : i_(ints), r_(reals) {}
+  W& operator[](ThrusterWord w) const { return i_[w - 1]; }
+  R& operator[](ThrusterReal w) const { return r_[w - 1]; }
+  W* ints() const { return i_; }
+  R* reals() const { return r_; }
+  // XTHR, YTHR, ZTHR for i = 0, 1, 2 [L], body axes.
+  R& position(int32_t i) const { return r_[kThrPosition - 1 + i]; }
+  bool intact() const { return (*this)[kThrIntact] == 1; }
+  // Types 4 to 7: both body-axis force components are its own, its direction turns.
+  bool steered() const { return (*this)[kThrType] >= kFirstRotatableThruster; }
+  // The limit that weighs it in the allocation, word 22 + k: FMIN of set 1, FMAX of set 2 [F].
+  R& active_limit() const { return r_[22 + (*this)[kThrLimitSet] - 1]; }
+  // DBAND times the thrust range FMAX - FMIN [F]: a change of thrust below it is ignored.
+  float dead_band() const {
+    return (*this)[kThrDeadBand] * ((*this)[kThrMaximum] - (*this)[kThrMinimum]);
+  }
+
+ private:
+  W* i_;
+  R* r_;
+};
+
 // The thrust capacity that the federation and the visualisation log show for a thruster: its
 // largest thrust FMAX [F], the upper limit the thruster dynamics hold the thrust to.
 inline float thruster_capacity(const float* reals) { return reals[kThrMaximum - 1]; }
@@ -63,6 +94,13 @@ void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int3
 // Thrust (real word 6) towards td over h within f times the limits of set k, outside the dead
 // band only.
 void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f);
+// The thrust THRUST_RATE_LIMIT reaches, the record unchanged.
+float rate_limited_thrust(const float* rthr, float td, int32_t k, float h, float f);
+// The thrust t [F] and direction a [rad] that THRDYN reaches over h for the demand (td, ad),
+// the record unchanged: what the thruster will give this step for a command. A failing
+// efficiency table: IERR -1, trace "THRDYN"; returns false (a the direction reached).
+bool reached_by_dynamics(const int32_t* kthr, const float* rthr, float td, float ad, float h,
+                         float& t, float& a, int32_t lpu, int32_t& ierr);
 // The direction a thruster turning towards ad reaches over h from its present direction (real
 // word 5) at its turning speed, ignoring a turn below its smallest: into (-pi, pi].
 float turned_direction(const float* rthr, float ad, float h);

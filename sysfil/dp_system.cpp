@@ -93,6 +93,12 @@ struct DpGroup {
     error_line(lpu, message);
     fail(label);
   }
+  // The same, naming the card's line, file and group.
+  void refuse(std::string_view message, int32_t label) {
+    error_line(lpu, message);
+    fread_write_location();
+    fail(label);
+  }
   void not_allowed(int32_t v, std::string_view what, int32_t label) {
     fio::Rec line;
     line.X(1).I(v, 5).X(1).A(what);
@@ -445,10 +451,25 @@ bool DpGroup::guidance() {
     fail_with("*** ERROR, INCONSISTENCY IN HEADING REF. TYPE, IHRTYP", 8360);
     return false;
   }
+  // The path runs from waypoint to waypoint: at least two.
+  if (nwayp < 2) {
+    refuse("*** ERROR, NWAYP MUST BE AT LEAST 2", 8370);
+    return false;
+  }
   float tstart = 200.0f, amax[2] = {0.0f, 0.0f};
   FREAD_NEXT_CARD();
   FREAD_REAL3(tstart, amax[0], amax[1]);
   if (card_failed()) return false;
+  // The path speed changes at these accelerations only: at 0 the set point never moves. The
+  // sideways one counts only where the heading is fixed per waypoint.
+  if (!(amax[0] > 0.0f)) {
+    refuse("*** ERROR, AMAXX MUST BE > 0.", 8380);
+    return false;
+  }
+  if (ihrtyp == 2 && !(amax[1] > 0.0f)) {
+    refuse("*** ERROR, AMAXY MUST BE > 0. WHERE THE HEADING IS FIXED (IHRTYP 2)", 8390);
+    return false;
+  }
   const auto padded = [](std::string s, std::string_view tail) {
     s.resize(38, ' ');
     return s + std::string(tail);
@@ -477,6 +498,7 @@ bool DpGroup::guidance() {
     trace(8410);
     return false;
   }
+  float previous[2] = {0.0f, 0.0f};
   for (int32_t w = 1; w <= nwayp; ++w) {
     float c[7] = {0, 0, 0, 0, 0, 0, 0};
     FREAD_NEXT_CARD();
@@ -498,22 +520,32 @@ bool DpGroup::guidance() {
       }
       WRITE_BLANK_LINES(1, lpu);
     }
-    if (c[3] <= 0.0f) {
-      fail_with("*** ERROR, VREF MUST BE > 0.", 8410);
+    if (!(c[3] > 0.0f)) {
+      refuse("*** ERROR, VREF MUST BE > 0.", 8410);
       return false;
     }
-    if (igtyp == 1 && c[5] <= 0.0f) {
-      fail_with("*** ERROR, RADT MUST BE > 0.", 8420);
+    if (igtyp == 1 && !(c[5] > 0.0f)) {
+      refuse("*** ERROR, RADT MUST BE > 0.", 8420);
       return false;
     }
-    if (igtyp == 2 && c[5] <= 0.0f) {
-      fail_with("*** ERROR, RADA MUST BE > 0.", 8430);
+    if (igtyp == 2 && !(c[5] > 0.0f)) {
+      refuse("*** ERROR, RADA MUST BE > 0.", 8430);
       return false;
     }
-    if (igtyp == 2 && c[6] <= 0.0f) {
-      fail_with("*** ERROR, LOSLEN MUST BE > 0.", 8440);
+    if (igtyp == 2 && !(c[6] > 0.0f)) {
+      refuse("*** ERROR, LOSLEN MUST BE > 0.", 8440);
       return false;
     }
+    // A segment of no length has no direction to follow.
+    if (w > 1 && c[0] == previous[0] && c[1] == previous[1]) {
+      fio::Rec r;
+      r.A("*** ERROR, WAYPOINT").I(w, 3).A(" COINCIDES WITH WAYPOINT").I(w - 1, 3)
+          .A(" (XP, YP): A SEGMENT OF NO LENGTH");
+      refuse(r.str(), 8450);
+      return false;
+    }
+    previous[0] = c[0];
+    previous[1] = c[1];
     float* wp = p.waypoints + int64_t{kWaypointWords} * (p.earlier_waypoints + w - 1);
     std::copy_n(c, 4, wp);
     wp[4] = DEG_TO_RAD(c[4]);

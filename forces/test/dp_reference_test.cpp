@@ -277,6 +277,42 @@ TEST(Guidance, TurningArcRoundACornerTurnsTheHeading) {
   EXPECT_NEAR(r.rdyn[2], 1.5707964f, 0.05f);  // heading along the second leg
 }
 
+// Way points in body axes, a body at (3, 44) turned 90 degrees: at TSTART the moving point
+// starts at rest on the first way point, turned into global axes (the body), whatever the
+// record held, and runs along global y at the path speed, speeding up and slowing down at
+// AMAXX: 0.005 s^2 over the first 10 s, then 0.1 m/s, and at rest on the last way point 12 m
+// on. Both guidance types, on a path with no turn.
+TEST(Guidance, StartsAtRestOnTheFirstWayPointFromBodyAxes) {
+  testing::ScopedRuntime rt;
+  for (const int32_t type : {kLinesAndArcs, kLineOfSight}) {
+    SCOPED_TRACE(type);
+    Ref r = guided(type, {{0, 0}, {12, 0}});
+    r.guidance[kGuWaypointType - 1] = 1;
+    for (std::size_t w = 0; w < r.waypoints.size(); w += 10) r.waypoints[w + 3] = 0.1f;
+    r.rdyn[kGuPoint - 1] = -50, r.rdyn[kGuPoint] = 7, r.rdyn[kGuSpeed - 1] = 3;
+    r.rdyn[kDpMaxAcceleration - 1] = r.rdyn[kDpMaxAcceleration] = 0.01f;
+    r.rdyn[kDpGuidanceStart - 1] = 50;
+    r.state[kStateX] = 3, r.state[kStateY] = 44, r.state[kStateYaw] = 1.5707964f;
+    r.gamma[0] = 0, r.gamma[1] = 1, r.gamma[3] = -1, r.gamma[4] = 0;
+    const float dt = 0.2f;
+    int32_t n = 250;  // 50 s
+    for (; n < 2000 && r.guidance[kGuFinished - 1] != 1; ++n) {
+      ASSERT_EQ(r.run(n, dt), 0) << n;
+      const double s = n * dt - 50.0;  // since the start [s]
+      const double along = s <= 10 ? 0.005 * s * s : s <= 120 ? 0.5 + 0.1 * (s - 10)
+                                                               : 12 - 0.005 * (130 - s) * (130 - s);
+      ASSERT_NEAR(r.rdyn[0], 3.0, 1e-3) << n;
+      // Within a step's advance (0.02 m) and the ramp's steps of the closed form.
+      ASSERT_NEAR(r.rdyn[1] - 44.0, along, 0.05) << n;
+    }
+    ASSERT_EQ(r.guidance[kGuFinished - 1], 1);
+    EXPECT_NEAR(n * dt, 180.0, 1.0);
+    EXPECT_NEAR(r.rdyn[1], 56.0f, 1e-4);
+    EXPECT_EQ(r.vref[0], 0.0f);
+    EXPECT_EQ(r.vref[1], 0.0f);
+  }
+}
+
 TEST(Guidance, AZeroLengthSegmentFailsTheLineOfSight) {
   Ref r = guided(kLineOfSight, {{0, 0}, {0, 0}});
   int32_t ierr = 0;

@@ -249,3 +249,38 @@ TEST(ThrusterSlipstream, ClosedFormAndNoSlipstreamBackwards) {
 
 }  // namespace
 }  // namespace vork
+
+namespace vork {
+namespace {
+
+// The view over a thruster's records, held to the layout with a worked example: the DP barge's
+// first azimuth thruster of examples/moored-barge (type 4 at (40, 10, -4) m, 0 to 300 kN, dead
+// band 0.01, limit set 2), its words written where the layout puts them.
+TEST(ThrusterRecord, ReadsTheWordsOfTheLayout) {
+  int32_t k[9] = {4, 0, 1, 0, 0, 2, 0, 0, 0};
+  float r[27] = {};
+  r[2 - 1] = 40.0f, r[3 - 1] = 10.0f, r[4 - 1] = -4.0f;  // XTHR, YTHR, ZTHR
+  r[9 - 1] = 0.01f;                                       // DBAND
+  r[23 - 1] = 0.0f, r[24 - 1] = 300.0f;                   // FMIN, FMAX: words 21 + k, 20 + 2 k
+  const ThrusterRecord<const int32_t> t(k, r);
+  EXPECT_TRUE(t.steered());
+  EXPECT_TRUE(t.intact());
+  EXPECT_EQ(t.position(0), 40.0f);
+  EXPECT_EQ(t.position(1), 10.0f);
+  EXPECT_EQ(t.position(2), -4.0f);
+  EXPECT_EQ(t[kThrMaximum], 300.0f);
+  EXPECT_EQ(&t.active_limit(), &r[24 - 1]);  // set 2: FMAX weighs it in the allocation
+  k[kThrLimitSet - 1] = 1;
+  EXPECT_EQ(&t.active_limit(), &r[23 - 1]);  // set 1: FMIN
+  EXPECT_FLOAT_EQ(t.dead_band(), 3.0f);      // 0.01 of 300 kN
+  k[0] = 3, k[2] = 0;
+  EXPECT_FALSE(t.steered());
+  EXPECT_FALSE(t.intact());
+  // Writable through a view of writable records.
+  const ThrusterRecord<int32_t> w(k, r);
+  w[kThrThrust] = 12.5f;
+  EXPECT_EQ(r[6 - 1], 12.5f);
+}
+
+}  // namespace
+}  // namespace vork

@@ -220,7 +220,7 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
         a.present(kLibraryStartArray) ? a.ints(kLibraryStartArray) : nullptr;
     DYNPOS(iw, reinterpret_cast<float*>(iw), reinterpret_cast<double*>(iw), ipdms, key.data(),
            point_sets, b, dt, m, key[kHlaFlag], dp.ints(), dp.reals(), s, g, rs, rg,
-           run.guidance.data() + 9 * (b - 1), nullptr, run.dp_input[0], run.dp_input[1],
+           run.guidance.data() + kGuidanceWords * (b - 1), run.waypoints.data(), run.dp_input[0], run.dp_input[1],
            run.dp_input[2], 1, kDynamicForceModule, block, a.ints_or_first(kKthr),
            a.reals_or_first(kRthr), kthr_ptr, rthr_ptr, body[kThrusterCount],
            2 * std::max(key[kMaxthr], 0), run.dp_work.data(), count, first, lpu, ierr);

@@ -21,6 +21,7 @@ struct TimeDomainRun {
   int32_t zedp_row = 0;             // result-buffer row of the step the link exchanges
   std::vector<float> dp_work;       // the thrust allocation's work, 8 N singles, N = 2 MAXTHR
   std::vector<int32_t> guidance;    // 9 words per body: the guidance record of its DP reference
+  std::vector<float> waypoints;     // the guidance waypoints, 10 words each (global once started)
   float dp_input[3][6] = {};        // wind, positioning and coupling force of the DP body
 };
 TimeDomainRun& time_domain_run();

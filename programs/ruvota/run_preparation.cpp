@@ -791,7 +791,16 @@ void INTPRP(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t& ifile, int32
     return;
   TimeDomainRun& run = time_domain_run();
   run.dp_work.assign(8 * static_cast<size_t>(std::max(2 * key[kMaxthr], 1)), 0.0f);
-  run.guidance.assign(9 * static_cast<size_t>(std::max(key[kNbdy], 1)), 0);
+  // The guidance records and waypoints as the system file holds them: the run moves its own
+  // copies (the segment, the flags, waypoints given in body axes turned once into global ones).
+  run.guidance.assign(kGuidanceWords * static_cast<size_t>(std::max(key[kNbdy], 1)), 0);
+  if (p.a.present(kPositioningBodyArray))
+    std::copy_n(p.a.ints(kPositioningBodyArray), kGuidanceWords * key[kNbdy], run.guidance.begin());
+  run.waypoints.assign(kWaypointWords * static_cast<size_t>(std::max(key[kWaypointCount], 1)),
+                       0.0f);
+  if (p.a.present(kWaypointArray) && key[kWaypointCount] > 0)
+    std::copy_n(p.a.reals(kWaypointArray), kWaypointWords * key[kWaypointCount],
+                run.waypoints.begin());
   prepare_dynamic_force_evaluation(iw, ipdms, lpu, ierr);
   if (ierr < 0) {
     p.fail(900);

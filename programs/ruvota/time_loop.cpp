@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dynamics/mass_model.h"
+#include "forces/thrust_allocation.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/simulation_records.h"
@@ -148,6 +149,7 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
     if (traced_error_exit(ierr < 0, "TIMINT", 600, lpu, ierr)) return;
   }
   const BlockRange range = block_range(istart, istop, g);
+  reset_allocation_shortfall();
   fio::blank(term_out, 2);
   const int32_t* kinds = a.ints(kChannelKindArray);
   const int32_t* stored = a.ints(kStoredChannelArray);
@@ -268,6 +270,8 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       block_deferral.release();
       continue;
     }
+    // Whether the thrusters gave the DP systems' demand over the run.
+    report_allocation_shortfall(lpu);
     if (initialisation_files_pending()) {
       // Not one step stored: the pair is given up.
       abandon_initialisation_files();

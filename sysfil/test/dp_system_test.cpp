@@ -326,10 +326,21 @@ TEST(DpSystem, Faults) {
       {"ITALOC 3", "1\n1 1 1 1 3 0\n", 0, "\n     3  = ITALOC  --- Not allowed ---\n", -1, -1},
       {"guidance type", "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n3\n", 0,
        "\n *** ERROR, INCONSISTENCY IN GUIDANCE TYPE, IGTYP\n", -1, -1},
-      {"waypoint velocity", "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n2\n1 1 1\n/\n0 0 0 0 0 1 1\n",
-       0, "\n *** ERROR, VREF MUST BE > 0.\n", -1, -1},
-      {"line-of-sight length", "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n2\n1 1 1\n/\n0 0 0 1 0 1 0\n",
-       0, "\n *** ERROR, LOSLEN MUST BE > 0.\n", -1, -1},
+      {"waypoint velocity",
+       "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n2\n2 1 1\n0 0.1 0.1\n0 0 0 0 0 1 1\n", 0,
+       "\n *** ERROR, VREF MUST BE > 0.\n", -1, -1},
+      {"line-of-sight length",
+       "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n2\n2 1 1\n0 0.1 0.1\n0 0 0 1 0 1 0\n", 0,
+       "\n *** ERROR, LOSLEN MUST BE > 0.\n", -1, -1},
+      {"one waypoint", "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n2\n1 1 1\n", 0,
+       "\n *** ERROR, NWAYP MUST BE AT LEAST 2\n", -1, -1},
+      {"no acceleration",
+       "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n1\n2 1 1\n0 0 0\n0 0 0 1 0 5\n9 0 0 1 0 5\n", 0,
+       "\n *** ERROR, AMAXX MUST BE > 0.\n", -1, -1},
+      {"waypoints that coincide",
+       "1\n1 1 1 1 1 0\n0 0 0 0 0 GUIDANCE\n1\n2 2 1\n0 0.1 0.1\n9 0 0 1 0 5\n9 0 3 1 0 5\n", 0,
+       "\n *** ERROR, WAYPOINT  2 COINCIDES WITH WAYPOINT  1 (XP, YP): A SEGMENT OF NO LENGTH\n",
+       -1, -1},
       {"wind filter time, reading goes on", "1\n1 1 1 1 1 0\n0 0 0 0 0\n3 0 0 0\n0 0 0\n" + pid,
        0, "WIPLT", -1, 1},
       {"IMAXTH 2", "1\n1 1 1 1 1 0\n0 0 0 0 0\n1 0 2 0\n0 0 0\n" + pid, 0,
@@ -398,8 +409,9 @@ const std::string kBargeDp =
     "DYNA POSI SYST\nBarge DP\nSecond line\n1\n1 1 0 2 1 0\n100 50 30 2 -1 GUIDANCE\n1\n"
     "2 2 1\n150 0.1 0.2\n0 0 0 1.5 45 50\n200 0 0 2 90 60\n3 20 1 5000\n1000 -500 0\n"
     "PID CONT DATA\n1 2 3\n4 5 6\n7 8 9\n20 0.5 4 5 10\n";
-// The tug's reference: one line-of-sight waypoint, or an external library of 4 points.
-const std::string kTugGuidance = "0 0 0 0 0 GUIDANCE\n2\n1 1 2\n300 0.3 0.4\n10 20 0 3 180 5 100\n";
+// The tug's reference: two line-of-sight waypoints, or an external library of 4 points.
+const std::string kTugGuidance =
+    "0 0 0 0 0 GUIDANCE\n2\n2 1 2\n300 0.3 0.4\n10 20 0 3 180 5 100\n30 20 0 3 180 5 100\n";
 const std::string kTugExternal = "0 0 0 0 0 EXTREF\nReference library\n4\n";
 // The tug: a Kalman filter with one estimated line of two points and no hawsers, a manual DP
 // with its commanded-force name; its thruster comes before the DP group.
@@ -439,13 +451,13 @@ TEST(DpSystem, TwoBodiesInTheReading) {
   const auto key = run.key();
   EXPECT_EQ(key[kNikdyn], 22 + 26);
   EXPECT_EQ(key[kNirdyn], 59 + 95);
-  EXPECT_EQ(key[kWaypointCount], 3);
+  EXPECT_EQ(key[kWaypointCount], 4);
   EXPECT_EQ(key[kDpControllerFlag], 1);
   EXPECT_EQ(key[kUserLibraryCount], 0);
   EXPECT_EQ(run.elements(kKdyn), 48);
   EXPECT_EQ(run.elements(kRdyn), 154);
   EXPECT_EQ(run.elements(kPositioningBodyArray), 18);
-  EXPECT_EQ(run.elements(kWaypointArray), 30);
+  EXPECT_EQ(run.elements(kWaypointArray), 40);
   EXPECT_EQ(run.elements(kDpOnArray), 2);
   EXPECT_EQ(run.body(1)[kPositioningIntStart], 1);
   EXPECT_EQ(run.body(1)[kPositioningRealStart], 1);
@@ -486,7 +498,7 @@ TEST(DpSystem, TwoBodiesInTheReading) {
 
   const int32_t* g = run.ints(kPositioningBodyArray);
   EXPECT_EQ(std::vector<int32_t>(g, g + 18),
-            (std::vector<int32_t>{1, 2, 2, 1, 1, 1, 0, 0, 0, 2, 1, 1, 2, 1, 3, 0, 0, 0}));
+            (std::vector<int32_t>{1, 2, 2, 1, 1, 1, 0, 0, 0, 2, 2, 1, 2, 1, 3, 0, 0, 0}));
   // XP, YP, ZP, VREF, PSI [rad], then RADT (lines and arcs) or RADA and LOSLEN (line of sight).
   const float* wp = run.reals(kWaypointArray);
   const struct {

@@ -1,0 +1,246 @@
+// The thrust allocation of the DP barge of examples/moored-barge (PID, four azimuths of 0 to 300
+// kN that cannot push backwards, 10 deg/s) alone in calm water, under a constant surge push of
+// 50 kN and a harmonic sway push or yaw moment that swings the demand, run as a user runs it.
+// The demand is rebuilt from the stored estimators with the card's gains (the barge is held at
+// its origin, its set point the origin: force = -Kp x^ - Kv u^ per axis), the delivery is the
+// thrusters' stored sum. Where the thrusters fall short, the run says at its end how often and
+// by how much; with THRMAX the stored thrusts add up to at most THRMAX at every step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+constexpr int32_t kEstimatorKind = 23;  // PID: 2 x^, 3 u^, 5 y^, 6 v^, 8 psi^, 9 r^ (body axes)
+constexpr int32_t kThrusterKind = 26;   // sum 1-6 (body axes); thruster k: 10 k + 1 thrust [F]
+constexpr int32_t kSteps = 1250;        // 250 s of 0.2 s
+// The gains of the barge's PID CONT DATA: surge, sway [kN/m, kNs/m], yaw [kNm/rad, kNms/rad].
+constexpr double kKp[3] = {100.0, 100.0, 1.0e5}, kKv[3] = {2000.0, 2000.0, 2.0e6};
+// What a shortfall is measured against beyond 2 % of the demand: the thrusters' dead bands, 0.01
+// of 300 kN each, and for the moment that at their distance from the origin (41.2 m).
+constexpr double kBandForce = 4 * 3.0, kBandMoment = 4 * 3.0 * 41.231;
+
+std::string replaced(std::string text, const std::string& from, const std::string& to,
+                     int count = 1) {
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) break;
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A swing of the demand: the harmonic sway push [kN] or yaw moment [kNm] and its period [s] (a
+// steady sway push for period 0),
+// the thrusters' turning speed [deg/s] and the total thrust limit (0 none).
+struct Swing {
+  double sway, yaw, period;
+  const char* turning;
+  const char* thrmax;
+};
+
+// The barge without its lines and environment, pushed by 50 kN along x and by the swing.
+std::string swung_barge(const Swing& s) {
+  std::string sys = read_file(example_file("sys-DPBARGE.dat"));
+  const std::size_t env = sys.find("ENVI DATA SPEC\n");
+  EXPECT_NE(env, std::string::npos);
+  sys = sys.substr(0, env) + "END\n";
+  const std::size_t cate = sys.find("CATE SYST DATA\n"), dp = sys.find("DYNA POSI SYST\n");
+  EXPECT_TRUE(cate != std::string::npos && dp != std::string::npos && cate < dp);
+  sys.erase(cate, dp - cate);
+  if (std::string(s.thrmax) != "0")
+    sys = replaced(sys, "\n2 0.0 0 0.0\n", std::string("\n2 0.0 1 ") + s.thrmax + "\n");
+  sys = replaced(sys, "\n10.0 0.01 1.0 10.0\n",
+                 std::string("\n10.0 0.01 1.0 ") + s.turning + "\n", 4);
+  char swing[256];
+  if (s.yaw != 0)
+    std::snprintf(swing, sizeof swing,
+                  "SPEC FORC\nyaw moment\nabout the body's z axis\n1 0\n1 6\n"
+                  "2 0.0 100000.0 %.1f %.1f 0.0\n", s.yaw, s.period);
+  else if (s.period > 0)
+    std::snprintf(swing, sizeof swing,
+                  "SPEC FORC\nsway push\nalong global y\n1 0\n3 0\n0.0 0.0 0.0 0.0 1.0 0.0\n"
+                  "2 0.0 100000.0 %.1f %.1f 0.0\n", s.sway, s.period);
+  else  // a steady push
+    std::snprintf(swing, sizeof swing,
+                  "SPEC FORC\nsway push\nalong global y\n1 0\n3 0\n0.0 0.0 0.0 0.0 1.0 0.0\n"
+                  "1 0.0 100000.0 %.1f\n", s.sway);
+  const std::size_t posi = sys.rfind("POSI SYST DATA\n", sys.find("DYNA POSI SYST\n"));
+  EXPECT_NE(posi, std::string::npos);
+  return sys.insert(posi, std::string("SPEC FORC\nsurge push\nalong global x\n1 0\n3 0\n"
+                                      "0.0 0.0 0.0 1.0 0.0 0.0\n1 0.0 100000.0 50.0\n") +
+                              swing);
+}
+
+constexpr const char* kRunpar =
+    "wave_method = 1\n"
+    "wind_method = 1\n"
+    "number_simulation_steps = 1250\n"
+    "time_step = 0.2\n"
+    "number_of_subdivisions = 1\n"
+    "hydrosystemfiltermethod = 3\n"
+    "store_thruster_forces = 1\n"
+    "store_sum_thruster_forces = 1\n"
+    "store_dynamic_positioning_estimators = 1\n";
+
+struct SwingRun {
+  std::string print;
+  std::vector<float> est[10], sum[7], thrust[5];
+  bool ok = false;
+};
+
+SwingRun run_swing(const Swing& s) {
+  SwingRun out;
+  const ProgramResult k =
+      StaticBatch{.system = swung_barge(s),
+                  .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\nSTA_EXIT\n",
+                  .sysid = "DPBARGE"}
+          .run(VORK_KEPLAN);
+  // A steady push beyond THRMAX has no DP equilibrium (the batch's status 1); the initial
+  // condition is written all the same.
+  const bool limited = std::string(s.thrmax) != "0" && s.period == 0;
+  EXPECT_EQ(k.status, limited ? 1 : 0) << k.output << read_file("prs-DPBARGE.lis");
+  const ProgramResult r = UnattendedRun{.runpar = kRunpar, .sysid = "DPBARGE"}.run(VORK_RUVOTA);
+  out.print = read_file("prd-DPBARGE-A1.lis");
+  EXPECT_EQ(r.status, 0) << out.print.substr(out.print.size() > 3000 ? out.print.size() - 3000 : 0);
+  if (r.status != 0) return out;
+  const std::string pre = "pre-DPBARGE-A1.qob";
+  for (int32_t c : {2, 3, 5, 6, 8, 9}) out.est[c] = stored_channel(pre, kEstimatorKind, 1, c).values;
+  for (int32_t c : {1, 2, 6}) out.sum[c] = stored_channel(pre, kThrusterKind, 1, c).values;
+  for (int32_t t = 1; t <= 4; ++t)
+    out.thrust[t] = stored_channel(pre, kThrusterKind, 1, 10 * t + 1).values;
+  for (int32_t c : {2, 3, 5, 6, 8, 9}) EXPECT_EQ(out.est[c].size(), static_cast<size_t>(kSteps));
+  for (int32_t c : {1, 2, 6}) EXPECT_EQ(out.sum[c].size(), static_cast<size_t>(kSteps));
+  out.ok = true;
+  return out;
+}
+
+// The run's report: the steps short and the largest shortfalls of force and moment; -1 steps
+// without a report.
+struct Report {
+  int steps = -1, of = 0;
+  double force = 0, moment = 0;
+};
+Report report_of(const std::string& print) {
+  Report r;
+  const std::string every = " THRUST ALLOCATION: THE THRUSTERS GAVE THE DEMANDED DP FORCE AT EVERY STEP";
+  if (print.find(every) != std::string::npos) {
+    r.steps = 0;
+    return r;
+  }
+  const std::string fell = "THE THRUSTERS FELL SHORT OF THE DEMANDED DP FORCE AT";
+  const std::size_t at = print.find(fell);
+  if (at == std::string::npos) return r;
+  std::istringstream line(print.substr(at + fell.size(), 200));
+  std::string word;
+  line >> r.steps >> word >> r.of >> word >> word;
+  const std::string largest = "LARGEST SHORTFALL: FORCE";
+  const std::size_t l = print.find(largest, at);
+  EXPECT_NE(l, std::string::npos);
+  if (l != std::string::npos) {
+    std::istringstream f(print.substr(l + largest.size(), 80));
+    f >> r.force >> word >> word >> r.moment;
+  }
+  return r;
+}
+
+// The demand's swings: the sway push of 150 and 400 kN at 20 and 60 s and the yaw moment of
+// 8000 kNm at 40 s, with the thrusters turning at their 10 deg/s and at 1000 deg/s. At every
+// step the thrusters' stored sum is within 2 % of the demand (and their dead bands), or the
+// step is one the run reports short: the report counts the steps the stored series show short
+// (within the few the rounding of the rebuilt demand puts on either side of the bound) and
+// gives the largest shortfall they show.
+TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
+  const Swing swings[] = {
+      {150, 0, 60, "10.0", "0"},   {150, 0, 20, "10.0", "0"},    {400, 0, 60, "10.0", "0"},
+      {400, 0, 20, "10.0", "0"},   {0, 8000, 40, "10.0", "0"},   {150, 0, 60, "1000.0", "0"},
+      {150, 0, 20, "1000.0", "0"}, {400, 0, 60, "1000.0", "0"},  {0, 8000, 40, "1000.0", "0"},
+  };
+  for (const Swing& s : swings) {
+    SCOPED_TRACE(std::to_string(s.sway) + " kN / " + std::to_string(s.yaw) + " kNm at " +
+                 std::to_string(s.period) + " s, turning at " + s.turning + " deg/s");
+    TempDir dir;
+    const SwingRun r = run_swing(s);
+    ASSERT_TRUE(r.ok);
+    int clearly_short = 0, maybe_short = 0;
+    double largest_force = 0, largest_moment = 0;
+    for (int i = 0; i < kSteps; ++i) {
+      const double x = r.est[2][i], u = r.est[3][i], y = r.est[5][i], v = r.est[6][i];
+      const double psi = r.est[8][i], rate = r.est[9][i];
+      const double demand[3] = {-kKp[0] * x - kKv[0] * u, -kKp[1] * y - kKv[1] * v,
+                                -kKp[2] * psi - kKv[2] * rate};
+      const double ef = std::hypot(demand[0] - r.sum[1][i], demand[1] - r.sum[2][i]);
+      const double em = std::fabs(demand[2] - r.sum[6][i]);
+      const double bf = 0.02 * std::hypot(demand[0], demand[1]) + kBandForce;
+      const double bm = 0.02 * std::fabs(demand[2]) + kBandMoment;
+      // Short beyond the bound by more than the rounding of the rebuilt demand, or within it.
+      if (ef > bf + 1.0 || em > bm + 20.0) ++clearly_short;
+      if (ef > bf - 1.0 || em > bm - 20.0) ++maybe_short;
+      if (ef > bf || em > bm) {
+        largest_force = std::fmax(largest_force, ef);
+        largest_moment = std::fmax(largest_moment, em);
+      }
+    }
+    const Report rep = report_of(r.print);
+    ASSERT_GE(rep.steps, 0) << "no allocation report on the print file";
+    EXPECT_GE(rep.steps, clearly_short);
+    EXPECT_LE(rep.steps, maybe_short);
+    if (rep.steps > 0) {
+      EXPECT_EQ(rep.of, kSteps);
+      EXPECT_NEAR(rep.force, largest_force, 0.01 * largest_force + 1.0);
+      EXPECT_NEAR(rep.moment, largest_moment, 0.01 * largest_moment + 20.0);
+    }
+    // Turning at 1000 deg/s the thrusters reach any direction within a step, and each swing
+    // asks at most 250 kN of their 1200: they give the demand at every step. (A thruster held
+    // pointing away while the others could not yet reach its share left the 150 kN swing at
+    // 60 s 45 kN short, two thrusters pushing against each other.)
+    // The page's example of the report (docs/dp.md, Allocation): the 150 kN swing over 60 s at
+    // 10 deg/s.
+    if (s.sway == 150 && s.period == 60 && std::string(s.turning) == "10.0") {
+      EXPECT_NEAR(rep.steps, 210, 5);
+      EXPECT_NEAR(rep.force, 89.7, 1.0);
+      EXPECT_NEAR(rep.moment, 2260, 30);
+    }
+    if (std::string(s.turning) == "1000.0") {
+      EXPECT_EQ(rep.steps, 0);
+      EXPECT_EQ(clearly_short, 0);
+    }
+  }
+}
+
+// The total thrust limit under a swinging demand (the sway push of 400 kN at 60 s) and a steady
+// one (400 kN of sway push held): the thrusters' stored thrusts add up to at most THRMAX, 300 kN,
+// at every step, whatever their rates and dead bands leave of a scaled command.
+TEST(DpAllocation, TheTotalThrustStaysWithinThrmaxAtEveryStep) {
+  for (const Swing& s : {Swing{400, 0, 60, "10.0", "300.0"}, Swing{400, 0, 0, "10.0", "300.0"}}) {
+    SCOPED_TRACE(s.period);
+    TempDir dir;
+    const SwingRun r = run_swing(s);
+    ASSERT_TRUE(r.ok);
+    double largest = 0;
+    int at_limit = 0;
+    for (int i = 0; i < kSteps; ++i) {
+      double total = 0;
+      for (int t = 1; t <= 4; ++t) total += std::fabs(r.thrust[t][i]);
+      ASSERT_LE(total, 300.01) << "step " << i + 1;
+      largest = std::fmax(largest, total);
+      if (total > 299.0) ++at_limit;
+    }
+    // The limit is met, not avoided: the thrusters give THRMAX for much of the run.
+    EXPECT_GT(largest, 299.0);
+    EXPECT_GT(at_limit, 100);
+  }
+}
+
+}  // namespace
+}  // namespace vork
