@@ -335,6 +335,27 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
             0)
       << read_file(dir / "out.txt");
   EXPECT_EQ(read_file(dir / "set" / "cases" / "a" / "steps-asked"), "64\n");
+
+  // A template without current (its surface speed 0) has no current to scale: a row that asks
+  // for one is refused with its row; one that asks for none is made.
+  std::filesystem::create_directory(dir / "still");
+  for (const auto& e : std::filesystem::directory_iterator(kLoadCases / "base"))
+    std::filesystem::copy_file(e.path(), dir / "still" / e.path().filename());
+  std::string system = read_file(dir / "still" / "sys-DEMO.dat");
+  const std::size_t levels = system.find("\n0.8 30.0 0.0\n0.2 30.0 -150.0\n");
+  ASSERT_NE(levels, std::string::npos);
+  system.replace(levels, 30, "\n0.0 30.0 0.0\n0.0 30.0 -150.0\n");
+  write_file(dir / "still" / "sys-DEMO.dat", system);
+  write_file(dir / "cases.csv", "case,current\na,0\nb,1.5\n");
+  const std::string make = python_cmd() + shell_quote((kLoadCases / "make_cases.py").string());
+  EXPECT_EQ(shell(make + " cases.csv still-set still > out.txt 2>&1"), 1);
+  EXPECT_NE(read_file(dir / "out.txt")
+                .find("cases.csv, row 3: current = 1.5: the template has no current to scale"),
+            std::string::npos)
+      << read_file(dir / "out.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir / "still-set"));
+  write_file(dir / "cases.csv", "case,current\na,0\n");
+  EXPECT_EQ(shell(make + " cases.csv still-set still > out.txt 2>&1"), 0) << read_file(dir / "out.txt");
 }
 
 
@@ -1280,6 +1301,201 @@ TEST(LoadCaseSet, TheWorkersTableEqualsTheChainPerCaseCellForCell) {
     ASSERT_EQ(shell(python_cmd() + scripts + "/collect.py " + chain + " > collect.out 2>&1"), 0)
         << read_file(dir / "collect.out");
     expect_same_results(dir / name / "results.csv", dir / chain / "results.csv");
+  }
+}
+
+// ---- A template made of a finished case, a stop of `run`, another case's files ---------------
+
+// Whether a program of the chain runs in a folder under `cases`.
+bool program_runs_under(const std::filesystem::path& cases) {
+  const std::string root = std::filesystem::weakly_canonical(cases).string() + "/";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec2;
+    const std::string cwd = std::filesystem::read_symlink(e.path() / "cwd", ec2).string();
+    if (ec2 || !cwd.starts_with(root)) continue;
+    const std::string exe = std::filesystem::read_symlink(e.path() / "exe", ec2).filename();
+    if (!ec2 && (exe == "keplan" || exe == "ruvota" || exe == "wuxter")) return true;
+  }
+  return false;
+}
+
+// A template made by copying a case folder that ran (its status file, print files, initial
+// condition, pregenerated data and time series files, exports and defaults file): the cases made
+// from it carry none of its results, so that a case that never ran is never complete, and a run
+// stopped on the way leaves the cases it did not run failed.
+TEST(LoadCaseSet, ATemplateOfAFinishedCaseMakesNoCaseCompleteThatDidNotRun) {
+  TempDir dir;
+  ASSERT_TRUE(one_barge_case(dir.path()));
+  const std::string scripts = shell_quote(kLoadCases.string());
+  ASSERT_EQ(shell("cp -a set/cases/c1 done"), 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "done" / "case-status.json"));
+  write_file(dir / "three.csv", "case,hs,fft_power\nk1,2.0,8\nk2,3.0,8\nk3,4.0,8\n");
+  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py three.csv made done > made.out 2>&1"),
+            0)
+      << read_file(dir / "made.out");
+  const std::string made = read_file(dir / "made.out");
+  for (const char* f : {"case-status.json", "s_DEMO_001.tda", "prx-DEMO-A1.lis",
+                        "tsf-DEMO-A1.ffi", "ini-DEMO-A1.qob", "pre-DEMO-A1.qob"}) {
+    EXPECT_TRUE(contains(made, f)) << f << "\n" << made;
+    EXPECT_FALSE(std::filesystem::exists(dir / "made" / "cases" / "k2" / f)) << f;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "made" / "cases" / "k2" / "VORK_DEF.DAT"));
+  EXPECT_EQ(shell(python_cmd() + scripts + "/collect.py made > collect.out 2>&1"), 1);
+  EXPECT_TRUE(contains(read_file(dir / "collect.out"), "0 of 3 cases complete"))
+      << read_file(dir / "collect.out");
+
+  // Run from that template, and stopped while its first case runs: the cases it did not end
+  // are failed, and `--failed` ends them.
+  const auto set = dir / "stopped";
+  const std::string command = "exec " + run_command("--table three.csv --template done --set " +
+                                                    shell_quote(set.string()) + " --jobs 1") +
+                              " > stopped.out 2>&1";
+  const pid_t run = fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!program_runs_under(set / "cases") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ::kill(run, SIGTERM);
+  int raw = 0;
+  ASSERT_EQ(waitpid(run, &raw, 0), run);
+  EXPECT_FALSE(program_runs_under(set / "cases"));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM) << read_file(dir / "stopped.out");
+  const auto table = results_table(set / "results.csv");
+  ASSERT_EQ(table.size(), 3u) << read_file(dir / "stopped.out");
+  int complete = 0;
+  for (const auto& [name, row] : table) {
+    const bool ended =
+        std::filesystem::exists(set / "local-tasks" / "claims" / name / "ended");
+    if (row.at("status") == "complete") ++complete;
+    EXPECT_TRUE(row.at("status") != "complete" || ended) << name;
+  }
+  EXPECT_LT(complete, 3);
+  EXPECT_EQ(shell(run_command("--set " + shell_quote(set.string()) +
+                              " --failed > again.out 2>&1")),
+            0)
+      << read_file(dir / "again.out");
+}
+
+// SIGTERM, SIGHUP and SIGINT to `run`'s process alone, as a case's program starts and while
+// cases run: `run` ends only once every program of the set has ended, names the signal and the
+// cases left, and `run --failed` completes the set at once.
+TEST(LoadCaseSet, AStopOfRunEndsItsProgramsAndFailedCompletesTheSet) {
+  TempDir dir;
+  write_file(dir / "six.csv",
+             "case,hs,fft_power\ns1,2.0,11\ns2,3.0,11\ns3,4.0,11\ns4,2.5,11\ns5,3.5,11\n"
+             "s6,1.5,11\n");
+  int trial = 0;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (const int delay_ms : {0, 150}) {
+      SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << delay_ms << " ms");
+      const auto set = dir / ("set" + std::to_string(++trial));
+      const std::string command =
+          "exec " + run_command("--table six.csv --set " + shell_quote(set.string()) +
+                                " --jobs 2") +
+          " > stop.out 2>&1";
+      const pid_t run = fork();
+      ASSERT_GE(run, 0);
+      if (run == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!program_runs_under(set / "cases") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      ::kill(run, signal);
+      int raw = 0;
+      ASSERT_EQ(waitpid(run, &raw, 0), run);
+      EXPECT_FALSE(program_runs_under(set / "cases"));
+      const std::string out = read_file(dir / "stop.out");
+      if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) continue;  // it had ended every case
+      EXPECT_EQ(WEXITSTATUS(raw), 128 + signal) << out;
+      const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
+      EXPECT_TRUE(contains(out, std::string("run: stopped by ") + name)) << out;
+      EXPECT_TRUE(contains(out, "left unfinished")) << out;
+      const std::string again = run_command("--set " + shell_quote(set.string()) +
+                                            " --failed > again.out 2>&1");
+      EXPECT_EQ(shell(again), 0) << read_file(dir / "again.out");
+      const auto table = results_table(set / "results.csv");
+      ASSERT_EQ(table.size(), 6u);
+      for (const auto& [name, row] : table)
+        EXPECT_EQ(row.at("status"), "complete") << name << ": " << row.at("reason");
+    }
+}
+
+// Another case's files in a case of a complete set: its export (and sums) alone, or every file
+// of it, status file and all. The case is failed, its cells never the other case's. A sums
+// file whose up-crossings are changed by hand is not taken: the cells are those of the samples.
+TEST(LoadCaseCollector, AnotherCasesFilesFailTheCaseAndDamagedCrossingsAreNotTaken) {
+  TempDir dir;
+  const std::string scripts = shell_quote(kLoadCases.string());
+  write_file(dir / "cases.csv", "case,fft_power,heading\nc1,9,0\nc2,9,90\n");
+  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  for (const char* c : {"c1", "c2"})
+    ASSERT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/" + c + " " +
+                    shell_quote(VORK_BINARY_DIR) + " > /dev/null"),
+              0);
+  ASSERT_EQ(shell(python_cmd() + scripts + "/collect.py set > /dev/null"), 0);
+  const auto truth = results_table(dir / "set" / "results.csv");
+  ASSERT_EQ(truth.at("c1").at("reason"), "");
+  const std::string sums = read_file(dir / "set" / "cases" / "c1" / "s_DEMO_001.sta");
+  // the up-crossings of record 4, the last field of its line
+  const std::size_t line = sums.find("\n        4 ");
+  ASSERT_NE(line, std::string::npos) << sums;
+  const std::size_t end = sums.find('\n', line + 1), field = sums.rfind(' ', end) + 1;
+  std::string one_digit = sums, huge = sums;
+  one_digit[end - 1] = one_digit[end - 1] == '9' ? '0' : one_digit[end - 1] + 1;
+  huge.replace(field, end - field, "1E20");
+  const struct {
+    const char* name;
+    std::string damage;  // a shell command in the damaged set's folder
+    const char* reason;  // the start of c1's reason; "" where c1 stays complete
+  } damages[] = {
+      {"c2's export", "cp cases/c2/s_DEMO_001.* cases/c1/", "results unreadable: "},
+      {"c2's data and information files, c1's sums",
+       "cp cases/c2/s_DEMO_001.tda cases/c2/s_DEMO_001.txt cases/c1/", "results unreadable: "},
+      {"every file of c2", "cp cases/c2/* cases/c1/", "no status file of its own"},
+      {"c2's status file", "cp cases/c2/case-status.json cases/c1/", "no status file of its own"},
+      {"a digit of the crossings", "", "statistics from the samples: "},
+      {"crossings of 1E20", "", "statistics from the samples: "},
+  };
+  int k = 0;
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string copy = "damaged" + std::to_string(++k);
+    ASSERT_EQ(shell("cp -a set " + copy), 0);
+    if (k == 5) write_file(dir / copy / "cases" / "c1" / "s_DEMO_001.sta", one_digit);
+    if (k == 6) write_file(dir / copy / "cases" / "c1" / "s_DEMO_001.sta", huge);
+    if (!d.damage.empty()) {
+      ASSERT_EQ(shell("cd " + copy + " && " + d.damage), 0);
+    }
+    shell(python_cmd() + scripts + "/collect.py " + copy + " > collect.out 2>&1");
+    const auto table = results_table(dir / copy / "results.csv");
+    const auto& c1 = table.at("c1");
+    EXPECT_EQ(c1.at("reason").rfind(d.reason, 0), 0u) << c1.at("reason");
+    if (std::string(d.reason).starts_with("statistics")) {
+      EXPECT_EQ(c1.at("status"), "complete");
+      for (const auto& [column, cell] : truth.at("c1")) {
+        if (column != "reason") {
+          EXPECT_EQ(c1.at(column), cell) << column;
+        }
+      }
+    } else {
+      EXPECT_EQ(c1.at("status"), "failed");
+      for (const auto& [column, cell] : c1) {
+        if (column.find(" mean [") != std::string::npos) {
+          EXPECT_EQ(cell, "") << column;
+        }
+      }
+    }
+    EXPECT_EQ(table.at("c2"), truth.at("c2"));
   }
 }
 
