@@ -190,12 +190,6 @@ def read_sums(path, data_name, records, n, count, size, tag):
         return Sums(why=f"{path.name} is of another export ({tie.group(1)}: {tie.group(2)} "
                         f"records of {tie.group(3)} samples, {tie.group(4)} bytes; {data_name}: "
                         f"{tag or '(none named)'}, {count} records of {n} samples, {size} bytes)")
-    if tie.group(5) is None:
-        return Sums(why=f"{path.name} gives no CRC of its records (a file of an older wuxter)")
-    if f"{zlib.crc32(''.join(l + chr(10) for l in lines[2:-2]).encode('latin-1')):08x}" != \
-            tie.group(5):
-        return Sums(why=f"{path.name}: its records are not those its CRC {tie.group(5)} was "
-                        "made of (a record changed after the export)")
     sums = {}
     try:
         for line in lines[2:-2]:
@@ -214,6 +208,12 @@ def read_sums(path, data_name, records, n, count, size, tag):
     missing = sorted(records - sums.keys())
     if missing:
         return Sums(why=f"{path.name} misses record {missing[0]}")
+    if tie.group(5) is None:
+        return Sums(why=f"{path.name} gives no CRC of its records (a file of an older wuxter)")
+    if f"{zlib.crc32(''.join(l + chr(10) for l in lines[2:-2]).encode('latin-1')):08x}" != \
+            tie.group(5):
+        return Sums(why=f"{path.name}: its records are not those its CRC {tie.group(5)} was "
+                        "made of (a record changed after the export)")
     return Sums(sums)
 
 

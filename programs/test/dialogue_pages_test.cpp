@@ -288,7 +288,7 @@ TEST(DialoguePages, MenusAreThoseTheProgramsShow) {
 }
 
 // The WAMIT road's answers with the answer to the menu "Quadratic transfer functions" (1) or to
-// the question of the file's write (y) changed: a menu answer that is no whole number, one that
+// a yes/no question of the import (y) changed: a menu answer that is no whole number, one that
 // begins past the answer's field of 79 columns, a yes/no answer that is neither, each ends the
 // run, naming the answer, and the system file is as it was.
 TEST(DialoguePages, AnAnswerThatIsNoWholeNumberOrPastItsFieldIsRefused) {
@@ -297,10 +297,10 @@ TEST(DialoguePages, AnAnswerThatIsNoWholeNumberOrPastItsFieldIsRefused) {
     std::istringstream in(read_file(example_file("pelgir-wamit.answers")));
     for (std::string l; std::getline(in, l);) lines.push_back(l);
   }
-  // the menu's answer, then the two Returns and the write's "y"
+  // the menu's answer; a "y" of the import, before the file is written
   ASSERT_GE(lines.size(), 55u);
   ASSERT_EQ(lines[51], "1");
-  ASSERT_EQ(lines[54], "y");
+  ASSERT_EQ(lines[6], "y");
   const struct {
     std::size_t line;  // from 0
     std::string answer;
@@ -311,8 +311,8 @@ TEST(DialoguePages, AnAnswerThatIsNoWholeNumberOrPastItsFieldIsRefused) {
       {51, "1.5", "it chooses none of the menu's items"},
       {51, std::string(79, ' ') + "1", "longer than the answer's field of 79"},
       {51, std::string(70, ' ') + "1" + std::string(20, ' ') + "x", "longer than the answer's field"},
-      {54, "NaN", "the answer is neither yes nor no"},
-      {54, "nonsense", "the answer is neither yes nor no"},
+      {6, "NaN", "the answer is neither yes nor no"},
+      {6, "nonsense", "the answer is neither yes nor no"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);

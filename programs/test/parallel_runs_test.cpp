@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -530,8 +531,8 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
              "\n"
              " Iarr    Minimum    Maximum      Mean        Std.dev      Name\n"
              "-----  ---------- ----------- ----------- ------------\n"
-             "    1 -0.1999E+01  0.2001E+01  0.1000E-02  0.1414E+01 XGtranslationTotalmo\n"
-             "    2  0.5000E+04  0.5001E+04  0.5000E+04  0.7071E-02 TotalforceElement1\n");
+             "    1 -0.1999E+01  0.2001E+01  0.0000E+00  0.1414E+01 XGtranslationTotalmo\n"
+             "    2  0.5000E+04  0.5001E+04  0.5000E+04  0.7046E-02 TotalforceElement1\n");
   std::string info = "** Number of samples :     1000\n";
   const struct {
     int number, body, response, channel;
@@ -555,9 +556,12 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
              std::string(reinterpret_cast<const char*>(rows.data()), sizeof(float) * rows.size()));
   // A second case whose export is missing: failed with the reason, never a number.
   std::filesystem::create_directories(dir / "set" / "cases" / "y");
-  for (const char* f : {"VORK_DEF.DAT", "steps-asked", "prd-DEMO-A1.lis", "case-status.json",
-                        "prx-DEMO-A1.lis", "s_DEMO_001.txt"})
+  for (const char* f : {"VORK_DEF.DAT", "steps-asked", "prd-DEMO-A1.lis", "prx-DEMO-A1.lis",
+                        "s_DEMO_001.txt"})
     std::filesystem::copy_file(x / f, dir / "set" / "cases" / "y" / f);
+  std::string status_y = read_file(x / "case-status.json");
+  status_y.replace(status_y.find(R"("case": "x")"), 11, R"("case": "y")");
+  write_file(dir / "set" / "cases" / "y" / "case-status.json", status_y);
 
   const std::string collect = python_cmd() + shell_quote((kLoadCases / "collect.py").string()) +
                               " set > collect.out 2>&1";
@@ -568,12 +572,12 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
   EXPECT_EQ(row["steps computed"], "1000");
   const std::string m = "b1 r29 c1 XG translation Total motion ", t = "b1 r20 c7 Total force Element 1 ";
   // mean, std, min and max as wuxter prints them
-  EXPECT_EQ(row[m + "mean [m]"], "0.001");
+  EXPECT_EQ(row[m + "mean [m]"], "0");
   EXPECT_EQ(row[m + "std [m]"], "1.414");
   EXPECT_EQ(row[m + "min [m]"], "-1.999");
   EXPECT_EQ(row[m + "max [m]"], "2.001");
   EXPECT_EQ(row[t + "mean [kN]"], "5000");
-  EXPECT_EQ(row[t + "std [kN]"], "0.007071");
+  EXPECT_EQ(row[t + "std [kN]"], "0.007046");
   // the expected largest from the samples in full precision
   const Largest lm = expected_largest(motion), lt = expected_largest(tension);
   ASSERT_EQ(lm.crossings, 19);
@@ -616,9 +620,29 @@ std::string without_reason(const std::string& table, const std::string& name) {
 // gives the table of the samples, byte for byte but for the case's reason, which says so: a
 // missing one, one cut (inside a line, at the end of a line), of another sample count, another
 // case's, a stale one of an earlier export of the same case, a record given twice, a mean that is
-// not a number, an infinite variance, a mean that is not the printed one. A whole sums file is
-// read, not passed over: one whose crossings are all changed to 1 by hand blanks the case's
-// expected largest values.
+// not a number, an infinite variance, a record changed after the export (its CRC), a mean that is
+// not the printed one (its CRC made anew). A whole sums file is read, not passed over: one whose
+// crossings are all changed to 1 by hand is not taken, and the expected largest values are
+// those of the samples.
+// A sums file's text with the CRC of its last line made anew from its record lines (the lines
+// between the two head lines and the last, each with its newline), as a writer that changed a
+// record would: zlib's CRC-32, reflected, of the polynomial 0x04C11DB7.
+std::string with_own_crc(const std::string& text) {
+  const std::size_t head = text.find('\n', text.find('\n') + 1) + 1;
+  const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = head; i < last; ++i) {
+    crc ^= static_cast<unsigned char>(text[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
+  }
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", ~crc);
+  std::string out = text;
+  const std::size_t at = out.rfind("  CRC : ");
+  if (at != std::string::npos && at > last) out.replace(at + 8, 8, hex);
+  return out;
+}
+
 TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSamples) {
   TempDir dir;
   const std::string scripts = shell_quote(kLoadCases.string());
@@ -704,8 +728,11 @@ TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSam
        "has a value that is not finite"},
       {"an infinite variance", edited([](Fields& f, int k) { if (k == 7) f[3] = "Inf"; }),
        "has a value that is not finite"},
+      {"a changed record", edited([](Fields& f, int k) { if (k == 6) f[2] = "1.0E+03"; }),
+       "its records are not those its CRC"},
       {"a mean that is not the printed one",
-       edited([](Fields& f, int k) { if (k == 6) f[2] = "1.0E+03"; }), "is not the printed"},
+       with_own_crc(edited([](Fields& f, int k) { if (k == 6) f[2] = "1.0E+03"; })),
+       "is not the printed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
@@ -717,10 +744,11 @@ TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSam
       EXPECT_TRUE(contains(reason_of(), c.why)) << reason_of();
     }
   }
+  const int filled = filled_largest();
   write_file(c1 / "s_DEMO_001.sta", edited([](Fields& f, int) { f[4] = "1"; }));
-  table_of("");
-  EXPECT_EQ(reason_of(), "");
-  EXPECT_EQ(filled_largest(), 0);
+  EXPECT_EQ(without_reason(table_of(""), "c1"), without_reason(samples, "c1"));
+  EXPECT_TRUE(contains(reason_of(), "its records are not those its CRC")) << reason_of();
+  EXPECT_EQ(filled_largest(), filled);
 }
 
 
@@ -1495,7 +1523,13 @@ TEST(LoadCaseCollector, AnotherCasesFilesFailTheCaseAndDamagedCrossingsAreNotTak
         }
       }
     }
-    EXPECT_EQ(table.at("c2"), truth.at("c2"));
+    ASSERT_EQ(table.count("c2"), 1u) << read_file(dir / "collect.out");
+    // (c2's cells: the columns of c1's own series names stay blank in c2's row)
+    for (const auto& [column, cell] : truth.at("c2")) {
+      if (cell.empty()) continue;
+      const auto got = table.at("c2").find(column);
+      EXPECT_TRUE(got != table.at("c2").end() && got->second == cell) << column;
+    }
   }
 }
 
