@@ -12,8 +12,7 @@ namespace {
 struct LineReaderState {
   int32_t eof_hits = 0;    // consecutive end-of-file hits of any read
   int32_t error_hits = 0;  // consecutive read errors of any read
-  std::string whole;       // the last line read, whole
-  std::string cut;         // that line where it did not fit its field, else ""
+  int64_t cut_length = 0;  // the last line's length where it did not fit its field, else 0
 };
 constexpr int32_t kMaxEofHits = 20;
 
@@ -31,15 +30,9 @@ void TIRSRL(int32_t unit, FStr line, int32_t& istat) {
   if (tirs::forced_batch()) return;
   line.fill();
   auto& st = rt().state<LineReaderState>();
-  st.cut.clear();
-  const int32_t code = fio::read_record(unit, st.whole);
-  if (code == fio::kOk) {
-    line.assign(FCStr(st.whole));
-    const std::size_t field = static_cast<std::size_t>(line.len());
-    if (st.whole.size() > field &&
-        st.whole.find_first_not_of(' ', field) != std::string::npos)
-      st.cut = st.whole;
-  }
+  int64_t length = 0;
+  const int32_t code = fio::read_record(unit, line, &length);
+  st.cut_length = code == fio::kOk && fio::last_read_cut() ? length : 0;
   if (code == fio::kEof) {
     ++st.eof_hits;
     st.error_hits = 0;
@@ -59,7 +52,7 @@ void TIRSRL(int32_t unit, FStr line, int32_t& istat) {
   if (++st.error_hits > kMaxEofHits) give_up();
 }
 
-const std::string& TIRSRL_CUT_LINE() { return rt().state<LineReaderState>().cut; }
+int64_t TIRSRL_CUT_LENGTH() { return rt().state<LineReaderState>().cut_length; }
 
 void FIND_CHARACTER(FCStr text, int32_t n, FCStr ch, int32_t& ifirst, int32_t& inext) {
   ifirst = 0;
