@@ -1419,7 +1419,7 @@ TEST(LoadCaseSet, AStopOfRunEndsItsProgramsAndFailedCompletesTheSet) {
   write_file(dir / "six.csv",
              "case,hs,fft_power\ns1,2.0,11\ns2,3.0,11\ns3,4.0,11\ns4,2.5,11\ns5,3.5,11\n"
              "s6,1.5,11\n");
-  int trial = 0;
+  int trial = 0, stopped = 0;
   for (const int signal : {SIGTERM, SIGHUP, SIGINT})
     for (const int delay_ms : {0, 150}) {
       SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << delay_ms << " ms");
@@ -1444,6 +1444,7 @@ TEST(LoadCaseSet, AStopOfRunEndsItsProgramsAndFailedCompletesTheSet) {
       EXPECT_FALSE(program_runs_under(set / "cases"));
       const std::string out = read_file(dir / "stop.out");
       if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) continue;  // it had ended every case
+      ++stopped;
       EXPECT_EQ(WEXITSTATUS(raw), 128 + signal) << out;
       const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
       EXPECT_TRUE(contains(out, std::string("run: stopped by ") + name)) << out;
@@ -1456,6 +1457,8 @@ TEST(LoadCaseSet, AStopOfRunEndsItsProgramsAndFailedCompletesTheSet) {
       for (const auto& [name, row] : table)
         EXPECT_EQ(row.at("status"), "complete") << name << ": " << row.at("reason");
     }
+  // (a run may end every case before a signal that comes late; most are stopped on the way)
+  EXPECT_GE(stopped, 3);
 }
 
 // Another case's files in a case of a complete set: its export (and sums) alone, or every file
