@@ -91,6 +91,13 @@ void READ_ANSWER(int32_t terminal, FStr prompt, FStr answer, int32_t& n, FCStr c
       FIND_CHARACTER(ans, n, "'", apo, apo2);
       if (amp > 0 && (apo == 0 || amp > apo)) TIRSRL(in_unit, ans.sub(amp, n), istat);
     }
+    if (istat == kLineRead && !from_macro && TIRSRL_CUT_LENGTH() > 0) {
+      // an answer past the field's last column would be read cut, or as empty
+      end_answers_run_if_refused(
+          FCStr(std::string(FCStr(ans).trimmed()) + "..."), prompt.sub(1, lp),
+          "the line is " + std::to_string(TIRSRL_CUT_LENGTH()) +
+              " characters long, longer than the answer's field of " + std::to_string(n));
+    }
     if (istat == kLineRead) {
       bool command = false;
       if (ans.view().find('@') != std::string_view::npos) {

@@ -121,14 +121,16 @@ void accept(Menu& m) {
   WRITE_PROMPT_LINE("CLEAR", m.p.out, " ");
 }
 
-// Answer by number: a single item that decodes to a valid option number.
+// Answer by number: a single item that decodes to a whole number that is a valid option number
+// (0.5 or 1.5 chooses nothing: it is not cut to 0 or 1).
 bool chosen_by_number(Menu& m, FStr item) {
   m.choice = -1;
   if (item.trimmed_len() > kNumberLen) return false;
   float r = 0;
   int32_t st = 0;
   decode_integer_value(r, m.choice, item.sub(1, kNumberLen), kNumberLen, st);
-  return st == kNumber && valid_choice(m.choice, m.n, m.exit_mode);
+  return st == kNumber && r == static_cast<float>(m.choice) &&
+         valid_choice(m.choice, m.n, m.exit_mode);
 }
 
 // Text matching: the answer's words begin the leading words of exactly one option (the extra

@@ -12,6 +12,7 @@ namespace {
 struct LineReaderState {
   int32_t eof_hits = 0;    // consecutive end-of-file hits of any read
   int32_t error_hits = 0;  // consecutive read errors of any read
+  int64_t cut_length = 0;  // the last line's length where it did not fit its field, else 0
 };
 constexpr int32_t kMaxEofHits = 20;
 
@@ -29,7 +30,9 @@ void TIRSRL(int32_t unit, FStr line, int32_t& istat) {
   if (tirs::forced_batch()) return;
   line.fill();
   auto& st = rt().state<LineReaderState>();
-  const int32_t code = fio::read_record(unit, line);
+  int64_t length = 0;
+  const int32_t code = fio::read_record(unit, line, &length);
+  st.cut_length = code == fio::kOk && fio::last_read_cut() ? length : 0;
   if (code == fio::kEof) {
     ++st.eof_hits;
     st.error_hits = 0;
@@ -48,6 +51,8 @@ void TIRSRL(int32_t unit, FStr line, int32_t& istat) {
   istat = -code;
   if (++st.error_hits > kMaxEofHits) give_up();
 }
+
+int64_t TIRSRL_CUT_LENGTH() { return rt().state<LineReaderState>().cut_length; }
 
 void FIND_CHARACTER(FCStr text, int32_t n, FCStr ch, int32_t& ifirst, int32_t& inext) {
   ifirst = 0;

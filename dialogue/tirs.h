@@ -140,6 +140,9 @@ enum LineReadStatus : int32_t { kLineRead = 0, kLineAtEndOfFile = 1 };
 // Reads one line of `unit` into `line`. istat a tirs::LineReadStatus. The 21st end of file in a
 // row stops the program. Forced batch reads nothing (istat 0, line untouched).
 void TIRSRL(int32_t unit, FStr line, int32_t& istat);
+// The length of the last line TIRSRL read where it held more than blanks beyond the `line` it
+// was read into (an answer past its field's last column); 0 where it fitted.
+int64_t TIRSRL_CUT_LENGTH();
 // Position of the first `ch` in text(1:n) and of the next one after it (0 when none).
 void FIND_CHARACTER(FCStr text, int32_t n, FCStr ch, int32_t& ifirst, int32_t& inext);
 // Drops leading blanks and makes every run of blanks one blank in text(1:n), in place; n is

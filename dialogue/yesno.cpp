@@ -1,5 +1,6 @@
 // The yes/no question and the pause.
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "dialogue/prompt_support.h"
@@ -13,6 +14,18 @@ using namespace tirs_detail;
 namespace {
 constexpr int32_t kQuestionLen = 68;
 constexpr int32_t kAnswerLen = 79;
+
+// Whether the answer's first word is "yes" (`letter` Y) or "no" (N), or its start from the first
+// letter, in either case: "NaN" or "Nonsense" is neither. The word ends at a blank, a comma, a
+// slash or an apostrophe (the identification of a replayed line).
+bool is_yes_or_no(FCStr ans, char letter) {
+  const std::string_view word = ans.view().substr(0, ans.view().find_first_of(" ,/'"));
+  const std::string_view full = letter == 'Y' ? "YES" : "NO";
+  if (word.empty() || word.size() > full.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(word[i])) != full[i]) return false;
+  return true;
+}
 }  // namespace
 
 void YESNO(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr question, int32_t& deflt,
@@ -59,9 +72,9 @@ void YESNO(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr question, int32_
       if (id == IdentStep::kAskAgain) continue;
     }
     const char c = ans.buf[0];
-    if (c == 'y' || c == 'Y') {
+    if (is_yes_or_no(ans, 'Y')) {
       answer = 1;
-    } else if (c == 'n' || c == 'N') {
+    } else if (is_yes_or_no(ans, 'N')) {
       answer = 0;
     } else if (c == ' ' || c == '/' || c == '\'') {
       // An empty answer (a replayed line may hold only its identification).

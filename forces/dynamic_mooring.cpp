@@ -22,6 +22,7 @@
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
 #include "lines/line_configuration.h"
+#include "platform/fio/parse.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -97,15 +98,11 @@ bool dynamic_line_requested(int32_t ib, int32_t element) {
 
 namespace {
 
-// A coefficient's value: a plain decimal number (no sign but a minus, no blank), into v.
+// A coefficient's value: a plain decimal number (no sign but a minus, no blank, no
+// hexadecimal form), into v.
 bool read_value(std::string_view t, double& v) {
-  if (t.empty() || t.size() > 40) return false;
-  char buf[48];
-  t.copy(buf, t.size());
-  buf[t.size()] = '\0';
-  char* end = nullptr;
-  v = std::strtod(buf, &end);
-  return end == buf + t.size() && std::isfinite(v);
+  if (t.empty() || t.size() > 40 || t[0] == '+') return false;
+  return fio::parse_real(t, v, false) && std::isfinite(v);
 }
 
 }  // namespace
@@ -144,6 +141,12 @@ bool parse_dynamic_line_coefficient(std::string_view text, double lower, double 
               "' is not body:element=value (body and element from 1)";
         return false;
       }
+      for (const DynamicLineRequest& given : out.lines)
+        if (given.body == r.body && given.element == r.element) {
+          why = "item '" + std::string(item) + "' gives the line " + std::to_string(r.body) +
+                ":" + std::to_string(r.element) + " a second value";
+          return false;
+        }
       out.lines.push_back(r);
       out.values.push_back(v);
     }

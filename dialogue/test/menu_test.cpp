@@ -47,7 +47,7 @@ TEST(Menu, MatchingByNumberAndByLeadingWords) {
   const MatchCase cases[] = {
       {{"1 more", "Alpha", "Beta"}, 0, "1", 1},             // a digit is an option number
       {{"Alpha", "Beta", "5 more"}, 0, "5", 3},             // no option 5: text matching
-      {{"Alpha", "Beta", "Gamma"}, 0, "1.9", 1},            // truncated
+      {{"Alpha", "Beta", "Gamma"}, 0, "2.", 2},             // a whole number with its point
       {{"Alpha", "Beta"}, 1, "re", 0},                      // "Return"
       {{"Alpha", "Beta"}, 1, "RETURN", 0},
       {{"Alpha", "Beta"}, 2, "terminate", 99},
@@ -69,6 +69,16 @@ TEST(Menu, MatchingByNumberAndByLeadingWords) {
     }
     EXPECT_EQ(m.choice, c.choice) << c.answer;
     EXPECT_EQ(m.ierr, 0) << c.answer;
+  }
+}
+
+// A number that is not a whole one chooses nothing: 0.5 is not cut to 0 (Return), 1.9 not to 1.
+TEST(Menu, ANumberThatIsNotWholeChoosesNothing) {
+  for (const char* answer : {"0.5", "1.9", "1.5E0"}) {
+    ScopedRuntime r(std::string(answer) + "\n2\n");
+    const MenuResult m = ask_menu({"Alpha", "Beta"}, 1, -1);
+    EXPECT_EQ(m.choice, 2) << answer;
+    EXPECT_EQ(count_of(r->captured(), " ****  ERROR  ***  INPUT NOT ACCEPTED.\n"), 1) << answer;
   }
 }
 

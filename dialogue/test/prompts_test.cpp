@@ -36,7 +36,7 @@ TEST(YesNo, Answers) {
     const char* input;
     int32_t deflt;
     int32_t answer;
-  } cases[] = {{"yes", 0, 1}, {"Y", 0, 1}, {"y2", 0, 1}, {"No", 1, 0}, {"/", 1, 1},
+  } cases[] = {{"yes", 0, 1}, {"Y", 0, 1}, {"YES ' why", 0, 1}, {"No", 1, 0}, {"/", 1, 1},
                {"", 0, 0},    {"", 1, 1},  {"  n", 1, 0}, {"x\nq\ny", 0, 1}};
   for (const auto& c : cases) {
     ScopedRuntime r(std::string(c.input) + "\n");
@@ -44,11 +44,15 @@ TEST(YesNo, Answers) {
   }
 }
 
+// An answer whose first word is neither yes nor no (nor their start) is no answer: "NaN" and
+// "nonsense" are not "no", "y2" and "yesterday" not "yes".
 TEST(YesNo, UnusableAnswerIsAskedAgainSilently) {
-  ScopedRuntime r("maybe\ny\n");
-  EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1);
-  EXPECT_EQ(count_of(r->captured(), "Go on ? (N)"), 2);
-  EXPECT_EQ(count_of(r->captured(), "***"), 0);
+  for (const char* answer : {"maybe", "NaN", "nonsense", "y2", "yesterday"}) {
+    ScopedRuntime r(std::string(answer) + "\ny\n");
+    EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1) << answer;
+    EXPECT_EQ(count_of(r->captured(), "Go on ? (N)"), 2) << answer;
+    EXPECT_EQ(count_of(r->captured(), "***"), 0) << answer;
+  }
 }
 
 TEST(YesNo, BatchEndOfInputAndWrongAnswer) {

@@ -33,8 +33,16 @@ rather than at every claimed one.
 """
 import os
 import pathlib
+import signal
 import subprocess
 import sys
+
+STOP_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
+
+
+class Stopped(Exception):
+    """A stop signal came: the program of the case ended with it, and no further case is
+    claimed. `args[0]` the signal."""
 
 
 def queue(tasks):
@@ -104,16 +112,32 @@ def command_runner(command):
     return lambda case: subprocess.run([w.replace("{}", case) for w in command]).returncode
 
 
-def case_runner(set_dir, build):
+def _run_case():
     sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
     import run_case
+    return run_case
+
+
+def stop_on_signals():
+    """SIGTERM, SIGHUP and SIGINT stop this process's cases: the program running ends by the
+    signal, no other starts, and the case runner raises Stopped once it has ended."""
+    run_case = _run_case()
+    for s in STOP_SIGNALS:
+        signal.signal(s, lambda signum, frame: run_case.stop(signum))
+
+
+def case_runner(set_dir, build):
+    run_case = _run_case()
 
     def run_one(case):
         try:
-            return run_case.main(["run_case.py", os.path.join(set_dir, "cases", case), build])
+            ended = run_case.main(["run_case.py", os.path.join(set_dir, "cases", case), build])
         except Exception as e:  # the case is failed (it has no status file); the task goes on
             print(f"claim.py: {case}: {e!r}", file=sys.stderr, flush=True)
-            return 1
+            ended = 1
+        if run_case.stopped() is not None:
+            raise Stopped(run_case.stopped())
+        return ended
     return run_one
 
 
@@ -122,9 +146,14 @@ def main(argv):
         print("usage: claim.py <tasks folder> <task name> <command> ... {} ...\n"
               "       claim.py <tasks folder> <task name> --cases <set> <build>", file=sys.stderr)
         return 2
+    if argv[3] == "--cases":
+        stop_on_signals()
     runner = case_runner(argv[4], argv[5]) if argv[3] == "--cases" else command_runner(argv[3:])
     try:
         return run(argv[1], argv[2], runner)
+    except Stopped as e:
+        print(f"claim.py: stopped by {signal.Signals(e.args[0]).name}", file=sys.stderr)
+        return 128 + e.args[0]
     except OSError as e:
         print(f"claim.py: {e}", file=sys.stderr)
         return 2

@@ -40,6 +40,7 @@ import pathlib
 import re
 import sys
 import time
+import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from loadset import DEFAULTS, MARKER, Model, Refused, locked_marker  # noqa: E402
@@ -71,7 +72,7 @@ EXPORT_KEY = re.compile(r"(?m)^\*\* (Series number at file|Body number|Response 
 SERIES_COUNT = re.compile(r"(?m)^\*\* Number of series :\s*(\d+)\s*$")
 EXPORT_TAG = re.compile(r"(?m)^\*\* Export identifier :\s*([0-9a-f]{12})\s*$")
 SUMS_TIE = re.compile(r"\*\* Export identifier : ([0-9a-f]{12})  Records :\s*(\d+)"
-                      r"  Samples :\s*(\d+)  Bytes :\s*(\d+)")
+                      r"  Samples :\s*(\d+)  Bytes :\s*(\d+)(?:  CRC : ([0-9a-f]{8}))?")
 EARLY = re.compile(r"RESULTS ARE STORED UP TO STEP\s+(\d+) OF\s+(\d+)")
 STATS = ("mean", "std", "min", "max", "expected largest")
 
@@ -167,9 +168,10 @@ def read_sums(path, data_name, records, n, count, size, tag):
     """wuxter's sums file: {record: (mean, variance with divisor n - 1, up-crossings of the
     mean)} of every record in `records`, each of n samples, as a Sums; the sums are used only
     where the file is tied to the export beside it: its last line names the export identifier,
-    the record count, the samples and the bytes of `data_name`. Not used, with the reason: a
-    missing or cut file (its last line unended), one of another export, a record of another
-    sample count, given twice or missing, a value that is not finite."""
+    the record count, the samples and the bytes of `data_name`, and the CRC-32 of its record
+    lines. Not used, with the reason: a missing or cut file (its last line unended), one of
+    another export, one whose records are not those of its CRC, a record of another sample
+    count, given twice or missing, a value that is not finite."""
     try:
         text = path.read_text()
     except FileNotFoundError:
@@ -206,6 +208,12 @@ def read_sums(path, data_name, records, n, count, size, tag):
     missing = sorted(records - sums.keys())
     if missing:
         return Sums(why=f"{path.name} misses record {missing[0]}")
+    if tie.group(5) is None:
+        return Sums(why=f"{path.name} gives no CRC of its records (a file of an older wuxter)")
+    if f"{zlib.crc32(''.join(l + chr(10) for l in lines[2:-2]).encode('latin-1')):08x}" != \
+            tie.group(5):
+        return Sums(why=f"{path.name}: its records are not those its CRC {tie.group(5)} was "
+                        "made of (a record changed after the export)")
     return Sums(sums)
 
 
@@ -274,6 +282,12 @@ def case_row(folder, system=None):
         status = json.loads((folder / "case-status.json").read_text())
     except (OSError, ValueError):
         status = None
+    stranger = None
+    if status is not None and (not isinstance(status, dict) or status.get("case") != folder.name):
+        # a status file of another case (copied with a template or by hand) says nothing of
+        # this one
+        stranger = status.get("case") if isinstance(status, dict) else None
+        status = None
     computed = None
     try:
         m = EARLY.search((folder / model.print_file("ruvota")).read_text(errors="replace"))
@@ -295,6 +309,13 @@ def case_row(folder, system=None):
             else:
                 moments = series_moments((folder / model.export(".tda")).read_bytes(), n)
                 note = f"statistics from the samples: {sums.why}"
+                # the samples must be those wuxter printed the statistics of: an export of
+                # another run (another case's) gives no cell
+                own = agreeing(Sums({r + 1: v for r, v in enumerate(moments)}), series, stats,
+                               export, whose="the samples'")
+                if own.values is None:
+                    raise ValueError(f"{model.export('.tda')} is not the export of the "
+                                     f"statistics {model.print_file('wuxter')} prints ({own.why})")
             for number, (body, resp, chan, name, unit) in series.items():
                 if number not in stats:
                     continue
@@ -308,6 +329,10 @@ def case_row(folder, system=None):
     row["steps computed"] = computed if computed is not None else 0
     if status is None:
         row["status"], row["reason"] = "failed", "no status file: the case was killed or not run"
+        if stranger is not None or (folder / "case-status.json").exists():
+            row["reason"] = ("no status file of its own (case-status.json is of "
+                             + (f"the case {stranger}" if stranger else "no case")
+                             + "): the case was killed or not run")
     elif not status["ok"]:
         failed = [p for p, r in status["programs"].items() if r["status"] != 0]
         row["status"] = "failed"
@@ -337,7 +362,7 @@ def table_row(folder, system=None):
     return row, {label: unit for label, (unit, _) in channels.items()}
 
 
-def agreeing(sums, series, stats, export):
+def agreeing(sums, series, stats, export, whose="the sums file's"):
     """The sums where the mean and the standard deviation of every exported series agree with
     the ones wuxter printed within their digits; else no sums, with the first that does not."""
     for number, (body, resp, chan, _, _) in series.items():
@@ -349,7 +374,7 @@ def agreeing(sums, series, stats, export):
                                      ("standard deviation", math.sqrt(max(variance, 0.0)),
                                       stats[number][3])):
             if not printed_agrees(value, printed):
-                return Sums(why=f"the sums file's {what} of record {record + 1}, {value:.6g}, "
+                return Sums(why=f"{whose} {what} of record {record + 1}, {value:.6g}, "
                                 f"is not the printed {printed}")
     return sums
 

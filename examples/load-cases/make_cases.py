@@ -8,7 +8,9 @@ The template holds the defaults file VORK_DEF.DAT, whose lines 2 and 3 give the 
 initial-condition identifiers of every case and lines 4 and 5 name keplan's command file and
 ruvota's run-parameter file (both in the template); the system description file
 sys-<system>.dat; wuxter.answers; and any other file the runs read. Every case folder takes a
-copy of each, the system file and the run parameters edited for the case. docs/load-cases.md,
+copy of each, the system file and the run parameters edited for the case; the files of a run
+(a template made from a case folder that ran: its status file, print files, initial condition,
+pregenerated data and time series files, exports) are not copied, and are named. docs/load-cases.md,
 "Your own model", says what each column edits.
 
 The case table is CSV with a header row. Its columns (a row leaves a column blank to take the
@@ -147,6 +149,9 @@ def case_system(base_lines, cards, case):
         current = cards["CURR SPEC"]
         levels = int(lines[current[1]].split()[0])
         surface = float(lines[current[2]].split()[0])
+        if case.get("current", 0.0) > 0 and not surface > 0:
+            raise Refused(f"current = {case['current']:g}: the template has no current to scale "
+                          "(the surface speed of its CURR SPEC is 0)")
         scale = case["current"] / surface if "current" in case and surface > 0 else 1.0
         for i in current[2:2 + levels]:
             f = lines[i].split()
@@ -184,7 +189,7 @@ def table_text(path):
 
 def read_table(path, system_lines):
     line_count = len(line_blocks(system_lines))
-    cases = []
+    cases, rows = [], []
     with io.StringIO(table_text(path), newline="") as f:
         reader = csv.DictReader(f)
         if not reader.fieldnames or "case" not in [c.strip() for c in reader.fieldnames]:
@@ -237,14 +242,30 @@ def read_table(path, system_lines):
             if "case" not in case:
                 raise Refused(f"{where}: no case name")
             cases.append(case)
+            rows.append(row_number)
     if not cases:
         raise Refused(f"{path}: no case")
-    return cases
+    return cases, rows
+
+
+def run_outputs(model):
+    """The names of the files a case's chain writes (with their temporaries), for the model
+    `model`: the status file, the programs' print files and terminal output, the initial
+    condition, pregenerated data and time series files, wuxter's exports and the steps file."""
+    sys_code = re.escape(model.code(model.system))
+    run_code = re.escape(model.code(model.system, model.initial))
+    export = re.escape(model.system.replace(" ", ""))
+    return re.compile(rf"(case-status\.json|steps-asked|(keplan|ruvota|wuxter)\.out"
+                      rf"|(prs|pri)-{sys_code}\.lis|(prd|prx|pro)-{run_code}\.lis"
+                      rf"|(ini|pre)-{run_code}\.qob|(tsf|plo)-{run_code}\.ffi"
+                      rf"|s_{export}_\d{{3}}\.(tda|sta|txt))(\.part)?")
 
 
 def template_files(template):
-    """The template's model (its VORK_DEF.DAT), its system file's lines and its other files
-    {name: text}; refused where a file the runs need is missing."""
+    """The template's model (its VORK_DEF.DAT), its system file's lines, its other files
+    {name: text} and the names of the files of a run it holds (a template made from a case
+    folder that ran), which no case takes: a case's results are only those its own run
+    writes. Refused where a file the runs need is missing."""
     model = loadset.Model(template)
     if not model.commands or not model.runpar:
         raise Refused(f"{model.path}: lines 4 and 5 must name keplan's command file and "
@@ -253,10 +274,14 @@ def template_files(template):
     for name in (model.system_file, model.commands, model.runpar, "wuxter.answers"):
         if not (template / name).is_file():
             raise Refused(f"the template {template} has no {name}")
+    outputs, left_out = run_outputs(model), []
     for entry in sorted(template.iterdir()):
         if entry.is_file() and entry.name != model.system_file:
-            files[entry.name] = entry.read_bytes()
-    return model, (template / model.system_file).read_text().split("\n"), files
+            if outputs.fullmatch(entry.name):
+                left_out.append(entry.name)
+            else:
+                files[entry.name] = entry.read_bytes()
+    return model, (template / model.system_file).read_text().split("\n"), files, left_out
 
 
 def set_key(text, key, value, where):
@@ -307,11 +332,16 @@ def main(argv):
     table, target = pathlib.Path(argv[1]), pathlib.Path(argv[2])
     template = pathlib.Path(argv[3]) if len(argv) == 4 else BASE
     try:
-        model, base_lines, files = template_files(template)
+        model, base_lines, files, left_out = template_files(template)
         where = f"{template / model.runpar}"
-        cases = read_table(table, base_lines)
+        cases, rows = read_table(table, base_lines)
         cards = group_cards(base_lines)
-        systems = [case_system(base_lines, cards, c) for c in cases]
+        systems = []
+        for case, row in zip(cases, rows):
+            try:
+                systems.append(case_system(base_lines, cards, case))
+            except Refused as e:
+                raise Refused(f"{table}, row {row}: {e}")
         runpars = [case_runpar(files[model.runpar].decode(), c, where) for c in cases]
     except (Refused, loadset.Refused, OSError, UnicodeDecodeError, csv.Error) as e:
         print(f"make_cases: {e}; no case folder was made", file=sys.stderr)
@@ -330,6 +360,9 @@ def main(argv):
         (folder / "steps-asked").write_text(f"{steps}\n")
     # The set's own defaults file: the identifiers every case of the set must have.
     (target / loadset.DEFAULTS).write_bytes(files[loadset.DEFAULTS])
+    if left_out:
+        print(f"make_cases: the template's files of a run are not copied into the cases: "
+              + ", ".join(left_out))
     print(f"make_cases: {len(cases)} cases of system {model.system} in {target / 'cases'}")
     return 0
 

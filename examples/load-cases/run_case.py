@@ -9,11 +9,13 @@ The build folder holds programs/<program>/<program> (default: build-release besi
 as scripts/demo builds it; or $VORK_BUILD). A program that fails ends the case; the folder keeps
 every file for inspection. The print files are those of the system and initial-condition
 identifiers of the case's VORK_DEF.DAT. The status file is written last, under its final name only when
-whole, so that a case killed on the way has none and counts as failed.
+whole, so that a case killed on the way has none and counts as failed. SIGTERM, SIGHUP or SIGINT
+ends the program running with that signal and the chain with it: the case has no status file.
 """
 import json
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import time
@@ -45,14 +47,42 @@ def first_error(folder, program):
     return ""
 
 
+_running = None  # the process id of the program the chain runs now
+_stop = None  # the signal that stops the chain, once one has come
+
+
+def stop(signum):
+    """Stops the chain (from a signal handler): the program it runs now ends by `signum`, and
+    no further program starts. The program is ended, not left running without its chain."""
+    global _stop
+    _stop = signum
+    if _running is not None:
+        try:
+            os.kill(_running, signum)
+        except OSError:
+            pass
+
+
+def stopped():
+    """The signal that stopped the chain, or None."""
+    return _stop
+
+
 def run(folder, build, program, answers):
+    global _running
     exe = build / "programs" / program / program
     started = time.monotonic()
     with open(folder / answers if answers else os.devnull) as stdin, \
             open(folder / f"{program}.out", "w") as out:
         child = subprocess.Popen([str(exe)], cwd=folder, stdin=stdin, stdout=out,
                                  stderr=subprocess.STDOUT)
-        _, status, usage = os.wait4(child.pid, 0)
+        _running = child.pid
+        if _stop is not None:  # the stop came while the program started
+            stop(_stop)
+        try:
+            _, status, usage = os.wait4(child.pid, 0)
+        finally:
+            _running = None
     record = {
         "status": os.waitstatus_to_exitcode(status),
         "cpu_s": round(usage.ru_utime + usage.ru_stime, 3),
@@ -64,6 +94,18 @@ def run(folder, build, program, answers):
             f"killed by signal {-record['status']}" if record["status"] < 0
             else f"exit status {record['status']}")
     return record
+
+
+def alone(argv):
+    """main() as a process of its own: a stop signal ends the program it runs too."""
+    for s in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(s, lambda signum, frame: stop(signum))
+    code = main(argv)
+    if _stop is not None:
+        print(f"run_case: stopped by {signal.Signals(_stop).name}; {argv[1]} did not end",
+              file=sys.stderr)
+        return 128 + _stop
+    return code
 
 
 def main(argv):
@@ -85,10 +127,15 @@ def main(argv):
         print(f"run_case: {e}", file=sys.stderr)
         return 1
     for program, answers in (("keplan", None), ("ruvota", None), ("wuxter", "wuxter.answers")):
+        if _stop is not None:
+            break
         programs[program] = run(folder, build, program, answers)
         if programs[program]["status"] != 0:
             ok = False
             break
+    if _stop is not None:
+        # a chain stopped on the way has no status file, as a case killed: it is failed
+        return 1
     record = {"case": folder.name, "ok": ok, "programs": programs,
               "disk_mb": round(sum(f.stat().st_size for f in folder.iterdir()
                                    if f.is_file()) / 2**20, 2)}
@@ -104,4 +151,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(alone(sys.argv))

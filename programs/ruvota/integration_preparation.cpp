@@ -281,6 +281,23 @@ void warn_of_removed_damping(int32_t b, int32_t i, int32_t j, double removed, do
   fio::blank(lpu);
 }
 
+// A retardation table's step TIMDEL below a thousandth of the run's step (a value in another
+// unit, or a slip): its values span a sliver of one step, and the run would take no radiation
+// memory from them. Refused on the print file, naming the group and its owner.
+bool table_step_serves(const std::string& owner, float table_dt, int32_t values, float dt,
+                       int32_t lpu) {
+  if (table_dt >= 1.0e-3f * dt) return true;
+  fio::blank(lpu);
+  fio::Rec r;
+  fio::put(lpu, "     *** ERROR, " + owner + ": TIMDEL, the step of its retardation table,");
+  fio::put(lpu, r.X(5).A("    is").E(table_dt, 11, 4).A(" s, below a thousandth of the run's time step")
+                    .E(dt, 11, 4).A(" s:").str());
+  fio::put(lpu, r.clear().X(5).A("    its").I(values, 6).A(" values span").E(table_dt * values, 11, 4)
+                    .A(" s, and the run would take no radiation memory").str());
+  fio::put(lpu, "         from them. Give TIMDEL in seconds.");
+  return false;
+}
+
 }  // namespace
 
 void PREPARE_BODY_RETARDATION(int32_t* rings, int32_t nikbdy, int32_t* bodies, int32_t nb,
@@ -297,6 +314,14 @@ void PREPARE_BODY_RETARDATION(int32_t* rings, int32_t nikbdy, int32_t* bodies, i
     if (n0 <= 0 || (kinds && table.kind(kRetardationKind, b) != kResultChannel)) continue;
     const int32_t q = body[kRetardationStart];
     const float dtb = values_in[q - 1];
+    std::string id(8, ' ');
+    int32_t id_status = 0;
+    NS_GET_ID(b, FStr(id), 1, id_status);
+    if (!table_step_serves("RETA FUNC of body " + (id_status < 0 ? std::to_string(b) : std::string(FCStr(id).trimmed())),
+                           dtb, n0, dt, lpu)) {
+      ierr = -1;
+      return;
+    }
     values[p - 1] = dtb;
     const int32_t m0 = resampled_length(n0, dtb, dt);
     word[kHistoryLengthWord - 1] = std::max(word[kHistoryLengthWord - 1], m0);
@@ -339,6 +364,15 @@ void INRETH(int32_t nikhcp, int32_t nhcpl, const int32_t* records_in, float* rea
     int32_t* rec = records + int64_t{nikhcp} * c;
     const int32_t at = rec[kCouplingDataWord - 1];
     const float dtc = reals_in[at + kCouplingIntervalOffset - 1];
+    int32_t longest = 0;
+    for (int32_t e = 0; e < kCouplingKernels; ++e)
+      longest = std::max(longest, rec[kCouplingKernelWord - 1 + 2 * e]);
+    if (longest > 0 &&
+        !table_step_serves("COUP RETA FUNC of coupling " + std::to_string(c + 1), dtc, longest,
+                           dt, lpu)) {
+      traced_error_exit(true, "INRETH", 110, lpu, ierr);
+      return;
+    }
     for (int32_t e = 0; e < kCouplingKernels; ++e) {
       int32_t& nw = rec[kCouplingKernelWord - 1 + 2 * e];
       int32_t& pw = rec[kCouplingKernelWord + 2 * e];

@@ -662,7 +662,15 @@ void INTPAR(int32_t* sim_int, int32_t* calc_int, float* sim_real, int32_t& ifile
       return fail(120);
     }
     if (ibatch != 0 && (ntsim < 2 || ntsim > d_steps)) {
-      refuse(d, kRpNumberSimulationSteps, ntsim, "allowed are 2 to " + std::to_string(d_steps));
+      // where the series are made by FFT, they hold 2**power_of_2_fft steps: that key serves
+      const bool fft = (si[kMetwav] >= kFftWaves && si[kMetwav] <= kFftAndCosineWaves) ||
+                       si[kMetwin] == kFftWind;
+      refuse(d, kRpNumberSimulationSteps, ntsim,
+             "allowed are 2 to " + std::to_string(d_steps) +
+                 (fft && ntsim > d_steps && d_steps == si[kNt]
+                      ? " (the series made by FFT hold 2**power_of_2_fft = " +
+                            std::to_string(d_steps) + " steps: raise power_of_2_fft)"
+                      : ""));
       return fail(120);
     }
     terminal_lines(d, {"Specification of simulation time:", "---------------------------------",

@@ -287,5 +287,52 @@ TEST(DialoguePages, MenusAreThoseTheProgramsShow) {
   expect_menus_of_page("keplan.md", k.output);
 }
 
+// The WAMIT road's answers with the answer to the menu "Quadratic transfer functions" (1) or to
+// a yes/no question of the import (y) changed: a menu answer that is no whole number, one that
+// begins past the answer's field of 79 columns, a yes/no answer that is neither, each ends the
+// run, naming the answer, and the system file is as it was.
+TEST(DialoguePages, AnAnswerThatIsNoWholeNumberOrPastItsFieldIsRefused) {
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(read_file(example_file("pelgir-wamit.answers")));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  // the menu's answer; a "y" of the import, before the file is written
+  ASSERT_GE(lines.size(), 55u);
+  ASSERT_EQ(lines[51], "1");
+  ASSERT_EQ(lines[6], "y");
+  const struct {
+    std::size_t line;  // from 0
+    std::string answer;
+    const char* why;
+  } cases[] = {
+      {51, "0.5", "it chooses none of the menu's items"},
+      {51, "0.9", "it chooses none of the menu's items"},
+      {51, "1.5", "it chooses none of the menu's items"},
+      {51, std::string(79, ' ') + "1", "longer than the answer's field of 79"},
+      {51, std::string(70, ' ') + "1" + std::string(20, ' ') + "x", "longer than the answer's field"},
+      {6, "NaN", "the answer is neither yes nor no"},
+      {6, "nonsense", "the answer is neither yes nor no"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TempDir dir;
+    write_file(dir / "barge.out", read_file(example_file("barge.out")));
+    for (const char* f : {"sys-DEMO.dat", "barge.9", "barge.12d"})
+      fs::copy_file(example_file(f), dir / f);
+    write_file(dir / "VORK_DEF.DAT", read_file(example_file("pelgir.VORK_DEF.DAT")));
+    std::vector<std::string> changed = lines;
+    changed[c.line] = c.answer;
+    std::string answers;
+    for (const auto& l : changed) answers += l + "\n";
+    const std::string before = read_file(dir / "sys-DEMO.dat");
+    const auto p = run_program(VORK_PELGIR, {}, answers, {{"VORK_GPGS_SCREEN", "none"}});
+    EXPECT_EQ(p.status, 2) << p.output.substr(p.output.size() > 3000 ? p.output.size() - 3000 : 0);
+    EXPECT_NE(p.output.find(" IS REFUSED: "), std::string::npos);
+    EXPECT_NE(p.output.find(c.why), std::string::npos);
+    EXPECT_EQ(read_file(dir / "sys-DEMO.dat"), before);
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -362,6 +363,56 @@ TEST(LiftEquipment, ACompensatorWithoutStrokeIsRefusedWithItsLine) {
     EXPECT_NE(print.find("LINE " + std::to_string(line) + " OF FILE sys-DEMO.dat", message),
               std::string::npos)
         << print.substr(message, 300);
+  }
+}
+
+// The crane lift's README says what wave method 2 does to the module, with the run parameters
+// that give it: its backquoted "key = value" lines of that sentence, put into `lift.runpar` as
+// written, end the run at 34.8 s with the module's depth named. Without the one of
+// `power_of_2_fft` the refusal names that key.
+TEST(CraneLiftReadme, TheWaveMethodTwoRecipeEndsTheRunWhereItSays) {
+  const std::string page = read_file(example_file("README.md", "crane-lift"));
+  const std::size_t from = page.find("under method 2");
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t to = page.find(')', from);
+  std::vector<std::string> keys;
+  for (std::size_t a = page.find('`', from); a != std::string::npos && a < to;
+       a = page.find('`', a + 1)) {
+    const std::size_t b = page.find('`', a + 1);
+    const std::string item = page.substr(a + 1, b - a - 1);
+    if (item.find(" = ") != std::string::npos) keys.push_back(item);
+    a = b;
+  }
+  ASSERT_EQ(keys.size(), 2u);
+  ASSERT_EQ(keys[0], "wave_method = 2");
+  TempDir dir;
+  for (const char* f : {"sys-LIFT.dat", "static.cmd"})
+    std::filesystem::copy_file(example_file(f, "crane-lift"), dir / f);
+  write_file(dir / "VORK_DEF.DAT", "\nLIFT\nA1\nstatic.cmd\n");
+  ASSERT_EQ(run_program(VORK_KEPLAN, {}, "").status, 0);
+  write_file(dir / "VORK_DEF.DAT", "\nLIFT\nA1\n\nlift.runpar\n");
+  const std::string runpar = read_file(example_file("lift.runpar", "crane-lift"));
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "as written" : "without power_of_2_fft");
+    std::string text;
+    std::istringstream in(runpar);
+    for (std::string line; std::getline(in, line);)
+      text += (line.rfind("wave_method ", 0) == 0 ? keys[0] : line) + "\n";
+    if (whole) text += keys[1] + "\n";
+    write_file(dir / "lift.runpar", text);
+    const auto r = run_program(VORK_RUVOTA, {}, "");
+    EXPECT_NE(r.status, 0);
+    const std::string print = read_file(dir / "prd-LIFT-A1.lis");
+    if (whole) {
+      EXPECT_TRUE(has(print, "SMALL BODY MODULE HAS LEFT THE DEPTH OF ITS PREGENERATED WAVE"))
+          << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+      EXPECT_TRUE(has(print, "AT T =     34.80"));
+    } else {
+      EXPECT_TRUE(has(print, "'number_simulation_steps' = 4096 : allowed are 2 to 2048 (the "
+                             "series made by FFT hold 2**power_of_2_fft = 2048 steps: raise "
+                             "power_of_2_fft)"))
+          << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    }
   }
 }
 

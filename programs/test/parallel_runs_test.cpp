@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -335,6 +336,27 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
             0)
       << read_file(dir / "out.txt");
   EXPECT_EQ(read_file(dir / "set" / "cases" / "a" / "steps-asked"), "64\n");
+
+  // A template without current (its surface speed 0) has no current to scale: a row that asks
+  // for one is refused with its row; one that asks for none is made.
+  std::filesystem::create_directory(dir / "still");
+  for (const auto& e : std::filesystem::directory_iterator(kLoadCases / "base"))
+    std::filesystem::copy_file(e.path(), dir / "still" / e.path().filename());
+  std::string system = read_file(dir / "still" / "sys-DEMO.dat");
+  const std::size_t levels = system.find("\n0.8 30.0 0.0\n0.2 30.0 -150.0\n");
+  ASSERT_NE(levels, std::string::npos);
+  system.replace(levels, 30, "\n0.0 30.0 0.0\n0.0 30.0 -150.0\n");
+  write_file(dir / "still" / "sys-DEMO.dat", system);
+  write_file(dir / "cases.csv", "case,current\na,0\nb,1.5\n");
+  const std::string make = python_cmd() + shell_quote((kLoadCases / "make_cases.py").string());
+  EXPECT_EQ(shell(make + " cases.csv still-set still > out.txt 2>&1"), 1);
+  EXPECT_NE(read_file(dir / "out.txt")
+                .find("cases.csv, row 3: current = 1.5: the template has no current to scale"),
+            std::string::npos)
+      << read_file(dir / "out.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir / "still-set"));
+  write_file(dir / "cases.csv", "case,current\na,0\n");
+  EXPECT_EQ(shell(make + " cases.csv still-set still > out.txt 2>&1"), 0) << read_file(dir / "out.txt");
 }
 
 
@@ -509,8 +531,8 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
              "\n"
              " Iarr    Minimum    Maximum      Mean        Std.dev      Name\n"
              "-----  ---------- ----------- ----------- ------------\n"
-             "    1 -0.1999E+01  0.2001E+01  0.1000E-02  0.1414E+01 XGtranslationTotalmo\n"
-             "    2  0.5000E+04  0.5001E+04  0.5000E+04  0.7071E-02 TotalforceElement1\n");
+             "    1 -0.1999E+01  0.2001E+01  0.0000E+00  0.1414E+01 XGtranslationTotalmo\n"
+             "    2  0.5000E+04  0.5001E+04  0.5000E+04  0.7046E-02 TotalforceElement1\n");
   std::string info = "** Number of samples :     1000\n";
   const struct {
     int number, body, response, channel;
@@ -534,9 +556,12 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
              std::string(reinterpret_cast<const char*>(rows.data()), sizeof(float) * rows.size()));
   // A second case whose export is missing: failed with the reason, never a number.
   std::filesystem::create_directories(dir / "set" / "cases" / "y");
-  for (const char* f : {"VORK_DEF.DAT", "steps-asked", "prd-DEMO-A1.lis", "case-status.json",
-                        "prx-DEMO-A1.lis", "s_DEMO_001.txt"})
+  for (const char* f : {"VORK_DEF.DAT", "steps-asked", "prd-DEMO-A1.lis", "prx-DEMO-A1.lis",
+                        "s_DEMO_001.txt"})
     std::filesystem::copy_file(x / f, dir / "set" / "cases" / "y" / f);
+  std::string status_y = read_file(x / "case-status.json");
+  status_y.replace(status_y.find(R"("case": "x")"), 11, R"("case": "y")");
+  write_file(dir / "set" / "cases" / "y" / "case-status.json", status_y);
 
   const std::string collect = python_cmd() + shell_quote((kLoadCases / "collect.py").string()) +
                               " set > collect.out 2>&1";
@@ -547,12 +572,12 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
   EXPECT_EQ(row["steps computed"], "1000");
   const std::string m = "b1 r29 c1 XG translation Total motion ", t = "b1 r20 c7 Total force Element 1 ";
   // mean, std, min and max as wuxter prints them
-  EXPECT_EQ(row[m + "mean [m]"], "0.001");
+  EXPECT_EQ(row[m + "mean [m]"], "0");
   EXPECT_EQ(row[m + "std [m]"], "1.414");
   EXPECT_EQ(row[m + "min [m]"], "-1.999");
   EXPECT_EQ(row[m + "max [m]"], "2.001");
   EXPECT_EQ(row[t + "mean [kN]"], "5000");
-  EXPECT_EQ(row[t + "std [kN]"], "0.007071");
+  EXPECT_EQ(row[t + "std [kN]"], "0.007046");
   // the expected largest from the samples in full precision
   const Largest lm = expected_largest(motion), lt = expected_largest(tension);
   ASSERT_EQ(lm.crossings, 19);
@@ -595,9 +620,29 @@ std::string without_reason(const std::string& table, const std::string& name) {
 // gives the table of the samples, byte for byte but for the case's reason, which says so: a
 // missing one, one cut (inside a line, at the end of a line), of another sample count, another
 // case's, a stale one of an earlier export of the same case, a record given twice, a mean that is
-// not a number, an infinite variance, a mean that is not the printed one. A whole sums file is
-// read, not passed over: one whose crossings are all changed to 1 by hand blanks the case's
-// expected largest values.
+// not a number, an infinite variance, a record changed after the export (its CRC), a mean that is
+// not the printed one (its CRC made anew). A whole sums file is read, not passed over: one whose
+// crossings are all changed to 1 by hand is not taken, and the expected largest values are
+// those of the samples.
+// A sums file's text with the CRC of its last line made anew from its record lines (the lines
+// between the two head lines and the last, each with its newline), as a writer that changed a
+// record would: zlib's CRC-32, reflected, of the polynomial 0x04C11DB7.
+std::string with_own_crc(const std::string& text) {
+  const std::size_t head = text.find('\n', text.find('\n') + 1) + 1;
+  const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = head; i < last; ++i) {
+    crc ^= static_cast<unsigned char>(text[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
+  }
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", ~crc);
+  std::string out = text;
+  const std::size_t at = out.rfind("  CRC : ");
+  if (at != std::string::npos && at > last) out.replace(at + 8, 8, hex);
+  return out;
+}
+
 TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSamples) {
   TempDir dir;
   const std::string scripts = shell_quote(kLoadCases.string());
@@ -683,8 +728,11 @@ TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSam
        "has a value that is not finite"},
       {"an infinite variance", edited([](Fields& f, int k) { if (k == 7) f[3] = "Inf"; }),
        "has a value that is not finite"},
+      {"a changed record", edited([](Fields& f, int k) { if (k == 6) f[2] = "1.0E+03"; }),
+       "its records are not those its CRC"},
       {"a mean that is not the printed one",
-       edited([](Fields& f, int k) { if (k == 6) f[2] = "1.0E+03"; }), "is not the printed"},
+       with_own_crc(edited([](Fields& f, int k) { if (k == 6) f[2] = "1.0E+03"; })),
+       "is not the printed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
@@ -696,10 +744,11 @@ TEST(LoadCaseCollector, ASumsFileOfAnotherExportOrNotFiniteGivesTheTableOfTheSam
       EXPECT_TRUE(contains(reason_of(), c.why)) << reason_of();
     }
   }
+  const int filled = filled_largest();
   write_file(c1 / "s_DEMO_001.sta", edited([](Fields& f, int) { f[4] = "1"; }));
-  table_of("");
-  EXPECT_EQ(reason_of(), "");
-  EXPECT_EQ(filled_largest(), 0);
+  EXPECT_EQ(without_reason(table_of(""), "c1"), without_reason(samples, "c1"));
+  EXPECT_TRUE(contains(reason_of(), "its records are not those its CRC")) << reason_of();
+  EXPECT_EQ(filled_largest(), filled);
 }
 
 
@@ -1280,6 +1329,210 @@ TEST(LoadCaseSet, TheWorkersTableEqualsTheChainPerCaseCellForCell) {
     ASSERT_EQ(shell(python_cmd() + scripts + "/collect.py " + chain + " > collect.out 2>&1"), 0)
         << read_file(dir / "collect.out");
     expect_same_results(dir / name / "results.csv", dir / chain / "results.csv");
+  }
+}
+
+// ---- A template made of a finished case, a stop of `run`, another case's files ---------------
+
+// Whether a program of the chain runs in a folder under `cases`.
+bool program_runs_under(const std::filesystem::path& cases) {
+  const std::string root = std::filesystem::weakly_canonical(cases).string() + "/";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec2;
+    const std::string cwd = std::filesystem::read_symlink(e.path() / "cwd", ec2).string();
+    if (ec2 || !cwd.starts_with(root)) continue;
+    const std::string exe = std::filesystem::read_symlink(e.path() / "exe", ec2).filename();
+    if (!ec2 && (exe == "keplan" || exe == "ruvota" || exe == "wuxter")) return true;
+  }
+  return false;
+}
+
+// A template made by copying a case folder that ran (its status file, print files, initial
+// condition, pregenerated data and time series files, exports and defaults file): the cases made
+// from it carry none of its results, so that a case that never ran is never complete, and a run
+// stopped on the way leaves the cases it did not run failed.
+TEST(LoadCaseSet, ATemplateOfAFinishedCaseMakesNoCaseCompleteThatDidNotRun) {
+  TempDir dir;
+  ASSERT_TRUE(one_barge_case(dir.path()));
+  const std::string scripts = shell_quote(kLoadCases.string());
+  ASSERT_EQ(shell("cp -a set/cases/c1 done"), 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "done" / "case-status.json"));
+  write_file(dir / "three.csv", "case,hs,fft_power\nk1,2.0,8\nk2,3.0,8\nk3,4.0,8\n");
+  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py three.csv made done > made.out 2>&1"),
+            0)
+      << read_file(dir / "made.out");
+  const std::string made = read_file(dir / "made.out");
+  for (const char* f : {"case-status.json", "s_DEMO_001.tda", "prx-DEMO-A1.lis",
+                        "tsf-DEMO-A1.ffi", "ini-DEMO-A1.qob", "pre-DEMO-A1.qob"}) {
+    EXPECT_TRUE(contains(made, f)) << f << "\n" << made;
+    EXPECT_FALSE(std::filesystem::exists(dir / "made" / "cases" / "k2" / f)) << f;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "made" / "cases" / "k2" / "VORK_DEF.DAT"));
+  EXPECT_EQ(shell(python_cmd() + scripts + "/collect.py made > collect.out 2>&1"), 1);
+  EXPECT_TRUE(contains(read_file(dir / "collect.out"), "0 of 3 cases complete"))
+      << read_file(dir / "collect.out");
+
+  // Run from that template, and stopped while its first case runs: the cases it did not end
+  // are failed, and `--failed` ends them.
+  const auto set = dir / "stopped";
+  const std::string command = "exec " + run_command("--table three.csv --template done --set " +
+                                                    shell_quote(set.string()) + " --jobs 1") +
+                              " > stopped.out 2>&1";
+  const pid_t run = fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!program_runs_under(set / "cases") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ::kill(run, SIGTERM);
+  int raw = 0;
+  ASSERT_EQ(waitpid(run, &raw, 0), run);
+  EXPECT_FALSE(program_runs_under(set / "cases"));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM) << read_file(dir / "stopped.out");
+  const auto table = results_table(set / "results.csv");
+  ASSERT_EQ(table.size(), 3u) << read_file(dir / "stopped.out");
+  int complete = 0;
+  for (const auto& [name, row] : table) {
+    const bool ended =
+        std::filesystem::exists(set / "local-tasks" / "claims" / name / "ended");
+    if (row.at("status") == "complete") ++complete;
+    EXPECT_TRUE(row.at("status") != "complete" || ended) << name;
+  }
+  EXPECT_LT(complete, 3);
+  EXPECT_EQ(shell(run_command("--set " + shell_quote(set.string()) +
+                              " --failed > again.out 2>&1")),
+            0)
+      << read_file(dir / "again.out");
+}
+
+// SIGTERM, SIGHUP and SIGINT to `run`'s process alone, as a case's program starts and while
+// cases run: `run` ends only once every program of the set has ended, names the signal and the
+// cases left, and `run --failed` completes the set at once.
+TEST(LoadCaseSet, AStopOfRunEndsItsProgramsAndFailedCompletesTheSet) {
+  TempDir dir;
+  write_file(dir / "six.csv",
+             "case,hs,fft_power\ns1,2.0,11\ns2,3.0,11\ns3,4.0,11\ns4,2.5,11\ns5,3.5,11\n"
+             "s6,1.5,11\n");
+  int trial = 0, stopped = 0;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (const int delay_ms : {0, 150}) {
+      SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << delay_ms << " ms");
+      const auto set = dir / ("set" + std::to_string(++trial));
+      const std::string command =
+          "exec " + run_command("--table six.csv --set " + shell_quote(set.string()) +
+                                " --jobs 2") +
+          " > stop.out 2>&1";
+      const pid_t run = fork();
+      ASSERT_GE(run, 0);
+      if (run == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!program_runs_under(set / "cases") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      ::kill(run, signal);
+      int raw = 0;
+      ASSERT_EQ(waitpid(run, &raw, 0), run);
+      EXPECT_FALSE(program_runs_under(set / "cases"));
+      const std::string out = read_file(dir / "stop.out");
+      if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) continue;  // it had ended every case
+      ++stopped;
+      EXPECT_EQ(WEXITSTATUS(raw), 128 + signal) << out;
+      const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
+      EXPECT_TRUE(contains(out, std::string("run: stopped by ") + name)) << out;
+      EXPECT_TRUE(contains(out, "left unfinished")) << out;
+      const std::string again = run_command("--set " + shell_quote(set.string()) +
+                                            " --failed > again.out 2>&1");
+      EXPECT_EQ(shell(again), 0) << read_file(dir / "again.out");
+      const auto table = results_table(set / "results.csv");
+      ASSERT_EQ(table.size(), 6u);
+      for (const auto& [name, row] : table)
+        EXPECT_EQ(row.at("status"), "complete") << name << ": " << row.at("reason");
+    }
+  // (a run may end every case before a signal that comes late; most are stopped on the way)
+  EXPECT_GE(stopped, 3);
+}
+
+// Another case's files in a case of a complete set: its export (and sums) alone, or every file
+// of it, status file and all. The case is failed, its cells never the other case's. A sums
+// file whose up-crossings are changed by hand is not taken: the cells are those of the samples.
+TEST(LoadCaseCollector, AnotherCasesFilesFailTheCaseAndDamagedCrossingsAreNotTaken) {
+  TempDir dir;
+  const std::string scripts = shell_quote(kLoadCases.string());
+  write_file(dir / "cases.csv", "case,fft_power,heading\nc1,9,0\nc2,9,90\n");
+  ASSERT_EQ(shell(python_cmd() + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  for (const char* c : {"c1", "c2"})
+    ASSERT_EQ(shell(python_cmd() + scripts + "/run_case.py set/cases/" + c + " " +
+                    shell_quote(VORK_BINARY_DIR) + " > /dev/null"),
+              0);
+  ASSERT_EQ(shell(python_cmd() + scripts + "/collect.py set > /dev/null"), 0);
+  const auto truth = results_table(dir / "set" / "results.csv");
+  ASSERT_EQ(truth.at("c1").at("reason"), "");
+  const std::string sums = read_file(dir / "set" / "cases" / "c1" / "s_DEMO_001.sta");
+  // the up-crossings of record 4, the last field of its line
+  const std::size_t line = sums.find("\n        4 ");
+  ASSERT_NE(line, std::string::npos) << sums;
+  const std::size_t end = sums.find('\n', line + 1), field = sums.rfind(' ', end) + 1;
+  std::string one_digit = sums, huge = sums;
+  one_digit[end - 1] = one_digit[end - 1] == '9' ? '0' : one_digit[end - 1] + 1;
+  huge.replace(field, end - field, "1E20");
+  const struct {
+    const char* name;
+    std::string damage;  // a shell command in the damaged set's folder
+    const char* reason;  // the start of c1's reason; "" where c1 stays complete
+  } damages[] = {
+      {"c2's export", "cp cases/c2/s_DEMO_001.* cases/c1/", "results unreadable: "},
+      {"c2's data and information files, c1's sums",
+       "cp cases/c2/s_DEMO_001.tda cases/c2/s_DEMO_001.txt cases/c1/", "results unreadable: "},
+      {"every file of c2", "cp cases/c2/* cases/c1/", "no status file of its own"},
+      {"c2's status file", "cp cases/c2/case-status.json cases/c1/", "no status file of its own"},
+      {"a digit of the crossings", "", "statistics from the samples: "},
+      {"crossings of 1E20", "", "statistics from the samples: "},
+  };
+  int k = 0;
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string copy = "damaged" + std::to_string(++k);
+    ASSERT_EQ(shell("cp -a set " + copy), 0);
+    if (k == 5) write_file(dir / copy / "cases" / "c1" / "s_DEMO_001.sta", one_digit);
+    if (k == 6) write_file(dir / copy / "cases" / "c1" / "s_DEMO_001.sta", huge);
+    if (!d.damage.empty()) {
+      ASSERT_EQ(shell("cd " + copy + " && " + d.damage), 0);
+    }
+    shell(python_cmd() + scripts + "/collect.py " + copy + " > collect.out 2>&1");
+    const auto table = results_table(dir / copy / "results.csv");
+    const auto& c1 = table.at("c1");
+    EXPECT_EQ(c1.at("reason").rfind(d.reason, 0), 0u) << c1.at("reason");
+    if (std::string(d.reason).starts_with("statistics")) {
+      EXPECT_EQ(c1.at("status"), "complete");
+      for (const auto& [column, cell] : truth.at("c1")) {
+        if (column != "reason") {
+          EXPECT_EQ(c1.at(column), cell) << column;
+        }
+      }
+    } else {
+      EXPECT_EQ(c1.at("status"), "failed");
+      for (const auto& [column, cell] : c1) {
+        if (column.find(" mean [") != std::string::npos) {
+          EXPECT_EQ(cell, "") << column;
+        }
+      }
+    }
+    ASSERT_EQ(table.count("c2"), 1u) << read_file(dir / "collect.out");
+    // (c2's cells: the columns of c1's own series names stay blank in c2's row)
+    for (const auto& [column, cell] : truth.at("c2")) {
+      if (cell.empty()) continue;
+      const auto got = table.at("c2").find(column);
+      EXPECT_TRUE(got != table.at("c2").end() && got->second == cell) << column;
+    }
   }
 }
 

@@ -309,5 +309,30 @@ TEST(BargeRadiation, ATableThatDoesNotIntegrateToZeroIsWarnedAbout) {
               0.002 * table_b);
 }
 
+// A time delay of the retardation table far below the run's step (1E-30 s, a value in another
+// unit or a slip) would give the run no radiation memory: the run refuses it before its first
+// step, naming the table's body, TIMDEL and the run's step; 1E-3 of the step is still taken.
+TEST(BargeRadiation, ATimeDelayFarBelowTheRunsStepIsRefused) {
+  for (const char* timdel : {"1E-30", "1E-4", "5E-4"}) {
+    SCOPED_TRACE(timdel);
+    std::string system = kDemo;
+    const std::size_t at = system.find("' time delay between the values [s]\n0.5\n");
+    ASSERT_NE(at, std::string::npos);
+    system.replace(at + 36, 4, std::string(timdel) + "\n");
+    const MovedRun r = run_moved(8.0, 0.5, system);
+    ASSERT_EQ(r.keplan.status, 0) << r.keplan.output;
+    const bool refused = std::string(timdel) != "5E-4";
+    EXPECT_EQ(r.ruvota.status != 0, refused) << r.print.substr(0, 0);
+    EXPECT_EQ(has(r.print, "*** ERROR, RETA FUNC of body BARGE: TIMDEL, the step of its "
+                           "retardation table,"),
+              refused)
+        << r.print.substr(r.print.size() > 4000 ? r.print.size() - 4000 : 0);
+    if (refused) {
+      EXPECT_TRUE(has(r.print, "below a thousandth of the run's time step 0.5000E+00 s:"));
+      EXPECT_FALSE(has(r.print, "TIME STEP NUMBER"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -472,5 +472,62 @@ TEST(PelgirRun, SystemFileThatCannotBeWrittenKeepsItsLastVersion) {
   EXPECT_TRUE(std::filesystem::is_directory(temp));
 }
 
+// The run parameters the moored barge's README adds to `ruvota.runpar` for the slow drift from
+// the QTF: the backquoted "key = value /" lines of its sentence on `slow_drift_source`.
+std::vector<std::string> readme_qtf_recipe() {
+  const std::string page = read_file(example_file("README.md"));
+  const std::size_t from = page.find("asks for the QTF (");
+  const std::size_t to = page.find(')', from);
+  std::vector<std::string> lines;
+  for (std::size_t a = page.find('`', from); a != std::string::npos && a < to;
+       a = page.find('`', a + 1)) {
+    const std::size_t b = page.find('`', a + 1);
+    const std::string item = page.substr(a + 1, b - a - 1);
+    if (item.find(" = ") != std::string::npos && item.ends_with(" /")) lines.push_back(item);
+    a = b;
+  }
+  return lines;
+}
+
+// The README's road of the slow drift from the QTF, as it writes it, on the example's own files:
+// pelgir's WAMIT import, keplan's `static.cmd`, ruvota on `ruvota.runpar` (2^11 steps) with the
+// README's lines. It runs and takes the QTF; without the line of the frequency variation the
+// run ends with the message that names the key and the option that serves.
+TEST(PelgirRun, TheReadmesRecipeOfTheSlowDriftFromTheQtfRunsAsWritten) {
+  const std::vector<std::string> recipe = readme_qtf_recipe();
+  ASSERT_EQ(recipe.size(), 2u);
+  EXPECT_EQ(recipe[0], "slow_drift_source = 2 /");
+  TempDir dir;
+  for (const char* f : {"barge.out", "sys-DEMO.dat", "barge.9", "barge.12d", "static.cmd"})
+    std::filesystem::copy_file(example_file(f), dir / f);
+  write_file(dir / "VORK_DEF.DAT", read_file(example_file("pelgir.VORK_DEF.DAT")));
+  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir-wamit.answers")),
+                             {{"VORK_GPGS_SCREEN", "none"}});
+  ASSERT_EQ(p.status, 0) << tail(p.output);
+  write_file(dir / "VORK_DEF.DAT", read_file(example_file("VORK_DEF.DAT")));
+  const auto k = run_program(VORK_KEPLAN, {}, "");
+  ASSERT_EQ(k.status, 0) << tail(k.output);
+  write_file(dir / "VORK_DEF.DAT", read_file(example_file("ruvota-batch.VORK_DEF.DAT")));
+  const std::string runpar = runpar_with({"power_of_2_fft = 11"});
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "as written" : "without its second line");
+    std::string text = runpar;
+    for (std::size_t i = 0; i < (whole ? recipe.size() : 1); ++i) text += recipe[i] + "\n";
+    write_file(dir / "ruvota.runpar", text);
+    const auto r = run_program(VORK_RUVOTA, {}, "");
+    const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+    if (whole) {
+      EXPECT_EQ(r.status, 0) << tail(print);
+      EXPECT_NE(print.find("QTF, QUADRATIC TRANSFER FUNCTION"), std::string::npos);
+    } else {
+      EXPECT_NE(r.status, 0);
+      EXPECT_NE(print.find("short crested seas is not allowed"), std::string::npos) << tail(print);
+      EXPECT_NE(print.find("qtf_frequency_variation = 1, the diagonal with Newman's method"),
+                std::string::npos)
+          << tail(print);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -48,6 +48,16 @@ std::string export_file_name(FCStr info_name, const char* ext) {
   return base + ext;
 }
 
+// `crc` (CRC-32, the polynomial of zlib's and of PNG's) carried on over `text`.
+uint32_t crc32_on(uint32_t crc, const std::string& text) {
+  crc = ~crc;
+  for (const unsigned char c : text) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 }  // namespace
 
 std::string direct_access_name(FCStr info_name) { return export_file_name(info_name, ".tda"); }
@@ -83,8 +93,11 @@ bool write_export_ends(int32_t info_unit, const DirectAccessExport& exp) {
   info.put(r.clear().A("** Number of series :").I(exp.records, 5));
   if (exp.id_high || exp.id_low) info.put("** Export identifier : " + id);
   const int64_t bytes = int64_t{4} * exp.samples * exp.records;
+  char crc_text[12];
+  std::snprintf(crc_text, sizeof crc_text, "%08x", exp.sums_crc);
   sums.put("** Export identifier : " + id + "  Records : " + std::to_string(exp.records) +
-           "  Samples : " + std::to_string(exp.samples) + "  Bytes : " + std::to_string(bytes));
+           "  Samples : " + std::to_string(exp.samples) + "  Bytes : " + std::to_string(bytes) +
+           "  CRC : " + crc_text);
   return info.ok() && sums.ok();
 }
 
@@ -145,6 +158,7 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
     // (a record of fewer than six words has no room for the identifier: the export has none)
     if (n >= kIdentifiedMinSamples) draw_export_identifier(exp);
     exp.samples = n;
+    exp.sums_crc = 0;
     int32_t status = 0;
     // Written under its temporary name, which the export renames once the file is whole.
     OPEN_FILE_UNIT(FCStr(fio::begin_temporary(name)), da, kOpenStatusUnknown, kOpenAccessDirect,
@@ -222,6 +236,7 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
       .PE(1, ss.mean, kSumWidth, kSumDigits, kSumExponent)
       .PE(1, ss.variance, kSumWidth, kSumDigits, kSumExponent).I(ss.up_crossings, kCrossingsWidth);
   sums.put(r);
+  exp.sums_crc = crc32_on(exp.sums_crc, r.str() + "\n");
   // Record 1, the information record, counts the records written so far; the rest of the
   // record is zero.
   const float head[6] = {static_cast<float>(n), static_cast<float>(record), dt, start,

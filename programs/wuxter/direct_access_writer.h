@@ -62,6 +62,9 @@ struct DirectAccessExport {
   // The export identifier in two parts below 2**24, so that each is a whole number a 4-byte real
   // holds exactly (words 5 and 6 of record 1); never both zero.
   uint32_t id_high = 0, id_low = 0;
+  // The CRC-32 of the sums file's record lines written so far (each line with its newline), so
+  // that a reader can tell a record line changed after the export from one wuxter wrote.
+  uint32_t sums_crc = 0;
 };
 
 // A new export identifier (the parts of `exp`): from the clock, the process and a count, so that
@@ -72,7 +75,8 @@ std::string export_identifier_text(const DirectAccessExport& exp);
 
 // The last lines of an export of `exp` once its every series is written: the information file's
 // (open on info_unit) "** Number of series :" and "** Export identifier :", the sums file's (on
-// info_unit + 2) "** Export identifier : <id>  Records : <R>  Samples : <N>  Bytes : <R N 4>".
+// info_unit + 2) "** Export identifier : <id>  Records : <R>  Samples : <N>  Bytes : <R N 4>
+// CRC : <crc32 of its record lines>".
 // False when a line cannot be written.
 bool write_export_ends(int32_t info_unit, const DirectAccessExport& exp);
 

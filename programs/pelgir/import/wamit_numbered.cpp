@@ -6,7 +6,6 @@
 #include "programs/pelgir/import/wamit_numbered.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "frame/defaults.h"
 #include "frame/print_file.h"
 #include "platform/fio/format.h"
+#include "platform/fio/parse.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/wamit_detail.h"
@@ -51,15 +51,10 @@ struct NumberedFile {
   std::vector<std::string> text;
 };
 
-// A number of a row: the whole item read, finite.
+// A number of a row: the whole item read, a decimal number (a "D" exponent too; no hexadecimal
+// form), finite.
 bool number(std::string_view item, double& v) {
-  std::string t(item);
-  for (char& c : t)
-    if (c == 'D' || c == 'd') c = 'E';
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtod(t.c_str(), &end);
-  return end && *end == '\0' && end != t.c_str() && errno != ERANGE && std::isfinite(v);
+  return fio::parse_real(item, v, true) && std::isfinite(v);
 }
 
 // Reads `name`: -1 after the message of a row that does not read (a value that is not a

@@ -439,6 +439,14 @@ TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
        "Run parameter 'dynamic_line_axial_damping' = 1-2=0.3 : item '1-2=0.3' is not "
        "body:element=value",
        nullptr, "dynamic_line_axial_damping = 1-2=0.3\n"},
+      {"all", false,
+       "Run parameter 'dynamic_line_axial_damping' = 1:1=0.5,1:1=0.7 : item '1:1=0.7' gives the "
+       "line 1:1 a second value",
+       nullptr, "dynamic_line_axial_damping = 1:1=0.5,1:1=0.7\n"},
+      {"all", false,
+       "Run parameter 'dynamic_line_axial_damping' = 0x1 : item '0x1' is neither a value for "
+       "every line nor body:element=value",
+       nullptr, "dynamic_line_axial_damping = 0x1\n"},
       {"1:1 1:2", false,
        "Run parameter 'dynamic_line_normal_added_mass' = 1:3=2 : item 1:3 names no dynamic "
        "mooring line of the run",

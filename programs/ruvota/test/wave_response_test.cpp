@@ -786,6 +786,19 @@ TEST(BargeInWaves, WamitRoadTakesItsSlowDriftOnce) {
   EXPECT_NE(read_file(dir / "prd-DEMO-A1.lis").find("'slow_drift_source' = 4 : allowed are 1 to 3"),
             std::string::npos)
       << read_file(dir / "prd-DEMO-A1.lis");
+  // The QTF under the cosine series (the key's method 4): refused, naming that method and the
+  // ones that serve, as the key counts them.
+  const auto cosine = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12",
+                                                           "wave_method = 4"}) +
+                                              "number_simulation_steps = 4096\n"
+                                              "slow_drift_source = 2 /\n",
+                                    .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
+  EXPECT_NE(cosine.status, 0);
+  EXPECT_NE(read_file(dir / "prd-DEMO-A1.lis")
+                .find("which wave_method = 4 does not do: choose wave_method = 2 or 3 (the sea "
+                      "by FFT)"),
+            std::string::npos)
+      << read_file(dir / "prd-DEMO-A1.lis");
 }
 
 // The phase of the barge's heave against the wave elevation stored at the origin must not

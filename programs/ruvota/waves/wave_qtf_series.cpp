@@ -279,6 +279,11 @@ void WAVQTF(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents
     fio::write_record(lpu, r.str());
     r.clear().X(5).A("short crested seas is not allowed");
     fio::write_record(lpu, r.str());
+    // the QTF of single directions gives no force between two directions of the sea; the
+    // diagonal taken as a drift table does
+    fio::write_record(lpu, "     (the body's QTF is of single directions): the run parameter");
+    fio::write_record(lpu, "     qtf_frequency_variation = 1, the diagonal with Newman's method,");
+    fio::write_record(lpu, "     serves a short crested sea; or a long crested sea (one direction)");
     return fail(100);
   }
   SHIFT_TRF_PHASE_TO_POINT(body.g, body.depth, body.x, body.y, sea.nwasp, sea.ndir, sea.dirs,

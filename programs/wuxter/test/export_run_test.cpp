@@ -209,9 +209,14 @@ TEST_F(ExportRun, DirectAccessExportReadsBack) {
   EXPECT_EQ(txt[txt.size() - 2], "** Number of series :   10");
   EXPECT_EQ(txt.back(), "** Export identifier : " + std::string(id));
   // The sums file ends with the same identifier, the records, samples and bytes of the data.
-  EXPECT_EQ(lines_of(read_file(dir_ / "s_TEST_001.sta")).back(),
-            "** Export identifier : " + std::string(id) + "  Records : 10  Samples : 100  Bytes : " +
-                std::to_string(bytes.size()));
+  // (and the CRC-32 of its record lines, which the collector of the load-case sets checks)
+  const std::string tie = lines_of(read_file(dir_ / "s_TEST_001.sta")).back();
+  const std::string head = "** Export identifier : " + std::string(id) +
+                           "  Records : 10  Samples : 100  Bytes : " +
+                           std::to_string(bytes.size()) + "  CRC : ";
+  EXPECT_EQ(tie.substr(0, head.size()), head);
+  EXPECT_EQ(tie.size(), head.size() + 8) << tie;
+  EXPECT_EQ(tie.find_first_not_of("0123456789abcdef", head.size()), std::string::npos) << tie;
   // The files of item 8 are those the Outputs table of docs/wuxter.md names for it.
   std::set<std::string> listed, written;
   const std::string page =
