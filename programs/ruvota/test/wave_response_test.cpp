@@ -53,6 +53,12 @@ std::string long_crested(std::string sys) {
   return at == std::string::npos ? sys : sys.replace(at, 10, "\n23 0 0 0\n");
 }
 
+// The static commands of a run in the waves alone: the equilibrium without wind and current, its
+// print and the initial condition file.
+constexpr const char* kWavesAloneStatics =
+    "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
+    "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n";
+
 // The static program on sys-TEST.dat with the batch commands `commands`, then the time-domain
 // program unattended on `runpar`. Both must end normally.
 void run_chain(const TempDir& dir, const std::string& sys, const std::string& commands,
@@ -233,8 +239,7 @@ MeanAndError batch_mean(const std::vector<float>& x, int batches) {
 TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
   TempDir dir;
   run_chain(dir, read_file(example_file("sys-DEMO.dat")),
-            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+            kWavesAloneStatics,
             runpar_with({"power_of_2_fft = 14"}));
   if (HasFatalFailure()) return;
   const double expected = static_body_force(read_file(dir / "psc-TEST-A1.lis"), 15, 1);
@@ -283,8 +288,7 @@ TEST(BargeInWaves, DriftTableHoldsItsLastValueAboveItsLastFrequency) {
   const std::string sys = drift_table_cut(long_crested(read_file(example_file("sys-DEMO.dat"))), 6);
   ASSERT_NE(sys.find("\n5 6 1\n"), std::string::npos);
   run_chain(dir, sys,
-            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+            kWavesAloneStatics,
             runpar_with({"power_of_2_fft = 12"}));
   if (HasFatalFailure()) return;
   const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, 1, 1);
@@ -353,8 +357,7 @@ TEST(BargeInWaves, AShortSeaAboveTheDriftTableGivesBothProgramsOneDrift) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     run_chain(dir, c.sys,
-              "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-              "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+              kWavesAloneStatics,
               runpar_with({"power_of_2_fft = 12"}));
     if (HasFatalFailure()) return;
     const std::string psc = read_file(dir / "psc-TEST-A1.lis");
@@ -455,8 +458,7 @@ TEST(BargeInWaves, BatchRunTakesTheAverageDriftForceOfTheInitialPosition) {
     SCOPED_TRACE(sea.name);
     TempDir dir;
     run_chain(dir, sea.sys,
-              "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-              "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+              kWavesAloneStatics,
               sea.runpar);
     if (HasFatalFailure()) return;
     const std::string print = read_file(dir / "prd-TEST-A1.lis");

@@ -859,18 +859,33 @@ class WavePregeneration {
     return true;
   }
 
+  // The work arrays of initial_drift for the drift table d, from scratch; false (traced with
+  // l0, l0 + 5 or l0 + 10) when one cannot be had.
+  struct InitialDriftWork {
+    float *s = nullptr, *uwork = nullptr, *dbar = nullptr;
+  };
+  bool initial_drift_work(ScratchArrays& scratch, const BodyCoefficientTables& d, int32_t l0,
+                          InitialDriftWork& w) {
+    w.s = scratch.reals(780, mean_drift_spectrum_words(), ierr_);
+    if (failed(l0)) return false;
+    w.uwork = scratch.reals(781, mean_drift_direction_words(d), ierr_);
+    if (failed(l0 + 5)) return false;
+    w.dbar = scratch.reals(782, mean_drift_frequency_words(d), ierr_);
+    return !failed(l0 + 10);
+  }
+
   // WAVF2A of code icode for body b at its initial heading, sea 1 (wind sea) or 2 (swell), on
-  // the drift table d's coefficients `table` of one degree of freedom; s, uwork and dbar its
-  // work, dhead its heading step, `beyond` (may be null) the part from above the table.
+  // the drift table d's coefficients `table` of one degree of freedom, in the work w; dhead its
+  // heading step, `beyond` (may be null) the part from above the table.
   void initial_drift(int32_t icode, int32_t b, int32_t sea, const BodyCoefficientTables& d,
-                     const float* table, float* s, float* uwork, float* dbar, float dhead,
-                     float& f, float& df, float& tp, float* beyond) {
+                     const float* table, const InitialDriftWork& w, float dhead, float& f,
+                     float& df, float& tp, float* beyond) {
     const bool fft = metwav_ == kFftWaves;
     const int32_t nfreq = fft ? nf_ : sip_[kNwt1];
     const float dw = fft ? f760_[kFftStep - 1] : f767_[kCosineWindSeaStep - 1];
     WAVF2A(icode, 1, regular_ ? ikey_[kIrew] : 0, irregular_ ? ikey_[kIirw] : 0, sea, nregwa_,
            reg_values_, irrec_, sea == 1 ? wind_params_ : swell_params_,
-           sea == 1 ? wind_dirs_ : swell_dirs_, nfreq, s, dw, uwork, dbar, d.ndir, d.nfreq,
+           sea == 1 ? wind_dirs_ : swell_dirs_, nfreq, w.s, dw, w.uwork, w.dbar, d.ndir, d.nfreq,
            d.dirs, d.freqs, table, g_, placement(b)[5], dhead, f, df, tp, lpu_, ierr_, beyond);
   }
 
@@ -889,12 +904,8 @@ class WavePregeneration {
       const bool sway = st[static_cast<StatusWord>(kDriftForceStatus + 2)] == 1;
       if (d.nfreq < 1 || !(surge || sway)) continue;
       ScratchArrays scratch(ws_);
-      float* s = scratch.reals(780, mean_drift_spectrum_words(), ierr_);
-      if (failed(630)) return false;
-      float* uwork = scratch.reals(781, mean_drift_direction_words(d), ierr_);
-      if (failed(635)) return false;
-      float* dbar = scratch.reals(782, mean_drift_frequency_words(d), ierr_);
-      if (failed(640)) return false;
+      InitialDriftWork work;
+      if (!initial_drift_work(scratch, d, 630, work)) return false;
       FText<8> name;
       int32_t ns = 0;
       NS_GET_ID(b, name, 1, ns);
@@ -905,8 +916,7 @@ class WavePregeneration {
         for (int32_t i = 1; i <= 2; ++i) {
           if (!(i == 1 ? surge : sway)) continue;
           float f = 0.0f, df = 0.0f, above = 0.0f, tp = sea == 1 ? tp1_ : tp2_;
-          initial_drift(kDriftForce, b, sea, d, d.table(i), s, uwork, dbar, 0.0f, f, df, tp,
-                        &above);
+          initial_drift(kDriftForce, b, sea, d, d.table(i), work, 0.0f, f, df, tp, &above);
           if (failed(650)) return false;
           if (i == (surge ? 1 : 2)) warn_drift_table_below_peak(name, kGroup, last, tp, lpu_);
           force[i - 1] += f;
@@ -927,12 +937,8 @@ class WavePregeneration {
       if (!(m1 == 1 || (m1 == 2 && (m2 == 2 || m2 == 3)))) continue;
       const BodyCoefficientTables d = drift_table(b);
       ScratchArrays scratch(ws_);
-      float* s = scratch.reals(780, mean_drift_spectrum_words(), ierr_);
-      if (failed(600)) return false;
-      float* uwork = scratch.reals(781, mean_drift_direction_words(d), ierr_);
-      if (failed(605)) return false;
-      float* dbar = scratch.reals(782, mean_drift_frequency_words(d), ierr_);
-      if (failed(610)) return false;
+      InitialDriftWork work;
+      if (!initial_drift_work(scratch, d, 600, work)) return false;
       fio::blank(lpu_, 2);
       fio::Rec r;
       r.X(5).A("AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION FOR").A(" BODY NUMBER = ").I(b, 5);
@@ -956,8 +962,7 @@ class WavePregeneration {
           if (st[static_cast<StatusWord>(kDriftForceStatus + i)] != 1) continue;
           float f = 0.0f, df = 0.0f;
           float tp = sea == 1 ? tp1_ : tp2_;
-          initial_drift(m2, b, sea, d, d.table(i), s, uwork, dbar, rec677[12 + i - 1], f, df, tp,
-                        nullptr);
+          initial_drift(m2, b, sea, d, d.table(i), work, rec677[12 + i - 1], f, df, tp, nullptr);
           if (failed(620)) return false;
           r.clear().X(5).I(i, 3).X(5).E(f, 12, 5).X(2);
           if (m2 != 1) r.E(df, 12, 5);
