@@ -8,6 +8,7 @@
 
 #include "dynamics/body_state.h"
 #include "dynamics/euler_step.h"
+#include "environment/wave_drift.h"
 #include "forces/coupling_dispatch.h"
 #include "forces/external_forces.h"
 #include "forces/positioning_force.h"
@@ -338,6 +339,69 @@ void report_static_specified_forces(const EvaluationState& e, int32_t lpu) {
   }
 }
 
+// The name of body ib.
+FText<8> body_name(int32_t ib) {
+  FText<8> name;
+  int32_t st = 0;
+  NS_GET_ID(ib, name, 1, st);
+  return name;
+}
+
+// The warnings of each DP body whose PID system holds nothing in an axis it allocates.
+void report_dp_axes_without_gains(const EvaluationState& e, int32_t lpu) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  const int32_t* on = a.present(kDpOnArray) ? a.ints_or_null(kDpOnArray) : nullptr;
+  if (!on || !a.present(kKdyn) || !a.present(kRdyn)) return;
+  for (int32_t ib = 1; ib <= key[kNbdy]; ++ib) {
+    if (on[ib - 1] != 1) continue;
+    const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
+    const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
+    const DpRecord<const int32_t, float> dp =
+        dp_record(status, body, a.ints_or_null(kKdyn), a.reals_or_null(kRdyn));
+    warn_dp_axes_without_gains(dp, body_name(ib), lpu);
+  }
+}
+
+// The warnings of each body's drift table against the irregular sea, at the body's heading as
+// the analysis starts: a table that stops below the sea's peak frequency, and a horizontal mean
+// drift that comes for more than kDriftBeyondTableShare from above the table's last frequency,
+// where its last coefficients are held.
+void report_drift_beyond_tables(const EvaluationState& e, int32_t lpu) {
+  const StaticForceCall& c = e.call;
+  if (!c.drift || !c.state) return;
+  for (std::size_t b = 0; b < e.drift.size(); ++b) {
+    const DriftStepInput& in = e.drift[b];
+    if (in.iirw < 1 || !in.dof_flags || !in.s || in.ndrfrq < 1) continue;
+    const int32_t ib = static_cast<int32_t>(b) + 1;
+    const FText<8> name = body_name(ib);
+    const bool diagonal = e.qtf_drift.size() > b && e.qtf_drift[b].nfreq > 0;
+    const FCStr group = diagonal ? FCStr("QTF's diagonal") : FCStr("WAVE FREQ DRIF");
+    const float heading = static_cast<float>(body_state_block(c.state, ib)[kStateYaw]);
+    const float last = in.drfrq[in.ndrfrq - 1];
+    const bool swell = in.swell.spectrum != nullptr;
+    bool told = false;
+    float force[2] = {0, 0}, beyond[2] = {0, 0};  // surge and sway
+    for (int32_t k = 0; k < 2; ++k) {
+      if (in.dof_flags[k] != 1 || !in.drcoef[k]) continue;
+      for (int32_t part = 1; part <= (swell ? 2 : 1); ++part) {
+        const DriftSeaPart& sea = part == 1 ? in.wind_sea : in.swell;
+        float f = 0, df = 0, above = 0, tp = 0;
+        int32_t st = 0;
+        WAVF2A(kDriftForce, in.imeth, 0, in.iirw, part, in.nrew, in.regw, in.irrec, sea.spectrum,
+               sea.spreading, in.nfreq, in.s, in.dw, in.uwork, in.dbar, in.ndrdir, in.ndrfrq,
+               in.drdir, in.drfrq, in.drcoef[k], in.grav, heading, 0.0f, f, df, tp, lpu, st,
+               &above);
+        if (st != 0) return;  // the sum says so where it takes the drift
+        if (!told) warn_drift_table_below_peak(name, group, last, tp, lpu);
+        told = true;
+        force[k] += f, beyond[k] += above;
+      }
+    }
+    warn_drift_beyond_table(name, group, force, beyond, last, lpu);
+  }
+}
+
 }  // namespace
 
 bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
@@ -467,6 +531,9 @@ void prepare_static_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t 
   report_static_specified_forces(e, lpu);
   hold_damping_tables(e);
   bind_call(e);
+  report_dp_axes_without_gains(e, lpu);
+  bind_environment(e);
+  report_drift_beyond_tables(e, lpu);
   if (!e.installers_called) {
     install_static_force_routines();
     e.installers_called = true;

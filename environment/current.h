@@ -170,6 +170,9 @@ void CURMOD_LEVELS(int32_t n, float* zout, int32_t nmax, int32_t& ierr);
 // Evaluation
 // ---------------------------------------------------------------------------------------------
 
+// Whether the current of the run changes in time (a fluctuating current condition).
+bool current_varies_in_time();
+
 // GET_CURRENT: the current velocity (u, v, w) in global axes at the point (x, y, z) and time t.
 // ierr in/out: callers pass 0; negative on failure, when u, v, w are not written.
 void GET_CURRENT(float x, float y, float z, float t, float& u, float& v, float& w,

@@ -243,6 +243,8 @@ void ekman(const CurrentModel& m, float z, float* vel, int32_t& ierr) {
 
 }  // namespace
 
+bool current_varies_in_time() { return rt().state<CurrentModel>().imodel == kFluctuatingCurrent; }
+
 void GET_CURRENT(float x, float y, float z, float t, float& u, float& v, float& w,
                  int32_t& ierr) {
   CurrentModel& m = rt().state<CurrentModel>();

@@ -3,7 +3,9 @@
 // averaged over the spread directions (parametric spectra) or taken per table direction
 // (numeric spectra). The heading derivative evaluates the force again at shifted headings;
 // the spectrum of the sea is the same at every heading, and a parametric sea's force of each
-// table direction alone is made once per sea and table (DriftWork::Unidirectional).
+// table direction alone is made once per sea and table (DriftWork::Unidirectional). Above the
+// table's last frequency its last coefficients hold (drift_table_frequency), as in the time
+// domain's drift series; below its first the first interval is continued.
 #include "environment/wave_drift.h"
 
 #include <algorithm>
@@ -63,6 +65,7 @@ struct DriftWork {
     float p[6] = {};
     std::vector<float> drdir, drfrq, drcoef;
     std::vector<float> force;  // G_j per table direction
+    std::vector<float> beyond;  // the part of G_j above the table's last frequency
     bool peak = false;         // the spectrum has a positive value, whose period is tchar
     float tchar = 0;
   };
@@ -149,6 +152,19 @@ bool integrate(int32_t n, const float* x, float* f, int32_t imeth, int32_t ipri,
   return st == 0;
 }
 
+// The part of the integral of f over the grid x from the frequencies above `last`: f taken as 0
+// at and below it (f is overwritten there).
+bool integrate_beyond(int32_t n, const float* x, float* f, float last, int32_t imeth,
+                      int32_t ipri, float& result) {
+  result = 0.0f;
+  bool any = false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (x[i] <= last) f[i] = 0.0f;
+    else any = true;
+  }
+  return !any || integrate(n, x, f, imeth, ipri, result);
+}
+
 // The peak period of values v (stride apart) over the grid: from the first strict maximum
 // above 0; tchar unchanged when no value is positive.
 void peak_period(int32_t n, const float* v, int64_t stride, const float* grid, float& tchar) {
@@ -198,6 +214,7 @@ const DriftWork::Unidirectional* unidirectional_forces(DriftWork& w, const Drift
       u.drcoef.assign(c.drcoef, c.drcoef + table);
     }
     u.force.assign(static_cast<std::size_t>(ndrdir), 0.0f);
+    u.beyond.assign(static_cast<std::size_t>(ndrdir), 0.0f);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -210,8 +227,10 @@ const DriftWork::Unidirectional* unidirectional_forces(DriftWork& w, const Drift
   peak_period(n, raw.data(), 1, grid, tch);
   // The coefficients of each table direction at the grid's rising frequencies: LINT1's
   // interval found by a walk up the rising table instead of a halving at every frequency (the
-  // same interval, the same arithmetic); a table that does not rise goes through LINT1.
+  // same interval, the same arithmetic); a table that does not rise goes through LINT1. Above
+  // the table's last frequency its last coefficients hold (drift_table_frequency).
   const float* drfrq = c.drfrq;
+  const float last = ndrfrq >= 1 ? drfrq[ndrfrq - 1] : 0.0f;
   const bool rising = ndrfrq >= 2 && std::is_sorted(drfrq, drfrq + ndrfrq) &&
                       drfrq[0] < drfrq[ndrfrq - 1];
   for (int32_t j = 0; j < ndrdir; ++j) {
@@ -219,20 +238,22 @@ const DriftWork::Unidirectional* unidirectional_forces(DriftWork& w, const Drift
     int32_t below = 0;  // table frequencies at or below the last grid frequency
     for (int32_t i = 0; i < n; ++i) {
       float dbv = 0.0f;
+      const float wq = drift_table_frequency(grid[i], drfrq, ndrfrq);
       if (rising) {
         if (i > 0 && grid[i] < grid[i - 1]) below = 0;
-        while (below < ndrfrq && drfrq[below] <= grid[i]) ++below;
+        while (below < ndrfrq && drfrq[below] <= wq) ++below;
         const int32_t at = below == 0 ? 1 : below == ndrfrq ? ndrfrq - 1 : below;
         const float slope = (dbar[at] - dbar[at - 1]) / (drfrq[at] - drfrq[at - 1]);
-        dbv = dbar[at - 1] + slope * (grid[i] - drfrq[at - 1]);
+        dbv = dbar[at - 1] + slope * (wq - drfrq[at - 1]);
       } else {
         float slope = 0.0f;
-        LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
+        LINT1(drfrq, dbar, ndrfrq, wq, dbv, slope, ipri, st);
         if (st != 0) return nullptr;
       }
       s[i] = 2.0f * dbv * raw[i];
     }
     if (!integrate(n, grid, s, c.imeth, ipri, u.force[j])) return nullptr;
+    if (!integrate_beyond(n, grid, s, last, c.imeth, ipri, u.beyond[j])) return nullptr;
   }
   u.imeth = c.imeth, u.iwasp = c.iwasp, u.count = c.count, u.nfreq = c.nfreq;
   u.ndrdir = c.ndrdir, u.ndrfrq = c.ndrfrq, u.dw = c.dw, u.grav = c.grav;
@@ -247,6 +268,27 @@ const DriftWork::Unidirectional* unidirectional_forces(DriftWork& w, const Drift
 
 }  // namespace
 
+void warn_drift_table_below_peak(FCStr body, FCStr group, float last, float tpeak, int32_t lpu) {
+  if (!(tpeak > 0.0f) || !(last < kTwoPi / tpeak)) return;
+  fio::Rec r;
+  r.A(" *** WARNING, BODY ").A(body.trimmed()).A(" (group ").A(group.trimmed())
+      .A("): ITS DRIFT TABLE STOPS AT").F(last, 7, 3).A(" rad/s, BELOW THE SEA'S PEAK FREQUENCY")
+      .F(kTwoPi / tpeak, 7, 3).A(" rad/s; ABOVE IT THE LAST COEFFICIENTS ARE HELD");
+  line(lpu, r);
+}
+
+void warn_drift_beyond_table(FCStr body, FCStr group, const float* force, const float* beyond,
+                             float last, int32_t lpu) {
+  const float total = std::hypot(force[0], force[1]), above = std::hypot(beyond[0], beyond[1]);
+  if (!(above > kDriftBeyondTableShare * total)) return;
+  fio::Rec r;
+  r.A(" *** WARNING, BODY ").A(body.trimmed()).A(" (group ").A(group.trimmed()).A("):")
+      .F(total > 0.0f ? 100.0f * above / total : 100.0f, 6, 1)
+      .A(" % OF ITS HORIZONTAL MEAN WAVE DRIFT COMES FROM ABOVE THE TABLE'S LAST FREQUENCY")
+      .F(last, 7, 3).A(" rad/s, WHERE ITS LAST COEFFICIENTS ARE HELD");
+  line(lpu, r);
+}
+
 void check_drift_direction(int32_t ndir, const float* darr, float& dir, float eps, float dmax,
                            int32_t lpu, int32_t& ierr) {
   if (ndir == 1) return;
@@ -258,7 +300,7 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
             int32_t nfreq, float* s, float dw, float* uwork, float* dbar, int32_t ndrdir,
             int32_t ndrfrq, const float* drdir, const float* drfrq, const float* drcoef, float grav,
             float head, float dhead, float& fdrift, float& dfdhead, float& tchar, int32_t ipri,
-            int32_t& ierr) {
+            int32_t& ierr, float* beyond) {
   ierr = 0;
   if (icode == kDriftNothing) return;
   // The messages' records are made on the roads that print them only (a record reserves its
@@ -293,6 +335,7 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
   if (irew <= 0 && iirw <= 0) {
     fdrift = 0.0f;
     dfdhead = 0.0f;
+    if (beyond) *beyond = 0.0f;
     return;
   }
   if (irew > 0 && iirw > 0) {
@@ -346,6 +389,8 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
   const DriftWork::Unidirectional* uni = nullptr;  // a parametric sea's forces per direction
   float tch = tchar;
   float force[3] = {0.0f, 0.0f, 0.0f};
+  float tail = 0.0f;  // the part of force[0] above the table's last frequency
+  const float last = ndrfrq >= 1 ? drfrq[ndrfrq - 1] : 0.0f;
   int32_t n = 0;  // grid frequencies of the sea's spectrum
   for (int32_t k = 1; k <= icode; ++k) {
     const float delta = k == 1 ? -head : k == 2 ? -(head + dhead) : dhead - head;
@@ -366,10 +411,12 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
                               ipri, st);
         if (st != 0) return fail(200);
         float d = 0.0f, s1 = 0.0f, s2 = 0.0f;
-        LINT2(drdir, drfrq, drcoef, ndrdir, ndrdir, ndrfrq, 0, beta, kTwoPi / per, d, s1, s2, ipri,
-              st);
+        const float w = kTwoPi / per;
+        LINT2(drdir, drfrq, drcoef, ndrdir, ndrdir, ndrfrq, 0, beta,
+              drift_table_frequency(w, drfrq, ndrfrq), d, s1, s2, ipri, st);
         if (st != 0) return fail(200);
         fk += amp * amp * d;
+        if (k == 1 && w > last) tail += amp * amp * d;
         if (amp > amax) {
           amax = amp;
           tch = per;
@@ -388,6 +435,12 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
       UNDIR(ispr, nd, spread, 1, 1, ndrdir, drdir, uni->force.data(), 1, &fk, 1, uwork, ipri,
             st);
       if (st != 0) return fail(300);
+      if (k == 1 && beyond) {
+        nd = ndir;
+        UNDIR(ispr, nd, spread, 1, 1, ndrdir, drdir, uni->beyond.data(), 1, &tail, 1, uwork, ipri,
+              st);
+        if (st != 0) return fail(300);
+      }
     } else if (iwasp == kSpectrumNumeric) {
       // One spectrum per table direction, each with the coefficients at its own direction.
       const float* frq = p;
@@ -416,19 +469,24 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
         }
         for (int32_t i = 0; i < n; ++i) {
           float dv = 0.0f, s1 = 0.0f, s2 = 0.0f;
-          LINT2(drdir, drfrq, drcoef, ndrdir, ndrdir, ndrfrq, 0, beta, grid[i], dv, s1, s2, ipri,
-                st);
+          LINT2(drdir, drfrq, drcoef, ndrdir, ndrdir, ndrfrq, 0, beta,
+                drift_table_frequency(grid[i], drfrq, ndrfrq), dv, s1, s2, ipri, st);
           if (st != 0) return fail(400);
           s[i] = 2.0f * dv * raw[static_cast<int64_t>(i) * ndir + d];
         }
         float part = 0.0f;
         if (!integrate(n, grid, s, imeth, ipri, part)) return fail(400);
         fk += part;
+        if (k == 1 && beyond) {
+          if (!integrate_beyond(n, grid, s, last, imeth, ipri, part)) return fail(400);
+          tail += part;
+        }
       }
     }
   }
 
   fdrift = force[0];
+  if (beyond) *beyond = tail;
   if (icode == kDriftForwardDerivative) dfdhead = (force[1] - force[0]) / dhead;
   if (icode == kDriftCentralDerivative) dfdhead = (force[1] - force[2]) / (2.0f * dhead);
   tchar = tch;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/fio/text.h"
+
 namespace vork {
 
 // Computation codes of WAVF2A.
@@ -23,6 +25,28 @@ enum DriftComputation : int32_t {
 void check_drift_direction(int32_t ndir, const float* darr, float& dir, float eps, float dmax,
                            int32_t lpu, int32_t& ierr);
 
+// The frequency at which a drift (or drift-damping) table of nfreq rising frequencies freqs
+// gives its coefficients for a wave of frequency w [rad/T]: w itself inside the table and below
+// it (where the first interval is continued), the last frequency above it, where the table's
+// last coefficients hold. The statics' mean drift and the time domain's drift series both take
+// the table so.
+inline float drift_table_frequency(float w, const float* freqs, int32_t nfreq) {
+  return nfreq >= 1 && w > freqs[nfreq - 1] ? freqs[nfreq - 1] : w;
+}
+
+// The share of a body's mean drift in a degree of freedom that may come from above its drift
+// table's last frequency before the programs warn of it.
+inline constexpr float kDriftBeyondTableShare = 0.05f;
+
+// The warnings of a body's drift table against an irregular sea, on lpu, each naming the body
+// and the group that holds the table's frequencies (`group`): the table stops at `last`
+// [rad/T] below the sea's peak frequency 2 pi / `tpeak` (nothing said for tpeak <= 0); more than
+// kDriftBeyondTableShare of the horizontal mean drift, the surge and sway forces `force`, comes
+// from above it (`beyond`, their parts WAVF2A gives; a degree of freedom without a table 0).
+void warn_drift_table_below_peak(FCStr body, FCStr group, float last, float tpeak, int32_t lpu);
+void warn_drift_beyond_table(FCStr body, FCStr group, const float* force, const float* beyond,
+                             float last, int32_t lpu);
+
 // WAVF2A: the 28 arguments in their order.
 //   icode, imeth (1 trapezoid, 2 Simpson), irew > 0 regular waves, iirw > 0 an irregular sea,
 //   isea (1 wind sea, other swell), nrew and regw (amplitudes, periods, phases, directions),
@@ -32,12 +56,14 @@ void check_drift_direction(int32_t ndir, const float* darr, float& dir, float ep
 //   (5 NDIR work), dbar (ndrfrq work), ndrdir, ndrfrq, drdir, drfrq, drcoef (ndrdir x ndrfrq,
 //   direction fastest), grav, head psi [rad], dhead dpsi [rad], fdrift (out), dfdhead (out,
 //   codes 2 and 3), tchar (in/out: period of the largest regular component or of the spectral
-//   peak), ipri, ierr (0 or -1; on failure the outputs keep what they had).
+//   peak), ipri, ierr (0 or -1; on failure the outputs keep what they had). The coefficients
+//   are taken at drift_table_frequency. `beyond` (out, when given): the part of fdrift from the
+//   frequencies above the table's last, where its last coefficients are held.
 void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t isea, int32_t nrew,
             const float* regw, const int32_t* irrec, const float* p, const float* dirpar,
             int32_t nfreq, float* s, float dw, float* uwork, float* dbar, int32_t ndrdir,
             int32_t ndrfrq, const float* drdir, const float* drfrq, const float* drcoef, float grav,
             float head, float dhead, float& fdrift, float& dfdhead, float& tchar, int32_t ipri,
-            int32_t& ierr);
+            int32_t& ierr, float* beyond = nullptr);
 
 }  // namespace vork

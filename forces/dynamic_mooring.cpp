@@ -509,7 +509,7 @@ bool dynamic_line_currents(const DynamicLine& line, double time, std::vector<dou
 void follow_current_in_time(DynamicMooringLine& d) {
   d.current_points.clear();
   d.current_values.clear();
-  if (rt().state<CurrentModel>().imodel != kFluctuatingCurrent) return;
+  if (!current_varies_in_time()) return;
   d.current_points = element_middles(d.line);
   d.current_values.assign(d.current_points.size(), 0.0);
 }

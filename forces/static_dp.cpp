@@ -126,12 +126,15 @@ int32_t dp_demanded_force(const DpRecord<const int32_t, float>& dp, const double
 
   // What the DP system is to balance: always drift and current; wind when it is measured;
   // lines as measured or (Kalman type) through the external stiffness.
-  // A PID axis with integral action balances every mean force.
+  // A PID axis with integral action balances every mean force. A PID axis without it balances
+  // nothing: the time domain's PID controller takes no feed forward, so that it settles where
+  // its position term alone holds the mean forces (an offset of F / Kp), and so do the statics.
   const int32_t dof[3] = {0, 1, 5};
   float balanced[3] = {0.0f, 0.0f, 0.0f};  // the environmental forces taken away
   for (int32_t c = 0; c < 3; ++c) {
     const int32_t k = dof[c];
-    if (type == kPidController && env.held && dp.real(kDpPidIntegralGain + c) > 0.0f) {
+    if (type == kPidController && !(dp.real(kDpPidIntegralGain + c) > 0.0f)) continue;
+    if (type == kPidController && env.held) {
       balanced[c] = env.held[k];
       f[c] -= balanced[c];
       continue;
@@ -172,6 +175,24 @@ int32_t dp_demanded_force(const DpRecord<const int32_t, float>& dp, const double
   }
   for (int32_t c = 0; c < 3; ++c) demand[c] = f[c];
   return 1;
+}
+
+bool warn_dp_axes_without_gains(const DpRecord<const int32_t, float>& dp, FCStr body,
+                                int32_t lpu) {
+  if (!dp || dp.type() != kPidController || !dp.is_on()) return false;
+  static constexpr const char* kAxis[3] = {"SURGE", "SWAY", "YAW"};
+  bool any = false;
+  for (int32_t c = 0; c < 3; ++c) {
+    if (dp.word(kDpSurge + c) != 1) continue;
+    if (dp.real(kDpPidPositionGain + c) > 0.0f || dp.real(kDpPidIntegralGain + c) > 0.0f) continue;
+    fio::Rec r;
+    r.A(" *** WARNING, BODY ").A(body.trimmed()).A(" (group PID CONT DATA): NO POSITION AND NO ")
+        .A("INTEGRAL GAIN IN ").A(kAxis[c])
+        .A(": ITS DP SYSTEM HOLDS NOTHING THERE, THE BODY GOES WHERE THE OTHER FORCES TAKE IT");
+    fio::put(lpu, r);
+    any = true;
+  }
+  return any;
 }
 
 void STADP(const DpRecord<const int32_t, float>& dp, const double* state, const double* gamma,

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "forces/dp_administration.h"
+#include "platform/fio/text.h"
 #include "sysfil/dp_system.h"
 
 namespace vork {
@@ -47,10 +48,17 @@ struct DpEnvironment {
 // axis: when `env.held` is given the demand takes away every mean force there, and the seed of
 // the integral is the thrust that balances them all (environment, couplings, lines, specified
 // and external forces), given as the force at the held point XLOC, YLOC, as the time domain
-// applies it.
+// applies it. A PID axis without integral action takes nothing away: the time domain's PID
+// takes no feed forward, and the equilibrium is where its position term holds the mean forces.
 int32_t dp_demanded_force(const DpRecord<const int32_t, float>& dp, const double* state,
                           const double* gamma, float mass, float inertia, const DpEnvironment& env,
                           float* demand);
+
+// A PID system that allocates force in an axis with neither a position nor an integral gain
+// there holds nothing in it, in the statics as in the time domain: a warning on lpu for each
+// such axis, naming the body and the controller's group. True when one was given.
+bool warn_dp_axes_without_gains(const DpRecord<const int32_t, float>& dp, FCStr body,
+                                int32_t lpu);
 
 // STADP (20 arguments): DP records, STATE, GAMMA, surge mass m and yaw inertia I (rigid plus
 // added), the accumulators (and `held`, DpEnvironment::held), the thruster arrays with the body's lists of record starts into

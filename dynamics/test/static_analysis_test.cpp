@@ -682,20 +682,20 @@ struct DpBarge : StaticSystem {
 void example_calc_eq() { calc_eq(150.0f, 0.01f, 0.01f, 1.0f, 20000); }
 constexpr float kDirectionTolerance = 0.01f * 3.1415927f / 180.0f;  // [rad]
 
-// Held within the equilibrium tolerances of its reference, the thrusters carrying the wind,
-// current and drift forces: their total thrust is equal and opposite to the environmental force
-// within 1 % (the PID position feedback over the remaining offset and the mooring, centred by
-// symmetry, take the rest).
-TEST(DpBarge, HeldOnItsReferenceWithTheThrustBalancingTheEnvironment) {
+// Without integral action the PID controller holds the barge where its position term alone
+// balances what the mooring does not, off its reference, as the run's controller settles: the
+// thrust is -Kp times the offset (100 kN/m in surge and sway, 1E5 kNm/rad in yaw, the held point
+// the origin), and the thrust, the mooring and the wind, current and drift forces balance within
+// 1 %.
+TEST(DpBarge, HeldWhereItsPositionTermBalancesWhatTheMooringDoesNot) {
   DpBarge s;
   ASSERT_EQ(s.ierr(), 0) << s.print();
   example_calc_eq();
   calc_eig(0, {});
   ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
   ASSERT_TRUE(batch_command_block().equilibrium_found) << s.print();
-  EXPECT_LE(std::fabs(s.position(1, 1)), 0.01f);
-  EXPECT_LE(std::fabs(s.position(1, 2)), 0.01f);
-  EXPECT_LE(std::fabs(s.position(1, 6)), kDirectionTolerance) << s.position(1, 6);
+  const double x = s.position(1, 1), y = s.position(1, 2), yaw = s.position(1, 6);
+  EXPECT_GT(std::hypot(x, y), 0.5);  // off its reference
   // A fresh sweep at the positions found.
   int32_t ierr = 0;
   prepare_static_analysis(s.ws(), s.ipdms(), TestPrintTable{}, kTerminal, kPrintUnit, ierr);
@@ -703,14 +703,21 @@ TEST(DpBarge, HeldOnItsReferenceWithTheThrustBalancingTheEnvironment) {
   double forces[18];
   static_force_sweep(1, 0.0, 1000.0, 1, forces, nullptr, kPrintUnit, ierr);
   ASSERT_EQ(ierr, 0) << s.print();
-  double env[6] = {}, thrust[6];
+  double env[6] = {}, thrust[6], mooring[6];
   for (int32_t k : {kWindSlot, kLinearCurrentSlot, kQuadCurrentSlot, kDriftSlot, kKinematicSlot})
     for (int32_t j = 0; j < 6; ++j) env[j] += s.slot(k)[j];
   std::copy_n(s.slot(kThrusterSlot), 6, thrust);
+  std::copy_n(s.slot(kPositioningSlot), 6, mooring);
   const double env_force = std::hypot(env[0], env[1]);
   ASSERT_GT(env_force, 100.0);  // the example's environment: some 230 kN
-  EXPECT_LE(std::hypot(thrust[0] + env[0], thrust[1] + env[1]), 0.01 * env_force);
-  EXPECT_LE(std::fabs(thrust[5] + env[5]), 0.01 * std::fabs(env[5]));
+  // The errors in body axes of the heading found.
+  const double c = std::cos(yaw), sn = std::sin(yaw);
+  EXPECT_NEAR(thrust[0], -100.0 * (c * x + sn * y), 0.01 * env_force);
+  EXPECT_NEAR(thrust[1], -100.0 * (-sn * x + c * y), 0.01 * env_force);
+  EXPECT_NEAR(thrust[5], -1.0e5 * yaw, 0.01 * std::fabs(env[5]));
+  EXPECT_LE(std::hypot(thrust[0] + mooring[0] + env[0], thrust[1] + mooring[1] + env[1]),
+            0.01 * env_force);
+  EXPECT_LE(std::fabs(thrust[5] + mooring[5] + env[5]), 0.01 * std::fabs(env[5]));
 }
 
 // With the DP system off the thrusters keep their thrust of the input (none), and the barge

@@ -78,14 +78,17 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
     float demand_x, seeded;  // seeded: kUntouched when no seeding
   };
   // The PID controller's integral starts at the thrust that balances what the demand takes
-  // away (the demand itself here, the position gains being 0); the others' bias at the
+  // away (the demand itself here, the position gains being 0; without the held sum its axes
+  // with integral action take the measured forces away); without integral action it takes
+  // nothing away, as its time-domain form takes no feed forward. The others' bias starts at the
   // environmental force that the measurements leave out.
   const Case cases[] = {
       {kPidController, 0, 1, 1, 1, -110, -110},
       {kPidController, 1, 2, 1, 1, -11111, -11111},
       {kPidController, 3, 3, 1, 1, -111, -111},
-      {kPidController, 4, 1, 1, 0, -110, kUntouched},
+      {kPidController, 4, 1, 1, 0, 0, kUntouched},
       {kPidController, 0, 1, 0, 1, -110, kUntouched},
+      {kPidController, 1, 2, 0, 0, 0, kUntouched},
       {kExternalDpFunction, 0, 1, 1, 0, -110, 11111},
       {kZedpController, 1, 1, 1, 0, -11110, 111},
       {kKalmanFilter, 2, 2, 1, 0, -111 - 2, kUntouched},
@@ -102,6 +105,7 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
     // Kalman stiffness: the identity over the errors; an error of 2 in surge.
     for (int32_t r = 0; r < 3; ++r) d.rdp[51 + 4 * r] = c.type == kKalmanFilter ? 1 : 0;
     if (c.type == kKalmanFilter) d.rdp[52] = 0;
+    if (c.type == kPidController) d.rdp[51] = d.rdp[53] = c.gain;  // every PID axis
     d.state[kStateX] = 2;
     float f[3];
     ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, kIdentity, 1, 1, d.env(), f), 1);
@@ -116,8 +120,9 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
 
 // A PID axis with integral action takes every mean force away (the held sum, whatever ILINE and
 // IWIND say) and seeds its integral with their reverse, the moment at the held point; an axis
-// without integral action keeps the measurement flags' balance, and without the held sum the
-// integral axes do too.
+// without integral action takes nothing away (the equilibrium is where its position term holds
+// the mean forces), and without the held sum the integral axes keep the measurement flags'
+// balance.
 TEST(StaticDp, IntegralActionHoldsEveryMeanForceAtTheSetPoint) {
   Dp d(kPidController);
   d.idp[kDpLineTension - 1] = kLineNotMeasured;
@@ -138,10 +143,14 @@ TEST(StaticDp, IntegralActionHoldsEveryMeanForceAtTheSetPoint) {
   // Surge: J = 4 10 + 50 = 90, the gain 2 + 4 10 2 / 90.
   EXPECT_NEAR(f[0], -(2 + 80.0f / 90) * 1 - 50, 1e-4);
   EXPECT_NEAR(f[1], -3 * 2 + 30, 1e-4);  // the held point 2 m off in sway
-  EXPECT_NEAR(f[2], -(10 + 100 + 1), 1e-4);  // drift, current and the measured wind
+  EXPECT_NEAR(f[2], 0, 1e-6);  // the position term alone, no heading error
   EXPECT_FLOAT_EQ(d.rdp[12], -50);
   EXPECT_FLOAT_EQ(d.rdp[13], 30);
-  EXPECT_FLOAT_EQ(d.rdp[14], -(10 + 100 + 1) + 2 * -50.0f);  // at the held point (0, 2)
+  EXPECT_FLOAT_EQ(d.rdp[14], 2 * -50.0f);  // the surge integral's moment at the held point (0, 2)
+  d.state[kStateYaw] = 0.25;  // a heading error: the yaw's position term alone
+  ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, kIdentity, 10, 50, env, f), 1);
+  EXPECT_NEAR(f[2], -(3 * 0 + 2 * 2 + 4) * 0.25f, 1e-5);
+  d.state[kStateYaw] = 0;
   ASSERT_EQ(dp_demanded_force({d.idp, d.rdp}, d.state, kIdentity, 10, 50, d.env(), f), 1);
   EXPECT_NEAR(f[0], -(2 + 80.0f / 90) * 1 - 111, 1e-3);
 }

@@ -65,12 +65,14 @@ TEST(KeplanFaults, StopSignalDuringALongEquilibrium) {
     EXPECT_EQ(after.substr(0, before.size()), before) << sig;
     if (sig == SIGTERM) {
       EXPECT_EQ(status, process::kAbnormalStop);
-      // The reason follows the reading's last line at once.
+      // The reason follows the reading's last line at once, after only the warnings the
+      // analysis gives before its steps (the demo sea's drift from above its drift table).
       const std::size_t last = after.find(kEndOfReading);
       ASSERT_NE(last, std::string::npos);
-      EXPECT_EQ(after.find("\n\n *** RUN STOPPED BY SIGNAL SIGTERM\n", last),
-                after.find('\n', last + 1))
-          << after;
+      std::size_t at = after.find('\n', last + 1);
+      while (at != std::string::npos && after.compare(at, 15, "\n *** WARNING, ") == 0)
+        at = after.find('\n', at + 1);
+      EXPECT_EQ(after.find("\n\n *** RUN STOPPED BY SIGNAL SIGTERM\n", last), at) << after;
       EXPECT_NE(after.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
     } else {
       EXPECT_EQ(status, -1);  // killed

@@ -870,8 +870,11 @@ TEST(KeplanRun, BatchChainOnTheBargeVariants) {
     const std::vector<double> at = numbers_of(*(heading + 1));
     ASSERT_EQ(at.size(), 6u) << c.id;
     if (c.id == "DPBARGE") {
-      EXPECT_LE(std::hypot(at[0], at[1]), 0.01) << at[0] << " " << at[1];
-      EXPECT_LE(std::fabs(at[5]), 0.01) << at[5];
+      // Without integral action the controller holds the barge where its position term (100 kN/m)
+      // takes what the mooring does not, off its reference (the README's 1.85 m and 0.38 m).
+      EXPECT_NEAR(at[0], 1.85, 0.05) << at[0] << " " << at[1];
+      EXPECT_NEAR(at[1], 0.38, 0.05) << at[0] << " " << at[1];
+      EXPECT_LE(std::fabs(at[5]), 0.3) << at[5];
     } else {
       // The line pulls the barge towards its anchor on the port side.
       EXPECT_GT(at[1], 1.0) << at[1];

@@ -411,6 +411,80 @@ TEST(TowStatics, TheMooredBargeInACrossCurrentRestsWhereTheStaticsPutIt) {
   }
 }
 
+// The DP barge of examples/moored-barge as it is, on its mooring and its PID controller, in its
+// sea, wind and current; with `integral` the integral gains of dp_barge. The sea at `hs` [m].
+std::string moored_dp_barge(bool integral, const std::string& hs) {
+  std::string sys = read_file(example_file("sys-DPBARGE.dat"));
+  sys = replaced(sys, "' significant wave height [m], peak period [s], peakedness\n4.0 9.0 3.3\n",
+                 "' significant wave height [m], peak period [s], peakedness\n" + hs + " 9.0 3.3\n");
+  if (integral)
+    sys = replaced(sys, "' no integral action\n0.0 0.0 0.0\n", "' integral action\n3.0 3.0 3.0E3\n");
+  return sys;
+}
+
+// The moored DP barge in waves, wind and current, its equilibrium where its controller settles.
+// Without integral action the time domain's PID takes no feed forward: it settles where its
+// position term, -Kp e (Kp 100 kN/m in surge and sway), holds what the mooring does not, off its
+// set point; with integral action at the set point. keplan's equilibrium is there, and the run
+// started from it stays about it: its mean position keplan's within 0.1 m, its first thrust the
+// static one. (The sea at Hs 2 m: its mean drift is a sixth of the wind's and current's pull.)
+TEST(TowStatics, AMooredDpBodySitsWhereItsControllerSettles) {
+  constexpr double kKp = 100.0;  // [kN/m]
+  for (const bool integral : {false, true}) {
+    SCOPED_TRACE(integral ? "with integral action" : "without integral action");
+    TempDir dir;
+    const std::string psc = static_result(moored_dp_barge(integral, "2.0"), "DPBARGE");
+    const StaticBody b = static_body(psc, "BARGE");
+    const double tx = slot(b, kThrusterSlot, 1), ty = slot(b, kThrusterSlot, 2);
+    if (integral) {
+      EXPECT_NEAR(b.offset[0], 0.0, 0.01);
+      EXPECT_NEAR(b.offset[1], 0.0, 0.01);
+    } else {
+      // Off the set point, the thrust the position term's (the heading within a few hundredths
+      // of a degree: its turn of the errors is below the tolerance).
+      ASSERT_GT(std::hypot(b.offset[0], b.offset[1]), 0.5) << psc;
+      EXPECT_NEAR(tx, -kKp * b.offset[0], 0.01 * std::hypot(tx, ty)) << psc;
+      EXPECT_NEAR(ty, -kKp * b.offset[1], 0.01 * std::hypot(tx, ty)) << psc;
+    }
+    const ProgramResult r =
+        UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 13"},
+                                            read_file(example_file("ruvota-lines.runpar"))) +
+                                "store_sum_thruster_forces = 1\n",
+                      .sysid = "DPBARGE"}
+            .run(VORK_RUVOTA);
+    ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DPBARGE-A1.lis"));
+    const std::string pre = "pre-DPBARGE-A1.qob";
+    const StoredSeries x = stored_channel(pre, kGlobalPositionKind, 1, 1);
+    const StoredSeries y = stored_channel(pre, kGlobalPositionKind, 1, 2);
+    ASSERT_EQ(x.values.size(), 8192u);
+    EXPECT_NEAR(mean_from(x.values, 0), b.offset[0], 0.1);
+    EXPECT_NEAR(mean_from(y.values, 0), b.offset[1], 0.1);
+    const StoredSeries fx = stored_channel(pre, kThrusterKind, 1, 1);
+    const StoredSeries fy = stored_channel(pre, kThrusterKind, 1, 2);
+    ASSERT_FALSE(fx.values.empty() || fy.values.empty());
+    const double size = std::hypot(tx, ty);
+    EXPECT_NEAR(fx.values.front(), tx, 0.02 * size);
+    EXPECT_NEAR(fy.values.front(), ty, 0.02 * size);
+  }
+}
+
+// A PID system that allocates force in an axis with no gain there holds nothing in it: keplan
+// says so for the body and the controller's group, and its thrusters give nothing in that axis.
+TEST(TowStatics, ADpAxisWithoutGainsIsWarnedOf) {
+  TempDir dir;
+  const std::string sys =
+      replaced(moored_dp_barge(false, "4.0"), "100.0 100.0 1.0E5\n", "100.0 0.0 1.0E5\n");
+  const std::string psc = static_result(sys, "DPBARGE");
+  const std::string print = read_file("prs-DPBARGE.lis");
+  EXPECT_TRUE(has(print, " *** WARNING, BODY BARGE (group PID CONT DATA): NO POSITION AND NO "
+                         "INTEGRAL GAIN IN SWAY: ITS DP SYSTEM HOLDS NOTHING THERE"))
+      << tail_of(print);
+  EXPECT_FALSE(has(print, "INTEGRAL GAIN IN SURGE")) << tail_of(print);
+  const StaticBody b = static_body(psc, "BARGE");
+  EXPECT_NEAR(slot(b, kThrusterSlot, 2), 0.0, 0.5) << psc;
+  EXPECT_GT(std::fabs(slot(b, kThrusterSlot, 1)), 10.0) << psc;
+}
+
 // A harmonic component without a period is refused by the reader, with the item and its line.
 TEST(TowStatics, AHarmonicForceOfPeriodZeroIsRefusedWithItsLine) {
   TempDir dir;

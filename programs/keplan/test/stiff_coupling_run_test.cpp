@@ -206,9 +206,10 @@ TEST(StiffCouplingEquilibrium, TheBargeAloneKeepsItsEquilibrium) {
   const std::vector<double> p = after(body_part(alone.psc, "BARGE"), "'  XGLOB", 6);
   ASSERT_EQ(p.size(), 6u) << alone.psc;
   // The equilibrium the manual's settings gave the barge before the search could start again
-  // (the five digits of the file, the Munk moment the added masses' in the kinematic force):
-  // the step was fine, and the path is the one it was.
-  const double before[6] = {9.9116, 1.8022, -0.039980, 0.0069929, -0.014344, 0.070752};
+  // (the five digits of the file, the Munk moment the added masses' in the kinematic force, the
+  // drift table's last coefficients held above its last frequency): the step was fine, and the
+  // path is the one it was.
+  const double before[6] = {9.8368, 1.8087, -0.039968, 0.0069733, -0.014233, 0.067326};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p[i], before[i], 1e-5 * std::fabs(before[i])) << i;
 }
 

@@ -249,14 +249,20 @@ TEST(LineFailureRun, AFailureTimeAtOrBeforeTheStartBreaksTheLineAtTheFirstStep) 
 }
 
 TEST(LineFailureRun, AThrusterOfADpBodyWithNoLinesFailsAtItsTimeAndIsReported) {
-  // The DP barge in its current, without waves or wind: its second thruster fails at 10 s.
+  // The DP barge in its current, without waves or wind: its second thruster fails at 10 s. It
+  // starts from keplan's equilibrium, where its controller (without integral action) holds it
+  // off its set point and the thrusters work.
   std::string s = read_file(example_file("sys-DPBARGE.dat"));
   const std::string none = "' no failure\n0\n";
   const size_t second = s.find(none, s.find(none) + 1);
   ASSERT_NE(second, std::string::npos);
   s.replace(second, none.size(), "1 10.0\n");
   TempDir dir;
-  const ProgramResult k = StaticBatch{.system = s, .sysid = "DPBARGE"}.run(VORK_KEPLAN);
+  const ProgramResult k =
+      StaticBatch{.system = s,
+                  .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\nSTA_EXIT\n",
+                  .sysid = "DPBARGE"}
+          .run(VORK_KEPLAN);
   ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DPBARGE.lis");
   std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 11"});
   runpar += "number_simulation_steps = 80\nstore_thruster_forces = 1\n";

@@ -50,8 +50,8 @@ TEST_F(TimeDomainWavesTest, CoefficientCombinationsOfAComponentList) {
   const float tdir[1] = {0.3f}, tfreq[2] = {1.0f, 2.0f};
   const float h[4] = {1.0f, 0.0f, 3.0f, 0.0f};
   const float d[2] = {3.0f, -5.0f};
-  // Components at 1.5 (inside), 2.0 (on the last node) and 2.5 (above: extended linearly),
-  // from any direction.
+  // Components at 1.5 (inside), 2.0 (on the last node) and 2.5 (above: the transfer function
+  // extended linearly, the drift coefficient held at its last value), from any direction.
   const float w[3] = {1.5f, 2.0f, 2.5f}, beta[3] = {2.0f, 4.0f, 0.0f};
   const float amp[6] = {1.0f, 2.0f, -0.5f, 0.0f, 0.0f, 3.0f};
   struct Case {
@@ -59,14 +59,14 @@ TEST_F(TimeDomainWavesTest, CoefficientCombinationsOfAComponentList) {
     std::vector<cd> expect;
   };
   const cd a0(1, 2), a1(-0.5, 0), a2(0, 3);
-  const double d0 = -1.0, d1 = -5.0, d2 = -9.0;  // D at 1.5, 2.0, 2.5
+  const double d0 = -1.0, d1 = -5.0, d2 = -5.0;  // D at 1.5, 2.0, 2.5
   const std::vector<Case> cases = {
       {1, {a0, a1, a2}},
       {2, {std::norm(a0), std::norm(a1), std::norm(a2)}},
       {3, {2.0 * a0, 3.0 * a1, 4.0 * a2}},
       {4, {std::norm(2.0 * a0), std::norm(3.0 * a1), std::norm(4.0 * a2)}},
       {5, {d0 * std::norm(a0), d1 * std::norm(a1), d2 * std::norm(a2)}},
-      {7, {cd(0, 1) * a0, cd(0, std::sqrt(5.0)) * a1, cd(0, 3) * a2}},
+      {7, {cd(0, 1) * a0, cd(0, std::sqrt(5.0)) * a1, cd(0, std::sqrt(5.0)) * a2}},
   };
   for (const Case& c : cases) {
     float out[6] = {};
@@ -82,7 +82,7 @@ TEST_F(TimeDomainWavesTest, CoefficientCombinationsOfAComponentList) {
   float out6[12] = {};
   int32_t st = 0;
   MUCOVI(6, 3, w, beta, amp, 1, tdir, 2, tfreq, h, d, out6, kOut, st);
-  EXPECT_NEAR(out6[2 * (3 + 2) + 1], 3.0 * 3.0, 1e-5);
+  EXPECT_NEAR(out6[2 * (3 + 2) + 1], std::sqrt(5.0) * 3.0, 1e-5);
   // Two table directions: bilinear in direction and frequency.
   const float tdir2[2] = {0.0f, 1.0f};
   const float dd[4] = {1.0f, 3.0f, 5.0f, 7.0f};  // D(dir, f): 1 3 at f = 1, 5 7 at f = 2

@@ -53,6 +53,12 @@ std::string long_crested(std::string sys) {
   return at == std::string::npos ? sys : sys.replace(at, 10, "\n23 0 0 0\n");
 }
 
+// The static commands of a run in the waves alone: the equilibrium without wind and current, its
+// print and the initial condition file.
+constexpr const char* kWavesAloneStatics =
+    "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
+    "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n";
+
 // The static program on sys-TEST.dat with the batch commands `commands`, then the time-domain
 // program unattended on `runpar`. Both must end normally.
 void run_chain(const TempDir& dir, const std::string& sys, const std::string& commands,
@@ -233,8 +239,7 @@ MeanAndError batch_mean(const std::vector<float>& x, int batches) {
 TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
   TempDir dir;
   run_chain(dir, read_file(example_file("sys-DEMO.dat")),
-            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+            kWavesAloneStatics,
             runpar_with({"power_of_2_fft = 14"}));
   if (HasFatalFailure()) return;
   const double expected = static_body_force(read_file(dir / "psc-TEST-A1.lis"), 15, 1);
@@ -283,8 +288,7 @@ TEST(BargeInWaves, DriftTableHoldsItsLastValueAboveItsLastFrequency) {
   const std::string sys = drift_table_cut(long_crested(read_file(example_file("sys-DEMO.dat"))), 6);
   ASSERT_NE(sys.find("\n5 6 1\n"), std::string::npos);
   run_chain(dir, sys,
-            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+            kWavesAloneStatics,
             runpar_with({"power_of_2_fft = 12"}));
   if (HasFatalFailure()) return;
   const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, 1, 1);
@@ -324,6 +328,68 @@ std::string sea_from(std::string sys, const std::string& deg) {
   const std::size_t at = sys.find("\n0.0 2.0 11\n");
   EXPECT_NE(at, std::string::npos);
   return at == std::string::npos ? sys : sys.replace(at + 1, 3, deg);
+}
+
+// The barge's sea of significant height `hs` [m] and peak period `tp` [s].
+std::string sea_of(std::string sys, const std::string& hs, const std::string& tp) {
+  const std::size_t at = sys.find("\n4.0 9.0 3.3\n");
+  EXPECT_NE(at, std::string::npos);
+  return at == std::string::npos ? sys : sys.replace(at + 1, 7, hs + " " + tp);
+}
+
+// A short head sea (JONSWAP Hs 2 m, Tp 5 s, its peak at 1.26 rad/s) reaches well above the barge's
+// drift table (its last frequency 1.60 rad/s). Both programs take the table's last coefficients
+// above it, keplan in its mean drift and the run in its Newman drift series, so that the two
+// agree, and both say, naming the body and the table's group, what share of the drift comes from
+// there. Carried on along the table's last interval, keplan's drift would be 7 % above the run's.
+// The table cut at 0.98 rad/s stops below the sea's peak: said by both as well.
+TEST(BargeInWaves, AShortSeaAboveTheDriftTableGivesBothProgramsOneDrift) {
+  const std::string demo = sea_of(read_file(example_file("sys-DEMO.dat")), "2.0", "5.0");
+  const struct {
+    const char* name;
+    std::string sys;
+    bool below_peak;
+    const char* last;  // the table's last frequency as printed [rad/s]
+  } cases[] = {{"head sea", demo, false, "1.600"},
+               {"table cut at 0.98 rad/s", drift_table_cut(demo, 6), true, "0.980"}};
+  const std::string warned = " *** WARNING, BODY BARGE (group WAVE FREQ DRIF):";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    run_chain(dir, c.sys,
+              kWavesAloneStatics,
+              runpar_with({"power_of_2_fft = 12"}));
+    if (HasFatalFailure()) return;
+    const std::string psc = read_file(dir / "psc-TEST-A1.lis");
+    const double surge = static_body_force(psc, 15, 1);
+    ASSERT_GT(surge, 10.0) << psc;
+    const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, 1, 1);
+    ASSERT_EQ(drift.values.size(), 4096u);
+    double mean = 0;
+    for (const float v : drift.values) mean += v / 4096.0;
+    EXPECT_NEAR(mean, surge, 0.01 * surge);
+    for (const std::string file : {"prs-TEST.lis", "prd-TEST-A1.lis"}) {
+      SCOPED_TRACE(file);
+      const std::string print = read_file(dir / file);
+      const std::size_t at = print.find(warned);
+      ASSERT_NE(at, std::string::npos) << print.substr(print.size() > 8000 ? print.size() - 8000 : 0);
+      EXPECT_NE(print.find(" % OF ITS HORIZONTAL MEAN WAVE DRIFT COMES FROM ABOVE THE TABLE'S "
+                           "LAST FREQUENCY  " + std::string(c.last) + " rad/s"),
+                std::string::npos);
+      EXPECT_EQ(print.find(warned + " ITS DRIFT TABLE STOPS AT") != std::string::npos,
+                c.below_peak);
+    }
+  }
+  // A longer sea (Tp 10 s) takes less than 5 % of its drift from above the table (the demo's,
+  // Tp 9 s, 5.6 %): nothing is said.
+  TempDir dir;
+  run_chain(dir, sea_of(read_file(example_file("sys-DEMO.dat")), "4.0", "10.0"),
+            "READ_SYS\nMODIFY_ENV SEA NONE NONE\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
+            "WRITE_INI\nSTA_EXIT\n",
+            runpar_with({"power_of_2_fft = 10"}));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(read_file(dir / "prs-TEST.lis").find(warned), std::string::npos);
+  EXPECT_EQ(read_file(dir / "prd-TEST-A1.lis").find(warned), std::string::npos);
 }
 
 // The forces per degree of freedom of the time-domain program's print under "AVERAGE WAVE DRIFT
@@ -392,8 +458,7 @@ TEST(BargeInWaves, BatchRunTakesTheAverageDriftForceOfTheInitialPosition) {
     SCOPED_TRACE(sea.name);
     TempDir dir;
     run_chain(dir, sea.sys,
-              "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-              "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+              kWavesAloneStatics,
               sea.runpar);
     if (HasFatalFailure()) return;
     const std::string print = read_file(dir / "prd-TEST-A1.lis");

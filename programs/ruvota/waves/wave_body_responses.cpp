@@ -370,11 +370,12 @@ void MUCOVI(int32_t icode, int32_t n, const float* w, const float* beta, const f
       res = icode == kTransferCode ? ha : cd(std::norm(ha), 0.0);
     } else if (icode >= kDriftCode) {
       float dv = 0.0f, s1 = 0.0f, s2 = 0.0f;
+      const float wd = drift_table_frequency(w[i], tfreq, ntfrq);
       if (nr == 1) {
-        LINT1(tfreq, d, ntfrq, w[i], dv, s1, lpu, st);
+        LINT1(tfreq, d, ntfrq, wd, dv, s1, lpu, st);
         label = icode * 1000 + 200;
       } else {
-        LINT2(tdir, tfreq, d, nr, nr, ntfrq, 0, beta[i], w[i], dv, s1, s2, lpu, st);
+        LINT2(tdir, tfreq, d, nr, nr, ntfrq, 0, beta[i], wd, dv, s1, s2, lpu, st);
         label = icode == kComplexRootDriftCode ? 7500 : icode * 1000 + 400;
       }
       if (icode == kDriftCode) res = cd(dv * std::norm(a), 0.0);

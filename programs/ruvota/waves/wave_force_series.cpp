@@ -141,7 +141,6 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
       }
     }
   }
-  const float wlast = ntf >= 1 ? tfreq[ntf - 1] : 0.0f;
   // The first stage of the two-argument interpolations, in direction, depends on the wave
   // direction and the table column only: found once per direction and column, not once per
   // component. The second, in frequency, takes them as LINT2 and LINTC2 would have found them.
@@ -250,7 +249,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         }
         break;
       case kDriftCode: {
-        const float wc = std::min(w, wlast);
+        const float wc = drift_table_frequency(w, tfreq, ntf);
         if (ntdir == 1) {
           LINT1(tfreq, rtable, ntf, wc, d, ds1, lpu, st);
           res = static_cast<double>(d) * e;
@@ -276,18 +275,19 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         auto root = [](double dd) {
           return dd >= 0.0 ? cd(std::sqrt(dd), 0.0) : cd(0.0, std::sqrt(-dd));
         };
+        const float wc = drift_table_frequency(w, tfreq, ntf);
         if (ntdir == 1) {
-          LINT1(tfreq, rtable, ntf, w, d, ds1, lpu, st);
+          LINT1(tfreq, rtable, ntf, wc, d, ds1, lpu, st);
           res = root(d) * sum;
         } else if (columns) {
-          const int32_t c = frequency_column(tfreq, ntf, w);
+          const int32_t c = frequency_column(tfreq, ntf, wc);
           for (int32_t j = 0; j < nwdir; ++j) {
-            d = between(j, c, w);
+            d = between(j, c, wc);
             res += root(d) * at(amp, i * nwdir + j);
           }
         } else {
           for (int32_t j = 0; j < nwdir; ++j) {
-            LINT2(tdirs, tfreq, rtable, ntdir, ntdir, ntf, 0, wdirs[j], w, d, ds1, ds2, lpu, st);
+            LINT2(tdirs, tfreq, rtable, ntdir, ntdir, ntf, 0, wdirs[j], wc, d, ds1, ds2, lpu, st);
             res += root(d) * at(amp, i * nwdir + j);
           }
         }

@@ -101,7 +101,7 @@ class WavePregeneration {
     if (metwav_ == kFftWaves || metwav_ == kFftAndCosineWaves) {
       if (!elevation_pass() || !distributed_element_pass() || !diffracted_wave_pass() ||
           !first_order_pass(kFirstOrderForceKind) || !first_order_pass(kFirstOrderMotionKind) ||
-          !drift_force_pass() || !mean_drift_pass() || !qtf_force_pass() || !drift_damping_pass())
+          !drift_force_pass() || !drift_table_warning_pass() || !mean_drift_pass() || !qtf_force_pass() || !drift_damping_pass())
         return;
     }
     if (metwav_ == kFftAndCosineWaves || metwav_ == kCosineWaves) cosine_wave_numbers();
@@ -859,6 +859,76 @@ class WavePregeneration {
     return true;
   }
 
+  // The work arrays of initial_drift for the drift table d, from scratch; false (traced with
+  // l0, l0 + 5 or l0 + 10) when one cannot be had.
+  struct InitialDriftWork {
+    float *s = nullptr, *uwork = nullptr, *dbar = nullptr;
+  };
+  bool initial_drift_work(ScratchArrays& scratch, const BodyCoefficientTables& d, int32_t l0,
+                          InitialDriftWork& w) {
+    w.s = scratch.reals(780, mean_drift_spectrum_words(), ierr_);
+    if (failed(l0)) return false;
+    w.uwork = scratch.reals(781, mean_drift_direction_words(d), ierr_);
+    if (failed(l0 + 5)) return false;
+    w.dbar = scratch.reals(782, mean_drift_frequency_words(d), ierr_);
+    return !failed(l0 + 10);
+  }
+
+  // WAVF2A of code icode for body b at its initial heading, sea 1 (wind sea) or 2 (swell), on
+  // the drift table d's coefficients `table` of one degree of freedom, in the work w; dhead its
+  // heading step, `beyond` (may be null) the part from above the table.
+  void initial_drift(int32_t icode, int32_t b, int32_t sea, const BodyCoefficientTables& d,
+                     const float* table, const InitialDriftWork& w, float dhead, float& f,
+                     float& df, float& tp, float* beyond) {
+    const bool fft = metwav_ == kFftWaves;
+    const int32_t nfreq = fft ? nf_ : sip_[kNwt1];
+    const float dw = fft ? f760_[kFftStep - 1] : f767_[kCosineWindSeaStep - 1];
+    WAVF2A(icode, 1, regular_ ? ikey_[kIrew] : 0, irregular_ ? ikey_[kIirw] : 0, sea, nregwa_,
+           reg_values_, irrec_, sea == 1 ? wind_params_ : swell_params_,
+           sea == 1 ? wind_dirs_ : swell_dirs_, nfreq, w.s, dw, w.uwork, w.dbar, d.ndir, d.nfreq,
+           d.dirs, d.freqs, table, g_, placement(b)[5], dhead, f, df, tp, lpu_, ierr_, beyond);
+  }
+
+  // The drift table's warnings of each body whose drift force the run takes, at its initial
+  // heading in the irregular sea: a table that stops below the sea's peak frequency, and a
+  // horizontal mean drift that comes for more than kDriftBeyondTableShare from above the
+  // table's last frequency, where its last coefficients are held (WAVF2A's parts).
+  bool drift_table_warning_pass() {
+    if (!irregular_) return true;
+    for (int32_t b = 1; b <= nb_; ++b) {
+      body_ = b;
+      if (kind(kDriftForceKind, b) == kResultChannel || count(kDriftForceKind, b) < 1) continue;
+      const BodyCoefficientTables d = drift_table(b);
+      const BodyGroupStatus<const int32_t> st = body_status(b);
+      const bool surge = st[static_cast<StatusWord>(kDriftForceStatus + 1)] == 1;
+      const bool sway = st[static_cast<StatusWord>(kDriftForceStatus + 2)] == 1;
+      if (d.nfreq < 1 || !(surge || sway)) continue;
+      ScratchArrays scratch(ws_);
+      InitialDriftWork work;
+      if (!initial_drift_work(scratch, d, 630, work)) return false;
+      FText<8> name;
+      int32_t ns = 0;
+      NS_GET_ID(b, name, 1, ns);
+      constexpr char kGroup[] = "WAVE FREQ DRIF";
+      const float last = d.freqs[d.nfreq - 1];
+      float force[2] = {}, beyond[2] = {};
+      for (int32_t sea = 1; sea <= (swell_ ? 2 : 1); ++sea) {
+        for (int32_t i = 1; i <= 2; ++i) {
+          if (!(i == 1 ? surge : sway)) continue;
+          float f = 0.0f, df = 0.0f, above = 0.0f, tp = sea == 1 ? tp1_ : tp2_;
+          initial_drift(kDriftForce, b, sea, d, d.table(i), work, 0.0f, f, df, tp, &above);
+          if (failed(650)) return false;
+          if (i == (surge ? 1 : 2)) warn_drift_table_below_peak(name, kGroup, last, tp, lpu_);
+          force[i - 1] += f;
+          beyond[i - 1] += above;
+        }
+      }
+      warn_drift_beyond_table(name, kGroup, force, beyond, last, lpu_);
+    }
+    body_ = 0;
+    return true;
+  }
+
   bool mean_drift_pass() {
     for (int32_t b = 1; b <= nb_; ++b) {
       body_ = b;
@@ -867,12 +937,8 @@ class WavePregeneration {
       if (!(m1 == 1 || (m1 == 2 && (m2 == 2 || m2 == 3)))) continue;
       const BodyCoefficientTables d = drift_table(b);
       ScratchArrays scratch(ws_);
-      float* s = scratch.reals(780, mean_drift_spectrum_words(), ierr_);
-      if (failed(600)) return false;
-      float* uwork = scratch.reals(781, mean_drift_direction_words(d), ierr_);
-      if (failed(605)) return false;
-      float* dbar = scratch.reals(782, mean_drift_frequency_words(d), ierr_);
-      if (failed(610)) return false;
+      InitialDriftWork work;
+      if (!initial_drift_work(scratch, d, 600, work)) return false;
       fio::blank(lpu_, 2);
       fio::Rec r;
       r.X(5).A("AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION FOR").A(" BODY NUMBER = ").I(b, 5);
@@ -894,16 +960,9 @@ class WavePregeneration {
         header();
         for (int32_t i = 1; i <= 6; ++i) {
           if (st[static_cast<StatusWord>(kDriftForceStatus + i)] != 1) continue;
-          const bool fft = metwav_ == kFftWaves;
-          const int32_t nfreq = fft ? nf_ : sip_[kNwt1];
-          const float dw = fft ? f760_[kFftStep - 1] : f767_[kCosineWindSeaStep - 1];
           float f = 0.0f, df = 0.0f;
           float tp = sea == 1 ? tp1_ : tp2_;
-          WAVF2A(m2, 1, regular_ ? ikey_[kIrew] : 0, irregular_ ? ikey_[kIirw] : 0, sea,
-                 nregwa_, reg_values_, irrec_, sea == 1 ? wind_params_ : swell_params_,
-                 sea == 1 ? wind_dirs_ : swell_dirs_, nfreq, s, dw, uwork, dbar, d.ndir, d.nfreq,
-                 d.dirs, d.freqs, d.table(i), g_, placement(b)[5], rec677[12 + i - 1], f, df, tp,
-                 lpu_, ierr_);
+          initial_drift(m2, b, sea, d, d.table(i), work, rec677[12 + i - 1], f, df, tp, nullptr);
           if (failed(620)) return false;
           r.clear().X(5).I(i, 3).X(5).E(f, 12, 5).X(2);
           if (m2 != 1) r.E(df, 12, 5);

@@ -11,6 +11,7 @@
 #include "frame/core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 
 namespace vork {
 
@@ -105,7 +106,6 @@ void WAVEVA(int32_t nt, float g, float depth, float xpos, float ypos, float zpos
   const bool any_dir = scan.el_dir || scan.va_dir;
   const bool any_sum = scan.el_sum || scan.va_sum || scan.all;
   const double dw = sea.freq760[0];
-  const double pi = kPi;
 
   // One sea: `first_dir` numbers its directions for the channel codes; `add_sums` adds the
   // direction sums to the bins (swell) instead of replacing them (wind sea).
@@ -124,27 +124,17 @@ void WAVEVA(int32_t nt, float g, float depth, float xpos, float ypos, float zpos
       const double w = w0 + (i - 1) * dw;
       cd sum[7] = {};
       const double k = WAVNUM(kPi, static_cast<float>(w), g, depth, lpu);
-      const double wl = k > 0.0 ? 2.0 * pi / k : depth;
-      double fa = 0.0, fb = 0.0;
-      if (-z > depth) {
-        if (-z > 1.05 * depth) {
-          fio::write_record(lpu, "");
-          r.clear().X(7).A("Water depth       = ").E(depth, 10, 4);
-          line(lpu, r);
-          r.clear().X(7).A("Vertical position = ").E(z, 10, 4);
-          line(lpu, r);
-          fail(-1);
-          return false;
-        }
-      } else if (-k * z >= 15.0 || k <= 0.0) {
-        // Deep below the surface, or a zero-frequency component: no particle motion.
-      } else if (depth > wl) {
-        fa = fb = std::exp(k * z);
-      } else {
-        const double sh = std::sinh(k * depth);
-        fa = std::cosh(k * (z + depth)) / sh;
-        fb = std::sinh(k * (z + depth)) / sh;
+      if (-z > 1.05 * depth) {
+        fio::write_record(lpu, "");
+        r.clear().X(7).A("Water depth       = ").E(depth, 10, 4);
+        line(lpu, r);
+        r.clear().X(7).A("Vertical position = ").E(z, 10, 4);
+        line(lpu, r);
+        fail(-1);
+        return false;
       }
+      double fa = 0.0, fb = 0.0;
+      wave_depth_factors(k, z, depth, fa, fb);
       const cd iw(0.0, w);
       for (int32_t j = 0; j < ndir; ++j) {
         const double cb = cosines[j], sb = sines[j];
