@@ -422,7 +422,9 @@ TEST(TowStatics, TheMooredBargeInACrossCurrentRestsWhereTheStaticsPutIt) {
     ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DEMO-A1.lis"));
     for (int32_t k : {1, 2, 6}) {
       SCOPED_TRACE("component " + std::to_string(k));
-      const StoredSeries s = stored_channel("pre-DEMO-A1.qob", kGlobalPositionKind, 1, k);
+      // A body of type 2 keeps its low-frequency motion apart (codes 11 on), the statics'.
+      const StoredSeries s =
+          stored_channel("pre-DEMO-A1.qob", kGlobalPositionKind, 1, (c.zero_frequency ? 10 : 0) + k);
       ASSERT_GE(s.values.size(), 256u);
       // The stored yaw is in radians, keplan's in degrees.
       const double scale = k == 6 ? 180.0 / M_PI : 1.0;
