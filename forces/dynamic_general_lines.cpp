@@ -558,7 +558,7 @@ DynamicGeneralLines& dynamic_general_lines() { return rt().state<DynamicGeneralL
 
 bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
                                    const std::vector<std::string>& names, double dt, int32_t lpu,
-                                   int32_t& ierr) {
+                                   int32_t& ierr, const DynamicLineCoefficientKeys* coefficient_keys) {
   DynamicGeneralLines& m = dynamic_general_lines();
   m = DynamicGeneralLines{};
   GeneralLineDynamicSystems& flags = general_line_dynamic_systems();
@@ -580,13 +580,15 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
     const int32_t sys = find_general_line_system(n);
     if (sys >= 1 && sys <= nsys) named[static_cast<size_t>(sys - 1)] = 1;
   }
-  // The run parameters' axial damping and added mass for every line, the defaults where they
-  // are not given (a key that does not read is the mooring lines' preparation's to refuse).
-  DynamicLineCoefficientKeys coefficient_keys;
-  RunParKey unread = kRpDynamicLineAxialDamping;
-  std::string why_keys;
-  read_dynamic_line_coefficient_keys(coefficient_keys, unread, why_keys);
-  const DynamicLineCoefficients coefficients = dynamic_line_coefficients(coefficient_keys, 0, 0);
+  // The axial damping and added mass for every line, the defaults where they are not given.
+  DynamicLineCoefficientKeys own;
+  if (coefficient_keys == nullptr) {
+    RunParKey unread = kRpDynamicLineAxialDamping;
+    std::string why_keys;
+    read_dynamic_line_coefficient_keys(own, unread, why_keys);
+  }
+  const DynamicLineCoefficients coefficients =
+      dynamic_line_coefficients(coefficient_keys ? *coefficient_keys : own, 0, 0);
   for (int32_t sys = 1; sys <= nsys; ++sys) {
     if (!named[static_cast<size_t>(sys - 1)]) continue;
     const Sections sc = v.system(sys);

@@ -390,7 +390,7 @@ bool prepare_general_line_dynamics(DynamicState& s, int32_t lpu, int32_t& ierr) 
     return false;
   }
   if (!prepare_dynamic_general_lines(s.ws, s.ipdms, all, names, a.reals(kSimRealArray)[kDt - 1],
-                                     lpu, ierr))
+                                     lpu, ierr, &coefficient_keys))
     return false;
   const int32_t metwav = a.ints(kSimIntArray)[kMetwav - 1];
   for (DynamicGeneralLine& d : dynamic_general_lines().lines) {
