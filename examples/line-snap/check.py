@@ -11,6 +11,8 @@ run's folder), each snap load with its standard error:
   the quoted one, and "yes" where it is more than STANDS_OUT errors, "no" where it is not.
 
 Usage: check.py <README.md> <work folder>. Prints each figure; exits 1 when one fails.
+check.py --quoted <README.md>: prints the runs and the effects the README's tables quote (what
+the suite's test holds readable on every build).
 """
 import math
 import os
@@ -31,7 +33,20 @@ def summary(work, run):
         return {k: float(v) for k, v in (line.split() for line in f if line.strip())}
 
 
+def print_quoted(readme):
+    with open(readme) as f:
+        for line in f:
+            m = RUN_ROW.match(line.rstrip("\n"))
+            if m:
+                print("run", m.group(1), m.group(2), m.group(3))
+            m = EFFECT_ROW.match(line.rstrip("\n"))
+            if m:
+                print("effect", m.group(1), m.group(2), m.group(3), m.group(4), m.group(5))
+
+
 def main():
+    if sys.argv[1] == "--quoted":
+        return print_quoted(sys.argv[2])
     readme, work = sys.argv[1], sys.argv[2]
     failed = False
     rows = effects = 0

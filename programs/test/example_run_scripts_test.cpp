@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "platform/testing/numpy_python.h"
 
 namespace vork {
 namespace {
@@ -133,6 +134,17 @@ TEST(LineSnapExample, TheSnapLoadIsTheMeanOfThePerPeriodPeaksAfterTheStartUp) {
     EXPECT_NEAR(std::stod(f["peak_largest"]), *std::max_element(peaks.begin(), peaks.end()), 0.001);
     EXPECT_GT(error, 0.0);
   }
+  // The README's tables, which the full run holds, stay readable: a row reworded would leave
+  // its figures unchecked.
+  const ProgramResult q = run_program(
+      numpy_python(), {(root / "examples" / "line-snap" / "check.py").string(), "--quoted",
+                  (root / "examples" / "line-snap" / "README.md").string()},
+      "");
+  ASSERT_EQ(q.status, 0) << q.output;
+  for (const char* row : {"run defaults ", "run light ", "run heavy ", "run added-mass ",
+                          "effect light defaults ", "effect heavy defaults ",
+                          "effect added-mass defaults "})
+    EXPECT_TRUE(has(q.output, row)) << row << q.output;
 }
 
 }  // namespace
