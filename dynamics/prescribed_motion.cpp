@@ -4,46 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/core/interpolation.h"
 #include "platform/process/runtime.h"
 
 namespace vork {
 
 namespace {
 
-constexpr int32_t kStencilRows = 5;
-
-// Weights w[d][k] of row k (0 .. n - 1, rows one apart) in the value (d = 0), first and second
-// derivative at s (in rows from row 0) of the polynomial through the n rows, 2 <= n <= 5.
-void lagrange_weights(int32_t n, double s, double w[3][kStencilRows]) {
-  for (int32_t k = 0; k < n; ++k) {
-    double a[kStencilRows - 1];  // the factors s - m, m != k
-    double denominator = 1;
-    int32_t f = 0;
-    for (int32_t m = 0; m < n; ++m) {
-      if (m == k) continue;
-      a[f++] = s - m;
-      denominator *= k - m;
-    }
-    double value = 1, first = 0, second = 0;
-    for (int32_t j = 0; j < f; ++j) {
-      value *= a[j];
-      double pj = 1;
-      for (int32_t l = 0; l < f; ++l)
-        if (l != j) pj *= a[l];
-      first += pj;
-      for (int32_t l = 0; l < f; ++l) {
-        if (l == j) continue;
-        double pjl = 1;
-        for (int32_t r = 0; r < f; ++r)
-          if (r != j && r != l) pjl *= a[r];
-        second += pjl;
-      }
-    }
-    w[0][k] = value / denominator;
-    w[1][k] = first / denominator;
-    w[2][k] = second / denominator;
-  }
-}
+// The rows of the motion's interpolating polynomial.
+constexpr int32_t kStencilRows = kLagrangeRows;
 
 }  // namespace
 
@@ -76,7 +45,7 @@ bool prescribed_motion_at(int32_t ib, double t, double* position, double* veloci
   const int32_t nearest = static_cast<int32_t>(std::lround(u));
   const int32_t first = std::clamp(nearest - kStencilRows / 2, 0, count - n);
   double w[3][kStencilRows];
-  lagrange_weights(n, u - first, w);
+  lagrange_weights(n, u - first, w[0], w[1], w[2]);
   for (int32_t c = 0; c < 6; ++c) {
     double x = 0, v = 0, a = 0;
     for (int32_t k = 0; k < n; ++k) {

@@ -3,7 +3,6 @@
 #include "dynamics/static_analysis.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <initializer_list>
 #include <new>
@@ -22,6 +21,7 @@
 #include "forces/module/force_module.h"
 #include "forces/static_dp.h"
 #include "forces/user_libraries.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -338,7 +338,8 @@ void copy_positions(const double* state, int32_t nbody, double* out) {
 // -da.dx / dx.dx over the free, non-eliminated DOFs, which the stiffest mode excited dominates
 // once it grows. 0 when the bodies did not move or the forces did not stiffen against them.
 double stiffness_met(const EquintWork& w, const double* accglb, int32_t nbody) {
-  assert(w.positions_now.size() >= 6 * static_cast<std::size_t>(nbody));
+  VORK_CHECK(w.positions_now.size() >= 6 * static_cast<std::size_t>(nbody), "stiffness_met",
+             "nbody", nbody);
   double work = 0.0, travel = 0.0;
   for (int32_t ib = 0; ib < nbody; ++ib) {
     for (int32_t j = 0; j < w.free_dofs[ib]; ++j) {
@@ -360,7 +361,7 @@ double stiffness_met(const EquintWork& w, const double* accglb, int32_t nbody) {
 constexpr double kRestartFrequencyStep = 1.0;
 constexpr int32_t kMostRestarts = 4;
 double serving_step(double dt, double omega2, const OverflowGuard& g) {
-  assert(dt > 0.0 && omega2 >= 0.0 && g.tripped);
+  VORK_CHECK(dt > 0.0 && omega2 >= 0.0 && g.tripped, "serving_step", "dt", dt, "omega2", omega2);
   if (omega2 > 0.0) return std::min(kRestartFrequencyStep / std::sqrt(omega2), dt / 2.0);
   if (g.dof <= 3) return 0.0;
   const double a = std::fabs(g.acceleration);

@@ -2,7 +2,6 @@
 #include "forces/catenary_element.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "forces/state_commit.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
@@ -115,7 +115,7 @@ void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, floa
 // carried on, at the level nearest the vertical distance zv (0 when the chord does not rise).
 float tension_beyond_table(const float* xs, const float* zs, const float* tension, int32_t a,
                            int32_t b, float xh, float zv) {
-  assert(a >= 2 && b >= 1);
+  VORK_CHECK(a >= 2 && b >= 1, "tension_beyond_table", "a", a, "b", b);
   int32_t j = 0;
   for (int32_t k = 1; k < b; ++k)
     if (std::fabs(zs[k] - zv) < std::fabs(zs[j] - zv)) j = k;

@@ -67,6 +67,7 @@ struct End {
   int32_t point = 0;      // coupling point, 0 for a body end
   float* point_reals = nullptr;  // the point's reals from its word 1
   int32_t* point_ints = nullptr;
+  float* equipment = nullptr;    // the point's tensioner or compensator block (PointBlockReal)
   double local[3] = {};   // in the body's axes [L]
   double global[3] = {};  // [L]
 };
@@ -82,12 +83,14 @@ inline void resolve_end(const CouplingCall& c, const int32_t* rec, const double*
     const CouplingPointRecord<int32_t> record(c.point_ints, c.point_record_words, point);
     e.point_ints = record.data();
     e.point_reals = record.reals_in(c.point_reals);
+    e.equipment = point_equipment_block(record, c.point_reals);
     e.body = record[kPointBody];
     for (int i = 0; i < 3; ++i) e.local[i] = e.point_reals[i];
   } else {
     e.point = 0;
     e.point_ints = nullptr;
     e.point_reals = nullptr;
+    e.equipment = nullptr;
     e.body = rec[(which == 1 ? kCouplingEnd1Body : kCouplingEnd2Body) - 1];
     const double* l = reals + (local_word - 1) + (which == 1 ? 0 : 3);
     for (int i = 0; i < 3; ++i) e.local[i] = l[i];

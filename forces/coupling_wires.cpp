@@ -7,8 +7,8 @@
 //
 // Simple wire, real words: 1 FTIME, 2 BTENS, 3-5 and 6-8 the local ends, 9 the stored tension,
 // 10-12 the stored force on the higher-numbered body, 13 EA [F], 14 DAMPSW [F T], 15 RLEN [L],
-// 16 FLEXC [L/F], 18-20 the committing evaluation's time, elongation and damping force, from
-// 21 one pair per guide point (its coupling point, its status).
+// 16 FLEXC [L/F], 17 the -1.0 marker, 18-20 not used, from 21 one pair per guide point (its
+// coupling point, its status).
 #include <algorithm>
 #include <cmath>
 
@@ -35,11 +35,6 @@ constexpr int32_t kCouplingPointNamespace = 20;
 // Warnings of extrapolated fixed-elongation characteristics printed per run.
 constexpr int32_t kExtrapolationWarnings = 100;
 
-// Reals of a point from its word 1, N its run intervals.
-float* point_block(const cpl::End& e) {
-  return e.point_reals + (kRunIntervals - 1) + 3 * e.point_ints[kPointRunIntervals - 1];
-}
-
 // What the equipment of an end adds to its line: its length [L] or the rate of that length
 // [L/T].
 enum class Equipment { kLength, kRate };
@@ -55,7 +50,7 @@ double equipment_length(const cpl::End& e, bool second, Equipment what = Equipme
   if (!rate && e.point_ints[kPointCompensator - 1] > 0)
     l += e.point_reals[kWinchCompensationLength - 1];
   if (second && e.point_ints[kPointCompensatorType - 1] >= 1)
-    l += point_block(e)[rate ? int32_t{kHcState} + kHcAddedRate : int32_t{kHcAddedLength}];
+    l += e.equipment[rate ? int32_t{kHcState} + kHcAddedRate : int32_t{kHcAddedLength}];
   return l;
 }
 // Both ends; the second compensator length counts at one end only.
@@ -151,7 +146,7 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (has_tensioner(e2) && (!tens || e2.point > tens->point)) tens = &e2;
   if (tens) {
     if (traced_error_exit(!table(ss, stroke), "FOCPL1", 120, c.lpu, ierr)) return;
-    point_block(*tens)[kTensionerPosition] = static_cast<float>(stroke);
+    tens->equipment[kTensionerPosition] = static_cast<float>(stroke);
   }
   if (traced_error_exit(!table(cs, damping), "FOCPL1", 120, c.lpu, ierr)) return;
   if ((d < xs[0] || d > xs[m - 1]) &&
@@ -353,7 +348,7 @@ void guide_contacts(const CouplingCall& c, const WireGuides& gs, bool deflect,
 
 // The tensioner law at an end: a soft band of width kT s around the set tension T0.
 double tensioner_tension(const cpl::End& e, double k, double e_wire, double t) {
-  float* b = point_block(e);
+  float* b = e.equipment;
   const double t0 = b[kTensionerSetTension];
   const double kt = std::max(1.0, t0 * b[kTensionerStiffnessFactor] / b[kTensionerReference]);
   const double s = b[kTensionerStrokeLength], band = kt * s / 2.0;
@@ -563,15 +558,9 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
     // Damping DAMPSW de/dt / L0 of the elongation rate at this evaluation's own time: the rate
     // of the wire's length less that of the equipment's. It acts while the wire is taut; the
-    // tension it gives is the one applied and stored. The history words keep the committed
-    // evaluation's time, elongation and damping force.
+    // tension it gives is the one applied and stored; it keeps no history between evaluations.
     const double rate = len_rate - equipment_lengths(e1, e2, Equipment::kRate);
     const double fd = l0 == 0.0 ? 0.0 : dampsw * rate / l0;
-    const StateCommit commit = c.commit();
-    commit.set(w(kWireDampingTime), c.time);
-    commit.set(w(kWireDampingElongation), e);
-    commit.set(w(kWireDampingForce), fd);
-    commit.set(rec[kWireDampingStarted - 1], 1);
     if (t > 0.0) t += fd;
     t = std::max(0.0, t);
     if (mode == kActivationMode && rec[kCouplingActive - 1] == 0) {

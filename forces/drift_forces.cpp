@@ -2,12 +2,12 @@
 #include "forces/drift_forces.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "environment/current.h"
 #include "environment/wave_drift.h"
 #include "forces/result_exchange.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
@@ -140,8 +140,9 @@ void INWADD(int32_t n, const float* table, float arg, float* result, int32_t lpu
 
 QtfDiagonalDrift qtf_diagonal_drift(const float* block, int32_t ndir, int32_t ndr2, int32_t nfre,
                                     int32_t nfre2, const int32_t* pointers, const int32_t* given) {
-  assert(block && ndir >= 1 && nfre >= 1 && (ndr2 == 1 || ndr2 == ndir) &&
-         (nfre2 == 1 || nfre2 == nfre));
+  VORK_CHECK(block && ndir >= 1 && nfre >= 1 && (ndr2 == 1 || ndr2 == ndir) &&
+                 (nfre2 == 1 || nfre2 == nfre),
+             "qtf_diagonal_drift", "ndir", ndir, "nfre", nfre, "ndr2", ndr2, "nfre2", nfre2);
   QtfDiagonalDrift d;
   d.ndir = ndir;
   d.nfreq = nfre;
@@ -166,7 +167,8 @@ QtfDiagonalDrift qtf_diagonal_drift(const float* block, int32_t ndir, int32_t nd
 
 HeldDampingTables held_damping_tables(const float* block, int32_t ndir, int32_t nfreq,
                                       const int32_t* pointers) {
-  assert(block && ndir >= 1 && nfreq >= 1 && pointers);
+  VORK_CHECK(block && ndir >= 1 && nfreq >= 1 && pointers, "held_damping_tables", "ndir", ndir,
+             "nfreq", nfreq);
   const bool below = block[0] > 0.0f;
   const int32_t lead = below ? 1 : 0;
   HeldDampingTables h;

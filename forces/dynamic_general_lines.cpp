@@ -217,17 +217,12 @@ bool describe_line(const Reader& r, const Sections& sc, int32_t sys, int32_t lin
 // rest in the current (with `current`, each element's where it lies) and the static solve's.
 // False with `why`.
 bool build_model(const Reader& r, const Sections& sc, double gravity, double density,
-                 bool current, const double (*reference)[3], DynamicGeneralLine& d,
+                 bool current, const double (*reference)[3],
+                 const DynamicLineCoefficients& coefficients, DynamicGeneralLine& d,
                  std::string& why) {
   std::vector<DynamicLineSegment> segments(static_cast<size_t>(d.elements));
   double weight = 0.0, length = 0.0, diameter = 0.0;
   const double* x = sc.C(1);
-  // The run parameters' axial damping and added mass for every line (read at the preparation;
-  // the defaults where they are not given).
-  DynamicLineCoefficients coefficients;
-  RunParKey key = kRpDynamicLineAxialDamping;
-  std::string unread;
-  dynamic_line_coefficients(0, 0, coefficients, key, unread);
   for (int32_t k = 0; k < d.elements; ++k) {
     const int32_t e = d.first_element + k;
     const int32_t xs = sc.A(3)[e - 1];
@@ -563,7 +558,7 @@ DynamicGeneralLines& dynamic_general_lines() { return rt().state<DynamicGeneralL
 
 bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
                                    const std::vector<std::string>& names, double dt, int32_t lpu,
-                                   int32_t& ierr) {
+                                   int32_t& ierr, const DynamicLineCoefficientKeys* coefficient_keys) {
   DynamicGeneralLines& m = dynamic_general_lines();
   m = DynamicGeneralLines{};
   GeneralLineDynamicSystems& flags = general_line_dynamic_systems();
@@ -585,6 +580,15 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
     const int32_t sys = find_general_line_system(n);
     if (sys >= 1 && sys <= nsys) named[static_cast<size_t>(sys - 1)] = 1;
   }
+  // The axial damping and added mass for every line, the defaults where they are not given.
+  DynamicLineCoefficientKeys own;
+  if (coefficient_keys == nullptr) {
+    RunParKey unread = kRpDynamicLineAxialDamping;
+    std::string why_keys;
+    read_dynamic_line_coefficient_keys(own, unread, why_keys);
+  }
+  const DynamicLineCoefficients coefficients =
+      dynamic_line_coefficients(coefficient_keys ? *coefficient_keys : own, 0, 0);
   for (int32_t sys = 1; sys <= nsys; ++sys) {
     if (!named[static_cast<size_t>(sys - 1)]) continue;
     const Sections sc = v.system(sys);
@@ -606,8 +610,8 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
         d.static_force[1][j] = -fend[6 * (e2 - 1) + 3 + j];
       }
       std::string why_model;
-      if (!build_model(v.r, sc, gravity, density, key[kIcusta] > 0, d.static_force, d,
-                       why_model))
+      if (!build_model(v.r, sc, gravity, density, key[kIcusta] > 0, d.static_force, coefficients,
+                       d, why_model))
         return refuse(d.name, why_model, lpu, ierr);
       if (!stiffness_of(d))
         return refuse(d.name, "its static profile was not found with an end moved by 0.1", lpu,

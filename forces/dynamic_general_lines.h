@@ -131,10 +131,13 @@ DynamicGeneralLines& dynamic_general_lines();
 // (general_line_dynamic_systems()). dt is the run's time step [T]. Refused (a message naming the
 // line and why, IERR -1, false): a nodal component, a sloping sea bed, a cross section without
 // weight in air or diameter, a sub-step too small, a static equilibrium not found. Lines that
-// meet at free nodes become a group with its junctions.
+// meet at free nodes become a group with its junctions. The lines' axial damping and added mass
+// are those of `coefficient_keys` as the preparation read them (none: the run parameters' read
+// here, a key that does not read taken as not given).
 bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
                                    const std::vector<std::string>& names, double dt, int32_t lpu,
-                                   int32_t& ierr);
+                                   int32_t& ierr,
+                                   const DynamicLineCoefficientKeys* coefficient_keys = nullptr);
 
 // The nodes of the line at line end `end` of body ib (from 1, in the order of the body's
 // attachment records, as the general line force channels count them) when the run's key

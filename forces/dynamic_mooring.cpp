@@ -162,36 +162,41 @@ bool parse_dynamic_line_coefficient(std::string_view text, double lower, double 
   return true;
 }
 
-bool dynamic_line_coefficients(int32_t ib, int32_t element, DynamicLineCoefficients& c,
-                               RunParKey& key, std::string& why) {
+bool read_dynamic_line_coefficient_keys(DynamicLineCoefficientKeys& keys, RunParKey& key,
+                                        std::string& why) {
   const RunParameters& p = run_parameters();
-  DynamicLineCoefficients out = c;
-  for (const CoefficientKeyDef& k : kCoefficientKeys) {
+  keys = DynamicLineCoefficientKeys{};
+  for (size_t i = 0; i < std::size(kCoefficientKeys); ++i) {
+    const CoefficientKeyDef& k = kCoefficientKeys[i];
     if (!p.is_given(k.key)) continue;
-    DynamicLineCoefficientKey read;
-    if (!parse_dynamic_line_coefficient(p.*k.text, k.lower, k.upper, read, why)) {
+    if (!parse_dynamic_line_coefficient(p.*k.text, k.lower, k.upper, keys.key[i], why)) {
+      keys = DynamicLineCoefficientKeys{};
       key = k.key;
       return false;
     }
-    if (read.every_given) out.*k.value = read.every;
-    for (size_t i = 0; i < read.lines.size(); ++i)
-      if (read.lines[i].body == ib && read.lines[i].element == element)
-        out.*k.value = read.values[i];
   }
-  c = out;
   return true;
 }
 
-std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_items() {
-  const RunParameters& p = run_parameters();
-  std::vector<std::pair<RunParKey, DynamicLineRequest>> items;
-  for (const CoefficientKeyDef& k : kCoefficientKeys) {
-    DynamicLineCoefficientKey read;
-    std::string why;
-    if (!p.is_given(k.key) || !parse_dynamic_line_coefficient(p.*k.text, k.lower, k.upper, read, why))
-      continue;
-    for (const DynamicLineRequest& r : read.lines) items.push_back({k.key, r});
+DynamicLineCoefficients dynamic_line_coefficients(const DynamicLineCoefficientKeys& keys,
+                                                  int32_t ib, int32_t element) {
+  DynamicLineCoefficients out;
+  for (size_t i = 0; i < std::size(kCoefficientKeys); ++i) {
+    const CoefficientKeyDef& k = kCoefficientKeys[i];
+    const DynamicLineCoefficientKey& read = keys.key[i];
+    if (read.every_given) out.*k.value = read.every;
+    for (size_t j = 0; j < read.lines.size(); ++j)
+      if (read.lines[j].body == ib && read.lines[j].element == element)
+        out.*k.value = read.values[j];
   }
+  return out;
+}
+
+std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_items(
+    const DynamicLineCoefficientKeys& keys) {
+  std::vector<std::pair<RunParKey, DynamicLineRequest>> items;
+  for (size_t i = 0; i < std::size(kCoefficientKeys); ++i)
+    for (const DynamicLineRequest& r : keys.key[i].lines) items.push_back({kCoefficientKeys[i].key, r});
   return items;
 }
 
@@ -307,7 +312,7 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
           "(length, diameter, weight, stiffness)";
     return false;
   }
-  if (type < kDirectInputLine || type > 6) {
+  if (type < kDirectInputLine || type > kLastCatenaryType) {
     why = "it is no catenary line";
     return false;
   }
@@ -707,17 +712,6 @@ void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, doub
   line.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
 }
 
-namespace {
-// The weights of the cubic through four points 0, 1, 2, 3 at s (s in [0, 3]).
-void cubic_weights(double s, double* w) {
-  const double a = s, b = s - 1.0, c = s - 2.0, e = s - 3.0;
-  w[0] = -b * c * e / 6.0;
-  w[1] = a * c * e / 2.0;
-  w[2] = -a * b * e / 2.0;
-  w[3] = a * b * c / 6.0;
-}
-}  // namespace
-
 void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& line, double t,
                              double* out) {
   VORK_CHECK(g.built() && out != nullptr, "dynamic_line_grid_waves", "period", g.period);
@@ -730,7 +724,7 @@ void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& li
   const int64_t n0 = on_sample ? static_cast<int64_t>(nearest) : static_cast<int64_t>(std::floor(tau)) - 1;
   const int32_t nt = on_sample ? 1 : 4;
   double wt[4] = {1.0, 0.0, 0.0, 0.0};
-  if (!on_sample) cubic_weights(tau - static_cast<double>(n0), wt);
+  if (!on_sample) lagrange_weights(4, tau - static_cast<double>(n0), wt);
   int64_t at[4];
   for (int32_t q = 0; q < nt; ++q) {
     // The series repeat after `period` samples; those beyond the stored ones are the run's end.
@@ -754,7 +748,7 @@ void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& li
                                 0.0, static_cast<double>(m - 1));
     const int32_t l0 = m == 2 ? 0 : std::clamp(static_cast<int32_t>(u) - 1, 0, m - 4);
     double wz[4] = {1.0 - u, u, 0.0, 0.0};
-    if (m >= 4) cubic_weights(u - l0, wz);
+    if (m >= 4) lagrange_weights(4, u - l0, wz);
     for (int32_t l = 0; l < std::min(m, 4); ++l) {
       const float* level = g.values.data() + static_cast<size_t>(g.first[static_cast<size_t>(i)] + l0 + l) *
                                                  static_cast<size_t>(g.samples) * 6;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,7 +49,7 @@ inline constexpr double kDynamicLineTangentialAddedMass = 0.0;
 // The added-mass coefficient of a buoy on the volume its buoyancy displaces [-]: a sphere's.
 inline constexpr double kDynamicLineBuoyAddedMass = 0.5;
 
-// One "body:element" item of the key, element 0 meaning every catenary line of the body.
+// One "body:element" item of the key: body and element both from 1 ("all" is no item).
 struct DynamicLineRequest {
   int32_t body = 0, element = 0;
 };
@@ -104,14 +105,23 @@ struct DynamicLineCoefficientKey {
 // separated by blanks or commas, each value within [lower, upper]. False with `why` otherwise.
 bool parse_dynamic_line_coefficient(std::string_view text, double lower, double upper,
                                     DynamicLineCoefficientKey& out, std::string& why);
-// The coefficients of the run parameters for line `element` of body `ib` (ib 0: a general
-// line, which takes the value for every line). False with the key that does not read and why
-// (nothing of c changed then).
-bool dynamic_line_coefficients(int32_t ib, int32_t element, DynamicLineCoefficients& c,
-                               RunParKey& key, std::string& why);
-// Every body:element item of the coefficient keys (those that read), with its key: what the
-// preparation holds against the run's dynamic lines.
-std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_items();
+// The coefficient keys of the run parameters, each read once (kCoefficientKeys' order; a key
+// not given reads as no values).
+struct DynamicLineCoefficientKeys {
+  DynamicLineCoefficientKey key[std::size(kCoefficientKeys)];
+};
+// Reads every coefficient key the run parameters give. False with the key that does not read
+// and why.
+bool read_dynamic_line_coefficient_keys(DynamicLineCoefficientKeys& keys, RunParKey& key,
+                                        std::string& why);
+// The coefficients of the keys read for line `element` of body `ib` (ib 0: a general line,
+// which takes the value for every line), the defaults where they give none.
+DynamicLineCoefficients dynamic_line_coefficients(const DynamicLineCoefficientKeys& keys,
+                                                  int32_t ib, int32_t element);
+// Every body:element item of the coefficient keys read, with its key: what the preparation
+// holds against the run's dynamic lines.
+std::vector<std::pair<RunParKey, DynamicLineRequest>> dynamic_line_coefficient_items(
+    const DynamicLineCoefficientKeys& keys);
 
 // The sea's particle kinematics at a line's nodes pregenerated over the whole run, for a sea
 // made by FFT alone (the wave method that computes no wave load at the steps): per node a column

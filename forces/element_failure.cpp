@@ -1,8 +1,8 @@
 #include "forces/element_failure.h"
 
-#include <cassert>
 #include <string>
 
+#include "frame/core/checks.h"
 #include "frame/core/install.h"
 #include "frame/core/unit_labels.h"
 #include "frame/defaults.h"
@@ -47,7 +47,8 @@ void put_print_and_terminal(int32_t lpu, std::string_view line) {
 
 void report_failure(FailedItem what, int32_t number, int32_t ib, int32_t ib2, double time,
                     double force, double limit, int32_t lpu) {
-  assert(number >= 1 && ib >= 0 && ib2 >= 0);
+  VORK_CHECK(number >= 1 && ib >= 0 && ib2 >= 0, "report_failure", "number", number, "ib", ib,
+             "ib2", ib2);
   fio::Rec r;
   r.A(" *** FAILURE: ");
   item_name(r, what, number, ib, ib2);
@@ -64,7 +65,8 @@ void report_failure(FailedItem what, int32_t number, int32_t ib, int32_t ib2, do
 void report_failure_after_run(FailedItem what, int32_t number, int32_t ib, int32_t ib2,
                               std::string_view group, bool activation, double ftime, double last,
                               int32_t lpu) {
-  assert(number >= 1 && ftime > last);
+  VORK_CHECK(number >= 1 && ftime > last, "report_failure_after_run", "number", number, "ftime",
+             ftime, "last", last);
   fio::Rec r;
   r.A(" *** WARNING: ");
   item_name(r, what, number, ib, ib2);

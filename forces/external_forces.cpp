@@ -3,7 +3,6 @@
 #include "forces/external_forces.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "forces/module/force_module.h"
 #include "forces/specified_forces.h"
 #include "forces/user_libraries.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/hla_bindings.h"
 #include "frame/core/trace.h"
@@ -210,7 +210,7 @@ bool library_force(const ExternalForceCall& c, float* v, int32_t& frame) {
 }  // namespace
 
 void FOEXT(const ExternalForceCall& c, double* f, float* record, int32_t& ierr) {
-  assert(c.kxfo && c.rxfo && c.gamma && f && record);
+  VORK_CHECK(c.kxfo && c.rxfo && c.gamma && f && record, "FOEXT");
   float r[9];
   for (int32_t i = 0; i < 9; ++i) r[i] = static_cast<float>(c.gamma[i]);
   SET_STOR_BODY(c.ibdy);

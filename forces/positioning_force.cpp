@@ -1,7 +1,6 @@
 // The positioning system of a body.
 #include "forces/positioning_force.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +16,7 @@
 #include "forces/lifting_surfaces.h"
 #include "forces/thrusters.h"
 #include "forces/winch.h"
+#include "frame/core/checks.h"
 #include "frame/coupling_equipment_channels.h"
 #include "forces/result_exchange.h"
 #include "frame/core/rotation.h"
@@ -58,7 +58,8 @@ bool no_surface_data(const PositioningCall& c, int32_t& ierr) {
 // and moment about the body origin. False when FOLSU fails (IERR -1, traced there).
 bool surface_force(const PositioningCall& c, int32_t n, const float* slip, double* fl,
                    int32_t& ierr) {
-  assert(n >= 1 && n <= c.nsurfaces && c.surface_ints && c.surface_reals);
+  VORK_CHECK(n >= 1 && n <= c.nsurfaces && c.surface_ints && c.surface_reals, "surface_force", "n",
+             n, "nsurfaces", c.nsurfaces);
   const int32_t* ks = c.surface_ints + static_cast<int64_t>(n - 1) * c.surface_words;
   const float* rs = c.surface_reals + (ks[kLsuRealStart - 1] - 1);
   int32_t st = 0;

@@ -1,7 +1,6 @@
 // The static force sum FORESS with its two static kinds, critical damping and the static
 // retardation force.
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "dialogue/tirs.h"
@@ -22,6 +21,7 @@
 #include "forces/static_dp.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -637,7 +637,7 @@ class StaticSum : BodySum {
   // body, as in the run).
   void hold_followed_set_point(const DpRecord<int32_t, float>& dp) const {
     const int32_t other = dp.reference_body(ib_);
-    assert(other >= 1 && other <= nbody_);
+    VORK_CHECK(other >= 1 && other <= nbody_, "hold_followed_set_point", "other", other);
     const double* s = body_state_block(c_.state, other);
     const double* g = body_block(c_.gamma, kMatrixWords, other);
     float rs[kStateWords], rg[kMatrixWords];

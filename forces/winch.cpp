@@ -2,7 +2,6 @@
 #include "forces/winch.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "forces/state_commit.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
+#include "frame/core/checks.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
 #include "frame/motion_records.h"
@@ -210,7 +210,7 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
 // (one line; "DRUM FULL" and "HAULED IN DRUMA" hauling in), on the print unit and the terminal.
 void winch_at_drum_limit(const CouplingPointRecord<int32_t>& point, float time, bool hauling,
                          float limit, int32_t lpu) {
-  assert(limit >= 0.0f);
+  VORK_CHECK(limit >= 0.0f, "winch_at_drum_limit", "limit", limit);
   constexpr int32_t kColumns = sysfil::kCouplingPointColumns;
   constexpr int32_t kPoints = sysfil::kCouplingPointNamespace;
   char winch[kColumns], name[kColumns];
@@ -243,7 +243,8 @@ struct DrumWarnings {
 // meets a limit stops there, v = 0, with the warning of winch_at_drum_limit once as it arrives.
 float drum_limited(const CouplingPointRecord<int32_t>& point, uint8_t& warned, float time,
                    float l_old, float& v, float step, float haul, float pay, int32_t lpu) {
-  assert(haul >= 0.0f && pay >= 0.0f);  // the reader refuses negative drum limits
+  // The reader refuses negative drum limits.
+  VORK_CHECK(haul >= 0.0f && pay >= 0.0f, "drum_limited", "haul", haul, "pay", pay);
   const float l = l_old + v * step;
   const bool out = v > 0.0f && l >= pay, in = v < 0.0f && l <= -haul;
   if (!out && !in) {

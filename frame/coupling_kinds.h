@@ -66,7 +66,7 @@ inline constexpr CouplingKindRow kCouplingKindRows[] = {
     {kFixedElongationCoupling, "FORCE-ELONG.", CouplingSummaryRow::kTwoEnds, 4, true, true, false,
      false, 7, "Force-Elongation", true, "FixedElong", CouplingEnds::kBodiesOrPoints, false,
      true},
-    {kSimpleWireCoupling, "SIMPLE WIRE", CouplingSummaryRow::kTwoEnds, 3, true, true, true, false,
+    {kSimpleWireCoupling, "SIMPLE WIRE", CouplingSummaryRow::kTwoEnds, 3, true, true, false, false,
      7, "Simple wire     ", false, "SimpleWire", CouplingEnds::kBodiesOrPoints, true, true, true,
      true},
     {kMultipleWireCoupling, "MULTIPLE WIRE", CouplingSummaryRow::kBranch, 3, false, false, true,

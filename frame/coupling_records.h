@@ -64,9 +64,8 @@ enum SimpleWireReal : int32_t {
   kWireLength = 15,           // RLEN, the unstretched length [L] (-999 when not given)
   kWireFlexibility = 16,      // FLEXC, the connection flexibility [L/F]
   kWireMarker = 17,           // -1.0 as read
-  kWireDampingTime = 18,      // damping history: time of the last update [T]
-  kWireDampingElongation = 19,  // the elongation then [L]
-  kWireDampingForce = 20,     // the damping force then [F]
+  kWireUnused = 18,           // 18-20 not used, zero as read: the record keeps their place
+                              // so that the guide pairs stay at 21 in every stored layout
   kWireGuidePairs = 21,       // per guide point: its name index (namespace 21), its state
 };
 // The state of a guide point, the second real of its pair.

@@ -1178,7 +1178,7 @@ enum CouplingWord : int32_t {
   kFixedTableLine = 31,        // line of the system description file with the first point of
                                // the characteristic (0: not known), for the messages
   // Simple wire (type 2).
-  kWireDampingStarted = 22,    // 1 once the damping history is initialised
+  kWireUnusedFlag = 22,        // not used, zero as read (its place kept in the layout)
   kWireRestoring = 23,         // IREST: 1 a restoring coupling (left out of the time domain)
   kWireEnd1Hla = 25,           // HLACON1: 1 when end 1's connection is HLA controlled
   kWireEnd2Hla = 26,           // HLACON2

@@ -925,69 +925,173 @@ bool DynamicLine::slack_on_seabed() const {
   return false;
 }
 
+// The free nodes of a settling, their place among the unknowns, and its work vectors.
+struct DynamicLine::Settling {
+  std::vector<int32_t> free, slot;  // the free nodes; per node its place among them, or -1
+  int32_t nf = 0, nu = 0;           // free nodes, unknowns
+  double scale = 0.0;               // the forces' scale the tolerances are taken of [F]
+  std::vector<double> res, jac, delta, keep;
+  // The sum of squares of the residual, which the step halving asks to decrease (the Newton
+  // direction lowers it, not always the largest component).
+  double squares = 0.0;
+  int32_t relaxations = 0;
+};
+
+double DynamicLine::settle_residual(Settling& s) {
+  evaluate_forces();
+  double worst = 0.0;
+  s.squares = 0.0;
+  for (int32_t k = 0; k < s.nf; ++k)
+    for (int32_t j = 0; j < 3; ++j) {
+      s.res[3 * k + j] = f_[3 * static_cast<size_t>(s.free[k]) + j];
+      worst = std::max(worst, std::fabs(s.res[3 * k + j]));
+      s.squares += s.res[3 * k + j] * s.res[3 * k + j];
+    }
+  // A force that is no number (a shape gone astray) is no rest: never below a tolerance.
+  if (!std::isfinite(s.squares)) worst = s.squares = std::numeric_limits<double>::infinity();
+  return worst;
+}
+
+// Where Newton's steps stall (a start far from the profile, elements that touch down or go
+// slack between iterations) and a step with the slack elements taken taut does no better, the
+// line relaxes towards its equilibrium by damped sub-steps (its velocities zeroed whenever its
+// kinetic energy passes a peak, its snapping elements damped as in a run), then Newton
+// resumes.
+void DynamicLine::settle_relax(Settling& s) {
+  std::fill(v_.begin(), v_.end(), 0.0);
+  snap_ = 1.0;  // the snaps' damper as at the stable sub-step
+  const std::vector<double> from = r_;
+  double last = 0.0;
+  for (int32_t k = 0; k < 200000; ++k) {
+    evaluate_forces();
+    accelerate(0.5 * substep_, false);
+    double kinetic = 0.0;
+    for (size_t i = 0; i < v_.size(); ++i) kinetic += v_[i] * v_[i];
+    if (!std::isfinite(kinetic)) {
+      // The relaxation ran away: back to where it started, which Newton's steps then judge.
+      r_ = from;
+      break;
+    }
+    if (kinetic < last) std::fill(v_.begin(), v_.end(), 0.0);
+    last = kinetic < last ? 0.0 : kinetic;
+    if (k % 1000 == 999 && settle_residual(s) <= 1.0e-4 * s.scale) break;
+  }
+  std::fill(v_.begin(), v_.end(), 0.0);
+  ++s.relaxations;
+}
+
+void DynamicLine::settle_jacobian(Settling& s, bool taut_jacobian) {
+  const int32_t nu = s.nu;
+  std::vector<double>& jac = s.jac;
+  jac.assign(static_cast<size_t>(nu) * nu, 0.0);
+  auto add = [&](int32_t i, int32_t k, const double* m, double sign) {
+    const int32_t a = s.slot[static_cast<size_t>(i)], b = s.slot[static_cast<size_t>(k)];
+    if (a < 0 || b < 0) return;
+    for (int32_t p = 0; p < 3; ++p)
+      for (int32_t q = 0; q < 3; ++q)
+        jac[static_cast<size_t>(3 * a + p) * nu + 3 * b + q] += sign * m[3 * p + q];
+  };
+  for (int32_t e = 0; e < n_; ++e) {
+    const double* ra = &r_[3 * static_cast<size_t>(e)];
+    double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
+    const double len = std::sqrt(dot(q, q));
+    q[0] /= len, q[1] /= len, q[2] /= len;
+    const size_t ue = static_cast<size_t>(e);
+    double slope = ea_[ue];
+    if (len > l0_[ue]) axial_force(ue, len / l0_[ue] - 1.0, &slope);
+    const double kax =
+        len > l0_[ue] || taut_jacobian ? slope / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
+    const double kt = std::max(t_[ue] / len, 1.0e-9 * ea_[ue] / l0_[ue]);
+    double km[9];
+    for (int32_t p = 0; p < 3; ++p)
+      for (int32_t s = 0; s < 3; ++s)
+        km[3 * p + s] = (kax - kt) * q[p] * q[s] + (p == s ? kt : 0.0);
+    add(e, e, km, -1.0);
+    add(e, e + 1, km, 1.0);
+    add(e + 1, e + 1, km, -1.0);
+    add(e + 1, e, km, 1.0);
+  }
+  // The current's drag at rest turns with its element: on each of its nodes
+  // D(q) = 1/2 (dn |u_n| u_n + dt |u_t| u_t q), u_t = u . q, u_n = u - u_t q, whose derivative
+  // G = dD/dq reaches the nodes through dq/dr_{e+1} = -dq/dr_e = (I - q q^T) / |r_{e+1} - r_e|.
+  // Without it Newton's steps stall where the drag is a good part of the tension.
+  const double* cu = uc_.empty() ? env_.current : uc_.data();
+  const size_t cs = uc_.empty() ? 0 : 3;
+  for (int32_t e = 0; e < n_; ++e) {
+    const size_t ue = static_cast<size_t>(e);
+    const double* u = cu + cs * ue;
+    if (u[0] == 0.0 && u[1] == 0.0 && u[2] == 0.0) continue;
+    const double* ra = &r_[3 * ue];
+    double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
+    const double len = std::sqrt(dot(q, q));
+    if (!(len > 0.0)) continue;
+    q[0] /= len, q[1] /= len, q[2] /= len;
+    const double ut = dot(u, q);
+    const double un[3] = {u[0] - ut * q[0], u[1] - ut * q[1], u[2] - ut * q[2]};
+    const double abs_un = std::sqrt(dot(un, un));
+    double g[9], gp[9];
+    for (int32_t p = 0; p < 3; ++p)
+      for (int32_t s = 0; s < 3; ++s) {
+        // (|u_n| I + u_n u_n^T / |u_n|) times du_n/dq = -(q u^T + u_t I).
+        double a = 0.0;
+        for (int32_t k = 0; k < 3; ++k) {
+          const double m = (p == k ? abs_un : 0.0) + (abs_un > 0.0 ? un[p] * un[k] / abs_un : 0.0);
+          a -= m * (q[k] * u[s] + (k == s ? ut : 0.0));
+        }
+        const double b = 2.0 * std::fabs(ut) * q[p] * u[s] + (p == s ? std::fabs(ut) * ut : 0.0);
+        g[3 * p + s] = 0.5 * (dn_[ue] * a + dt_[ue] * b);
+      }
+    for (int32_t p = 0; p < 3; ++p)
+      for (int32_t s = 0; s < 3; ++s) {
+        double a = 0.0;
+        for (int32_t k = 0; k < 3; ++k) a += g[3 * p + k] * ((k == s ? 1.0 : 0.0) - q[k] * q[s]);
+        gp[3 * p + s] = a / len;
+      }
+    for (int32_t node : {e, e + 1}) {
+      add(node, e + 1, gp, 1.0);
+      add(node, e, gp, -1.0);
+    }
+  }
+  if (env_.seabed_level > -1.0e29)
+    for (int32_t k = 0; k < s.nf; ++k) {
+      const size_t i = static_cast<size_t>(s.free[k]);
+      if (penetration(i) > 0.0)
+        for (int32_t p = 0; p < 3; ++p)
+          for (int32_t q = 0; q < 3; ++q)
+            jac[static_cast<size_t>(3 * k + p) * nu + 3 * k + q] -= kb_[i] * sn_[p] * sn_[q];
+    }
+  for (size_t p = 0; p < tab_node_.size(); ++p) {
+    const int32_t k = s.slot[static_cast<size_t>(tab_node_[p])];
+    double slope = 0.0;
+    point_force(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2], &slope);
+    if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += slope;
+  }
+  for (size_t p = 0; p < sphere_node_.size(); ++p) {
+    const int32_t k = s.slot[static_cast<size_t>(sphere_node_[p])];
+    double slope = 0.0;
+    spherical_buoyancy_fraction(r_[3 * static_cast<size_t>(sphere_node_[p]) + 2],
+                                sphere_radius_[p], &slope);
+    if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += sphere_force_[p] * slope;
+  }
+}
+
 bool DynamicLine::settle_once(int32_t max_iterations) {
-  std::vector<int32_t> free;
+  Settling s;
   for (int32_t i = 0; i <= n_; ++i)
-    if (node_free(i)) free.push_back(i);
-  const int32_t nf = static_cast<int32_t>(free.size()), nu = 3 * nf;
+    if (node_free(i)) s.free.push_back(i);
+  const int32_t nf = s.nf = static_cast<int32_t>(s.free.size());
+  const int32_t nu = s.nu = 3 * nf;
   std::fill(v_.begin(), v_.end(), 0.0);
   if (nf == 0) {
     evaluate_forces();
     return true;
   }
-  std::vector<int32_t> slot(static_cast<size_t>(n_) + 1, -1);
-  for (int32_t k = 0; k < nf; ++k) slot[static_cast<size_t>(free[k])] = k;
-  const bool seabed = env_.seabed_level > -1.0e29;
-  double scale = 0.0;
-  for (int32_t i = 0; i <= n_; ++i) scale += std::fabs(fz_[static_cast<size_t>(i)]);
-  for (double t : ea_) scale = std::max(scale, 1.0e-6 * t);
-  // The static residual (velocities are zero: no drag, no damping) over the free nodes.
-  std::vector<double> res(static_cast<size_t>(nu)), jac, delta, keep;
-  // The largest force on a free node; `squares` their sum of squares, which the step halving
-  // asks to decrease (the Newton direction lowers it, not always the largest component).
-  double squares = 0.0;
-  auto residual = [&]() {
-    evaluate_forces();
-    double worst = 0.0;
-    squares = 0.0;
-    for (int32_t k = 0; k < nf; ++k)
-      for (int32_t j = 0; j < 3; ++j) {
-        res[3 * k + j] = f_[3 * static_cast<size_t>(free[k]) + j];
-        worst = std::max(worst, std::fabs(res[3 * k + j]));
-        squares += res[3 * k + j] * res[3 * k + j];
-      }
-    // A force that is no number (a shape gone astray) is no rest: never below a tolerance.
-    if (!std::isfinite(squares)) worst = squares = std::numeric_limits<double>::infinity();
-    return worst;
-  };
-  // Where Newton's steps stall (a start far from the profile, elements that touch down or go
-  // slack between iterations) and a step with the slack elements taken taut does no better, the
-  // line relaxes towards its equilibrium by damped sub-steps (its velocities zeroed whenever its
-  // kinetic energy passes a peak, its snapping elements damped as in a run), then Newton
-  // resumes.
-  int32_t relaxations = 0;
-  auto relax = [&]() {
-    std::fill(v_.begin(), v_.end(), 0.0);
-    snap_ = 1.0;  // the snaps' damper as at the stable sub-step
-    const std::vector<double> from = r_;
-    double last = 0.0;
-    for (int32_t k = 0; k < 200000; ++k) {
-      evaluate_forces();
-      accelerate(0.5 * substep_, false);
-      double kinetic = 0.0;
-      for (size_t i = 0; i < v_.size(); ++i) kinetic += v_[i] * v_[i];
-      if (!std::isfinite(kinetic)) {
-        // The relaxation ran away: back to where it started, which Newton's steps then judge.
-        r_ = from;
-        break;
-      }
-      if (kinetic < last) std::fill(v_.begin(), v_.end(), 0.0);
-      last = kinetic < last ? 0.0 : kinetic;
-      if (k % 1000 == 999 && residual() <= 1.0e-4 * scale) break;
-    }
-    std::fill(v_.begin(), v_.end(), 0.0);
-    ++relaxations;
-  };
+  s.slot.assign(static_cast<size_t>(n_) + 1, -1);
+  for (int32_t k = 0; k < nf; ++k) s.slot[static_cast<size_t>(s.free[k])] = k;
+  for (int32_t i = 0; i <= n_; ++i) s.scale += std::fabs(fz_[static_cast<size_t>(i)]);
+  for (double t : ea_) s.scale = std::max(s.scale, 1.0e-6 * t);
+  const double scale = s.scale;
+  s.res.resize(static_cast<size_t>(nu));
   // A line whose elements are slack where it stands (a line hanging free, its nodes started on
   // the continuous catenary, whose chords are shorter than its arcs by more than the line's
   // stretch) has almost no stiffness along them, and Newton's step on that matrix throws its
@@ -995,127 +1099,38 @@ bool DynamicLine::settle_once(int32_t max_iterations) {
   // axial stiffness, as if taut: the step that pulls the elements straight, which the residual,
   // slack elements holding nothing, then judges as any other.
   bool taut_jacobian = false;
-  double worst = residual();
+  double worst = settle_residual(s);
   for (int32_t it = 0; it < max_iterations; ++it) {
     if (worst <= 1.0e-11 * scale) return true;
-    jac.assign(static_cast<size_t>(nu) * nu, 0.0);
-    auto add = [&](int32_t i, int32_t k, const double* m, double sign) {
-      const int32_t a = slot[static_cast<size_t>(i)], b = slot[static_cast<size_t>(k)];
-      if (a < 0 || b < 0) return;
-      for (int32_t p = 0; p < 3; ++p)
-        for (int32_t q = 0; q < 3; ++q)
-          jac[static_cast<size_t>(3 * a + p) * nu + 3 * b + q] += sign * m[3 * p + q];
-    };
-    for (int32_t e = 0; e < n_; ++e) {
-      const double* ra = &r_[3 * static_cast<size_t>(e)];
-      double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
-      const double len = std::sqrt(dot(q, q));
-      q[0] /= len, q[1] /= len, q[2] /= len;
-      const size_t ue = static_cast<size_t>(e);
-      double slope = ea_[ue];
-      if (len > l0_[ue]) axial_force(ue, len / l0_[ue] - 1.0, &slope);
-      const double kax =
-          len > l0_[ue] || taut_jacobian ? slope / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
-      const double kt = std::max(t_[ue] / len, 1.0e-9 * ea_[ue] / l0_[ue]);
-      double km[9];
-      for (int32_t p = 0; p < 3; ++p)
-        for (int32_t s = 0; s < 3; ++s)
-          km[3 * p + s] = (kax - kt) * q[p] * q[s] + (p == s ? kt : 0.0);
-      add(e, e, km, -1.0);
-      add(e, e + 1, km, 1.0);
-      add(e + 1, e + 1, km, -1.0);
-      add(e + 1, e, km, 1.0);
-    }
-    // The current's drag at rest turns with its element: on each of its nodes
-    // D(q) = 1/2 (dn |u_n| u_n + dt |u_t| u_t q), u_t = u . q, u_n = u - u_t q, whose derivative
-    // G = dD/dq reaches the nodes through dq/dr_{e+1} = -dq/dr_e = (I - q q^T) / |r_{e+1} - r_e|.
-    // Without it Newton's steps stall where the drag is a good part of the tension.
-    const double* cu = uc_.empty() ? env_.current : uc_.data();
-    const size_t cs = uc_.empty() ? 0 : 3;
-    for (int32_t e = 0; e < n_; ++e) {
-      const size_t ue = static_cast<size_t>(e);
-      const double* u = cu + cs * ue;
-      if (u[0] == 0.0 && u[1] == 0.0 && u[2] == 0.0) continue;
-      const double* ra = &r_[3 * ue];
-      double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
-      const double len = std::sqrt(dot(q, q));
-      if (!(len > 0.0)) continue;
-      q[0] /= len, q[1] /= len, q[2] /= len;
-      const double ut = dot(u, q);
-      const double un[3] = {u[0] - ut * q[0], u[1] - ut * q[1], u[2] - ut * q[2]};
-      const double abs_un = std::sqrt(dot(un, un));
-      double g[9], gp[9];
-      for (int32_t p = 0; p < 3; ++p)
-        for (int32_t s = 0; s < 3; ++s) {
-          // (|u_n| I + u_n u_n^T / |u_n|) times du_n/dq = -(q u^T + u_t I).
-          double a = 0.0;
-          for (int32_t k = 0; k < 3; ++k) {
-            const double m = (p == k ? abs_un : 0.0) + (abs_un > 0.0 ? un[p] * un[k] / abs_un : 0.0);
-            a -= m * (q[k] * u[s] + (k == s ? ut : 0.0));
-          }
-          const double b = 2.0 * std::fabs(ut) * q[p] * u[s] + (p == s ? std::fabs(ut) * ut : 0.0);
-          g[3 * p + s] = 0.5 * (dn_[ue] * a + dt_[ue] * b);
-        }
-      for (int32_t p = 0; p < 3; ++p)
-        for (int32_t s = 0; s < 3; ++s) {
-          double a = 0.0;
-          for (int32_t k = 0; k < 3; ++k) a += g[3 * p + k] * ((k == s ? 1.0 : 0.0) - q[k] * q[s]);
-          gp[3 * p + s] = a / len;
-        }
-      for (int32_t node : {e, e + 1}) {
-        add(node, e + 1, gp, 1.0);
-        add(node, e, gp, -1.0);
-      }
-    }
-    if (seabed)
-      for (int32_t k = 0; k < nf; ++k) {
-        const size_t i = static_cast<size_t>(free[k]);
-        if (penetration(i) > 0.0)
-          for (int32_t p = 0; p < 3; ++p)
-            for (int32_t q = 0; q < 3; ++q)
-              jac[static_cast<size_t>(3 * k + p) * nu + 3 * k + q] -= kb_[i] * sn_[p] * sn_[q];
-      }
-    for (size_t p = 0; p < tab_node_.size(); ++p) {
-      const int32_t k = slot[static_cast<size_t>(tab_node_[p])];
-      double slope = 0.0;
-      point_force(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2], &slope);
-      if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += slope;
-    }
-    for (size_t p = 0; p < sphere_node_.size(); ++p) {
-      const int32_t k = slot[static_cast<size_t>(sphere_node_[p])];
-      double slope = 0.0;
-      spherical_buoyancy_fraction(r_[3 * static_cast<size_t>(sphere_node_[p]) + 2],
-                                  sphere_radius_[p], &slope);
-      if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += sphere_force_[p] * slope;
-    }
-    delta = res;
-    for (double& d : delta) d = -d;
-    if (!dense_solve(jac.data(), delta.data(), nu)) return false;
-    keep.assign(r_.begin(), r_.end());
+    settle_jacobian(s, taut_jacobian);
+    s.delta = s.res;
+    for (double& d : s.delta) d = -d;
+    if (!dense_solve(s.jac.data(), s.delta.data(), nu)) return false;
+    s.keep.assign(r_.begin(), r_.end());
     // Halve the step while it makes the residual larger.
-    const double before = squares;
+    const double before = s.squares;
     double lambda = 1.0, tried = worst;
     bool lower = false;
     for (int32_t h = 0; h < 30 && !lower; ++h, lambda *= 0.5) {
       for (int32_t k = 0; k < nf; ++k)
         for (int32_t j = 0; j < 3; ++j)
-          r_[3 * static_cast<size_t>(free[k]) + j] =
-              keep[3 * static_cast<size_t>(free[k]) + j] + lambda * delta[3 * k + j];
-      tried = residual();
-      lower = squares < before;
+          r_[3 * static_cast<size_t>(s.free[k]) + j] =
+              s.keep[3 * static_cast<size_t>(s.free[k]) + j] + lambda * s.delta[3 * k + j];
+      tried = settle_residual(s);
+      lower = s.squares < before;
     }
     if (!lower) {
-      r_ = keep;
-      worst = residual();
+      r_ = s.keep;
+      worst = settle_residual(s);
       if (worst <= 1.0e-8 * scale) return true;
       if (!taut_jacobian) {
         taut_jacobian = true;
         continue;
       }
-      if (relaxations >= 3) return false;
-      relax();
+      if (s.relaxations >= 3) return false;
+      settle_relax(s);
       taut_jacobian = false;
-      worst = residual();
+      worst = settle_residual(s);
       continue;
     }
     worst = tried;

@@ -27,7 +27,8 @@
 // limit, and step() divides a step into enough sub-steps of it. The seabed's damper and its
 // friction are taken implicitly in the velocity update, so neither bounds the sub-step. An
 // element that snaps taut from slack carries at least kSnapDamping for a while after (what keeps
-// a line undamped through slack and snap from running away). Nothing is allocated after build().
+// a line undamped through slack and snap from running away). Nothing is allocated after build()
+// on a step's path; settle() (the start's equilibrium) works in vectors of its own.
 #pragma once
 
 #include <cstdint>
@@ -276,8 +277,18 @@ class DynamicLine {
   void add_wave_inertia(size_t e, const double* q, double* vr);
   // friction false leaves the seabed friction out (the settling's relaxation).
   void accelerate(double h, bool friction = true);
-  // One Newton solve of settle() from where the line stands, in the current as it is.
+  // One Newton solve of settle() from where the line stands, in the current as it is, in the
+  // named steps below over the free nodes of a `Settling` (dynamic_line.cpp).
   bool settle_once(int32_t max_iterations);
+  struct Settling;
+  // The static residual (velocities zero: no drag, no damping) on the free nodes into s.res,
+  // its sum of squares into s.squares: the largest force on a free node.
+  double settle_residual(Settling& s);
+  // The Jacobian of that residual into s.jac, slack elements at their full axial stiffness
+  // when `taut` (the retry of a step that stalled).
+  void settle_jacobian(Settling& s, bool taut);
+  // Damped sub-steps towards the equilibrium where Newton's steps stall.
+  void settle_relax(Settling& s);
   // How far node i lies inside the seabed, normal to it [L] (negative above it).
   double penetration(size_t i) const {
     const double* r = &r_[3 * i];
@@ -299,8 +310,8 @@ class DynamicLine {
   bool anchor_fixed_ = true, fairlead_prescribed_ = true;
   DynamicLineEnvironment env_;
   double substep_ = 0;                // [T]
-  // Per element: unstretched length, EA, damping [F T], diameter, normal and tangential drag
-  // factors 0.5 rho Cd D l0 [M/L], tension.
+  // Per element: unstretched length, EA, damping [F T], normal and tangential drag factors
+  // 0.5 rho Cd D l0 [M/L], tension.
   std::vector<double> l0_, ea_, ca_, dn_, dt_, t_;
   // Per element the damper [F T] that raises its damping to kSnapDamping while it snaps, and the
   // force evaluations since it was last slack (kSnapSubsteps and beyond: none).

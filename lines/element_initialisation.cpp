@@ -109,6 +109,7 @@ struct ComputedTable {
   const float* relm = nullptr;
   const float* profile = nullptr;
   float zfair = 0;  // the fairlead's global height, from which the levels follow
+  float span = 0;   // a line placed by its anchor's coordinates: its fairlead's distance to it
   std::vector<int32_t> kelm_in;
   std::vector<float> relm_in;
   LineBelowSeabed below = {};  // its points whose line lies under the seabed
@@ -116,13 +117,13 @@ struct ComputedTable {
 
 // The words of a catenary line's two records, as the table's inputs are compared in them.
 ComputedTable table_inputs(const int32_t* kelm, const float* relm, const float* profile,
-                           float zfair) {
+                           float zfair, float span) {
   const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, relm);
   const CatenaryLineLayout lay = line.layout();
   int64_t buoy_words = 0;
   for (int32_t j = 1; j <= lay.nb; ++j) buoy_words += 2 * int64_t{line.buoy_points(j)};
   const int64_t reals = lay.real_words_without_buoys() + buoy_words;
-  return ComputedTable{kelm, relm, profile, zfair,
+  return ComputedTable{kelm, relm, profile, zfair, span,
                        std::vector<int32_t>(kelm, kelm + lay.int_words()),
                        std::vector<float>(relm, relm + reals)};
 }
@@ -167,12 +168,13 @@ bool same_table_inputs(const int32_t* ka, const float* ra, const int32_t* kb, co
     return false;
   if (!same_words(&la.anchor(2), &lb.anchor(2), 1)) return false;
   // The table's points gather round where the line is set out: by its pretension or by its
-  // horizontal distance; a line placed by its anchor's coordinates stands at a distance that
-  // its body's position gives, and is computed on its own.
+  // horizontal distance; a line placed by its anchor's coordinates at the distance that its
+  // body's position gives, which the caller compares.
   const int32_t method = la[kLineMethod];
-  if (method != lb[kLineMethod] || method == kEndCoordinates) return false;
+  if (method != lb[kLineMethod]) return false;
   const int32_t placed = method == kTensionLocalDirection ? kLinePretension : kLineAnchorDistance;
-  if (!same_words(ra + (placed - 1), rb + (placed - 1), 1)) return false;
+  if (method != kEndCoordinates && !same_words(ra + (placed - 1), rb + (placed - 1), 1))
+    return false;
   return same_words(ra + (a.k0() - 1), rb + (a.k0() - 1), end - a.k0() + 1);
 }
 
@@ -503,8 +505,9 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
   const int32_t buoy_points = KeyData<const int32_t>(ikey)[kMaxBuoyPoints];
   const float depth = constants[kDepthConstant - 1];
   unsound_tables().lines.clear();
-  // Lines of one characteristic, fairlead height and anchor height share one table: it is
-  // computed for the first of them and copied to the others.
+  // Lines of one characteristic, fairlead height and anchor height share one table (those placed
+  // by their anchor's coordinates at one distance from it): it is computed for the first of them
+  // and copied to the others.
   std::vector<ComputedTable> computed;
   for (int32_t b = 1; b <= nbdy; ++b) {
     const BodyKeyRecord<int32_t> rec(ikbdy, nikbdy, b);
@@ -542,9 +545,12 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
           const int32_t m = line[kLineVerticalPoints], n = line[kLineHorizontalPoints];
           const bool catenary = ke[0] != kFiniteElementLine;
           const float zfair = body != nullptr ? fairlead_height(re, body) : 0.0f;
+          const float span = body != nullptr && ke[kMethodWord - 1] == kEndCoordinates
+                                 ? anchor_coordinates_distance(ke, re, body)
+                                 : 0.0f;
           const ComputedTable* same = nullptr;
           for (const ComputedTable& c : computed) {
-            if (catenary && same_words(&c.zfair, &zfair, 1) &&
+            if (catenary && same_words(&c.zfair, &zfair, 1) && same_words(&c.span, &span, 1) &&
                 same_table_inputs(c.kelm_in.data(), c.relm_in.data(), ke, re)) {
               same = &c;
               break;
@@ -559,7 +565,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
             }
           } else {
             ComputedTable inputs;
-            if (catenary && body != nullptr) inputs = table_inputs(ke, re, profile, zfair);
+            if (catenary && body != nullptr) inputs = table_inputs(ke, re, profile, zfair, span);
             CONADM(k, ke, re, profile, body, rwork, rwork + m, constants + 1, constants, iwork,
                    rwork + n + m, buoy_points, iterm, quiet, lpu, ierr);
             if (ierr >= 0 && catenary) {

@@ -735,9 +735,7 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
       c.placed_distance = line[kLineAnchorDistance];
       break;
     case kEndCoordinates:
-      c.placed_distance = static_cast<float>(std::hypot(
-          double{line.anchor(0)} - (double{body[0]} + arm[0]),
-          double{line.anchor(1)} - (double{body[1]} + arm[1])));
+      c.placed_distance = anchor_coordinates_distance(kelm, relm, body);
       break;
     default:
       break;
@@ -858,6 +856,15 @@ int32_t closed_form_state(const ClosedFormCatenary& c, float zanchor, int32_t mo
 }  // namespace vork
 
 namespace vork {
+
+float anchor_coordinates_distance(const int32_t* kelm, const float* relm, const float* body) {
+  const CatenaryLineRecord<const int32_t> line = catenary_line(kelm, relm);
+  float rot[9], arm[3];
+  ROT_MATRIX_FROM_ANGLES(body + 3, rot);
+  MULT_MAT3_VEC3(rot, &line[kLineFairlead], arm);
+  return static_cast<float>(std::hypot(double{line.anchor(0)} - (double{body[0]} + arm[0]),
+                                       double{line.anchor(1)} - (double{body[1]} + arm[1])));
+}
 
 bool closed_form_characteristics(const int32_t* kelm, const float* relm) {
   ClosedFormCatenary c;

@@ -46,6 +46,10 @@ void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float
 // line dynamics, in contact with a flat frictionless floor; every other line is
 // shot by the multi-segment solver, as CHARLI_SHOOTING shoots every line.
 bool closed_form_characteristics(const int32_t* kelm, const float* relm);
+// The horizontal distance [L] from the fairlead to the anchor of a line placed by its anchor's
+// coordinates (initialisation method 3), its body at `body` (x, y, z [L], roll, pitch, yaw
+// [rad]): the distance its table gathers its points round.
+float anchor_coordinates_distance(const int32_t* kelm, const float* relm, const float* body);
 void CHARLI_SHOOTING(int32_t* kelm, float* relm, float* profile, const float* body,
                      float* heights, float* refdist, const float* water, const float* constants,
                      int32_t* iwork, float* rwork, int32_t buoy_points, int32_t lpu,

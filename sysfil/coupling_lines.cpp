@@ -167,13 +167,13 @@ bool wire_valid(const CouplingElement& e, float ea, float rlen, float flexc, flo
 }
 
 // The elastic wire's values, in the same order in a simple wire (from kWireEa) and a branch of
-// a multiple wire (from kBranchEa): EA, the damping, RLEN, FLEXC, the -1.0 marker and the
-// damping history cleared.
+// a multiple wire (from kBranchEa): EA, the damping, RLEN, FLEXC, the -1.0 marker and three
+// words cleared (the branch's damping history, the simple wire's unused words).
 static_assert(kWireDamping - kWireEa == kBranchDamping - kBranchEa &&
               kWireLength - kWireEa == kBranchLength - kBranchEa &&
               kWireFlexibility - kWireEa == kBranchFlexibility - kBranchEa &&
               kWireMarker - kWireEa == kBranchMarker - kBranchEa &&
-              kWireDampingTime - kWireEa == kBranchDampingTime - kBranchEa);
+              kWireUnused - kWireEa == kBranchDampingTime - kBranchEa);
 void store_wire_values(const CouplingElement& e, int32_t ea_word, float ea, float damp,
                        float rlen, float flexc) {
   double* v = &e.value(ea_word);
@@ -182,7 +182,7 @@ void store_wire_values(const CouplingElement& e, int32_t ea_word, float ea, floa
   v[kWireLength - kWireEa] = rlen;
   v[kWireFlexibility - kWireEa] = flexc;
   v[kWireMarker - kWireEa] = -1.0;
-  std::fill_n(v + (kWireDampingTime - kWireEa), 3, 0.0);
+  std::fill_n(v + (kWireUnused - kWireEa), 3, 0.0);
 }
 
 constexpr std::string_view kMethodText[6] = {"", "", "", "COORDINATES OF ENDS", "",
@@ -418,7 +418,7 @@ void RECOP2(const CouplingElement& e) {
   if (con2 == 1 && !read_connection_name(e, 2, kWireEnd2HlaName, "RECOP2", 1400)) return;
   if (!read_failure_card(e, 2, true, false)) return abandon_element();
   r[kCouplingPoints] = 0;
-  r[kWireDampingStarted] = 0;
+  r[kWireUnusedFlag] = 0;
   r[kWireRestoring] = irest;
   r[kCouplingHlaExport] = ehla;
   r[kWireEnd1Hla] = con1;

@@ -21,7 +21,7 @@ DEMO = os.path.join(HERE, "..", "moored-barge", "sys-DEMO.dat")
 # The heave amplitude [m] and period [s] that take the chains through slack and snap, the
 # motion file's step [s] and its length [s].
 HEAVE, PERIOD = 5.0, 5.0
-STEP, LENGTH = 0.1, 81.0
+STEP, LENGTH = 0.1, 2101.0
 
 SWAPS = (
     ("' body type 1: large volume, total 6 degrees of freedom\n1\n",

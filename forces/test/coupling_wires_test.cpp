@@ -229,14 +229,11 @@ TEST(SimpleWire, DampingOfTheElongationRateAtTheEvaluation) {
   EXPECT_NEAR(w.tension(0.0), 2500.0 + 15.0, 1e-9);
   EXPECT_NEAR(w.tension(0.0), 2500.0 + 15.0, 1e-9);  // the same at the same time
   EXPECT_NEAR(w.out[kOutTension], w.real(kWireTension), 1e-12);
-  EXPECT_DOUBLE_EQ(w.real(kWireDampingForce), 15.0);
-  // A later evaluation that does not commit leaves the history as the step found it.
+  // A later evaluation, committing or not, takes its own rate only.
   w.c.iter = 1;
   w.move(2, -0.1, 0.0, 0.0);
   w.move(1, 0.0, 0.0, 0.0);
   EXPECT_NEAR(w.tension(0.5), 2500.0 - 10.0, 1e-9);
-  EXPECT_DOUBLE_EQ(w.real(kWireDampingForce), 15.0);
-  EXPECT_DOUBLE_EQ(w.real(kWireDampingTime), 0.0);
   w.move(2, -30.0, 0.0, 0.0);
   EXPECT_EQ(w.tension(0.5), 0.0);
   // Slack: no damping however fast the ends part.

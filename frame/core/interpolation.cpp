@@ -1,8 +1,10 @@
-// Table interpolation: bisection, LINT1, LINT2 and the one-sweep LININT.
+// Table interpolation: bisection, LINT1, LINT2, the one-sweep LININT and the polynomial's
+// weights of lagrange_weights.
 #include "frame/core/interpolation.h"
 
 #include <string_view>
 
+#include "frame/core/checks.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
@@ -260,6 +262,39 @@ void LININT_COLUMNS(const float* x, const float* columns, int32_t nin, int32_t n
   const int32_t at = linint_interval(x, nin, p, 2);
   for (int32_t c = 0; c < ncol; ++c)
     yout[c] = linint_value(x, columns + int64_t{nin} * c, nin, p, at);
+}
+
+void lagrange_weights(int32_t n, double s, double* w, double* w1, double* w2) {
+  VORK_CHECK(n >= 2 && n <= kLagrangeRows, "lagrange_weights", "n", n);
+  for (int32_t k = 0; k < n; ++k) {
+    double a[kLagrangeRows - 1];  // the factors s - m, m != k
+    double denominator = 1;
+    int32_t f = 0;
+    for (int32_t m = 0; m < n; ++m) {
+      if (m == k) continue;
+      a[f++] = s - m;
+      denominator *= k - m;
+    }
+    double value = 1, first = 0, second = 0;
+    for (int32_t j = 0; j < f; ++j) {
+      value *= a[j];
+      if (!w1 && !w2) continue;
+      double pj = 1;
+      for (int32_t l = 0; l < f; ++l)
+        if (l != j) pj *= a[l];
+      first += pj;
+      for (int32_t l = 0; l < f; ++l) {
+        if (l == j) continue;
+        double pjl = 1;
+        for (int32_t r = 0; r < f; ++r)
+          if (r != j && r != l) pjl *= a[r];
+        second += pjl;
+      }
+    }
+    w[k] = value / denominator;
+    if (w1) w1[k] = first / denominator;
+    if (w2) w2[k] = second / denominator;
+  }
 }
 
 }  // namespace vork

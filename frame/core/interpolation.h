@@ -129,4 +129,12 @@ inline void complex_interval_value(const ComplexInterval& c, const float* x2, in
 void CHKDIR(int32_t ndir, const float* darr, float& dir, float eps, float dmax, int32_t lpu,
             int32_t& ierr);
 
+// The most rows lagrange_weights takes.
+inline constexpr int32_t kLagrangeRows = 5;
+// The weights value[k] of rows k = 0 .. n - 1 (rows one apart) in the value at s (in rows from
+// row 0) of the polynomial through the n rows, 2 <= n <= kLagrangeRows; `first` and `second`,
+// when given, the weights of its first and second derivative there.
+void lagrange_weights(int32_t n, double s, double* value, double* first = nullptr,
+                      double* second = nullptr);
+
 }  // namespace vork

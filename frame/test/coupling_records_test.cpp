@@ -25,7 +25,7 @@ TEST(CouplingRecords, IntegerWordsAsTheLayoutNumbersThem) {
       {"IFMOCO", kCouplingFailureMode, 18},  {"active", kCouplingActive, 19},
       {"INTPOC", kFixedInterpolation, 20},   {"IMETH", kFixedInitMethod, 21},
       {"NEL", kLineElements, 20},            {"IACC", kLineAccelerations, 21},
-      {"wire damping", kWireDampingStarted, 22},  {"IREST", kWireRestoring, 23},
+      {"wire unused", kWireUnusedFlag, 22},  {"IREST", kWireRestoring, 23},
       {"EHLA", kCouplingHlaExport, 24},      {"HLACON1", kWireEnd1Hla, 25},
       {"HLACON2", kWireEnd2Hla, 26},         {"IENDS1", kCouplingEnd1State, 27},
       {"IENDS2", kCouplingEnd2State, 28},    {"ICPNT1", kCouplingPoint1, 29},
@@ -56,7 +56,7 @@ TEST(CouplingRecords, RealWordsAsTheLayoutNumbersThem) {
       // Simple wire: length 2 NGUIDE + 20.
       {"wire end 2", kWireEnd2, 6}, {"EA", kWireEa, 13}, {"DAMPSW", kWireDamping, 14},
       {"RLEN", kWireLength, 15}, {"FLEXC", kWireFlexibility, 16}, {"-1.0", kWireMarker, 17},
-      {"wire history", kWireDampingTime, 18}, {"guides", kWireGuidePairs, 21},
+      {"wire unused", kWireUnused, 18}, {"guides", kWireGuidePairs, 21},
       // Multiple-wire branch: length 17.
       {"branch end", kBranchEnd, 3}, {"branch EA", kBranchEa, 10},
       {"DAMPMW", kBranchDamping, 11}, {"branch RLEN", kBranchLength, 12},

@@ -1024,5 +1024,97 @@ TEST(DynamicLine, InARegularWaveEachNodeTakesTheMorisonForceOfTheParticleMotionA
   EXPECT_NEAR(wave_load(12), 0.0, 1.0e-6);
 }
 
+// An inclined taut line without weight or drag in the same Airy wave: the water's inertia on a
+// node is Morison's, split along and across the line, rho A l0 ((1 + Ca_n) a_n + (1 + Ca_t) a_t t)
+// with a_t = a . t along its unit tangent t and a_n = a - a_t t the normal part (the
+// Froude-Krylov force on the whole acceleration, the added mass on each part with its own
+// coefficient): here Ca_n 1 and Ca_t 0, so that along the line the water pulls with its
+// Froude-Krylov part alone, across it with twice that. Each interior node's load (its force less
+// its elements' pull) against both parts, computed here from the closed-form acceleration at
+// the node, within 1 % of the node's whole inertia load, at two moments a third of a period
+// apart.
+TEST(DynamicLine, OnAnInclinedLineTheWavesInertiaIsMorisonsAlongAndAcrossTheLine) {
+  const double rho = 1.025, g = 9.81, depth = 50.0, amp = 1.5, w = 2 * kPi / 10.0;
+  double k = w * w / g;
+  for (int32_t it = 0; it < 100; ++it) k = w * w / (g * std::tanh(k * depth));
+  // From the anchor 50 m down to a fairlead 36 m along x and 2 m under the surface: a chord of
+  // 60 m at 53 deg to the horizontal, taut at about 10^4 kN.
+  DynamicLineSegment s = uniform_segment(60.0 / 1.02, 30, 0.2, 0.05, 0.0, 5.0e5);
+  s.axial_damping = 0.2;
+  s.cdn = 0.0;
+  s.cdt = 0.0;
+  s.can = 1.0;
+  s.cat = 0.0;
+  const double bottom[3] = {0, 0, -depth}, top[3] = {36.0, 0, -2.0}, zero[3] = {0, 0, 0};
+  DynamicLine l;
+  std::string message;
+  ASSERT_TRUE(l.build({s}, {}, DynamicLineEnvironment{}, bottom, top, {}, message)) << message;
+  ASSERT_TRUE(l.settle());
+  const size_t nn = static_cast<size_t>(l.nodes());
+  auto airy = [&](double t, std::vector<double>& out) {
+    out.assign(6 * nn, 0.0);
+    for (size_t i = 0; i < nn; ++i) {
+      const double* r = l.position(static_cast<int32_t>(i));
+      const double ph = w * t - k * r[0];
+      const double ch = std::cosh(k * (r[2] + depth)) / std::sinh(k * depth);
+      const double sh = std::sinh(k * (r[2] + depth)) / std::sinh(k * depth);
+      out[6 * i] = amp * w * ch * std::cos(ph);
+      out[6 * i + 2] = amp * w * sh * std::sin(ph);
+      out[6 * i + 3] = -amp * w * w * ch * std::sin(ph);
+      out[6 * i + 5] = amp * w * w * sh * std::cos(ph);
+    }
+  };
+  std::vector<double> w0, w1;
+  const double dt = 0.1;
+  double t = 0.0;
+  auto run_to = [&](double end) {
+    while (t < end - 1e-9) {
+      airy(t, w0);
+      airy(t + dt, w1);
+      l.set_step_waves(w0.data(), w1.data());
+      l.step(dt, top, zero);
+      t += dt;
+    }
+    l.evaluate_forces();
+  };
+  const double l0 = s.length / s.elements, area = 0.25 * kPi * s.diameter * s.diameter;
+  const double mass = rho * area * l0;  // the water a node's length displaces
+  double largest_along = 0.0;  // the largest share of the acceleration along the line
+  for (const double moment : {20.7, 24.0}) {
+    run_to(moment);
+    std::vector<double> kin;
+    airy(t, kin);
+    for (int32_t i = 1; i + 1 < l.nodes(); ++i) {
+      SCOPED_TRACE("node " + std::to_string(i) + " at " + std::to_string(t) + " s");
+      // The node's load less its two elements' pull, and its tangent from its neighbours.
+      double f[3], tan[3];
+      const double* a = l.position(i - 1);
+      const double* b = l.position(i + 1);
+      for (int32_t j = 0; j < 3; ++j) f[j] = l.node_force(i)[j], tan[j] = b[j] - a[j];
+      const double tl = std::sqrt(tan[0] * tan[0] + tan[1] * tan[1] + tan[2] * tan[2]);
+      for (double& x : tan) x /= tl;
+      for (int32_t e : {i - 1, i}) {
+        const double* p = l.position(e);
+        const double* q = l.position(e + 1);
+        const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int32_t j = 0; j < 3; ++j) f[j] -= (e == i ? 1.0 : -1.0) * l.tension(e) * d[j] / len;
+      }
+      const double* acc = &kin[6 * static_cast<size_t>(i) + 3];
+      const double at = acc[0] * tan[0] + acc[1] * tan[1] + acc[2] * tan[2];
+      const double an[3] = {acc[0] - at * tan[0], acc[1] - at * tan[1], acc[2] - at * tan[2]};
+      const double whole = mass * (1.0 + s.can) * std::sqrt(acc[0] * acc[0] + acc[2] * acc[2]);
+      largest_along = std::max(largest_along, std::fabs(at) / std::sqrt(acc[0] * acc[0] + acc[2] * acc[2]));
+      const double ft = f[0] * tan[0] + f[1] * tan[1] + f[2] * tan[2];
+      EXPECT_NEAR(ft, mass * (1.0 + s.cat) * at, 0.01 * whole) << "along the line";
+      for (int32_t j = 0; j < 3; ++j)
+        EXPECT_NEAR(f[j] - ft * tan[j], mass * (1.0 + s.can) * an[j], 0.01 * whole)
+            << "across the line, component " << j;
+    }
+  }
+  // The acceleration has a good part along the line somewhere: the split is seen.
+  EXPECT_GT(largest_along, 0.5);
+}
+
 }  // namespace
 }  // namespace vork

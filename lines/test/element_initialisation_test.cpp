@@ -266,6 +266,54 @@ TEST(ElementInitialisation, LinesOfOneCharacteristicShareTheirTable) {
   }
 }
 
+// Lines placed by their anchor's coordinates (method 3) gather their tables round the distance
+// from their fairlead to their anchor: two lines of one characteristic at one distance (mirror
+// images across the body's x axis) share one table, word for word the table each gets alone; a
+// third, its anchor farther out, has its own.
+TEST(ElementInitialisation, LinesPlacedByTheirAnchorsShareTheirTableAtOneDistance) {
+  testing::LineSpec spec;
+  spec.npth = 12;
+  spec.method = 3;
+  struct Line {
+    float y, anchor_x, anchor_y;
+  };
+  const std::vector<Line> lines = {{1, 302, 1}, {-1, 302, -1}, {1, 322, 1}};
+  auto build = [&](const std::vector<Line>& ls, System& sys) {
+    for (const Line& l : ls) {
+      testing::LineSpec one = spec;
+      one.fairlead[0] = 2, one.fairlead[1] = l.y;
+      testing::LineRecords rec(one);
+      rec.view().anchor(0) = l.anchor_x;
+      rec.view().anchor(1) = l.anchor_y;
+      sys.add(1, rec.k, rec.r);
+    }
+  };
+  testing::ScopedRuntime rt;
+  run_batch_flags().BatchModeFlag = true;
+  System s(1);
+  s.place(1, {0, 0, 0, 0, 0, 0});
+  build(lines, s);
+  int32_t ierr = 0;
+  s.initialise(ierr);
+  ASSERT_EQ(ierr, 0) << rt->captured();
+  const testing::LineRecords probe(spec);
+  const int64_t first = probe.lay.horizontal_distance(1), last = probe.lay.k0() - 1;
+  const size_t words = static_cast<size_t>(last - first + 1) * sizeof(float);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1));
+    System alone(1);
+    alone.place(1, {0, 0, 0, 0, 0, 0});
+    build({lines[i]}, alone);
+    alone.initialise(ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(std::memcmp(s.r(1, static_cast<int32_t>(i + 1)) + first - 1, alone.r(1, 1) + first - 1,
+                          words),
+              0);
+  }
+  // The line at the other distance gathers its points elsewhere: its table is its own.
+  EXPECT_NE(std::memcmp(s.r(1, 3) + first - 1, s.r(1, 1) + first - 1, words), 0);
+}
+
 // Fenders and bumpers keep their records as read; in batch mode no progress line is written.
 TEST(ElementInitialisation, FendersAndBumpersUntouchedAndBatchModeQuiet) {
   testing::ScopedRuntime rt;

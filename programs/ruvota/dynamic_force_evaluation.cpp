@@ -135,11 +135,11 @@ bool refuse_dynamic_line(int32_t ib, int32_t element, const std::string& why, in
 
 // The dynamic lines' coefficient keys (axial damping, added mass) read: false, the run refused
 // with the key, its value and its line of the run-parameter file, for one that does not.
-bool dynamic_line_coefficient_keys_read(int32_t lpu, int32_t& ierr) {
-  DynamicLineCoefficients c;
+bool dynamic_line_coefficient_keys_read(DynamicLineCoefficientKeys& keys, int32_t lpu,
+                                        int32_t& ierr) {
   RunParKey key = kRpDynamicLineAxialDamping;
   std::string why;
-  if (dynamic_line_coefficients(0, 0, c, key, why)) return true;
+  if (read_dynamic_line_coefficient_keys(keys, key, why)) return true;
   refuse_run_parameter(lpu, key, " = " + run_parameters().*kRunParKeys[key].text, why);
   ierr = -1;
   TRACE_ERROR_RETURN("DYNAMIC_SUM", 405, lpu, ierr);
@@ -153,16 +153,33 @@ bool dynamic_line_coefficient_keys_read(int32_t lpu, int32_t& ierr) {
 // is not found.
 // The waves' kinematics at the nodes of a dynamic line (`line`, mooring or general, its slots
 // and grid in d): the wave methods computed at every step fill its slots at their evaluations
-// (METWAV 2 to 4, `wave_method` 3 to 5), the sea by FFT alone from its pregenerated grid. False
-// with `why` when the grid cannot be made.
-bool prepare_line_waves(const WorkspaceArrays& a, const DynamicLine& line, DynamicMooringLine& d,
-                        int32_t lpu, std::string& why) {
+// (METWAV 2 to 4, `wave_method` 3 to 5), the sea by FFT alone from its pregenerated grid,
+// planned here and made once every line's is planned (make_line_wave_grids).
+void prepare_line_waves(const WorkspaceArrays& a, const DynamicLine& line, DynamicMooringLine& d,
+                        int32_t lpu) {
   const KeyData<const int32_t> key(a.ints(kKeyArray));
   const int32_t metwav = a.ints(kSimIntArray)[kMetwav - 1];
   if (metwav >= 1 && metwav <= 4)
     d.wave_values.assign(kDynamicLineWaveSlots * 6 * static_cast<size_t>(line.nodes()), 0.0);
-  return metwav != 1 || (key[kIrew] < 1 && key[kIirw] < 1) ||
-         build_dynamic_line_wave_grid(a, line, d.wave_grid, lpu, why);
+  if (metwav == 1 && (key[kIrew] >= 1 || key[kIirw] >= 1))
+    plan_dynamic_line_wave_grid(a, line, d.wave_grid, lpu);
+}
+
+// The planned grids of the waves of every dynamic line, mooring and general, made: false, the
+// run refused before its first step, for a set the memory cannot hold or a node's series that
+// cannot be made.
+bool make_line_wave_grids(const WorkspaceArrays& a, int32_t lpu, int32_t& ierr) {
+  std::vector<LineWaveGridOf> grids;
+  for (DynamicMooringLine& d : dynamic_mooring().lines) grids.push_back({&d.line, &d.wave_grid});
+  for (DynamicGeneralLine& d : dynamic_general_lines().lines)
+    grids.push_back({&d.model, &d.waves.wave_grid});
+  std::string why;
+  if (fill_dynamic_line_wave_grids(a, grids, lpu, why)) return true;
+  fio::put(lpu, " *** ERROR, DYNAMIC LINES: THE WAVES AT THEIR NODES:");
+  fio::put(lpu, "     " + why);
+  ierr = -1;
+  TRACE_ERROR_RETURN("DYNAMIC_SUM", 460, lpu, ierr);
+  return false;
 }
 
 bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
@@ -207,8 +224,9 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
     }
   }
   // The lines' own damping and added mass: keys that read, items that name dynamic lines.
-  if (!dynamic_line_coefficient_keys_read(lpu, ierr)) return false;
-  for (const auto& [k, r] : dynamic_line_coefficient_items()) {
+  DynamicLineCoefficientKeys coefficient_keys;
+  if (!dynamic_line_coefficient_keys_read(coefficient_keys, lpu, ierr)) return false;
+  for (const auto& [k, r] : dynamic_line_coefficient_items(coefficient_keys)) {
     const int32_t type = r.body <= nb ? element_type(r.body, r.element) : 0;
     if (type < kFirstCatenaryType || type > kLastCatenaryType ||
         !dynamic_line_requested(r.body, r.element)) {
@@ -252,9 +270,8 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       DynamicMooringLine d;
       d.ib = ib;
       d.element = k;
-      DynamicLineCoefficients coefficients;
-      RunParKey unread = kRpDynamicLineAxialDamping;
-      dynamic_line_coefficients(ib, k, coefficients, unread, why);
+      const DynamicLineCoefficients coefficients =
+          dynamic_line_coefficients(coefficient_keys, ib, k);
       if (!build_dynamic_mooring_line(ki, kr, gravity, density, fair, d.line, why, current,
                                       coefficients))
         return refuse_dynamic_line(ib, k, why, lpu, ierr);
@@ -279,7 +296,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
                                   "STARTS AT ITS STILL-WATER REST"));
       prepare_dynamic_line_storage(d, ki, rp.store_dynamic_line_nodes == 1,
                                    rp.store_dynamic_line_segment_tensions == 1);
-      if (!prepare_line_waves(a, d.line, d, lpu, why)) return refuse_dynamic_line(ib, k, why, lpu, ierr);
+      prepare_line_waves(a, d.line, d, lpu);
       if (!d.node_values.empty() || !d.segment_values.empty()) m.stored = true;
       m.slots[static_cast<size_t>(m.body_start[static_cast<size_t>(ib - 1)] + k - 1)] =
           static_cast<int32_t>(m.lines.size());
@@ -366,7 +383,8 @@ bool prepare_general_line_dynamics(DynamicState& s, int32_t lpu, int32_t& ierr) 
   };
   if (!parse_dynamic_general_line_systems(rp.dynamic_general_lines, all, names, why))
     return refused(why, 430);
-  if (!dynamic_line_coefficient_keys_read(lpu, ierr)) return false;
+  DynamicLineCoefficientKeys coefficient_keys;
+  if (!dynamic_line_coefficient_keys_read(coefficient_keys, lpu, ierr)) return false;
   const WorkspaceArrays a{s.ws, s.ipdms};
   if (KeyData<const int32_t>(a.ints(kKeyArray))[kNglsys] < 1)
     return refused("the system has no general line systems", 435);
@@ -383,19 +401,13 @@ bool prepare_general_line_dynamics(DynamicState& s, int32_t lpu, int32_t& ierr) 
     return false;
   }
   if (!prepare_dynamic_general_lines(s.ws, s.ipdms, all, names, a.reals(kSimRealArray)[kDt - 1],
-                                     lpu, ierr))
+                                     lpu, ierr, &coefficient_keys))
     return false;
   const int32_t metwav = a.ints(kSimIntArray)[kMetwav - 1];
   for (DynamicGeneralLine& d : dynamic_general_lines().lines) {
     if (metwav >= 1 && metwav <= 4)
       fio::put(lpu, " DYNAMIC GENERAL LINE " + d.name + ": THE WAVES AT ITS NODES");
-    if (!prepare_line_waves(a, d.model, d.waves, lpu, why)) {
-      fio::put(lpu, " *** ERROR, DYNAMIC GENERAL LINE: " + d.name + ":");
-      fio::put(lpu, "     " + why);
-      ierr = -1;
-      TRACE_ERROR_RETURN("DYNAMIC_SUM", 455, lpu, ierr);
-      return false;
-    }
+    prepare_line_waves(a, d.model, d.waves, lpu);
   }
   return true;
 }
@@ -493,6 +505,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
   bind_line_dynamics(s);
   if (!prepare_dynamic_lines(s, lpu, ierr)) return;
   if (!prepare_general_line_dynamics(s, lpu, ierr)) return;
+  if (!make_line_wave_grids(WorkspaceArrays{s.ws, s.ipdms}, lpu, ierr)) return;
   warn_failure_times_after_run(s, lpu);
   if (!s.installed) {
     install_coupling_laws();

@@ -1,7 +1,6 @@
 #include "programs/ruvota/integration_preparation.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "dynamics/mass_model.h"
 #include "forces/dp_administration.h"
 #include "frame/allocation.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/integration.h"
@@ -234,7 +234,7 @@ int32_t resample_kernel(float* y, int32_t n, float dt_in, float dt, int32_t m, f
 }
 
 double largest_table_damping(const float* y, int32_t n, float dt_in) {
-  assert(n >= 1 && dt_in > 0.0f);
+  VORK_CHECK(n >= 1 && dt_in > 0.0f, "largest_table_damping", "n", n, "dt_in", dt_in);
   // B(w) of a table of n values varies over frequencies of pi / (n dt_in): four points to each,
   // at most 1024 (a long table's tail is small and its B(w) smooth).
   const int32_t points = std::min(4 * n, 1024);

@@ -1,7 +1,6 @@
 #include "programs/ruvota/run_preparation.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "forces/result_exchange.h"
 #include "forces/user_libraries.h"
 #include "forces/wind_forces.h"
+#include "frame/core/checks.h"
 #include "frame/core/dates.h"
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
@@ -426,7 +426,7 @@ struct Prep {
         const int32_t at = body.data()[base + k - 1];
         if (at <= 0 || a.ints(kKxfo)[at - 1] != kForceSeries) continue;
         const int32_t n = groups_before + k;
-        assert(n >= 1 && n <= key[kExtForceGroupCount]);
+        VORK_CHECK(n >= 1 && n <= key[kExtForceGroupCount], "channel_of", "n", n);
         const std::string name = text_at(key.external_force_name_start(n));
         std::vector<float> series;
         const int32_t count = read_series_file(name, ncol, true, dt(), istart, calc()[kNtsim - 1],
@@ -607,16 +607,15 @@ bool mean_wind_speed(float winref, float z, float zref, float alphwi, float& uz)
   return true;
 }
 
-// The three keep their damping history's start flag in the same word.
-static_assert(kBranchDampingStarted == kWireDampingStarted &&
-              kLineDampingStarted == kWireDampingStarted);
+// The two keep their damping history's start flag in the same word.
+static_assert(kLineDampingStarted == kBranchDampingStarted);
 
 void RESET_WIRE_COUPLINGS(int32_t record_words, int32_t* couplings, int32_t ncpl) {
   for (int32_t c = 0; c < ncpl; ++c) {
     int32_t* rec = couplings + int64_t{record_words} * c;
     const int32_t type = rec[kCouplingType - 1];
     const CouplingKindRow* row = coupling_kind_row(type);
-    if (row && row->damping_history) rec[kWireDampingStarted - 1] = 0;
+    if (row && row->damping_history) rec[kBranchDampingStarted - 1] = 0;
   }
 }
 

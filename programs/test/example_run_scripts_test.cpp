@@ -10,18 +10,22 @@
 // passes it, and keplan gives the barge with its skeg two real periods of sway and yaw.
 //
 // examples/line-snap/run moves the moored barge in heave through its chains' slack and snap at
-// the lines' default damping and added mass and at others of the run parameters: a lighter
-// axial damper lets the snap's peak grow, a heavier one takes it down, more added mass raises
-// it.
+// the lines' default damping and added mass and at others of the run parameters, its snap load
+// the mean of the per-period peaks after the start-up: here at a short length, the statistic
+// against the exported series.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frame/test/example_runs.h"
+#include "platform/testing/numpy_python.h"
 
 namespace vork {
 namespace {
@@ -88,18 +92,59 @@ TEST(TowExample, TheRunHoldsItsReadmeFiguresAndTheStaticsAreTheRunsMeans) {
   EXPECT_TRUE(f.count("period_1_bare") && f.count("period_2_bare"));
 }
 
-TEST(LineSnapExample, TheSnapLoadFollowsTheLinesDampingAndAddedMass) {
+// The example's chain at a short length (3000 steps: the start-up's 100 s and 40 periods; its
+// README's figures are those of its full run, which the demo holds): for each run the snap load
+// summary.py gives, the mean of the per-period peaks after the start-up with its standard error
+// from batches of 20 periods, and the largest peak, against the same taken here from the series
+// wuxter exported.
+TEST(LineSnapExample, TheSnapLoadIsTheMeanOfThePerPeriodPeaksAfterTheStartUp) {
   TempDir dir;
-  ASSERT_TRUE(ran_example("line-snap", dir / "snap"));
-  const auto largest = [&](const char* run) {
-    const auto f = figures_of(read_file(dir / "snap" / run / "summary.txt"));
-    EXPECT_TRUE(f.count("tension_max")) << run;
-    return f.count("tension_max") ? std::stod(f.at("tension_max")) : NAN;
-  };
-  const double defaults = largest("defaults");
-  EXPECT_GT(largest("light"), defaults + 20.0);
-  EXPECT_LT(largest("heavy"), defaults - 100.0);
-  EXPECT_GT(largest("added-mass"), defaults + 50.0);
+  const std::filesystem::path root(VORK_SOURCE_ROOT);
+  const ProgramResult r = run_program((root / "examples" / "line-snap" / "run").string(),
+                                      {VORK_BINARY_DIR, (dir / "snap").string(), "3000"}, "");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(has(r.output, "MODULE SUCCESSFULLY TERMINATED")) << r.output;
+  constexpr size_t kRowsPerPeriod = 50, kStartUp = 1000, kBatch = 20;  // steps of 0.1 s
+  for (const char* run : {"defaults", "light", "heavy", "added-mass"}) {
+    SCOPED_TRACE(run);
+    std::istringstream in(read_file(dir / "snap" / run / "B01r20c001"));
+    std::vector<double> t;
+    for (double v; in >> v;) t.push_back(v);
+    ASSERT_GE(t.size(), 3000u);
+    std::vector<double> peaks;
+    for (size_t p = kStartUp; p + kRowsPerPeriod <= t.size(); p += kRowsPerPeriod)
+      peaks.push_back(*std::max_element(t.begin() + static_cast<long>(p),
+                                        t.begin() + static_cast<long>(p + kRowsPerPeriod)));
+    ASSERT_EQ(peaks.size(), 40u);
+    std::vector<double> batches;
+    for (size_t b = 0; b + kBatch <= peaks.size(); b += kBatch)
+      batches.push_back(std::accumulate(peaks.begin() + static_cast<long>(b),
+                                        peaks.begin() + static_cast<long>(b + kBatch), 0.0) /
+                        kBatch);
+    const double mean = std::accumulate(batches.begin(), batches.end(), 0.0) / batches.size();
+    double spread = 0.0;
+    for (double b : batches) spread += (b - mean) * (b - mean);
+    const double error = std::sqrt(spread / (batches.size() - 1) / batches.size());
+    auto f = figures_of(read_file(dir / "snap" / run / "summary.txt"));
+    ASSERT_TRUE(f.count("peak_mean") && f.count("peak_error") && f.count("peak_largest") &&
+                f.count("periods"));
+    EXPECT_EQ(std::stod(f["periods"]), 40.0);
+    EXPECT_NEAR(std::stod(f["peak_mean"]), mean, 0.001);
+    EXPECT_NEAR(std::stod(f["peak_error"]), error, 0.001);
+    EXPECT_NEAR(std::stod(f["peak_largest"]), *std::max_element(peaks.begin(), peaks.end()), 0.001);
+    EXPECT_GT(error, 0.0);
+  }
+  // The README's tables, which the full run holds, stay readable: a row reworded would leave
+  // its figures unchecked.
+  const ProgramResult q = run_program(
+      numpy_python(), {(root / "examples" / "line-snap" / "check.py").string(), "--quoted",
+                  (root / "examples" / "line-snap" / "README.md").string()},
+      "");
+  ASSERT_EQ(q.status, 0) << q.output;
+  for (const char* row : {"run defaults ", "run light ", "run heavy ", "run added-mass ",
+                          "effect light defaults ", "effect heavy defaults ",
+                          "effect added-mass defaults "})
+    EXPECT_TRUE(has(q.output, row)) << row << q.output;
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ const std::vector<OneRoutine>& routines() {
       {"frame/core", "the code's own preconditions and array bounds", "VORK_CHECK", "checks.h",
        // The standard assert beside the project's check.
        R"(\bassert\s*\(|<cassert>)",
-       {"lines", "forces/dynamic_", "programs/pelgir/import", "qob"},
-       {"frame/core/checks.h"}},
+       {},
+       {"frame/core/checks.h", "forces/thrust_allocation.cpp"}},
       {"sysfil", "a body's DP records as the models reach them", "dp_record", "dp_system.h",
        // The records' first words of the body record read by hand.
        R"(\bkPositioning(Int|Real)Start\b)",

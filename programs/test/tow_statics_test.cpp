@@ -124,7 +124,8 @@ double slot(const StaticBody& b, int32_t k, int32_t component) {
   if (static_cast<int32_t>(b.slots.size()) < k || b.slots[k - 1].size() != 6) return NAN;
   return b.slots[k - 1][component - 1];
 }
-constexpr int32_t kDriftDampingSlot = 16, kCouplingSlot = 18, kThrusterSlot = 22;
+constexpr int32_t kDriftDampingSlot = 16, kCouplingSlot = 18, kThrusterSlot = 22,
+                  kKinematicSlot = 25;
 
 double mean_from(const std::vector<float>& v, std::size_t first) {
   if (v.size() <= first) return NAN;
@@ -382,32 +383,56 @@ TEST(TowStatics, APiHeldBodySitsAtItsSetPointAgainstEachForcesMean) {
 // the run's rest. The barge's added-mass option gives its kinematic forces the added masses'
 // Munk moment on the current, -(A22 - A11) u v (1911 kNm at 1.5 m/s and 30 deg): the statics
 // and the run take it alike, so the run started at the equilibrium stays there in x, y and yaw.
+// The same with the barge a body of type 2 whose added masses are those at zero frequency
+// (ADDE MASS ZERO, option 1). keplan's "Munk moment" slot against the closed form on the
+// current relative to the heading it finds.
 TEST(TowStatics, TheMooredBargeInACrossCurrentRestsWhereTheStaticsPutIt) {
-  std::string sys = read_file(example_file("sys-DEMO.dat"));
-  const std::size_t sea = sys.find("' A short-crested sea");
-  const std::size_t current = sys.find("' A current of two levels");
-  ASSERT_TRUE(sea < current && current != std::string::npos);
-  sys.erase(sea, current - sea);
-  sys = replaced(sys, "0.8 30.0 0.0\n0.2 30.0 -150.0\n", "1.5 30.0 0.0\n1.5 30.0 -150.0\n");
-  TempDir dir;
-  const StaticBody b = static_body(static_result(sys, "DEMO"), "BARGE");
-  ASSERT_GT(std::fabs(b.offset[2]), 0.05) << "the current turns the barge";
-  const ProgramResult r =
-      UnattendedRun{.runpar = "wave_method = 1\nwind_method = 1\npower_of_2_fft = 9\n"
-                              "time_step = 1.0\nnumber_of_subdivisions = 1\n"
-                              "hydrosystemfiltermethod = 3\nstore_global_total_position = 1\n"}
-          .run(VORK_RUVOTA);
-  ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DEMO-A1.lis"));
-  for (int32_t c : {1, 2, 6}) {
-    SCOPED_TRACE("component " + std::to_string(c));
-    const StoredSeries s = stored_channel("pre-DEMO-A1.qob", kGlobalPositionKind, 1, c);
-    ASSERT_GE(s.values.size(), 256u);
-    // The stored yaw is in radians, keplan's in degrees.
-    const double scale = c == 6 ? 180.0 / M_PI : 1.0;
-    const double at_rest = b.offset[c == 6 ? 2 : c - 1];
-    const double tolerance = c == 6 ? 0.002 : 0.005;  // [deg], [m]
-    for (std::size_t i = 0; i < s.values.size(); ++i)
-      ASSERT_NEAR(scale * s.values[i], at_rest, tolerance) << "step " << i + 1;
+  struct Case {
+    const char* what;
+    bool zero_frequency;
+  };
+  for (const Case& c : {Case{"infinite-frequency added mass, type 1", false},
+                        Case{"zero-frequency added mass, type 2", true}}) {
+    SCOPED_TRACE(c.what);
+    std::string sys = read_file(example_file("sys-DEMO.dat"));
+    const std::size_t sea = sys.find("' A short-crested sea");
+    const std::size_t current = sys.find("' A current of two levels");
+    ASSERT_TRUE(sea < current && current != std::string::npos);
+    sys.erase(sea, current - sea);
+    sys = replaced(sys, "0.8 30.0 0.0\n0.2 30.0 -150.0\n", "1.5 30.0 0.0\n1.5 30.0 -150.0\n");
+    if (c.zero_frequency) {
+      sys = replaced(sys, "' body type 1: large volume, total 6 degrees of freedom\n1\n",
+                     "' body type 2: low and wave frequency motions apart\n2\n");
+      sys = replaced(sys, "ADDE MASS INFI\n", "ADDE MASS ZERO\n");
+    }
+    TempDir dir;
+    const StaticBody b = static_body(static_result(sys, "DEMO"), "BARGE");
+    ASSERT_GT(std::fabs(b.offset[2]), 0.05) << "the current turns the barge";
+    // The current's velocity relative to the barge in its axes, and the Munk moment of its
+    // added masses A11 = 615 t and A22 = 2576 t on it [kN m].
+    const double beta = (30.0 - b.offset[2]) * M_PI / 180.0;
+    const double u = 1.5 * std::cos(beta), v = 1.5 * std::sin(beta);
+    const double munk = -(2576.0 - 615.0) * u * v;
+    EXPECT_NEAR(slot(b, kKinematicSlot, 6), munk, 0.002 * std::fabs(munk));
+    const ProgramResult r =
+        UnattendedRun{.runpar = "wave_method = 1\nwind_method = 1\npower_of_2_fft = 9\n"
+                                "time_step = 1.0\nnumber_of_subdivisions = 1\n"
+                                "hydrosystemfiltermethod = 3\nstore_global_total_position = 1\n"}
+            .run(VORK_RUVOTA);
+    ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-DEMO-A1.lis"));
+    for (int32_t k : {1, 2, 6}) {
+      SCOPED_TRACE("component " + std::to_string(k));
+      // A body of type 2 keeps its low-frequency motion apart (codes 11 on), the statics'.
+      const StoredSeries s =
+          stored_channel("pre-DEMO-A1.qob", kGlobalPositionKind, 1, (c.zero_frequency ? 10 : 0) + k);
+      ASSERT_GE(s.values.size(), 256u);
+      // The stored yaw is in radians, keplan's in degrees.
+      const double scale = k == 6 ? 180.0 / M_PI : 1.0;
+      const double at_rest = b.offset[k == 6 ? 2 : k - 1];
+      const double tolerance = k == 6 ? 0.002 : 0.005;  // [deg], [m]
+      for (std::size_t i = 0; i < s.values.size(); ++i)
+        ASSERT_NEAR(scale * s.values[i], at_rest, tolerance) << "step " << i + 1;
+    }
   }
 }
 

@@ -1377,11 +1377,29 @@ TEST(DynamicLinesRun, InARegularWaveByFftTheLineTakesThePregeneratedParticleMoti
   // series are at theirs, reproduce the run as the closed form does there (within 1.5 kN of a
   // 57 kN effect of the waves on this snapping chain: taken at the nodes' present places
   // instead, the closed form leaves the run 6 kN off, the wave's phase moving with the nodes'
-  // excursions), and the print file says what the grid holds.
+  // excursions), and the print file says what each line's grid holds and their sum.
   std::string print;
   line_in_a_regular_wave("wave_method = 2", 10.24, 11, true, print);
-  EXPECT_NE(print.find("WAVES BY FFT AT ITS NODES:"), std::string::npos) << print;
   EXPECT_EQ(print.find("SEES NO WAVES"), std::string::npos);
+  double sum = 0.0;
+  int32_t grids = 0;
+  for (size_t at = print.find("WAVES BY FFT AT ITS NODES:"); at != std::string::npos;
+       at = print.find("WAVES BY FFT AT ITS NODES:", at + 1)) {
+    const size_t mb = print.find(" MB", at);
+    ASSERT_NE(mb, std::string::npos);
+    const size_t from = print.rfind(',', mb);
+    sum += std::stod(print.substr(from + 1, mb - from - 1));
+    ++grids;
+  }
+  ASSERT_GE(grids, 1) << print;
+  const size_t all = print.find("WAVES BY FFT AT THE DYNAMIC LINES' NODES:");
+  ASSERT_NE(all, std::string::npos) << print;
+  const std::string line = print.substr(all, print.find('\n', all) - all);
+  char expected[96];
+  std::snprintf(expected, sizeof expected, "%5d GRIDS,", grids);
+  EXPECT_NE(line.find(expected), std::string::npos) << line;
+  const size_t comma = line.find("GRIDS,");
+  EXPECT_NEAR(std::stod(line.substr(comma + 6)), sum, 0.05 * grids + 1e-9) << line;
 }
 
 TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull) {

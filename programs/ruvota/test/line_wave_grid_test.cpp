@@ -17,6 +17,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,37 @@ TEST(DynamicLineWaveGrid, AWindSeaAndASwellGiveTheGridOfTheirComponentsAsOneSea)
   }
   EXPECT_GT(largest, 0.1);
   EXPECT_LT(worst, 1.0e-5 * largest);
+}
+
+// Grids planned beyond what the machine can give (two of 10^6 levels of 2^20 samples, 50 TB in
+// all) are refused together with their sum before any of their memory is taken: the print
+// file's sum line, the reason naming the sum, both grids still without values.
+TEST(DynamicLineWaveGrid, GridsTheMemoryCannotHoldAreRefusedWithTheirSumBeforeAnyIsTaken) {
+  testing::ScopedRuntime runtime;
+  DynamicLine line;
+  std::vector<DynamicLineWaveGrid> grids(2);
+  std::vector<LineWaveGridOf> set;
+  for (DynamicLineWaveGrid& g : grids) {
+    g.dt = 0.5;
+    g.period = 1 << 20;
+    g.samples = 1 << 20;
+    g.count.assign(1, 1000000);
+    set.push_back({&line, &g});
+  }
+  const double each = line_wave_grid_bytes(grids[0]);
+  EXPECT_DOUBLE_EQ(each, 1.0e6 * (1 << 20) * 6.0 * 4.0);
+  std::string why;
+  EXPECT_FALSE(fill_dynamic_line_wave_grids(WorkspaceArrays{nullptr, nullptr}, set, kOut, why));
+  char sum[32];
+  std::snprintf(sum, sizeof sum, "%.1f MB in all", 2.0e-6 * each);
+  EXPECT_NE(why.find(sum), std::string::npos) << why;
+  EXPECT_NE(runtime->captured().find(" WAVES BY FFT AT THE DYNAMIC LINES' NODES:    2 GRIDS,"),
+            std::string::npos)
+      << runtime->captured();
+  for (const DynamicLineWaveGrid& g : grids) EXPECT_TRUE(g.values.empty());
+  // A set that fits, or a machine that does not say what it has, is not refused.
+  EXPECT_TRUE(line_wave_grids_fit(2.0 * each, 3.0 * each, why));
+  EXPECT_TRUE(line_wave_grids_fit(2.0 * each, -1.0, why));
 }
 
 }  // namespace

@@ -59,12 +59,11 @@ void add_bins(std::vector<Bin>& bins, int32_t nw, int32_t nd, int32_t ifo, doubl
 
 }  // namespace
 
-bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, float h, double dt,
-                          int32_t samples, double ramp, const DynamicLine& line,
-                          DynamicLineWaveGrid& grid, int32_t& wet, int32_t lpu, std::string& why) {
-  VORK_CHECK(nt >= 4 && h > 0.0f && dt > 0.0, "build_line_wave_grid", "nt", nt, "h", h, "dt", dt);
+void plan_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, float h, double dt,
+                         int32_t samples, double ramp, const DynamicLine& line,
+                         DynamicLineWaveGrid& grid, int32_t& wet, int32_t lpu) {
+  VORK_CHECK(nt >= 4 && h > 0.0f && dt > 0.0, "plan_line_wave_grid", "nt", nt, "h", h, "dt", dt);
   wet = 0;
-  const int32_t nf = nt / 2 + 1;
   const double dw = sea.freq760[kFftStep - 1];
   // The FFT amplitudes carry sqrt(NT) / 2 times the components' own.
   const double scale = 2.0 / std::sqrt(static_cast<double>(nt));
@@ -79,7 +78,7 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
   for (const Bin& b : bins) elevation += b.variance;
   if (!(elevation > 0.0)) {
     grid = DynamicLineWaveGrid{};
-    return true;
+    return;
   }
   const double reach = 4.0 * std::sqrt(elevation);  // the significant height [L]
   const double surface = kinematics_variance(bins, 0.0, h, 2);
@@ -121,7 +120,21 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
     levels += m;
     ++wet;
   }
-  const double words = static_cast<double>(levels) * static_cast<double>(grid.samples) * 6.0;
+}
+
+double line_wave_grid_bytes(const DynamicLineWaveGrid& grid) {
+  double levels = 0.0;
+  for (const int32_t m : grid.count) levels += m;
+  return levels * static_cast<double>(grid.samples) * 6.0 * sizeof(float);
+}
+
+bool fill_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, float h,
+                         const DynamicLine& line, DynamicLineWaveGrid& grid, int32_t lpu,
+                         std::string& why) {
+  if (!grid.built()) return true;
+  const int32_t nf = nt / 2 + 1;
+  const int32_t nodes = line.nodes();
+  const double words = line_wave_grid_bytes(grid) / sizeof(float);
   try {
     grid.values.assign(static_cast<size_t>(words), 0.0f);
   } catch (const std::bad_alloc&) {
@@ -159,19 +172,28 @@ bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, floa
   return true;
 }
 
-bool build_dynamic_line_wave_grid(const WorkspaceArrays& a, const DynamicLine& line,
-                                  DynamicLineWaveGrid& grid, int32_t lpu, std::string& why) {
+bool build_line_wave_grid(const FftSeaComponents& sea, int32_t nt, float g, float h, double dt,
+                          int32_t samples, double ramp, const DynamicLine& line,
+                          DynamicLineWaveGrid& grid, int32_t& wet, int32_t lpu, std::string& why) {
+  plan_line_wave_grid(sea, nt, g, h, dt, samples, ramp, line, grid, wet, lpu);
+  return fill_line_wave_grid(sea, nt, g, h, line, grid, lpu, why);
+}
+
+namespace {
+
+// The run's FFT-grid components in the work space `a` (arrays 760 to 764), with NT, g and the
+// depth. False for a run whose sea they do not make.
+bool run_sea_components(const WorkspaceArrays& a, FftSeaComponents& sea, int32_t& nt, float& g,
+                        float& h) {
   const KeyData<const int32_t> key(a.ints(kKeyArray));
   const float* constants = a.reals(kConstantArray);
-  const float g = constants[0], h = constants[3];
+  g = constants[0], h = constants[3];
   const int32_t* sim = a.ints(kSimIntArray);
-  const float* simr = a.reals(kSimRealArray);
-  const int32_t* calc = a.ints(kCalcIntArray);
-  const int32_t nt = sim[kNt - 1];
+  nt = sim[kNt - 1];
   if (nt < 4 || !(h > 0.0f) || !a.present(kFftFrequencyArray) || !a.present(kWindSeaFftArray))
-    return true;
+    return false;
   // The components as the pregeneration made them (a regular condition before an irregular).
-  FftSeaComponents sea;
+  sea = FftSeaComponents{};
   sea.ifo1 = sim[kIfo1 - 1];
   sea.nwasp1 = sim[kNwasp1 - 1];
   if (key[kIrew] >= 1) {
@@ -187,26 +209,87 @@ bool build_dynamic_line_wave_grid(const WorkspaceArrays& a, const DynamicLine& l
       sea.ndir2 = rec[kSwellDirections - 1];
     }
   } else {
-    return true;
+    return false;
   }
   sea.dirs1 = a.reals(kWindSeaDirArray);
   sea.dirs2 = a.reals_or_first(kSwellDirArray);
   sea.amp1 = a.reals(kWindSeaFftArray);
   sea.amp2 = a.reals_or_first(kSwellFftArray);
   sea.freq760 = a.reals(kFftFrequencyArray);
+  return true;
+}
+
+// The memory the machine can still give [bytes] (the kernel's estimate of what it can hand out
+// without swapping), or a negative number where it does not say.
+double available_memory() {
+  std::FILE* f = std::fopen("/proc/meminfo", "r");
+  if (f == nullptr) return -1.0;
+  char line[256];
+  double kb = -1.0;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::sscanf(line, "MemAvailable: %lf kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb >= 0.0 ? 1024.0 * kb : -1.0;
+}
+
+}  // namespace
+
+void plan_dynamic_line_wave_grid(const WorkspaceArrays& a, const DynamicLine& line,
+                                 DynamicLineWaveGrid& grid, int32_t lpu) {
+  grid = DynamicLineWaveGrid{};
+  FftSeaComponents sea;
+  int32_t nt = 0;
+  float g = 0.0f, h = 0.0f;
+  if (!run_sea_components(a, sea, nt, g, h)) return;
+  const float* simr = a.reals(kSimRealArray);
+  const int32_t* calc = a.ints(kCalcIntArray);
   const double dt = simr[kDt - 1];
   const int32_t samples = std::min(nt, std::max(calc[kIstop - 1], 1) + 3);
   const double ramp = static_cast<double>(calc[kNtcl - 1]) * dt;
   int32_t wet = 0;
-  if (!build_line_wave_grid(sea, nt, g, h, dt, samples, ramp, line, grid, wet, lpu, why))
-    return false;
-  if (!grid.built()) return true;
-  const size_t levels = grid.values.size() / (6 * static_cast<size_t>(grid.samples));
+  plan_line_wave_grid(sea, nt, g, h, dt, samples, ramp, line, grid, wet, lpu);
+  if (!grid.built()) return;
+  int32_t levels = 0;
+  for (const int32_t m : grid.count) levels += m;
   fio::Rec rec;
-  rec.A("     WAVES BY FFT AT ITS NODES:").I(wet, 5).A(" NODES IN THE WAVES,").I(static_cast<int32_t>(levels), 6)
+  rec.A("     WAVES BY FFT AT ITS NODES:").I(wet, 5).A(" NODES IN THE WAVES,").I(levels, 6)
       .A(" DEPTH LEVELS OF").I(grid.samples, 7).A(" STEPS,")
-      .F(static_cast<float>(4.0e-6 * static_cast<double>(grid.values.size())), 9, 1).A(" MB");
+      .F(static_cast<float>(1.0e-6 * line_wave_grid_bytes(grid)), 9, 1).A(" MB");
   fio::put(lpu, rec);
+}
+
+bool line_wave_grids_fit(double bytes, double available, std::string& why) {
+  if (!(available >= 0.0) || bytes <= available) return true;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "the dynamic lines' grids of the waves' kinematics need %.1f MB in all, more than "
+                "the %.1f MB of memory free",
+                1.0e-6 * bytes, 1.0e-6 * available);
+  why = std::string(text) + " (fewer steps or nodes, or a shallower sea, make them smaller)";
+  return false;
+}
+
+bool fill_dynamic_line_wave_grids(const WorkspaceArrays& a, const std::vector<LineWaveGridOf>& grids,
+                                  int32_t lpu, std::string& why) {
+  double bytes = 0.0;
+  int32_t built = 0;
+  for (const LineWaveGridOf& l : grids)
+    if (l.grid->built()) {
+      bytes += line_wave_grid_bytes(*l.grid);
+      ++built;
+    }
+  if (built == 0) return true;
+  fio::Rec rec;
+  rec.A(" WAVES BY FFT AT THE DYNAMIC LINES' NODES:").I(built, 5).A(" GRIDS,")
+      .F(static_cast<float>(1.0e-6 * bytes), 10, 1).A(" MB IN ALL");
+  fio::put(lpu, rec);
+  if (!line_wave_grids_fit(bytes, available_memory(), why)) return false;
+  FftSeaComponents sea;
+  int32_t nt = 0;
+  float g = 0.0f, h = 0.0f;
+  if (!run_sea_components(a, sea, nt, g, h)) return true;
+  for (const LineWaveGridOf& l : grids)
+    if (!fill_line_wave_grid(sea, nt, g, h, *l.line, *l.grid, lpu, why)) return false;
   return true;
 }
 

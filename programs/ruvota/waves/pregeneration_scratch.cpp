@@ -1,10 +1,10 @@
 #include "programs/ruvota/waves/pregeneration_scratch.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "frame/allocation.h"
+#include "frame/core/checks.h"
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"
@@ -38,9 +38,7 @@ void note_initialisation_use(const int32_t* ws) {
   const Budget& b = rt().state<Budget>();
   // A step that takes more than the block division reserved could fail in a run that item 2
   // accepted.
-  assert(b.start == 0 || first_free_word(ws) - b.start <= b.words);
-  (void)b;
-  (void)ws;
+  VORK_CHECK(b.start == 0 || first_free_word(ws) - b.start <= b.words, "note_initialisation_use");
 }
 
 ScratchArrays::ScratchArrays(int32_t* ws)

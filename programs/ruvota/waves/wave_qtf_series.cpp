@@ -1,12 +1,12 @@
 #include "programs/ruvota/waves/wave_qtf_series.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <complex>
 #include <cstring>
 
 #include "environment/wave_drift.h"
+#include "frame/core/checks.h"
 #include "frame/core/fft.h"
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
@@ -127,7 +127,7 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
             int32_t& lb, int32_t isum, float dw, float* out, int32_t m, float* g, int32_t lpu,
             int32_t& ierr) {
   ierr = 0;
-  assert(nqf >= 1 && nrow >= 1 && m >= 2);
+  VORK_CHECK(nqf >= 1 && nrow >= 1 && m >= 2, "QTFFOR", "nqf", nqf, "nrow", nrow, "m", m);
   CLEAR_COMPLEX_ARRAY(out, nh);
   const float dq = tfreq[nqf - 1] / static_cast<float>(m - 1);
   const int32_t k0 = std::min(m, static_cast<int32_t>(tfreq[0] / dq + 1.0f));
