@@ -66,7 +66,9 @@ Vec2 global_mean(const std::string& pre, int32_t kind, const Rotations& rot,
                  bool heading_frame = false) {
   const std::vector<int32_t> stored = stored_codes(pre, kind, 1);
   const bool vertical = std::find(stored.begin(), stored.end(), 3) != stored.end();
-  std::vector<StoredSeries> f = stored_channels(pre, kind, 1, vertical ? std::vector<int32_t>{1, 2, 3} : std::vector<int32_t>{1, 2});
+  const std::vector<int32_t> codes =
+      vertical ? std::vector<int32_t>{1, 2, 3} : std::vector<int32_t>{1, 2};
+  std::vector<StoredSeries> f = stored_channels(pre, kind, 1, codes);
   const std::size_t n = rot.r.size();
   for (const StoredSeries& c : f) EXPECT_EQ(c.values.size(), n) << "kind " << kind;
   if (f[0].values.size() != n || f[1].values.size() != n) return {0.0, 0.0};
@@ -92,9 +94,9 @@ Vec2 global_mean(const std::string& pre, int32_t kind, const Rotations& rot,
 double norm(const Vec2& v) { return std::hypot(v[0], v[1]); }
 Vec2 plus(const Vec2& a, const Vec2& b) { return {a[0] + b[0], a[1] + b[1]}; }
 
-std::string show(const Vec2& v) {
+std::string show(const Vec2& v, const char* unit = "kN") {
   std::ostringstream o;
-  o << "(" << v[0] << ", " << v[1] << ") kN";
+  o << "(" << v[0] << ", " << v[1] << ") " << unit;
   return o.str();
 }
 
@@ -160,22 +162,54 @@ Vec2 static_force(const std::string& prs, const std::string& label) {
   return {0.0, 0.0};
 }
 
+// The mean over the run after its first eighth of stored components 1 and 2 of `kind`.
+Vec2 plain_mean(const std::string& pre, int32_t kind) {
+  const std::vector<StoredSeries> f = stored_channels(pre, kind, 1, {1, 2});
+  const std::size_t n = f[0].values.size();
+  Vec2 m = {0.0, 0.0};
+  for (std::size_t k = n / 8; k < n; ++k)
+    for (int i = 0; i < 2; ++i) m[i] += f[i].values[k];
+  return {m[0] / static_cast<double>(n - n / 8), m[1] / static_cast<double>(n - n / 8)};
+}
+
+// The static program's equilibrium x and y of the body (its static result file).
+Vec2 static_position(const std::string& psc) {
+  std::istringstream in(psc);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("'  XGLOB", 0) != 0) continue;
+    std::getline(in, line);
+    const std::vector<double> v = numbers_of(line);
+    if (v.size() >= 2) return {v[0], v[1]};
+  }
+  ADD_FAILURE() << "no equilibrium in the static result file";
+  return {0.0, 0.0};
+}
+
 // The bundled barge on its four catenary lines in the demo's short-crested sea (Hs 4 m, Tp 9 s)
 // alone, the waves from ahead, from 45 deg and from the beam: 2**15 steps of 0.5 s (4.5 hours).
 // The lines hold the stored mean drift, and the stored total holds nothing beyond the force
 // kinds. (Taken on the body-axis velocities, the linear damping of the heave turned with the
 // pitch and roll and the added mass's inertia terms took the products of the wave-frequency
-// roll rate and heave velocity: the lines held 18 to 40 % less than the drift.)
+// roll rate and heave velocity: the lines held 18 to 38 % less than the drift.) The stiffening
+// chains under the slow drift motion hold it below keplan's point. The lines' means and the
+// mean offsets are docs/keplan.md's ("Which static figures are the run's means").
 TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
+  struct Case {
+    const char* direction;
+    Vec2 lines, offset;  // the figures of docs/keplan.md [kN], [m]
+  };
+  const Case cases[] = {{"0.0", {186.5, 0.0}, {7.60, 0.0}},
+                        {"45.0", {143.1, 212.6}, {5.55, 8.41}},
+                        {"90.0", {0.0, 312.8}, {0.0, 12.20}}};
   const std::string demo = read_file(example_file("sys-DEMO.dat"));
   const std::string runpar =
       runpar_with({"power_of_2_fft = 15"}, read_file(example_file("ruvota-lines.runpar"))) +
       kStoreKinds;
-  for (const char* direction : {"0.0", "45.0", "90.0"}) {
-    SCOPED_TRACE(std::string("waves towards ") + direction + " deg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("waves towards ") + c.direction + " deg");
     TempDir dir;
     const ProgramResult k =
-        StaticBatch{.system = with_line(demo, "0.0 2.0 11", std::string(direction) + " 2.0 11"),
+        StaticBatch{.system = with_line(demo, "0.0 2.0 11", std::string(c.direction) + " 2.0 11"),
                     .commands = waves_alone(read_file(example_file("static.cmd"))),
                     .command_file = "static.cmd"}
             .run(VORK_KEPLAN);
@@ -188,6 +222,14 @@ TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
     EXPECT_GT(drift, 150.0) << describe(b);
     EXPECT_LT(norm(plus(b.holding, b.drift)), 0.02 * drift) << describe(b);
     EXPECT_LT(norm(b.unassigned), 0.01 * drift) << describe(b);
+
+    const Vec2 offset = plain_mean("pre-DEMO-A1.qob", kPosition);
+    const Vec2 at_rest = static_position(read_file("psc-DEMO-A1.lis"));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(-b.holding[i], c.lines[i], 0.5) << describe(b);
+      EXPECT_NEAR(offset[i], c.offset[i], 0.05) << "component " << i;
+    }
+    EXPECT_GT(norm(at_rest) - norm(offset), 1.0) << show(at_rest, "m") << " " << show(offset, "m");
   }
 }
 
@@ -235,6 +277,14 @@ TEST(MeanForceBudget, TheDpVesselsThrustIsTheStaticOneInABeamSea) {
   const Vec2 off = {b.holding[0] - static_thrust[0], b.holding[1] - static_thrust[1]};
   EXPECT_LT(norm(off), 0.03 * norm(static_thrust)) << describe(b);
   EXPECT_LT(norm(b.unassigned), 0.01 * norm(b.drift)) << describe(b);
+  // docs/keplan.md's figures of this run: the thrusts, the drift, and the two velocity forces
+  // the static point at rest has none of.
+  const Rotations rot = rotations("pre-VESSEL-A1.qob");
+  EXPECT_NEAR(static_thrust[1], -48.84, 0.01);
+  EXPECT_NEAR(b.holding[1], -47.66, 0.2) << describe(b);
+  EXPECT_NEAR(b.drift[1], 49.02, 0.2) << describe(b);
+  EXPECT_NEAR(global_mean("pre-VESSEL-A1.qob", kQuadCurrent, rot)[1], -0.79, 0.05);
+  EXPECT_NEAR(global_mean("pre-VESSEL-A1.qob", kDriftDamping, rot)[1], -0.56, 0.05);
 }
 
 }  // namespace
