@@ -59,9 +59,9 @@ Rotations rotations(const std::string& pre) {
 }
 
 // The mean over the run after its first eighth (the start from the static point settling) of
-// the horizontal force of components 1 to 3 under `codes`, turned into global axes: by the whole
-// rotation for a force in body axes, by the yaw alone for one in the heading frame.
-// A kind without a vertical component (the drift's surge, sway and yaw) has none to turn.
+// the horizontal force of `kind` (its components 1 to 3) turned into global axes: by the whole
+// rotation for a force in body axes, by the yaw alone for one in the heading frame. A kind
+// without a vertical component (the drift's surge, sway and yaw) has none to turn.
 Vec2 global_mean(const std::string& pre, int32_t kind, const Rotations& rot,
                  bool heading_frame = false) {
   const std::vector<int32_t> stored = stored_codes(pre, kind, 1);
@@ -115,6 +115,7 @@ Budget budget(const std::string& pre, int32_t holding_kind) {
   b.drift = global_mean(pre, kDrift, rot, true);
   b.holding = global_mean(pre, holding_kind, rot);
   b.total = global_mean(pre, kTotal, rot);
+  // The first-order wave force as the sum applies it, stored in the heading frame.
   b.others = global_mean(pre, kFirstOrderWave, rot, true);
   for (int32_t kind : {kRetardation, kStiffness, kLinearDamping, kQuadCurrent, kDriftDamping})
     if (stores(pre, kind)) b.others = plus(b.others, global_mean(pre, kind, rot));
@@ -196,11 +197,13 @@ Vec2 static_position(const std::string& psc) {
 TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
   struct Case {
     const char* direction;
-    Vec2 lines, offset;  // the figures of docs/keplan.md [kN], [m]
+    // The figures of docs/keplan.md: the run's drift and the lines' mean [kN], the run's mean
+    // offset [m], keplan's offset [m].
+    Vec2 drift, lines, offset, static_offset;
   };
-  const Case cases[] = {{"0.0", {186.5, 0.0}, {7.60, 0.0}},
-                        {"45.0", {143.1, 212.6}, {5.55, 8.41}},
-                        {"90.0", {0.0, 312.8}, {0.0, 12.20}}};
+  const Case cases[] = {{"0.0", {185.5, 0.0}, {186.5, 0.0}, {7.60, 0.0}, {8.74, 0.0}},
+                        {"45.0", {143.2, 213.2}, {143.1, 212.6}, {5.55, 8.41}, {6.55, 9.80}},
+                        {"90.0", {0.0, 313.9}, {0.0, 312.8}, {0.0, 12.20}, {0.0, 13.82}}};
   const std::string demo = read_file(example_file("sys-DEMO.dat"));
   const std::string runpar =
       runpar_with({"power_of_2_fft = 15"}, read_file(example_file("ruvota-lines.runpar"))) +
@@ -226,8 +229,10 @@ TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
     const Vec2 offset = plain_mean("pre-DEMO-A1.qob", kPosition);
     const Vec2 at_rest = static_position(read_file("psc-DEMO-A1.lis"));
     for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(b.drift[i], c.drift[i], 0.5) << describe(b);
       EXPECT_NEAR(-b.holding[i], c.lines[i], 0.5) << describe(b);
       EXPECT_NEAR(offset[i], c.offset[i], 0.05) << "component " << i;
+      EXPECT_NEAR(at_rest[i], c.static_offset[i], 0.01) << "component " << i;
     }
     EXPECT_GT(norm(at_rest) - norm(offset), 1.0) << show(at_rest, "m") << " " << show(offset, "m");
   }
