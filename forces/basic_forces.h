@@ -2,8 +2,9 @@
 // axes with moments about the body origin, double precision [F, F L]:
 // - FOGRAV, the body's weight at its centre of gravity ("F-Grav");
 // - FOSTIF, the linear hydrostatic restoring force about the reference position ("F-Stif");
-// - FODMP1 and FODMP2, linear and quadratic damping of the body-axis velocities ("F-Dmp1",
-//   "F-Dmp2");
+// - FODMP1 and FODMP2, linear and quadratic damping of the velocities they are handed, in the
+//   axes of those velocities ("F-Dmp1", "F-Dmp2"; the dynamic sum hands FODMP1 the
+//   heading-frame velocities and turns its force into body axes, FODMP2 the body-axis ones);
 // - FOTDM, the weight of the liquid in the body's tanks at its current centre ("F-Tdm ").
 // None keeps state between calls. Matrices are 6 x 6 single precision by columns; rotation
 // matrices nine doubles by columns (body axes to global axes, or to the heading frame).
@@ -38,7 +39,8 @@ void FOGRAV(const float* cog, const float* mass, const float* constants, const d
 void FOSTIF(const float* stiffness, const double* state, const double* gamini2, float* block,
             double* result);
 
-// F = -B1 v and F_i = -sum_j B2(i, j) |v_j| v_j with v = VELLOC (6 doubles, body axes).
+// F = -B1 v and F_i = -sum_j B2(i, j) |v_j| v_j with v six velocities (6 doubles), F in their
+// axes.
 void FODMP1(const float* b1, const double* velloc, double* result);
 void FODMP2(const float* b2, const double* velloc, double* result);
 

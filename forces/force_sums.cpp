@@ -450,7 +450,16 @@ class DynamicSum : BodySum {
       book(f_, kStiffnessSlot, kRestoringColumn, "F-Stif");
     }
     if (selection(kLinearDampingResponse) == kSelected) {
-      FODMP1(a_.table(kDmpl, body[kLinearDampingStart]), velloc(), f_);
+      // A linear damping matrix is a coefficient of linear theory, taken about the body's mean
+      // attitude as the stiffness is: on the heading-frame velocities, its force turned back
+      // into body axes. Taken on the body-axis velocities and left in body axes, the heave
+      // damping would turn with the roll and pitch and push the body with a mean of its own,
+      // which the drift force already holds.
+      double vh[6];
+      std::copy(velloc(), velloc() + 6, vh);
+      ROTATE_VEC6_D(vh, gamini2());
+      FODMP1(a_.table(kDmpl, body[kLinearDampingStart]), vh, f_);
+      ROTATE_VEC6_T_D(f_, gamini2());
       if (!store6(f_, kLinearDampingResponse, 1020)) return false;
       book(f_, kLinearDampingSlot, kOtherColumn, "F-Dmp1");
     }

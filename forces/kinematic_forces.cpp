@@ -30,7 +30,8 @@ struct Blocks66 {
 
 // The inertia terms of one mass matrix B with the momentum velocities (vm; wm):
 //   lin = B11 (w x v) - wm x p1,  ang = B21 (w x v) - (wm x p2 + vm x p1),  p = B (vm; wm),
-// where w x v are the unfiltered velocities. drop_heave zeroes component 3 of vm x p1.
+// where w x v is the product of the velocities whose axes turn (the rigid body's own, the
+// added mass's slow ones). drop_heave zeroes component 3 of vm x p1.
 void inertia_terms(const Blocks66& b, const double* wxv, const double* vm, const double* wm,
                    bool drop_heave, double* out) {
   double p1[3], p2[3], t[3], s[3];
@@ -66,6 +67,11 @@ void KINFOR(int32_t iheave, int32_t isurf, int32_t icurr, int32_t iamopt, const 
   CROSS_PRODUCT_D(w, v, wxv);
   inertia_terms(Blocks66(mass), wxv, v, w, false, km);
 
+  // The added mass's terms take the slow (low-pass filtered) motion alone. Its force is that
+  // of linear theory about the body's mean attitude: products of the wave-frequency motions
+  // (roll rate times heave velocity and the like) give a mean second-order force that the
+  // body's mean drift table already holds in full, and counted here as well they would push
+  // the body a second time.
   if (iamopt == kKinAddedMassBody || iamopt == kKinAddedMassHeading) {
     // Horizontal current at the body, asked at z not above the mean surface.
     double c[3] = {0.0, 0.0, 0.0};
@@ -89,12 +95,14 @@ void KINFOR(int32_t iheave, int32_t isurf, int32_t icurr, int32_t iamopt, const 
     if (iamopt == kKinAddedMassBody) {
       for (int32_t k = 0; k < 6; ++k) LPFILT_STEP(time, ibdy, k + 1, velloc[k], vf[k]);
       if (zero_linear) vf[0] = vf[1] = vf[2] = 0.0;
-      double vr[3];
+      double vr[3], wxv_f[3];
       for (int32_t i = 0; i < 3; ++i) vr[i] = vf[i] - c[i];
-      inertia_terms(Blocks66(mass + kAddedMassWord - 1), wxv, vr, vf + 3, drop_heave, ka);
+      CROSS_PRODUCT_D(vf + 3, vf, wxv_f);
+      inertia_terms(Blocks66(mass + kAddedMassWord - 1), wxv_f, vr, vf + 3, drop_heave, ka);
     } else {
-      // In the heading frame: linear velocities and yaw rate filtered, roll and pitch rates
-      // not; the current and the results turned with the body-to-heading matrix.
+      // In the heading frame, which turns with the yaw alone: linear velocities and yaw rate
+      // filtered, roll and pitch rates none; the current and the results turned with the
+      // body-to-heading matrix.
       const double* heading = gamini + 9;
       double vh[6];
       std::copy(velloc, velloc + 6, vh);
@@ -105,7 +113,7 @@ void KINFOR(int32_t iheave, int32_t isurf, int32_t icurr, int32_t iamopt, const 
       vf[3] = vf[4] = 0.0;
       if (zero_linear) vf[0] = vf[1] = vf[2] = 0.0;
       double wxv_h[3], vr[3];
-      CROSS_PRODUCT_D(vh + 3, vh, wxv_h);
+      CROSS_PRODUCT_D(vf + 3, vf, wxv_h);
       for (int32_t i = 0; i < 3; ++i) vr[i] = vf[i] - c[i];
       inertia_terms(Blocks66(amsep), wxv_h, vr, vf + 3, drop_heave, ka);
       ROTATE_VEC6_T_D(ka, heading);

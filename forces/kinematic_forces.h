@@ -1,7 +1,9 @@
 // The kinematic force of a body: the velocity-dependent inertia (Coriolis and centripetal)
 // terms of equations of motion written with body-axis velocities. The rigid-body mass always
 // contributes; the added mass contributes by the body's added-mass option, with the body's
-// velocity relative to the current and low-pass filtered.
+// slow motion alone: its velocity low-pass filtered (relative to the current in the momentum),
+// so that the products of the wave-frequency motions, whose mean the drift table holds, are
+// not counted again.
 #pragma once
 
 #include <cstdint>

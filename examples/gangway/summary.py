@@ -9,8 +9,9 @@ degrees):
 - the share of the steps at which that length lies within the gangway's stroke, 16 to 26 m;
 - the gangway's force (its stored total force, tension positive): most compression and most
   tension;
-- the vessel's DP: the mean and largest magnitude of its summed horizontal thrust, and the
-  standard deviations of its position in x, y and yaw;
+- the vessel's DP: the mean and largest magnitude of its summed horizontal thrust, the mean of
+  its thrust vector in x and y (body axes), and the standard deviations of its position in x, y
+  and yaw;
 - the barge's mean offset from the origin in x and y and its largest horizontal offset.
 
 Usage: summary.py <run folder>. One figure a line: name, value.
@@ -57,7 +58,8 @@ def main():
         b = point([s[k] for s in vessel], VESSEL_END)
         length.append(math.dist(a, b))
     force = series(folder, 1, 21, 1)
-    thrust = [math.hypot(x, y) for x, y in zip(series(folder, 2, 26, 1), series(folder, 2, 26, 2))]
+    thrust_x, thrust_y = series(folder, 2, 26, 1), series(folder, 2, 26, 2)
+    thrust = [math.hypot(x, y) for x, y in zip(thrust_x, thrust_y)]
     offset = [math.hypot(x, y) for x, y in zip(barge[0], barge[1])]
     figures = [
         ("length_min", min(length)), ("length_mean", sum(length) / n),
@@ -65,6 +67,7 @@ def main():
         ("force_min", min(force)), ("force_max", max(force)),
         ("in_stroke", sum(1 for d in length if STROKE[0] <= d <= STROKE[1]) / n),
         ("thrust_mean", sum(thrust) / n), ("thrust_max", max(thrust)),
+        ("thrust_x_mean", sum(thrust_x) / n), ("thrust_y_mean", sum(thrust_y) / n),
         ("vessel_x_std", std(vessel[0])), ("vessel_y_std", std(vessel[1])),
         ("vessel_yaw_std", std(vessel[5])),
         ("barge_x_mean", sum(barge[0]) / n), ("barge_y_mean", sum(barge[1]) / n),

@@ -656,17 +656,16 @@ TEST(BargeInWaves, ImportedWaveRecordOnTheMooredBarge) {
   }
 }
 
-// The barge without drift data in a regular head wave of 1 m at 0.67 rad/s along +x: a mean
-// surge offset against the wave direction, although no force model carries a mean. It is the
-// linear damping, which acts in body axes on the body-axis velocity, as its model is given:
-// heaving at w while pitched by theta, the heave damping -B33 w along the body's z axis has the
-// global surge component -theta B33 w, and the body-axis surge velocity u - theta w gives the
-// surge damping +theta B11 w; their mean -(B33 - B11) <theta w> is second order in the wave.
-// The offset is that force over the mooring's surge stiffness, (2 pi / T)^2 (m + A11) with T
-// the static program's surge period; within 20 % (the surge mode's coupling with pitch and the
-// central difference of the heave at 19 steps a wave period). Without the damping matrix the
-// offset is gone.
-TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
+// The barge without drift data in a regular head wave of 1 m at 0.67 rad/s along +x: no force
+// model carries a mean, and the barge keeps no mean surge offset. The linear damping is taken
+// about the body's mean attitude: taken in body axes on the body-axis velocity, the heave
+// damping -B33 w along the pitched body's z axis would have the global surge component
+// -theta B33 w, and the body-axis surge velocity u - theta w the surge damping +theta B11 w;
+// their mean -(B33 - B11) <theta w>, second order in the wave, over the mooring's surge
+// stiffness (2 pi / T)^2 (m + A11), T the static program's surge period, would offset the barge
+// against the wave. The run's offset stays below a twentieth of that, with the damping matrix as
+// without it.
+TEST(BargeInWaves, NoMeanSurgeOffsetWithoutDriftData) {
   std::string sys = read_file(example_file("sys-DEMO.dat"));
   const auto cut = [](std::string& s, const std::string& from, const std::string& to) {
     const std::size_t a = s.find(from), b = s.find(to, a);
@@ -706,18 +705,19 @@ TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
   const double t_surge = barge_test::static_natural_period("SURGE");
   ASSERT_GT(t_surge, 100.0);
   const double k11 = std::pow(2 * M_PI / t_surge, 2) * kSurgeMass;  // [kN/m]
-  const double expected = -(kB33 - kB11) * theta_w / k11;
+  const double body_axis_offset = -(kB33 - kB11) * theta_w / k11;
+  EXPECT_LT(body_axis_offset, -0.3);  // what the body-axis damping would give [m]
   const double offset = mean_after_transients(x);
-  EXPECT_LT(offset, -0.3);  // against the wave [m]
-  EXPECT_NEAR(offset, expected, 0.2 * std::fabs(expected));
+  EXPECT_LT(std::fabs(offset), 0.05 * std::fabs(body_axis_offset)) << body_axis_offset;
 
   TempDir undamped;
   cut(sys, "LINE DAMP", "FIRS ORDE WAVE");
   if (HasFatalFailure()) return;
   run_chain(undamped, sys, commands, runpar);
   if (HasFatalFailure()) return;
-  EXPECT_LT(std::fabs(mean_after_transients(stored_channel("pre-TEST-A1.qob", 29, 1, 1))),
-            0.03 * std::fabs(offset));
+  const double undamped_offset =
+      mean_after_transients(stored_channel("pre-TEST-A1.qob", 29, 1, 1));
+  EXPECT_LT(std::fabs(undamped_offset), 0.05 * std::fabs(body_axis_offset));
 }
 
 // The WAMIT road of the demo in a long-crested sea: pelgir imports the barge from the WAMIT

@@ -1,0 +1,296 @@
+// The mean force budget of a run in waves alone, as a user runs it: the static program finds the
+// equilibrium in the sea's mean drift, the time-domain program runs from it, and the stored
+// series are read back. Over a long run the body's velocity has no trend, so the mean of the
+// forces it feels, turned into global axes with its stored rotations, is zero: the mean drift
+// is held by the mooring (or the thrusters) and by nothing else. The drift table holds the whole
+// mean second-order force of the waves; the first-order wave force, the radiation, hydrostatic
+// and linear damping forces and the inertia terms of the slow motion add no mean of their own.
+// The budget counts every stored force kind and leaves as unassigned what the total holds beyond
+// them (the inertia terms of the equations of motion and any kind not stored).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+using Vec2 = std::array<double, 2>;
+
+// Response kinds of the stored series the budget reads.
+constexpr int32_t kPosition = 29, kTotal = 7, kRetardation = 8, kStiffness = 9,
+                  kLinearDamping = 10, kFirstOrderWave = 12, kQuadCurrent = 15, kDrift = 17,
+                  kPositioning = 20, kThrusterSum = 26, kDriftDamping = 28;
+
+// The keys that store every force kind the two bodies have besides those their examples store.
+constexpr const char* kStoreKinds =
+    "store_retardation_forces = 1\n"
+    "store_hydrostic_stiffness_forces = 1\n"
+    "store_linear_damping = 1\n"
+    "store_qudratic_current_drag = 1\n"
+    "store_wave_drift_damping = 1\n";
+
+// The run's stored rotations, body axes to global axes, per stored step.
+struct Rotations {
+  std::vector<std::array<double, 9>> r;  // by rows
+  std::vector<double> yaw;
+};
+
+Rotations rotations(const std::string& pre) {
+  const std::vector<StoredSeries> p = stored_channels(pre, kPosition, 1, {4, 5, 6});
+  Rotations out;
+  for (std::size_t k = 0; k < p[0].values.size(); ++k) {
+    const double f = p[0].values[k], t = p[1].values[k], y = p[2].values[k];
+    const double cf = std::cos(f), sf = std::sin(f), ct = std::cos(t), st = std::sin(t),
+                 cp = std::cos(y), sp = std::sin(y);
+    out.r.push_back({cp * ct, cp * st * sf - sp * cf, cp * st * cf + sp * sf,
+                     sp * ct, sp * st * sf + cp * cf, sp * st * cf - cp * sf,
+                     -st, ct * sf, ct * cf});
+    out.yaw.push_back(y);
+  }
+  return out;
+}
+
+// The mean over the run after its first eighth (the start from the static point settling) of
+// the horizontal force of `kind` (its components 1 to 3) turned into global axes: by the whole
+// rotation for a force in body axes, by the yaw alone for one in the heading frame. A kind
+// without a vertical component (the drift's surge, sway and yaw) has none to turn.
+Vec2 global_mean(const std::string& pre, int32_t kind, const Rotations& rot,
+                 bool heading_frame = false) {
+  const std::vector<int32_t> stored = stored_codes(pre, kind, 1);
+  const bool vertical = std::find(stored.begin(), stored.end(), 3) != stored.end();
+  const std::vector<int32_t> codes =
+      vertical ? std::vector<int32_t>{1, 2, 3} : std::vector<int32_t>{1, 2};
+  std::vector<StoredSeries> f = stored_channels(pre, kind, 1, codes);
+  const std::size_t n = rot.r.size();
+  for (const StoredSeries& c : f) EXPECT_EQ(c.values.size(), n) << "kind " << kind;
+  if (f[0].values.size() != n || f[1].values.size() != n) return {0.0, 0.0};
+  if (!vertical) f.push_back({std::vector<float>(n, 0.0f), 0.0f});
+  if (f[2].values.size() != n) return {0.0, 0.0};
+  Vec2 m = {0.0, 0.0};
+  for (std::size_t k = n / 8; k < n; ++k) {
+    const double x = f[0].values[k], y = f[1].values[k], z = f[2].values[k];
+    if (heading_frame) {
+      const double c = std::cos(rot.yaw[k]), s = std::sin(rot.yaw[k]);
+      m[0] += c * x - s * y;
+      m[1] += s * x + c * y;
+    } else {
+      const auto& r = rot.r[k];
+      m[0] += r[0] * x + r[1] * y + r[2] * z;
+      m[1] += r[3] * x + r[4] * y + r[5] * z;
+    }
+  }
+  const double count = static_cast<double>(n - n / 8);
+  return {m[0] / count, m[1] / count};
+}
+
+double norm(const Vec2& v) { return std::hypot(v[0], v[1]); }
+Vec2 plus(const Vec2& a, const Vec2& b) { return {a[0] + b[0], a[1] + b[1]}; }
+
+std::string show(const Vec2& v, const char* unit = "kN") {
+  std::ostringstream o;
+  o << "(" << v[0] << ", " << v[1] << ") " << unit;
+  return o.str();
+}
+
+// The budget of one run: the drift, what holds it (the mooring lines or the thrusters), the sum
+// of the other stored kinds, and the unassigned rest of the stored total.
+struct Budget {
+  Vec2 drift, holding, others, total, unassigned;
+};
+
+bool stores(const std::string& pre, int32_t kind) { return !stored_codes(pre, kind, 1).empty(); }
+
+Budget budget(const std::string& pre, int32_t holding_kind) {
+  const Rotations rot = rotations(pre);
+  Budget b{};
+  // The drift step stores the drift before turning it from the heading frame.
+  b.drift = global_mean(pre, kDrift, rot, true);
+  b.holding = global_mean(pre, holding_kind, rot);
+  b.total = global_mean(pre, kTotal, rot);
+  // The first-order wave force as the sum applies it, stored in the heading frame.
+  b.others = global_mean(pre, kFirstOrderWave, rot, true);
+  for (int32_t kind : {kRetardation, kStiffness, kLinearDamping, kQuadCurrent, kDriftDamping})
+    if (stores(pre, kind)) b.others = plus(b.others, global_mean(pre, kind, rot));
+  const Vec2 assigned = plus(plus(b.drift, b.holding), b.others);
+  b.unassigned = {b.total[0] - assigned[0], b.total[1] - assigned[1]};
+  return b;
+}
+
+std::string describe(const Budget& b) {
+  return "drift " + show(b.drift) + ", holding " + show(b.holding) + ", other kinds " +
+         show(b.others) + ", total " + show(b.total) + ", unassigned " + show(b.unassigned);
+}
+
+// The static commands of an example with the wind and the current taken away after reading the
+// system, without the visualisation log.
+std::string waves_alone(const std::string& commands) {
+  std::istringstream in(commands);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "WRITE_VIS") continue;
+    out += line + "\n";
+    if (line == "READ_SYS") out += "MODIFY_ENV SEA NONE NONE\n";
+  }
+  return out;
+}
+
+// `text` with the first line that starts with `head` replaced by `line`.
+std::string with_line(std::string text, const std::string& head, const std::string& line) {
+  const std::size_t at = text.find("\n" + head);
+  EXPECT_NE(at, std::string::npos) << head;
+  if (at == std::string::npos) return text;
+  return text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+}
+
+// The static program's horizontal force of one kind in global axes, from its print of the body
+// forces ("     Thrusters   fx fy ...").
+Vec2 static_force(const std::string& prs, const std::string& label) {
+  std::istringstream in(prs);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("     " + label + " ", 0) != 0) continue;
+    const std::vector<double> v = numbers_of(line.substr(5 + label.size()));
+    if (v.size() >= 2) return {v[0], v[1]};
+  }
+  ADD_FAILURE() << label << " is not printed";
+  return {0.0, 0.0};
+}
+
+// The mean over the run after its first eighth of stored components 1 and 2 of `kind`.
+Vec2 plain_mean(const std::string& pre, int32_t kind) {
+  const std::vector<StoredSeries> f = stored_channels(pre, kind, 1, {1, 2});
+  const std::size_t n = f[0].values.size();
+  Vec2 m = {0.0, 0.0};
+  for (std::size_t k = n / 8; k < n; ++k)
+    for (int i = 0; i < 2; ++i) m[i] += f[i].values[k];
+  return {m[0] / static_cast<double>(n - n / 8), m[1] / static_cast<double>(n - n / 8)};
+}
+
+// The static program's equilibrium x and y of the body (its static result file).
+Vec2 static_position(const std::string& psc) {
+  std::istringstream in(psc);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("'  XGLOB", 0) != 0) continue;
+    std::getline(in, line);
+    const std::vector<double> v = numbers_of(line);
+    if (v.size() >= 2) return {v[0], v[1]};
+  }
+  ADD_FAILURE() << "no equilibrium in the static result file";
+  return {0.0, 0.0};
+}
+
+// The bundled barge on its four catenary lines in the demo's short-crested sea (Hs 4 m, Tp 9 s)
+// alone, the waves from ahead, from 45 deg and from the beam: 2**15 steps of 0.5 s (4.5 hours).
+// The lines hold the stored mean drift, and the stored total holds nothing beyond the force
+// kinds. (Taken on the body-axis velocities, the linear damping of the heave turned with the
+// pitch and roll and the added mass's inertia terms took the products of the wave-frequency
+// roll rate and heave velocity: the lines held 18 to 38 % less than the drift.) The stiffening
+// chains under the slow drift motion hold it below keplan's point. The lines' means and the
+// mean offsets are docs/keplan.md's ("Which static figures are the run's means").
+TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
+  struct Case {
+    const char* direction;
+    // The figures of docs/keplan.md: the run's drift and the lines' mean [kN], the run's mean
+    // offset [m], keplan's offset [m].
+    Vec2 drift, lines, offset, static_offset;
+  };
+  const Case cases[] = {{"0.0", {185.5, 0.0}, {186.5, 0.0}, {7.60, 0.0}, {8.74, 0.0}},
+                        {"45.0", {143.2, 213.2}, {143.1, 212.6}, {5.55, 8.41}, {6.55, 9.80}},
+                        {"90.0", {0.0, 313.9}, {0.0, 312.8}, {0.0, 12.20}, {0.0, 13.82}}};
+  const std::string demo = read_file(example_file("sys-DEMO.dat"));
+  const std::string runpar =
+      runpar_with({"power_of_2_fft = 15"}, read_file(example_file("ruvota-lines.runpar"))) +
+      kStoreKinds;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("waves towards ") + c.direction + " deg");
+    TempDir dir;
+    const ProgramResult k =
+        StaticBatch{.system = with_line(demo, "0.0 2.0 11", std::string(c.direction) + " 2.0 11"),
+                    .commands = waves_alone(read_file(example_file("static.cmd"))),
+                    .command_file = "static.cmd"}
+            .run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output << read_file("prs-DEMO.lis");
+    const ProgramResult r = UnattendedRun{.runpar = runpar}.run(VORK_RUVOTA);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Budget b = budget("pre-DEMO-A1.qob", kPositioning);
+    const double drift = norm(b.drift);
+    // keplan's drift in this sea (195 kN from ahead, 331 kN from the beam).
+    EXPECT_GT(drift, 150.0) << describe(b);
+    EXPECT_LT(norm(plus(b.holding, b.drift)), 0.02 * drift) << describe(b);
+    EXPECT_LT(norm(b.unassigned), 0.01 * drift) << describe(b);
+
+    const Vec2 offset = plain_mean("pre-DEMO-A1.qob", kPosition);
+    const Vec2 at_rest = static_position(read_file("psc-DEMO-A1.lis"));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(b.drift[i], c.drift[i], 0.5) << describe(b);
+      EXPECT_NEAR(-b.holding[i], c.lines[i], 0.5) << describe(b);
+      EXPECT_NEAR(offset[i], c.offset[i], 0.05) << "component " << i;
+      EXPECT_NEAR(at_rest[i], c.static_offset[i], 0.01) << "component " << i;
+    }
+    EXPECT_GT(norm(at_rest) - norm(offset), 1.0) << show(at_rest, "m") << " " << show(offset, "m");
+  }
+}
+
+// The service vessel of examples/gangway alone on its DP (a PID controller with integral action)
+// in a long-crested beam sea, Hs 2.5 m, Tp 9 s, waves alone: 2**15 steps of 0.5 s. The mean
+// thrust is the static program's within 3 %, and the budget leaves nothing unassigned. The run
+// holds two mean forces the static point at rest has none of, some 1 % of the drift each: the
+// quadratic drag of the hull's own motion and the drift damping of the slow motion.
+TEST(MeanForceBudget, TheDpVesselsThrustIsTheStaticOneInABeamSea) {
+  const std::string gangway = read_file(example_file("sys-GANGWAY.dat", "gangway"));
+  // The file's head, the vessel (the second body, with its DP and thrusters) and the
+  // environment, without the barge and the gangway.
+  const std::size_t barge = gangway.find("\nBODY DATA SPEC\n");
+  const std::size_t vessel = gangway.find("\nBODY DATA SPEC\n", barge + 1);
+  const std::size_t coupling = gangway.find("\nCOUP DATA\n");
+  const std::size_t environment = gangway.find("\nENVI DATA SPEC\n");
+  ASSERT_NE(environment, std::string::npos);
+  std::string system = gangway.substr(0, barge + 1) +
+                       gangway.substr(vessel + 1, coupling - vessel) +
+                       gangway.substr(environment + 1);
+  system = with_line(with_line(system, "2.5 8.0 3.3", "2.5 9.0 3.3"), "20.0 2.0 11",
+                     "90.0 2.0 11");
+  TempDir dir;
+  const ProgramResult k =
+      StaticBatch{.system = system,
+                  .commands = waves_alone(read_file(example_file("static.cmd", "gangway"))),
+                  .sysid = "VESSEL",
+                  .command_file = "static.cmd"}
+          .run(VORK_KEPLAN);
+  const std::string prs = read_file("prs-VESSEL.lis");
+  ASSERT_EQ(k.status, 0) << k.output << prs;
+  const Vec2 static_thrust = static_force(prs, "Thrusters");
+  const Vec2 static_drift = static_force(prs, "Drift W_wav");
+  EXPECT_GT(static_drift[1], 40.0);
+  EXPECT_LT(norm(plus(static_thrust, static_drift)), 0.001 * norm(static_drift));
+
+  const ProgramResult r =
+      UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 15"},
+                                          read_file(example_file("gangway.runpar", "gangway"))) +
+                              kStoreKinds,
+                    .sysid = "VESSEL"}
+          .run(VORK_RUVOTA);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const Budget b = budget("pre-VESSEL-A1.qob", kThrusterSum);
+  const Vec2 off = {b.holding[0] - static_thrust[0], b.holding[1] - static_thrust[1]};
+  EXPECT_LT(norm(off), 0.03 * norm(static_thrust)) << describe(b);
+  EXPECT_LT(norm(b.unassigned), 0.01 * norm(b.drift)) << describe(b);
+  // docs/keplan.md's figures of this run: the thrusts, the drift, and the two velocity forces
+  // the static point at rest has none of.
+  const Rotations rot = rotations("pre-VESSEL-A1.qob");
+  EXPECT_NEAR(static_thrust[1], -48.84, 0.01);
+  EXPECT_NEAR(b.holding[1], -47.66, 0.2) << describe(b);
+  EXPECT_NEAR(b.drift[1], 49.02, 0.2) << describe(b);
+  EXPECT_NEAR(global_mean("pre-VESSEL-A1.qob", kQuadCurrent, rot)[1], -0.79, 0.05);
+  EXPECT_NEAR(global_mean("pre-VESSEL-A1.qob", kDriftDamping, rot)[1], -0.56, 0.05);
+}
+
+}  // namespace
+}  // namespace vork
