@@ -1,0 +1,135 @@
+// The body step a dynamic line on a body moved as given asks, on a deeper chain than the bundled
+// one, run as a user runs it: the barge moved by a motion file of 0.01 s rows, 2 m in surge at
+// 5 s, its first line a chain of 700 m (200 kg/m, EA 8.5E+05 kN, diameter 0.18 m) in 200 m of
+// water, fairlead 10 m down, anchor 600 m off, in 20, 40 and 80 elements, dynamic; the stored
+// fairlead tension read back from the time series file.
+// - At body steps of 0.1, 0.2 and 0.25 s (20 steps a period and more) the first harmonic of the
+//   stored tension is the 0.01 s run's within 1.5 %, and within 0.3 % of the 0.01 s run's
+//   sampled at the same step (the rest is the sampling: the stored tension's higher harmonics
+//   folded onto the first by so few samples a period, not the coupling).
+// - At 0.5 s (10 steps a period) it falls 10 to 20 % short of the 0.01 s run sampled at 0.5 s:
+//   the step that docs/dynamic-lines.md no longer allows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// s with every `from` replaced by `to` (at least one must stand there).
+void swap_all(std::string& s, const std::string& from, const std::string& to) {
+  size_t at = s.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  for (; at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+// The first harmonic of whole periods (`periods` of them) as a complex amplitude.
+std::complex<double> first_harmonic(const std::vector<double>& x, int32_t periods) {
+  std::complex<double> s = 0;
+  const double n = static_cast<double>(x.size());
+  for (size_t i = 0; i < x.size(); ++i)
+    s += x[i] * std::polar(1.0, -2 * kPi * periods * static_cast<double>(i) / n);
+  return 2.0 * s / n;
+}
+
+// The bundled barge in calm water, moved by motion.txt, on four deep chains of `elements`.
+std::string barge_on_deep_chains(int32_t elements) {
+  std::string s = read_file(example_file("sys-DEMO.dat"));
+  swap_all(s, "0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n");
+  swap_all(s, "15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n");
+  swap_all(s, "' body type 1: large volume, total 6 degrees of freedom\n1\n",
+           "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n");
+  swap_all(s, "' depth at the global origin [m]\n150.0\n", "' depth at the global origin [m]\n200.0\n");
+  // Each line placed by its direction and its anchor's horizontal distance, 600 m.
+  for (int32_t l = 1; l <= 4; ++l)
+    swap_all(s, std::to_string(l) + " 1 1 0 0\n", std::to_string(l) + " 1 2 0 0\n");
+  swap_all(s, " 13.0 -4.0\n", " 13.0 -10.0\n");
+  for (const char* dir : {"45.0", "135.0", "225.0", "315.0"})
+    swap_all(s, std::string(dir) + " 373.4 0.0\n", std::string(dir) + " 600.0 0.0\n");
+  swap_all(s, "1 1 0.0 -150.0 3000.0 0.0\n", "1 1 0.0 -200.0 5000.0 0.0\n");
+  swap_all(s, "1 0 40 0 850.0 0.0\n", "1 0 " + std::to_string(elements) + " 0 700.0 0.0\n");
+  swap_all(s, "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n", "1 0.18 2.1E8 0.15906 1.962 0.87 2.4 1.15\n");
+  return s;
+}
+
+// The motion file: `rows` rows of 0.01 s, surge 2 m at `period` [s].
+std::string surge_rows(int32_t rows, double period) {
+  std::string f = "6\n" + std::to_string(rows) + "\n0.01\n";
+  char row[96];
+  for (int32_t i = 0; i < rows; ++i) {
+    std::snprintf(row, sizeof row, "%.6f 0.0 0.0 0.0 0.0 0.0\n",
+                  2.0 * std::sin(2 * kPi * i * 0.01 / period));
+    f += row;
+  }
+  return f;
+}
+
+TEST(DeepChainSteps, TheFirstHarmonicOfTheTensionHoldsAtTwentyStepsAPeriod) {
+  constexpr double kPeriod = 5.0;
+  for (int32_t elements : {20, 40, 80}) {
+    SCOPED_TRACE(elements);
+    std::string ini;
+    {
+      TempDir dir;
+      write_file("motion.txt", surge_rows(2700, kPeriod));
+      const ProgramResult k = StaticBatch{.system = barge_on_deep_chains(elements)}.run(VORK_KEPLAN);
+      ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DEMO.lis");
+      ini = read_file(dir / "ini-DEMO-A1.qob");
+    }
+    ASSERT_FALSE(ini.empty());
+    // Line 1's stored tension over three periods after two, at the step dt.
+    auto run = [&](double dt) {
+      TempDir dir;
+      const int32_t per = static_cast<int32_t>(std::lround(kPeriod / dt)), steps = 5 * per;
+      write_file("motion.txt", surge_rows(2700, kPeriod));
+      write_file("ini-DEMO-A1.qob", ini);
+      std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1",
+                                        "power_of_2_fft = 12", "time_step = " + std::to_string(dt)});
+      runpar += "number_simulation_steps = " + std::to_string(steps) +
+                "\nstore_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = 1:1\n";
+      const ProgramResult r = UnattendedRun{.runpar = runpar}.run(VORK_PROGRAM);
+      EXPECT_EQ(r.status, 0) << r.output << read_file("prd-DEMO-A1.lis");
+      const std::vector<float> t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
+      EXPECT_EQ(t.size(), static_cast<size_t>(steps));
+      return t.size() == static_cast<size_t>(steps)
+                 ? std::vector<double>(t.begin() + 2 * per, t.end())
+                 : std::vector<double>{};
+    };
+    const std::vector<double> fine = run(0.01);
+    ASSERT_FALSE(fine.empty());
+    const double reference = std::abs(first_harmonic(fine, 3));
+    ASSERT_GT(reference, 20.0);
+    for (double dt : {0.1, 0.2, 0.25, 0.5}) {
+      SCOPED_TRACE(dt);
+      const std::vector<double> t = run(dt);
+      ASSERT_FALSE(t.empty());
+      // The fine run at the same stored instants.
+      std::vector<double> sampled;
+      const size_t every = static_cast<size_t>(std::lround(dt / 0.01));
+      for (size_t i = 0; i < fine.size(); i += every) sampled.push_back(fine[i]);
+      const double h = std::abs(first_harmonic(t, 3)), same = std::abs(first_harmonic(sampled, 3));
+      std::printf("%d elements, body step %.2f s: first harmonic %.2f kN, %+.2f %% off the 0.01 s "
+                  "run's %.2f kN, %+.2f %% off it sampled at the step\n",
+                  elements, dt, h, 100 * (h / reference - 1), reference, 100 * (h / same - 1));
+      if (dt <= 0.25) {
+        EXPECT_NEAR(h, reference, 0.015 * reference);
+        EXPECT_NEAR(h, same, 0.003 * same);
+      } else {
+        EXPECT_LT(h, 0.9 * same);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,126 @@
+// A stiff dynamic line on a floating body, run as a user runs it: the gangway example's service
+// vessel alone (its hydrodynamic tables, its DP and thrusters, its set point and itself moved to
+// the origin, 150 m of water) on one steel pipe of 1000 m in 100 elements (EA 6E+06 kN, 1.2 kN/m
+// in water), the static program finding the vessel's equilibrium on its DP's static thrust and
+// the line, the time-domain program running the line dynamic, the stored fairlead tension read
+// back from the time series file. In calm water, over 150 s:
+// - at the default axial damping the pipe's axial mode rings up by itself, exchanged with the
+//   body once per step (what docs/dynamic-lines.md says of such a line), at a body step of 0.5 s;
+// - at the axial damping the page gives for such a line (3) its tension stays within 0.5 kN of
+//   its static one at 0.5 and 0.1 s.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+// `from` replaced by `to` in s (it must stand there once).
+void swap_in(std::string& s, const std::string& from, const std::string& to) {
+  const size_t at = s.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  s.replace(at, from.size(), to);
+}
+
+// The pipe: one line from the fairlead (-30, 0, -5) m in body axes towards 180 deg, at the
+// pretension of the closed-form catenary of 200 kN horizontal tension, on a flat frictionless
+// seabed at -150 m; 40 distances at 9 levels of -6 to 6 m in its table.
+constexpr const char* kPipe =
+    "CATE SYST DATA\nLINE DATA\n1 1 1 0 0\n-30.0 0.0 -5.0\n180.0 373.99 0.0\n0 0.0 0.0\n"
+    "LINE CHAR DATA\n1 2 40 9 -6.0 6.0\n1 1 0.0 -150.0 3000.0 0.0\n1 0 100 0 1000.0 0.0\n"
+    "1 0.35 2.1E8 0.2966 2.1674 0.5537 1.0 0.02\n";
+
+// No wind, no current; the sea's spectrum is there for the reader and the run takes no waves.
+constexpr const char* kCalm =
+    "ENVI DATA SPEC\nCalm water\n\n\nIRRE WAVE SPEC\nSEA\n23 0 0 0\nWAVE SPEC WIND\n"
+    "0.01 8.0 3.3\nWAVE DIRE PARA\n180.0 2.0 11\nCURR SPEC\nSTILL\n2\n0.0 0.0 0.0\n"
+    "0.0 0.0 -150.0\nEND\n";
+
+// The vessel of the gangway example alone at the origin, its DP's set point there, on the pipe,
+// in `environment`.
+std::string vessel_on_pipe(const std::string& environment) {
+  const std::string g = read_file(example_file("sys-GANGWAY.dat", "gangway"));
+  const size_t first = g.find("BODY DATA SPEC\n");
+  const size_t vessel = g.find("BODY DATA SPEC\nVESSEL\n");
+  const size_t coupling = g.find("COUP DATA\n");
+  EXPECT_TRUE(first != std::string::npos && vessel != std::string::npos &&
+              coupling != std::string::npos);
+  if (first == std::string::npos || vessel == std::string::npos || coupling == std::string::npos)
+    return "";
+  std::string s = g.substr(0, first) + g.substr(vessel, coupling - vessel);
+  swap_in(s, "0.0 44.0 0.0 0.0 0.0 0.0\nBODY MASS DATA", "0.0 0.0 0.0 0.0 0.0 0.0\nBODY MASS DATA");
+  swap_in(s, "0.0 44.0 0.0 0.0 0.0 GLOBAL", "0.0 0.0 0.0 0.0 0.0 GLOBAL");
+  swap_in(s, "DYNA POSI SYST\n", std::string(kPipe) + "DYNA POSI SYST\n");
+  return s + environment;
+}
+
+// The gangway example's static commands: the equilibrium on the DP's static thrust.
+constexpr const char* kEquilibrium =
+    "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n";
+
+// The initial condition file of `system` at its equilibrium.
+std::string initial_condition(const std::string& system) {
+  TempDir dir;
+  const StaticBatch b{.system = system, .commands = kEquilibrium, .sysid = "PIPE"};
+  const ProgramResult k = b.run(VORK_KEPLAN);
+  EXPECT_EQ(k.status, 0) << k.output << read_file(dir / "prs-PIPE.lis");
+  return read_file(dir / "ini-PIPE-A1.qob");
+}
+
+// The stored fairlead tension of the pipe over `seconds` [s] of steps of dt [s], Runge-Kutta,
+// no waves, no wind, `extra` run-parameter lines added.
+std::vector<float> run_tension(const std::string& ini, double dt, double seconds,
+                               const std::string& extra) {
+  TempDir dir;
+  write_file("ini-PIPE-A1.qob", ini);
+  const int32_t steps = static_cast<int32_t>(std::lround(seconds / dt));
+  std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 12",
+                                    "time_step = " + std::to_string(dt)});
+  runpar += "number_simulation_steps = " + std::to_string(steps) +
+            "\nstore_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = all\n" + extra;
+  const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "PIPE"}.run(VORK_PROGRAM);
+  EXPECT_EQ(r.status, 0) << r.output << read_file("prd-PIPE-A1.lis");
+  if (r.status != 0) return {};
+  std::vector<float> t = stored_channel("pre-PIPE-A1.qob", 20, 1, 10).values;
+  EXPECT_EQ(t.size(), static_cast<size_t>(steps));
+  return t;
+}
+
+// The largest departure of x from its first value.
+double largest_departure(const std::vector<float>& x) {
+  double d = 0.0;
+  for (float v : x) d = std::max(d, std::fabs(static_cast<double>(v) - x.front()));
+  return d;
+}
+
+TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyRingsAtTheDefaultDampingAndRestsAtThree) {
+  const std::string ini = initial_condition(vessel_on_pipe(kCalm));
+  ASSERT_FALSE(ini.empty());
+  {
+    const double dt = 0.5;
+    const std::vector<float> t = run_tension(ini, dt, 150.0, "");
+    ASSERT_FALSE(t.empty());
+    std::printf("default axial damping, body step %.2f s: largest departure from the static "
+                "%.3f kN: %.1f kN\n", dt, t[0], largest_departure(t));
+    EXPECT_GT(largest_departure(t), 20.0);
+  }
+  for (double dt : {0.5, 0.1}) {
+    SCOPED_TRACE(dt);
+    const std::vector<float> t = run_tension(ini, dt, 150.0, "dynamic_line_axial_damping = 3\n");
+    ASSERT_FALSE(t.empty());
+    std::printf("axial damping 3, body step %.2f s: largest departure from the static %.3f kN: "
+                "%.3f kN\n", dt, t[0], largest_departure(t));
+    EXPECT_LT(largest_departure(t), 0.5);
+  }
+}
+
+}  // namespace
+}  // namespace vork
