@@ -279,8 +279,8 @@ void OPTINI(const int32_t* adjust, const float* relm, const int32_t* real_starts
     }
     col[2] = fair[0] * col[1] - fair[1] * col[0];
     h[k - 1] = std::cos(r[kElementAng - 1]) * r[kElementPreten - 1];
-    float allowable = r[kLineBreakingStrength - 1] / 3.0f;
-    if (!(r[kLineBreakingStrength - 1] > 0.0f)) {
+    float allowable = r[kElementBtens - 1] / 3.0f;
+    if (!(r[kElementBtens - 1] > 0.0f)) {
       char heading[50];
       std::fill_n(heading, 50, ' ');
       const std::string text = "Weight factor, element";

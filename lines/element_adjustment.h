@@ -36,6 +36,7 @@ enum ElementIntWord : int32_t {
 
 // Real-record words of a positioning element.
 enum ElementRealWord : int32_t {
+  kElementBtens = kLineBreakingStrength,  // BTENS, breaking strength [F]
   kElementPreten = kLinePretension,  // PRETEN, pretension [F]
   kElementDir = kLineDirection,      // DIR, line direction in the horizontal plane [rad]
   kElementAng = 6,                   // ANG, type 1: line angle below the horizontal [rad]

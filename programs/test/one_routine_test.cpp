@@ -82,7 +82,10 @@ const std::vector<OneRoutine>& routines() {
        "system_records.h",
        // A word of the line record taken by its offset from the record's first word.
        kCatenaryWordByOffset,
-       {"forces", "lines", "programs/ruvota"},
+       {"forces", "lines", "programs/ruvota", "frame/initial_condition_check.cpp",
+        "sysfil/line_characteristics.cpp", "cosim/visualisation_model.cpp",
+        "cosim/zedp_exchange.cpp", "dynamics/mooring_optimisation.cpp",
+        "programs/pelgir/group_writers.cpp"},
        {}},
       {"frame", "a coupling point's real words", "CouplingPointRecord::reals_in",
        "system_records.h",
