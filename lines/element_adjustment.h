@@ -79,8 +79,8 @@ struct PositioningElement {
   int32_t nseg() const { return words()[kElementNseg]; }
   float& word(int32_t w) const { return r[w - 1]; }
   float& preten() const { return word(kElementPreten); }
-  float* fairlead_local() const { return r + (kElementXloc - 1); }
-  float* anchor() const { return r + (kElementXglb - 1); }
+  float* fairlead_local() const { return words().from(kElementXloc); }
+  float* anchor() const { return words().from(kElementXglb); }
   LineCharacteristicTable<float> table() const { return {k, r}; }
   int32_t table_words() const {
     return static_cast<int32_t>(LineCharacteristicTable<float>::words(npth(), nptv()));
