@@ -242,20 +242,17 @@ struct Builder {
   // A catenary line drawn straight from its anchor to its fairlead on the body: a directly
   // given table (kind 3) at least 1000 stiff, the others with their first segment's diameter.
   SlenderPiece catenary_line(int32_t ib, const int32_t* li, const float* lr, double tension) {
-    const Point fairlead = on_body(ib, lr + kLineFairlead - 1);
-    const Point anchor{lr[kLineAnchor - 1], lr[kLineAnchor], lr[kLineAnchorDepth - 1]};
-    CatenaryLineLayout l;
-    l.type = li[kLineType - 1];
-    l.a = li[kLineHorizontalPoints - 1];
-    l.b = li[kLineVerticalPoints - 1];
-    l.nseg = l.direct() ? 0 : li[kLineSegments - 1];
+    // The first segment's columns are all this reads: the words after the buoy counts are not.
+    const CatenaryLineRecord<const int32_t> line(li, lr, 0);
+    const Point fairlead = on_body(ib, &line.fairlead(0));
+    const Point anchor{line.anchor(0), line.anchor(1), line[kLineAnchorDepth]};
+    const CatenaryLineLayout l = line.layout();
     double diameter = std::sqrt(1000.0f) / 832.0f, ea = 1000.0;
     if (!l.direct() && l.nseg > 0) {
       // The segment columns follow the tension limits and slope of the characteristic.
-      const float* seg = lr + (l.k0() + 5 - 1);
-      const float dia = seg[(kSegmentDiameter - 1) * l.nseg];
-      const float emod = seg[(kSegmentElasticity - 1) * l.nseg];
-      const float efac = seg[(kSegmentElasticityFactor - 1) * l.nseg];
+      const float dia = line.segment_value(kSegmentDiameter, 1);
+      const float emod = line.segment_value(kSegmentElasticity, 1);
+      const float efac = line.segment_value(kSegmentElasticityFactor, 1);
       if (dia > 0 && dia < 100) diameter = dia;
       ea = diameter * diameter * (0.25 * kPi) * emod * (efac > 0 ? efac : 1.0f);
       if (!(ea >= kSmallStiffness)) ea = diameter * diameter * (0.25 * kPi) * (e_ref * 0.014f);

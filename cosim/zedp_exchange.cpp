@@ -12,6 +12,7 @@
 #include "forces/thrusters.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/positioning_element_types.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -125,21 +126,23 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
     int32_t k = 0;
     for (int32_t e = 0; e < b.elements && k < entries; ++e) {
       const int32_t type = b.entries[static_cast<size_t>(k)].type;
-      if (type < 3 || type > 6) {
+      if (type < kFirstCatenaryType || type > kLastCatenaryType) {
         ++k;
         continue;
       }
       for (int32_t l = 1; l <= b.lines_per_system && k + l <= entries; ++l) {
         const float* r = b.entries[static_cast<size_t>(k + l - 1)].reals;
+        // Only the fixed real words are read: no buoy count is needed.
+        const CatenaryLineRecord<const int32_t> line(nullptr, r, 0);
         ZEDP_MSGBUF_ADD_TEXT("$NETMD");
         ZEDP_MSGBUF_ADD_INT(q);
         ZEDP_MSGBUF_ADD_INT(k + l);
         ZEDP_MSGBUF_ADD_INT(step);
         // The line as the last force evaluation left it: tension, direction to the anchor and
         // angle at the fairlead.
-        ZEDP_MSGBUF_ADD_REAL(r ? f * r[kLinePretension - 1] : 0.0f);
-        ZEDP_MSGBUF_ADD_REAL(r ? r[kLineDirection - 1] * d : 0.0f);
-        ZEDP_MSGBUF_ADD_REAL(r ? r[kLineFairleadAngle - 1] * d : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(r ? f * line[kLinePretension] : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(r ? line[kLineDirection] * d : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(r ? line.real(kLineFairleadAngle) * d : 0.0f);
         ZEDP_MSGBUF_ADD_REAL(0.0f);
         ZEDP_MSGBUF_END_RECORD();
       }

@@ -116,11 +116,17 @@ void programming_error_head(int32_t lpu, const char* what) {
 // The solve flag kept from call to call: 3 after an assembly (factorise and substitute); a call
 // that does not assemble substitutes with the kept factor.
 //
-// The mass of most runs does not change from step to step, yet every evaluation assembles it.
-// The element matrices of the last factorisation and the factor itself are kept, so that an
-// assembly of the same element matrices onto the same factor in the system matrix substitutes
-// with that factor: the same bytes factorised give the same factor, so nothing computed
-// changes. Kept for the skyline solver, whose factor lies wholly in the system matrix.
+// Every evaluation assembles the mass, which for many bodies does not change from step to step
+// (a structural mass and an added mass both fixed in body axes). The element matrices of the
+// last factorisation and the factor itself are kept, so that an assembly of the same element
+// matrices onto the same factor in the system matrix substitutes with that factor: the same
+// bytes factorised give the same factor, so nothing computed changes. Kept for the skyline
+// solver, whose factor lies wholly in the system matrix. A body whose added mass is given in
+// its heading frame (kInfiniteFrequencyAddedMass, turned into body axes with its roll and pitch at
+// every evaluation), tanks, and the coupled added mass turned between two bodies' axes change
+// the matrix in every frame at once: the structural mass is fixed in body axes, the turned
+// added mass in the heading frame, so no frame holds their sum constant and such a system is
+// factorised at every evaluation (a 6 x 6 factor per body, a small share of the step).
 struct EquationSolveState {
   bool factorised = false;
   std::vector<double> elmat;   // the element matrices of the kept factor

@@ -244,9 +244,10 @@ void allocate_horizontal_tensions(const int32_t* adjust, int32_t n, int32_t ld, 
 }
 
 bool adjustable_element(const int32_t* k) {
-  const int32_t type = k[kElementType - 1];
+  const ElementRecords<const int32_t> e(k, nullptr);
+  const int32_t type = e[kElementType];
   if (type == kFender || type == kBumper) return false;
-  return !(type == kForceElongation && k[kElementImeth - 1] == kDockingCone);
+  return !(type == kForceElongation && e[kElementImeth] == kDockingCone);
 }
 
 void OPTINI(const int32_t* adjust, const float* relm, const int32_t* real_starts, int32_t n,
@@ -261,9 +262,9 @@ void OPTINI(const int32_t* adjust, const float* relm, const int32_t* real_starts
   ROT_MATRIX_FROM_ANGLES(angles, rot);
   for (int32_t k = 1; k <= n; ++k) {
     if (adjust[k - 1] != 1) continue;
-    const float* r = relm + (real_starts[k - 1] - 1);
-    const float* fair = r + (kElementXloc - 1);
-    const float* anchor = r + (kElementXglb - 1);
+    const ElementRecords<const int32_t> e(nullptr, relm + (real_starts[k - 1] - 1));
+    const float* fair = e.from(kElementXloc);
+    const float* anchor = e.from(kElementXglb);
     // Horizontal direction from the fairlead to the anchor, body axes.
     const float to_anchor[3] = {anchor[0] - static_cast<float>(state[kStateX]),
                                 anchor[1] - static_cast<float>(state[kStateY]), 0.0f};
@@ -278,9 +279,9 @@ void OPTINI(const int32_t* adjust, const float* relm, const int32_t* real_starts
       col[1] = dy / length;
     }
     col[2] = fair[0] * col[1] - fair[1] * col[0];
-    h[k - 1] = std::cos(r[kElementAng - 1]) * r[kElementPreten - 1];
-    float allowable = r[kLineBreakingStrength - 1] / 3.0f;
-    if (!(r[kLineBreakingStrength - 1] > 0.0f)) {
+    h[k - 1] = std::cos(e[kElementAng]) * e[kElementPreten];
+    float allowable = e[kElementBtens] / 3.0f;
+    if (!(e[kElementBtens] > 0.0f)) {
       char heading[50];
       std::fill_n(heading, 50, ' ');
       const std::string text = "Weight factor, element";

@@ -127,17 +127,19 @@ class OffsetCheck {
       if (!offset(ka, kKelm, 1) || !offset(kb, kRelm, 1)) return;
       const int32_t* rec = iwa_ + (ipdms_[kKelm - 1] - 1) + (w(ka) - 1);
       // Only the catenary lines carry a table.
-      const int32_t type = rec[kLineType - 1];
+      const CatenaryLineRecord<const int32_t> words(rec, nullptr, 0);
+      const int32_t type = words[kLineType];
       if (type < kFirstCatenaryType || type > kLastCatenaryType) continue;
       if (!offset(ka, kKelm, kLineBuoyCount)) return;
-      CatenaryLineLayout l{type, rec[kLineHorizontalPoints - 1], rec[kLineVerticalPoints - 1],
-                           type == kDirectInputLine ? 0 : rec[kLineSegments - 1],
-                           type == kDirectInputLine ? 0 : rec[kLineCurveWords - 1],
-                           type == kDirectInputLine ? 0 : rec[kLineBuoyCount - 1]};
+      // A directly given table has no buoys.
+      const CatenaryLineLayout l =
+          CatenaryLineRecord<const int32_t>(rec, nullptr,
+                                            type == kDirectInputLine ? 0 : words[kLineBuoyCount])
+              .layout();
       if (l.a < 1 || l.b < 1 || l.nseg < 0 || l.curve_words < 0 || l.nb < 0 ||
           l.a > len42 || l.b > len42 || l.nseg > len41 || l.curve_words > len42 || l.nb > len41) {
-        fault_ = "ARRAY 41, WORDS " + std::to_string(w(ka) + kLineHorizontalPoints - 1) + " TO " +
-                 std::to_string(w(ka) + kLineBuoyCount - 1) + " (BODY " + std::to_string(ib_) +
+        fault_ = "ARRAY 41, WORDS " + std::to_string(w(ka) - 1 + kLineHorizontalPoints) + " TO " +
+                 std::to_string(w(ka) - 1 + kLineBuoyCount) + " (BODY " + std::to_string(ib_) +
                  ", LINE " + std::to_string(k) +
                  "): TABLE SIZES OUT OF RANGE; ALLOWED AT LEAST 1 POINT EACH WAY, COUNTS OF 0 OR "
                  "MORE, ALL WITHIN ARRAYS 41 AND 42";

@@ -73,9 +73,10 @@ CharacteristicPoint point_of(int32_t type, const float* rrec, int32_t npth, int3
 // Fairlead height of level j: the anchor height plus the level's vertical distance (type 1: its
 // one level value).
 float level_height(int32_t type, const float* rrec, int32_t npth, int32_t j) {
-  const float level = has_table(type) ? rrec[kElementTable - 1 + npth + j - 1]
-                                      : rrec[kElementCurve - 1 + npth];
-  return rrec[kElementZglb - 1] + level;
+  const ElementRecords<const int32_t> e(nullptr, rrec);
+  const float level = has_table(type) ? e.from(kElementTable)[npth + j - 1]
+                                      : e.from(kElementCurve)[npth];
+  return e[kElementZglb] + level;
 }
 
 void fill(const FStr& text, const std::string& value) { text.assign(FCStr(value)); }
@@ -229,9 +230,10 @@ int32_t ask_element_number(int32_t nelem, int32_t deflt, int32_t& ifile, int32_t
 bool show_element(int32_t k, const int32_t* krec, const float* rrec, FCStr body_name,
                   int32_t* iwa, const CurvePlotDevices& plot, int32_t& ifile, int32_t& iresu,
                   int32_t* pair, int32_t iterm, int32_t lpu, int32_t& ierr) {
-  const int32_t type = krec[kElementType - 1];
-  const int32_t npth = krec[kElementNpth - 1];
-  const int32_t nptv = has_table(type) ? krec[kElementNptv - 1] : 1;
+  const ElementRecords<const int32_t> e(krec, rrec);
+  const int32_t type = e[kElementType];
+  const int32_t npth = e[kElementNpth];
+  const int32_t nptv = has_table(type) ? e[kElementNptv] : 1;
   const int32_t stored = has_table(type) ? 4 * nptv : 1;
   const int32_t drawn = has_table(type) ? 3 * nptv : 1;
   ScopedWorkArrays work(iwa);

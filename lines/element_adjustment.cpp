@@ -79,7 +79,7 @@ LineDirection present_direction(const PositioningElement& e, const LineGeometry&
     l.psi = g.azimuth;
     l.theta = std::asin(std::clamp(-g.d[2] / l.length, -1.0f, 1.0f));
   } else {
-    l.psi = e.word(kElementDir) + (e.k[kElementImeth - 1] == 1 ? yaw : 0.0f);
+    l.psi = e.word(kElementDir) + (e.words()[kElementImeth] == 1 ? yaw : 0.0f);
     l.theta = e.word(kElementAng);
   }
   return l;
@@ -235,10 +235,11 @@ void ADJEL1(int32_t* krec, float* rrec, const double* body_position, float tenh,
   const float c = std::cos(theta);
   const float force = c == 0.0f ? tenh : tenh / c;
   const int32_t n = e.npth();
-  const float* dist = rrec + (kElementCurve - 1);
+  const ElementRecords<const int32_t> words(krec, rrec);
+  const float* dist = words.from(kElementCurve);
   const float* forces = dist + n + 1;
   float d = 0;
-  const int32_t interp = krec[kElementInterp - 1];
+  const int32_t interp = words[kElementInterp];
   if (interp == 1 || interp == 2) {
     float slope = 0;
     LINT1(forces, dist, n, n, force, d, slope, lpu, ierr);
@@ -366,7 +367,7 @@ void ADJELM(const int32_t* adjust, int32_t* kelm, float* relm, const int32_t* in
     if (adjust[i - 1] == 0) continue;
     int32_t* krec = kelm + (int_starts[i - 1] - 1);
     float* rrec = relm + (real_starts[i - 1] - 1);
-    const int32_t type = krec[kElementType - 1];
+    const int32_t type = ElementRecords<int32_t>(krec, rrec)[kElementType];
     if (type == kFender || type == kBumper) continue;
     float shift = 0;
     const bool winch = type == kCatenaryLine || type == kCatenaryLineDynamics ||

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "frame/system_records.h"
@@ -36,6 +37,7 @@ enum ElementIntWord : int32_t {
 
 // Real-record words of a positioning element.
 enum ElementRealWord : int32_t {
+  kElementBtens = kLineBreakingStrength,  // BTENS, breaking strength [F]
   kElementPreten = kLinePretension,  // PRETEN, pretension [F]
   kElementDir = kLineDirection,      // DIR, line direction in the horizontal plane [rad]
   kElementAng = 6,                   // ANG, type 1: line angle below the horizontal [rad]
@@ -46,20 +48,39 @@ enum ElementRealWord : int32_t {
   kElementCurve = 16,                // type 1: NPTH distances, one level value, NPTH forces
 };
 
+// One element's integer and real records by their words' names, whatever its type. W is
+// int32_t or const int32_t; the real record is float or const float alike.
+template <class W>
+class ElementRecords {
+ public:
+  using R = std::conditional_t<std::is_const_v<W>, const float, float>;
+  ElementRecords(W* ints, R* reals) : k_(ints), r_(reals) {}
+  W& operator[](ElementIntWord w) const { return k_[w - 1]; }
+  R& operator[](ElementRealWord w) const { return r_[w - 1]; }
+  // The first of the words from w on (the fairlead's and the anchor's three coordinates, the
+  // table and the type-1 curve).
+  R* from(ElementRealWord w) const { return r_ + (w - 1); }
+
+ private:
+  W* k_;
+  R* r_;
+};
+
 // One element's records, with its line-characteristic table (types 3 to 6) and the catenary
 // data behind the table located from NPTH, NPTV and NSEG.
 struct PositioningElement {
   int32_t* k;  // integer record, k[w - 1] is word w
   float* r;    // real record
 
-  int32_t type() const { return k[kElementType - 1]; }
-  int32_t npth() const { return k[kElementNpth - 1]; }
-  int32_t nptv() const { return k[kElementNptv - 1]; }
-  int32_t nseg() const { return k[kElementNseg - 1]; }
+  ElementRecords<int32_t> words() const { return {k, r}; }
+  int32_t type() const { return words()[kElementType]; }
+  int32_t npth() const { return words()[kElementNpth]; }
+  int32_t nptv() const { return words()[kElementNptv]; }
+  int32_t nseg() const { return words()[kElementNseg]; }
   float& word(int32_t w) const { return r[w - 1]; }
   float& preten() const { return word(kElementPreten); }
-  float* fairlead_local() const { return r + (kElementXloc - 1); }
-  float* anchor() const { return r + (kElementXglb - 1); }
+  float* fairlead_local() const { return words().from(kElementXloc); }
+  float* anchor() const { return words().from(kElementXglb); }
   LineCharacteristicTable<float> table() const { return {k, r}; }
   int32_t table_words() const {
     return static_cast<int32_t>(LineCharacteristicTable<float>::words(npth(), nptv()));

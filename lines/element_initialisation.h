@@ -12,17 +12,10 @@
 
 #include <cstdint>
 
+#include "lines/element_initialisation_method.h"
 #include "lines/line_characteristics.h"
 
 namespace vork {
-
-// Initialisation methods of an element (integer word 6).
-enum ElementInitialisation : int32_t {
-  kTensionLocalDirection = 1,   // "TENSION - LOCAL DIR.": distance from the pretension
-  kTensionGlobalDirection = 2,  // type 1 only: the same with DIR global
-  kDistanceLocalDirection = 2,  // types 3 to 6: "DISTANCE - LOCAL DIR.", horizontal XHOR
-  kEndCoordinates = 3,          // "COORDINATES": the end point as read
-};
 
 // Walks the nbdy bodies (key records of nikbdy words in ikbdy) and initialises their elements.
 // Word ipos of a body's record starts its list of element integer starts, word ipos + ioff its

@@ -17,7 +17,7 @@
 #include "lines/catenary.h"
 #include "lines/catenary_closed_form.h"
 #include "lines/characteristic_table.h"
-#include "lines/element_initialisation.h"
+#include "lines/element_initialisation_method.h"
 #include "lines/line_configuration.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"

@@ -136,7 +136,7 @@ void MODEL1(int32_t number, int32_t* krec, float* rrec, const float* body_positi
   const LineDirection l = present_direction(e, line_geometry(e, p), body_position[5]);
   const float length = l.length, psi = l.psi, theta = l.theta;
   const int32_t n = e.npth();
-  const float* dist = rrec + (kElementCurve - 1);
+  const float* dist = ElementRecords<const int32_t>(nullptr, rrec).from(kElementCurve);
   float d = 0;
   PARINT(force, n, dist + n + 1, dist, d, lpu, ierr);
   if (traced_error_exit(ierr < 0, "MODEL1", 400, lpu, ierr)) return;
@@ -247,7 +247,7 @@ void MODPOS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int32_t* kelm, f
         for (int32_t k = 1; k <= nelem; ++k) {
           int32_t* krec = kelm + (body.word(int_list + k - 1) - 1);
           float* rrec = relm + (body.word(int_list + real_offset + k - 1) - 1);
-          switch (krec[kElementType - 1]) {
+          switch (ElementRecords<int32_t>(krec, rrec)[kElementType]) {
             case kFender:
             case kFiniteElementLine:
             case kBumper:

@@ -48,7 +48,6 @@ inline void assert_element(const ConstStore& s, int32_t i, int32_t n) {
                  int64_t{s.primary_pointer(i)} + n - 1 <= s.primary_pointer(kTotalWords),
              "DMS_GET", "array", i, "element", n, "pointer", s.primary_pointer(i), "words",
              s.primary_pointer(kTotalWords));
-  (void)s, (void)i, (void)n;
 }
 
 }  // namespace qob

@@ -601,20 +601,22 @@ struct Characteristic {
   // Every later line that names the characteristic receives a copy of it.
   void copy_to_other_lines() const {
     const int64_t last_int = multi_segment(linpty) ? shape.segment_buoy(shape.nseg) : 0;
-    const int64_t reals_copied = shape.real_words_without_buoys() - (kLineAnchorDepth - 1);
+    // The real block from the anchor's depth on.
+    const int64_t reals_copied = shape.real_words_without_buoys() + 1 - kLineAnchorDepth;
+    const CatenaryLineRecord<const int32_t> from(ints, reals, 0);
     for (int32_t n = target + 1; n <= nlines; ++n) {
       if (lines.characteristics[n - 1] != lichar) continue;
       if (!line_record_holds(areas, lines, n, std::max<int64_t>(last_int, kLineVerticalPoints),
                              shape.real_words_without_buoys(), lpu, ierr))
         continue;
-      int32_t* to = line_ints(areas, lines, n);
-      float* to_reals = line_reals(areas, lines, n);
-      to[kLineType - 1] = word(kLineType);
-      to[kLineHorizontalPoints - 1] = npth;
-      to[kLineVerticalPoints - 1] = nptv;
+      const CatenaryLineRecord<int32_t> to(line_ints(areas, lines, n),
+                                           line_reals(areas, lines, n), 0);
+      to[kLineType] = from[kLineType];
+      to[kLineHorizontalPoints] = npth;
+      to[kLineVerticalPoints] = nptv;
       if (last_int > 0)
-        std::copy(ints + (kLineBottomContact - 1), ints + last_int, to + (kLineBottomContact - 1));
-      std::copy_n(reals + (kLineAnchorDepth - 1), reals_copied, to_reals + (kLineAnchorDepth - 1));
+        std::copy(&from[kLineBottomContact], &from.word(last_int) + 1, &to[kLineBottomContact]);
+      std::copy_n(&from[kLineAnchorDepth], reals_copied, &to[kLineAnchorDepth]);
     }
   }
 };

@@ -47,6 +47,12 @@ void put_any(const char* name, const T& v) {
     put_value(name, static_cast<const char*>(v));
 }
 
+// Names the values of a check compiled out, in an operand that is never evaluated.
+template <class... Values>
+constexpr int name_values(const Values&...) {
+  return 0;
+}
+
 inline void put_pairs() {}
 template <class T, class... Rest>
 void put_pairs(const char* name, const T& value, const Rest&... rest) {
@@ -74,6 +80,9 @@ template <class... Pairs>
                : ::vork::checks::fail(routine, #condition, __FILE__, __LINE__ __VA_OPT__(, ) \
                                           __VA_ARGS__))
 #else
-// The condition is named but not evaluated: a name used only in checks is no unused variable.
-#define VORK_CHECK(condition, routine, ...) static_cast<void>(sizeof(!(condition)))
+// The condition and the values are named but not evaluated: a name used only in checks is no
+// unused variable.
+#define VORK_CHECK(condition, routine, ...)   \
+  static_cast<void>(sizeof(!(condition)) + \
+                    sizeof(::vork::checks::name_values(__VA_ARGS__)))
 #endif

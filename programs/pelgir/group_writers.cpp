@@ -546,8 +546,10 @@ struct Element {
   const int32_t* k;
   const float* r;
   CatenaryLineRecord<const int32_t> line() const {
+    // Only the lines of types 4 to 6 hold their system's buoy count.
+    const CatenaryLineRecord<const int32_t> fixed(k, r, 0);
     return CatenaryLineRecord<const int32_t>(
-        k, r, k[kLineType - 1] >= kCatenaryLine ? k[kLineBuoyCount - 1] : 0);
+        k, r, fixed[kLineType] >= kCatenaryLine ? fixed[kLineBuoyCount] : 0);
   }
 };
 

@@ -60,6 +60,13 @@ const std::vector<OneRoutine>& routines() {
        R"(\bcan\s*\*\s*(env_?\.)?density)",
        {},
        {"lines/dynamic_line.cpp"}},
+      {"lines", "a positioning element's words by name, whatever its type", "ElementRecords",
+       "element_adjustment.h",
+       // A word of an element's records taken by its offset from the record's first word.
+       R"(\bkElement(Type|Npth|Nptv|Imeth|Interp|Nseg|Preten|Btens|Dir|Ang|Xloc|Xglb|Zglb|)"
+       R"(Table|Curve)\s*-\s*1\b)",
+       {"lines", "dynamics"},
+       {}},
       {"qob", "dense solve", "dense_solve", "dense_solve.cpp",
        // The pivot search of an elimination with partial pivoting.
        R"(std::fabs\(a\[[^\]]*\]\)\s*>\s*std::fabs\(a\[)",
@@ -82,7 +89,10 @@ const std::vector<OneRoutine>& routines() {
        "system_records.h",
        // A word of the line record taken by its offset from the record's first word.
        kCatenaryWordByOffset,
-       {"forces", "lines", "programs/ruvota"},
+       {"forces", "lines", "programs/ruvota", "frame/initial_condition_check.cpp",
+        "sysfil/line_characteristics.cpp", "cosim/visualisation_model.cpp",
+        "cosim/zedp_exchange.cpp", "dynamics/mooring_optimisation.cpp",
+        "programs/pelgir/group_writers.cpp"},
        {}},
       {"frame", "a coupling point's real words", "CouplingPointRecord::reals_in",
        "system_records.h",
@@ -250,6 +260,12 @@ TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
        "same_words(ra + (kLineAnchorDepth - 1), rb, 1);", true},
       {"a catenary line's records as the models read them",
        "const double x = line.anchor(0); t = line[kLineType];", false},
+      {"a positioning element's words by name, whatever its type",
+       "const float* dist = rrec + (kElementCurve - 1);", true},
+      {"a positioning element's words by name, whatever its type",
+       "if (krec[kElementType - 1] == kFender) return;", true},
+      {"a positioning element's words by name, whatever its type",
+       "const int32_t type = e[kElementType]; float* d = e.from(kElementCurve);", false},
       {"a coupling point's real words", "float* p = rcp + (point[kPointDataStart] - 1);", true},
       {"a coupling point's real words", "float* p = point.reals_in(rcp);", false},
       {"a body's small body as its model reads it", "f(a.table(kRsml, body[kSmallBodyStart]));",

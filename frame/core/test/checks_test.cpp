@@ -15,6 +15,12 @@ TEST(Checks, TheConditionIsEvaluatedOnlyWhereTheChecksAreOn) {
   int32_t evaluated = 0;
   VORK_CHECK(++evaluated > 0, "checks_test", "evaluated", evaluated);
   EXPECT_EQ(evaluated, VORK_CHECKS_ON ? 1 : 0);
+  // A value is evaluated only for the failure line, and never where the checks are off; a name
+  // given only as a value is named there all the same (no unused-variable warning).
+  int32_t values = 0;
+  const int32_t only_a_value = 3;
+  VORK_CHECK(true, "checks_test", "values", ++values, "only_a_value", only_a_value);
+  EXPECT_EQ(values, 0);
 #ifdef NDEBUG
 #if !(defined(VORK_CHECKS) && VORK_CHECKS)
   EXPECT_EQ(VORK_CHECKS_ON, 0) << "a release build without VORK_CHECKS compiles the checks out";
