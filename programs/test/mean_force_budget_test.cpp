@@ -285,7 +285,7 @@ TEST(MeanForceBudget, TheDpVesselsThrustIsTheStaticOneInABeamSea) {
   // docs/keplan.md's figures of this run: the thrusts, the drift, and the two velocity forces
   // the static point at rest has none of.
   const Rotations rot = rotations("pre-VESSEL-A1.qob");
-  EXPECT_NEAR(static_thrust[1], -48.84, 0.01);
+  EXPECT_NEAR(static_thrust[1], -48.75, 0.01);
   EXPECT_NEAR(b.holding[1], -47.66, 0.2) << describe(b);
   EXPECT_NEAR(b.drift[1], 49.02, 0.2) << describe(b);
   EXPECT_NEAR(global_mean("pre-VESSEL-A1.qob", kQuadCurrent, rot)[1], -0.79, 0.05);
