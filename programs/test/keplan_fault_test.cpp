@@ -323,5 +323,55 @@ TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
   }
 }
 
+// The radiation memory is nil at rest and stays out of the equilibrium search: a retardation
+// table whose first value is far off (a slip of the exponent, or of the sign) finds the same
+// equilibrium as the barge's own table, to the bit, and no mooring line is blamed for where the
+// search would have dragged the barge. The initial condition files differ only in the value
+// itself (they carry the system's tables).
+TEST(KeplanFaults, ARetardationTableLeavesTheEquilibriumSearchAlone) {
+  const std::string barge = read_file(example_file("sys-DEMO.dat"));
+  const std::string first = "\n61 1 1\n9.4891E+01 ";
+  ASSERT_NE(barge.find(first), std::string::npos);
+  const char* const commands =
+      "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n";
+  struct Result {
+    int status = -1;
+    std::string print, psc, ini;
+  };
+  const auto run = [&](const std::string& system) {
+    TempDir dir;
+    batch_set_up(dir, commands, system);
+    Result r;
+    r.status = run_program(VORK_KEPLAN, {}, "").status;
+    r.print = read_file(dir / "prs-TEST.lis");
+    if (std::filesystem::exists(dir / "psc-TEST-A1.lis")) r.psc = read_file(dir / "psc-TEST-A1.lis");
+    if (std::filesystem::exists(dir / "ini-TEST-A1.qob")) r.ini = read_file(dir / "ini-TEST-A1.qob");
+    return r;
+  };
+  // The four bytes of a single-precision value as the files hold it.
+  const auto bytes_of = [](float v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const Result own = run(barge);
+  ASSERT_EQ(own.status, 0) << own.print;
+  ASSERT_FALSE(own.ini.empty());
+  ASSERT_NE(own.psc.find("BARGE"), std::string::npos) << own.psc;
+  ASSERT_NE(own.ini.find(bytes_of(94.891f)), std::string::npos);
+  for (const float value : {1.0e6f, -1.0e4f}) {
+    SCOPED_TRACE(value);
+    std::string system = barge;
+    system.replace(system.find(first), first.size(),
+                   "\n61 1 1\n" + std::to_string(value) + " ");
+    const Result r = run(system);
+    EXPECT_EQ(r.status, 0) << r.print;
+    EXPECT_EQ(r.print.find("has left its line characteristic table"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("NO EQUILIBRIUM"), std::string::npos) << r.print;
+    EXPECT_TRUE(r.psc == own.psc) << "the static result files differ";
+    std::string ini = r.ini;
+    const std::size_t at = ini.find(bytes_of(value));
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 4, bytes_of(94.891f));
+    EXPECT_TRUE(ini == own.ini) << "the initial condition files differ beyond the value";
+  }
+}
+
 }  // namespace
 }  // namespace vork
