@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "forces/state_commit.h"
+#include "frame/module_codes.h"
 #include "frame/system_records.h"
 #include "platform/fio/text.h"
 
@@ -76,6 +77,14 @@ struct CouplingCall {
   // Whether this evaluation commits the laws' stored state (forces/state_commit.h).
   constexpr StateCommit commit() const { return commit_at(iter); }
 };
+
+// Whether a coupling with a failure card may break at this evaluation, its earliest time for
+// failure `ftime` [T]: in the time domain alone, as a line breaks. The statics find the intact
+// equilibrium the run starts from, whatever the failure time, and a time at or before 0 breaks
+// the coupling at the run's first evaluation, reported there as any other break.
+constexpr bool failure_time_reached(const CouplingCall& c, double ftime) {
+  return c.module == kDynamicModule && c.time >= ftime;
+}
 
 // A coupling law: fills `out` (kCouplingOutputWords) for the evaluated body.
 using CouplingLaw = void (*)(const CouplingCall& c, int32_t* int_record, double* real_record,

@@ -175,7 +175,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   }
   out[kOutTension] = cpl::norm(f);
   cpl::copy3(f, out + kOutGlobalForce);
-  if (mode == kFailureMode && c.time >= ftime && out[kOutTension] > limit) {
+  if (mode == kFailureMode && failure_time_reached(c, ftime) && out[kOutTension] > limit) {
     rec[kCouplingActive - 1] = 0;
     report_failure(FailedItem::kCoupling, c.icpl, b1, b2, c.time, out[kOutTension], limit,
                    c.lpu);

@@ -170,7 +170,7 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     // The user routine may rewrite the record: its limits are read after the call.
     const double limit = w(kFailForce);
     const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
-    if ((mode == kFailureMode && c.time >= w(kFailTime) && over) ||
+    if ((mode == kFailureMode && failure_time_reached(c, w(kFailTime)) && over) ||
         (mode == kActivationMode && rec[kCouplingActive - 1] == 0 && over)) {
       if (mode == kFailureMode) {
         rec[kCouplingActive - 1] = 0;

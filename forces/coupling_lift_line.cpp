@@ -327,7 +327,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
           w(kLineEnd2Force + i) = f_end2[i];
         }
         const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
-        if (mode == kFailureMode && c.time >= ftime && over) {
+        if (mode == kFailureMode && failure_time_reached(c, ftime) && over) {
           rec[kCouplingActive - 1] = 0;
           report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time,
                          std::max(w(kLineEnd1Force), w(kLineEnd2Force)), limit, c.lpu);

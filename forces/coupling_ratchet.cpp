@@ -81,7 +81,7 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         f += (v >= 0.0 ? 1.0 : -1.0) * cd * std::pow(std::max(std::fabs(v), 1e-8), ex);
       }
     }
-    if (rec[kCouplingFailureMode - 1] == kFailureMode && t >= w(kFailTime) &&
+    if (rec[kCouplingFailureMode - 1] == kFailureMode && failure_time_reached(c, w(kFailTime)) &&
         std::fabs(f) > w(kFailForce)) {
       commit.set(rec[kCouplingActive - 1], 0);
       std::fill_n(w.at(kRatchetTension), 4, 0.0);

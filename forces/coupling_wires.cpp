@@ -175,7 +175,7 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     ex = 1.0;
   }
   const double t = force + (v >= 0.0 ? 1.0 : -1.0) * cd * std::pow(std::max(std::fabs(v), 1e-8), ex);
-  if (mode == kFailureMode && c.time >= ftime && std::fabs(t) > limit) {
+  if (mode == kFailureMode && failure_time_reached(c, ftime) && std::fabs(t) > limit) {
     rec[kCouplingActive - 1] = 0;
     std::fill_n(w.at(kFixedTension), 4, 0.0);
     report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, std::fabs(t), limit,
@@ -550,7 +550,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     t = std::max(0.0, k * e);
     if (has_tensioner(e1)) t = tensioner_tension(e1, k, e, t);
     if (has_tensioner(e2)) t = tensioner_tension(e2, k, e, t);
-    if (mode == kFailureMode && c.time >= ftime && t > limit) {
+    if (mode == kFailureMode && failure_time_reached(c, ftime) && t > limit) {
       rec[kCouplingActive - 1] = 0;
       std::fill_n(w.at(kWireTension), 4, 0.0);
       report_failure(FailedItem::kCoupling, c.icpl, e1.body, e2.body, c.time, t, limit, c.lpu);

@@ -142,11 +142,6 @@ inline constexpr int32_t kDynamicRampCode = 4;
 // Critical damping: out(i) = -C(i) VELLOC(i), C 6 singles.
 void FOCRIT(const float* c, const double* velloc, double* out);
 
-// Static retardation: out = 0, then for each of n entries (j, i, -, k: four integers) of
-// `index`, out(i) -= 4 DT R(k) VELLOC(j), R the body's retardation block with DT its first
-// value. mret is only printed (test print "FORETS").
-void FORETS(int32_t n, const int32_t* index, const float* r, int32_t mret, const double* velloc,
-            double* out, int32_t nrpri, const FCStr* names, const int32_t* levels, int32_t lpu);
 
 // ---- Routines of the coupling, positioning and DP forces --------------------------------------
 
@@ -274,7 +269,7 @@ void forget_set_up_coupling_lists();
 // Modes of the static sum.
 enum StaticForceMode : int32_t {
   kStaticPosition = 1,    // without velocity-dependent kinds
-  kStaticVelocity = 2,    // plus critical damping, static retardation, damping; relative current
+  kStaticVelocity = 2,    // plus critical damping and damping; relative current
   kStaticNoPositioning = 3,  // positioning and thrusters recorded, not added to FORCE
   kStaticNoMooring = 4,      // and couplings left out of FORCE too
 };

@@ -1,5 +1,4 @@
-// The static force sum FORESS with its two static kinds, critical damping and the static
-// retardation force.
+// The static force sum FORESS with its static kind, the critical damping.
 #include <algorithm>
 #include <cmath>
 
@@ -37,31 +36,6 @@ namespace vork {
 
 void FOCRIT(const float* c, const double* velloc, double* out) {
   for (int32_t i = 0; i < 6; ++i) out[i] = -static_cast<double>(c[i]) * velloc[i];
-}
-
-// The index entries are the reader's kernel descriptors: force component, velocity component,
-// the kernel's length (not read) and the coefficient's place in the block.
-void FORETS(int32_t n, const int32_t* index, const float* r, int32_t mret, const double* velloc,
-            double* out, int32_t nrpri, const FCStr* names, const int32_t* levels, int32_t lpu) {
-  int32_t s = 0;
-  const int32_t level = IPRINT(nrpri, names, levels, "FORETS", lpu, s);
-  const TestPrintScope print("FORETS", level, lpu);
-  if (level >= 2) {
-    DUMP_INT("MRET  ", mret, lpu, s);
-    DUMP_DOUBLE_ARRAY("VELLOC", velloc, 6, lpu, s);
-  }
-  std::fill(out, out + 6, 0.0);
-  const float dt = r[0];
-  for (int32_t e = 0; e < n; ++e) {
-    const int32_t* d = index + 4 * e;
-    const int32_t i = d[0], j = d[1], k = d[3];
-    if (i < 1 || i > 6 || j < 1 || j > 6 || k < 1) continue;
-    out[i - 1] -= 4.0 * dt * r[k - 1] * velloc[j - 1];
-  }
-  if (level >= 2) {
-    DUMP_DOUBLE_ARRAY("FORCE ", out, 6, lpu, s);
-    DUMP_REAL("DT    ", dt, lpu, s);
-  }
 }
 
 namespace {
@@ -220,7 +194,10 @@ class StaticSum : BodySum {
   // A batch run keeps the masses' messages off the terminal; the forces turn with the heading.
   bool tanks() { return time_dependent_masses(heading_, GET_TIRS_SWITCH(tirs::kBatch)); }
 
-  // Mode 2: critical damping and the static retardation force.
+  // Mode 2: critical damping. The radiation memory stays out of every static sum: it is nil at
+  // rest, and in the equilibrium search's pseudo time a retardation table would act as a damping
+  // of its own first value (a wrong one, or one of another unit, makes the search run away and
+  // blames whatever element the body then drags off). Its slot stays 0.
   bool velocity_kinds() {
     if (c_.mode != kStaticVelocity) return true;
     if (c_.critical_damping) {
@@ -228,14 +205,6 @@ class StaticSum : BodySum {
       add(col(kOtherColumn), f_);
       add(moving_, f_);
       if (print4()) dump_force("F-Crt ", f_, lpu_);
-    }
-    if (has(kRetardationStatus)) {
-      const auto body = a_.body(ib_);
-      FORETS(body[kRetardationElements], a_.ints(kKretf) + (body[kRetardationIndexStart] - 1),
-             a_.table(kRetf, body[kRetardationStart]), body[kMaxRetardationValues], velloc(), f_,
-             c_.nrpri, c_.names, c_.levels, lpu_);
-      book(f_, kRetardationSlot, kOtherColumn, "F-Reta");
-      add(moving_, f_);
     }
     return true;
   }

@@ -810,23 +810,14 @@ TEST(StaticForceSum, LinearisedDriftFollowsTheHeading) {
   EXPECT_EQ(s.slot(1, kDriftDampingSlot)[0], 0.0);
 }
 
-// Critical damping and the static retardation force against their closed forms.
-TEST(StaticForceSum, CriticalDampingAndStaticRetardation) {
+// Critical damping against its closed form.
+TEST(StaticForceSum, CriticalDamping) {
   const float c[6] = {1, 2, 3, 4, 5, 6};
   const double v[6] = {1, -1, 2, 0, 0.5, 1};
   double out[6];
   FOCRIT(c, v, out);
   const double expected[6] = {-1, 2, -6, 0, -2.5, -6};
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(out[i], expected[i]);
-
-  // Entries (force, velocity, length, coefficient): surge from surge with R(2), sway from yaw
-  // with R(3); DT = R(1) = 0.5.
-  const int32_t index[8] = {1, 1, 9, 2, 2, 6, 9, 3};
-  const float r[3] = {0.5f, 10.0f, 3.0f};
-  FORETS(2, index, r, 9, v, out, 0, nullptr, nullptr, 6);
-  EXPECT_DOUBLE_EQ(out[0], -4 * 0.5 * 10.0 * 1.0);
-  EXPECT_DOUBLE_EQ(out[1], -4 * 0.5 * 3.0 * 1.0);
-  for (int32_t i = 2; i < 6; ++i) EXPECT_EQ(out[i], 0.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -320,6 +321,99 @@ TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
     const std::string print = read_file(dir / "prs-TEST.lis");
     EXPECT_NE(print.find(c.printed), std::string::npos) << c.what << "\n" << print;
     EXPECT_NE(print.find(c.where), std::string::npos) << c.what << "\n" << print;
+  }
+}
+
+// The radiation memory is nil at rest and stays out of the equilibrium search: a retardation
+// table whose first value is far off (a slip of the exponent, or of the sign) finds the same
+// equilibrium as the barge's own table, to the bit, and no mooring line is blamed for where the
+// search would have dragged the barge. The initial condition files differ only in the value
+// itself (they carry the system's tables).
+TEST(KeplanFaults, ARetardationTableLeavesTheEquilibriumSearchAlone) {
+  const std::string barge = read_file(example_file("sys-DEMO.dat"));
+  const std::string first = "\n61 1 1\n9.4891E+01 ";
+  ASSERT_NE(barge.find(first), std::string::npos);
+  const char* const commands =
+      "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n";
+  struct Result {
+    int status = -1;
+    std::string print, psc, ini;
+  };
+  const auto run = [&](const std::string& system) {
+    TempDir dir;
+    batch_set_up(dir, commands, system);
+    Result r;
+    r.status = run_program(VORK_KEPLAN, {}, "").status;
+    r.print = read_file(dir / "prs-TEST.lis");
+    if (std::filesystem::exists(dir / "psc-TEST-A1.lis")) r.psc = read_file(dir / "psc-TEST-A1.lis");
+    if (std::filesystem::exists(dir / "ini-TEST-A1.qob")) r.ini = read_file(dir / "ini-TEST-A1.qob");
+    return r;
+  };
+  // The four bytes of a single-precision value as the files hold it.
+  const auto bytes_of = [](float v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const Result own = run(barge);
+  ASSERT_EQ(own.status, 0) << own.print;
+  ASSERT_FALSE(own.ini.empty());
+  ASSERT_NE(own.psc.find("BARGE"), std::string::npos) << own.psc;
+  ASSERT_NE(own.ini.find(bytes_of(94.891f)), std::string::npos);
+  for (const float value : {1.0e6f, -1.0e4f}) {
+    SCOPED_TRACE(value);
+    std::string system = barge;
+    system.replace(system.find(first), first.size(),
+                   "\n61 1 1\n" + std::to_string(value) + " ");
+    const Result r = run(system);
+    EXPECT_EQ(r.status, 0) << r.print;
+    EXPECT_EQ(r.print.find("has left its line characteristic table"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("NO EQUILIBRIUM"), std::string::npos) << r.print;
+    EXPECT_TRUE(r.psc == own.psc) << "the static result files differ";
+    std::string ini = r.ini;
+    const std::size_t at = ini.find(bytes_of(value));
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 4, bytes_of(94.891f));
+    EXPECT_TRUE(ini == own.ini) << "the initial condition files differ beyond the value";
+  }
+}
+
+// A buoyant section of a general line (WATFAC below 0) between two lengths of chain, the lazy
+// wave of a riser: the barge's general line of 340 m of chain given 80 m of it buoyant (WATFAC
+// -0.87 and -1) finds its equilibrium, and the line's pull down on the barge is less than the
+// all-chain line's by a share of the buoyancy; the section is carried, not refused.
+TEST(KeplanFaults, ABuoyantSectionOfAGeneralLineIsCarried) {
+  const std::string glbarge = read_file(example_file("sys-GLBARGE.dat"));
+  const std::string segment = "SEGMENT CHAIN76 340.0 10\n";
+  const std::string section = "CHAIN76 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+  ASSERT_NE(glbarge.find(segment), std::string::npos);
+  ASSERT_NE(glbarge.find(section), std::string::npos);
+  // The general line's vertical force on the barge at the equilibrium [kN], NaN without one.
+  const auto pull = [](const std::string& system) -> double {
+    TempDir dir;
+    StaticBatch{.system = system,
+                .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n",
+                .sysid = "GLBARGE",
+                .command_file = "static.cmd"}
+        .write();
+    const ProgramResult r = run_program(VORK_KEPLAN, {}, "");
+    const std::string print = read_file(dir / "prs-GLBARGE.lis");
+    EXPECT_EQ(r.status, 0) << print;
+    const std::size_t at = print.rfind("\n     Gen. line ");
+    if (r.status != 0 || at == std::string::npos) return NAN;
+    const std::vector<double> f = numbers_of(print.substr(at + 16, print.find('\n', at + 1) - at));
+    return f.size() == 6 ? f[2] : NAN;
+  };
+  const double chain = pull(glbarge);
+  ASSERT_LT(chain, -100.0);
+  for (const char* watfac : {"-0.87", "-1"}) {
+    SCOPED_TRACE(watfac);
+    std::string system = glbarge;
+    system.replace(system.find(segment), segment.size(),
+                   "SEGMENT CHAIN76 160.0 8\nSEGMENT FLOAT 80.0 8\nSEGMENT CHAIN76 100.0 5\n");
+    system.replace(system.find(section), section.size(),
+                   section + "CROS SECT DEFI\nFLOAT 0.076 2.1E8 0.52 1.13 " + watfac +
+                       " 2.4 1.15\n");
+    const double lazy = pull(system);
+    // 80 m lose 1.13 (0.87 - WATFAC) kN/m of weight in water: 146 and 169 kN on the whole line.
+    EXPECT_LT(lazy, 0.0);
+    EXPECT_GT(lazy, chain + 50.0);
   }
 }
 

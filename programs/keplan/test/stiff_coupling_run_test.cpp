@@ -205,11 +205,12 @@ TEST(StiffCouplingEquilibrium, TheBargeAloneKeepsItsEquilibrium) {
   EXPECT_FALSE(has(alone.print, "held fixed")) << alone.print;
   const std::vector<double> p = after(body_part(alone.psc, "BARGE"), "'  XGLOB", 6);
   ASSERT_EQ(p.size(), 6u) << alone.psc;
-  // The equilibrium the manual's settings gave the barge before the search could start again
-  // (the five digits of the file, the Munk moment the added masses' in the kinematic force, the
-  // drift table's last coefficients held above its last frequency): the step was fine, and the
-  // path is the one it was.
-  const double before[6] = {9.8368, 1.8087, -0.039968, 0.0069733, -0.014233, 0.067326};
+  // The equilibrium the manual's settings give the barge (the five digits of the file, the Munk
+  // moment the added masses' in the kinematic force, the drift table's last coefficients held
+  // above its last frequency, no radiation memory in the search's pseudo time): the step was
+  // fine, and the path is the one it was. The search stops within its 0.01 m of the equilibrium
+  // a tolerance of 1E-4 finds, 9.8367 1.8087 -0.039968 0.0069733 -0.014233 0.067326.
+  const double before[6] = {9.8289, 1.8088, -0.039967, 0.0069693, -0.014221, 0.066814};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p[i], before[i], 1e-5 * std::fabs(before[i])) << i;
 }
 

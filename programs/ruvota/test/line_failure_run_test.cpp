@@ -11,7 +11,8 @@
 // - A failure card whose time lies after the run's last force evaluation: a warning before the
 //   first step, and the run is the intact one; one at that evaluation breaks the line there.
 // - A failure card whose time is at or before the start: the line breaks at the first step,
-//   reported there; the statics are the intact equilibrium.
+//   reported there; the statics are the intact equilibrium. A coupling's failure card follows
+//   the same rule.
 // - A thruster of a DP body without lines that fails at its time: the same report, no tension.
 // - An activation limit of 0: a warning of the reading with the group and the card's line.
 #include <gtest/gtest.h>
@@ -324,6 +325,68 @@ TEST(LineFailureRun, AnActivationLimitOfZeroIsWarnedWithItsGroupAndLine) {
       EXPECT_TRUE(has(print.substr(w, 400), where)) << print.substr(w, 400);
     }
     EXPECT_EQ(k.status, 0) << k.output << print;
+  }
+}
+
+// The gangway example's two bodies joined by a taut wire in place of the gangway (EA 1000 kN,
+// 20 m long; the vessel's DP holds it some 10 kN taut), its failure card `card`.
+std::string gangway_with_wire(const std::string& card) {
+  const std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
+  const std::size_t c = sys.find("\nCOUP DATA\n"), e = sys.find("\nENVI DATA SPEC\n");
+  EXPECT_TRUE(c < e && e != std::string::npos);
+  if (!(c < e && e != std::string::npos)) return sys;
+  return sys.substr(0, c + 1) +
+         "COUP DATA\nWIRE\nA wire from the barge's port deck edge to the vessel\n\n"
+         "SIMP WIRE COUP\nBARGE 0.0 14.0 2.0\nVESSEL 0.0 -6.5 4.0\n"
+         "1000.0 20.0 0.0 0.0 0 0 0 0\n" + card + "\n" + sys.substr(e + 1);
+}
+
+// A coupling's failure time at or before the start, as a line's: keplan's equilibrium holds the
+// wire intact (its tension in the barge's coupling forces, no failure on the print file), and
+// the run breaks it at its first evaluation, reported there with the tension that broke it; the
+// wire stores no force from the first row on.
+TEST(LineFailureRun, ACouplingFailureTimeAtOrBeforeTheStartBreaksItAtTheFirstStep) {
+  constexpr int32_t kSteps = 8, kCouplingKind = 21, kResultant = 10;
+  std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 11"},
+                                   read_file(example_file("gangway.runpar", "gangway")));
+  runpar += "number_simulation_steps = " + std::to_string(kSteps) + "\n";
+  float intact_start = 0.0f;  // the intact wire's force at the first row
+  for (const char* card : {"0 0.0 0.0", "1 0.0 0.0", "1 -50.0 0.0"}) {
+    SCOPED_TRACE(card);
+    const bool fails = card[0] == '1';
+    TempDir dir;
+    const ProgramResult k =
+        StaticBatch{.system = gangway_with_wire(card),
+                    .commands = read_file(example_file("static.cmd", "gangway")),
+                    .sysid = "TEST"}
+            .run(VORK_KEPLAN);
+    const std::string statics = read_file(dir / "prs-TEST.lis");
+    ASSERT_EQ(k.status, 0) << k.output << statics;
+    EXPECT_FALSE(has(statics, "*** FAILURE")) << statics;
+    const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "TEST"}.run(VORK_PROGRAM);
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    ASSERT_EQ(r.status, 0) << r.output << print;
+    const std::string head =
+        " *** FAILURE: COUPLING   1 BETWEEN BODY   1 AND BODY   2 BROKE AT TIME       0.00 s: TENSION";
+    EXPECT_EQ(count(print, head), fails ? 1 : 0) << print;
+    EXPECT_EQ(count(r.output, head), fails ? 1 : 0) << r.output;
+    EXPECT_FALSE(has(print, "*** FAILURE: COUPLING   1 BETWEEN BODY   1 AND BODY   2 BROKE AT TIME"
+                            "       0.50 s"));
+    const std::vector<float> force =
+        stored_channel("pre-TEST-A1.qob", kCouplingKind, 1, kResultant).values;
+    ASSERT_EQ(force.size(), static_cast<size_t>(kSteps));
+    if (fails) {
+      EXPECT_EQ(force, std::vector<float>(kSteps, 0.0f));
+      // The tension that broke it: the intact wire's at the start.
+      const size_t at = print.find(head);
+      double tension = 0;
+      if (at != std::string::npos)
+        EXPECT_EQ(std::sscanf(print.c_str() + at + head.size(), "%lf", &tension), 1);
+      EXPECT_NEAR(tension, intact_start, 0.001 * intact_start);
+    } else {
+      for (float f : force) EXPECT_GT(std::fabs(f), 1.0f);
+      intact_start = std::fabs(force[0]);
+    }
   }
 }
 
