@@ -207,9 +207,9 @@ TEST(StiffCouplingEquilibrium, TheBargeAloneKeepsItsEquilibrium) {
   ASSERT_EQ(p.size(), 6u) << alone.psc;
   // The equilibrium the manual's settings gave the barge before the search could start again
   // (the five digits of the file, the Munk moment the added masses' in the kinematic force, the
-  // drift table's last coefficients held above its last frequency): the step was fine, and the
-  // path is the one it was.
-  const double before[6] = {9.8368, 1.8087, -0.039968, 0.0069733, -0.014233, 0.067326};
+  // drift table's last coefficients held above its last frequency, its directions 15 deg apart):
+  // the step was fine, and the path is the one it was.
+  const double before[6] = {11.067, 1.7161, -0.040162, 0.0072266, -0.016087, 0.11857};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p[i], before[i], 1e-5 * std::fabs(before[i])) << i;
 }
 
