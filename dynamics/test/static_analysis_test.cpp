@@ -794,7 +794,7 @@ TEST(DpBarge, MoreThrustersThanTheAllocationWorkHoldsAreRefused) {
 // spreading's lines on the print file, not with trace lines alone.
 TEST(MooredBarge, DriftTableShortOfTheSeaDirectionsIsReported) {
   std::string file = testing::example_system_file();
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n5 10 1\n", "\n5 10 0\n"},
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n13 10 1\n", "\n13 10 0\n"},
                                  {"\n0.0 2.0 11\n", "\n270.0 2.0 11\n"}}) {
     const std::size_t at = file.find(from);
     ASSERT_NE(at, std::string::npos) << from;

@@ -261,7 +261,7 @@ TEST(InputMessages, LineWeightInTheWrongUnitIsNamed) {
   }
 }
 
-// The barge in its storm with a table ending at a TMAX of 500 kN: the equilibrium lies inside
+// The barge in its storm with a table ending at a TMAX of 520 kN: the equilibrium lies inside
 // the table, and the lee line leaves it on the way in the time-domain run. The first error line
 // of the print file (what a load-case table shows) names the line and its body, the time and
 // step (time = step x 0.5 s) and how far beyond the table's upper limit the distance lies (the
@@ -270,7 +270,7 @@ TEST(InputMessages, LineWeightInTheWrongUnitIsNamed) {
 TEST(InputMessages, LineLeavingItsTableInTheTimeDomainSaysWhichWhenAndHowFar) {
   TempDir dir;
   const StaticBatch statics{
-      .system = barge_with({{" -150.0 3000.0 0.0\n", " -150.0 500.0 0.0\n"}}),
+      .system = barge_with({{" -150.0 3000.0 0.0\n", " -150.0 520.0 0.0\n"}}),
       .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\nSTA_EXIT\n"};
   ASSERT_EQ(statics.run(VORK_KEPLAN).status, 0);
   const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 9"})}.run(VORK_RUVOTA);

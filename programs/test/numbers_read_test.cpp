@@ -133,7 +133,7 @@ TEST(OutputNumbers, SmallSeriesHaveTheirMomentsAndAConstantSaysSo) {
   TempDir dir;
   simulate_barge();
   const auto z = zobane(
-      "1\n1\n17\n8\n2\n1\n6\n2\ndrift.txt\nDrift\nn\n"
+      "1\n1\n17\n14\n2\n1\n6\n2\ndrift.txt\nDrift\nn\n"
       "2\n2\n20 -3 3\n6\n\n\n"
       "1\n1\n13\n3\n2\n2\n20 -3 3\n6\n\n\n");
   ASSERT_EQ(z.status, 0) << z.output;

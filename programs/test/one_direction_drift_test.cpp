@@ -43,7 +43,7 @@ std::string with_drift_column_at(const std::vector<double>& degrees) {
   std::ostringstream out;
   std::string mode;
   for (std::string line; std::getline(in, line);) {
-    if (line == "5 10 1") {
+    if (mode.empty() && line.size() > 5 && line[0] != '\'' && line.ends_with(" 10 1")) {
       out << degrees.size() << " 10 0\n";
       continue;
     }

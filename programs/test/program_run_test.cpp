@@ -871,8 +871,8 @@ TEST(KeplanRun, BatchChainOnTheBargeVariants) {
     ASSERT_EQ(at.size(), 6u) << c.id;
     if (c.id == "DPBARGE") {
       // Without integral action the controller holds the barge where its position term (100 kN/m)
-      // takes what the mooring does not, off its reference (the README's 1.85 m and 0.38 m).
-      EXPECT_NEAR(at[0], 1.85, 0.05) << at[0] << " " << at[1];
+      // takes what the mooring does not, off its reference (the README's 2.10 m and 0.38 m).
+      EXPECT_NEAR(at[0], 2.10, 0.05) << at[0] << " " << at[1];
       EXPECT_NEAR(at[1], 0.38, 0.05) << at[0] << " " << at[1];
       EXPECT_LE(std::fabs(at[5]), 0.3) << at[5];
     } else {

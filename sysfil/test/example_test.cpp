@@ -85,9 +85,10 @@ TEST(MooredBargeExample, HydrodynamicTableKeyWords) {
                                         ".." / "examples" / "moored-barge" / "sys-DEMO.dat";
   const testing::ReadRun r(testing::read_file(example), 1);
   ASSERT_EQ(r.ierr(), 0) << r.print();
-  // Transfer functions over 0..180 degrees in 5 directions with single symmetry: 2 x 5 - 1 = 9
-  // directions over the full circle; 10 frequencies.
-  constexpr int32_t kDirs = 9, kFreqs = 10;
+  // First-order transfer functions over 0..180 degrees in 5 directions with single symmetry:
+  // 2 x 5 - 1 = 9 directions over the full circle; the drift table in 13 (15 deg apart), 25 over
+  // the circle; 10 frequencies.
+  constexpr int32_t kDirs = 9, kDriftDirs = 25, kFreqs = 10;
   struct Word {
     KeyWord word;
     int32_t value;
@@ -101,18 +102,19 @@ TEST(MooredBargeExample, HydrodynamicTableKeyWords) {
       {kNidmpq, 0, "no quadratic damping"},
       {kNif1tr, kFreqs + kDirs + 6 * 2 * kFreqs * kDirs, "six complex force tables"},
       {kNir1tr, 0, "no motion transfer functions"},
-      {kNiwadr, kFreqs + kDirs + 3 * kFreqs * kDirs, "surge, sway and yaw drift coefficients"},
+      {kNiwadr, kFreqs + kDriftDirs + 3 * kFreqs * kDriftDirs,
+       "surge, sway and yaw drift coefficients"},
       {kNiwico, 7 * (2 * 7 - 1) + 2, "wind: 7 directions over 0..180, widened to 13, 2 header words"},
       {kNic1co, 0, "no linear current coefficients"},
       {kNic2co, 7 * (2 * 7 - 1) + 3, "quadratic current: 13 directions, 3 header words"},
       {kNiwadd, 0, "no wave-drift damping"},
       {kIrret, 1, "the time delay was read"},
-      {kNiwork, 5 * kFreqs, "the largest table as given: 5 directions by 10 frequencies"},
+      {kNiwork, 13 * kFreqs, "the largest table as given: the drift's 13 directions by 10 frequencies"},
       // The catenary system raises it to the work of its chain line: 14 reals per element of the
       // 40, 6 per segment, the 20 + 1 distances and 14 more.
-      {kRealWorkSize, std::max(kDirs, 14 * 40 + 6 + 20 + 1 + 14),
+      {kRealWorkSize, std::max(kDriftDirs, 14 * 40 + 6 + 20 + 1 + 14),
        "the larger of the widened direction count and the mooring line's work"},
-      {kMaxWaveDirections, kDirs, "the same, of the tables stored"},
+      {kMaxWaveDirections, kDriftDirs, "the same, of the tables stored"},
       {kNrqtf, 0, "no quadratic transfer functions"},
       {kQtfIndexSize, 0, "no ringing columns"},
   };

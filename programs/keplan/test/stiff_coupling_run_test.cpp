@@ -207,10 +207,9 @@ TEST(StiffCouplingEquilibrium, TheBargeAloneKeepsItsEquilibrium) {
   ASSERT_EQ(p.size(), 6u) << alone.psc;
   // The equilibrium the manual's settings give the barge (the five digits of the file, the Munk
   // moment the added masses' in the kinematic force, the drift table's last coefficients held
-  // above its last frequency, no radiation memory in the search's pseudo time): the step was
-  // fine, and the path is the one it was. The search stops within its 0.01 m of the equilibrium
-  // a tolerance of 1E-4 finds, 9.8367 1.8087 -0.039968 0.0069733 -0.014233 0.067326.
-  const double before[6] = {9.8289, 1.8088, -0.039967, 0.0069693, -0.014221, 0.066814};
+  // above its last frequency, its directions 15 deg apart, no radiation memory in the search's
+  // pseudo time): the step was fine, and the path is the one it was.
+  const double before[6] = {11.062, 1.7143, -0.040161, 0.0072213, -0.016077, 0.11797};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(p[i], before[i], 1e-5 * std::fabs(before[i])) << i;
 }
 

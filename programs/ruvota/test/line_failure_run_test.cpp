@@ -380,8 +380,9 @@ TEST(LineFailureRun, ACouplingFailureTimeAtOrBeforeTheStartBreaksItAtTheFirstSte
       // The tension that broke it: the intact wire's at the start.
       const size_t at = print.find(head);
       double tension = 0;
-      if (at != std::string::npos)
+      if (at != std::string::npos) {
         EXPECT_EQ(std::sscanf(print.c_str() + at + head.size(), "%lf", &tension), 1);
+      }
       EXPECT_NEAR(tension, intact_start, 0.001 * intact_start);
     } else {
       for (float f : force) EXPECT_GT(std::fabs(f), 1.0f);

@@ -169,7 +169,8 @@ TEST(SimulationDialogue, BargeWithTheDefaultsAccepted) {
   EXPECT_NEAR(h[0], -0.7853982f, 1e-5);
   EXPECT_NEAR(h[1], 0.0f, 1e-5);
   EXPECT_NEAR(h[2], 0.7853982f, 1e-5);
-  EXPECT_EQ(hc.count(kDriftForceHeadings, 1), 3);
+  // The drift table's window: its rows 15 deg apart, seven of them over the same 90 degrees.
+  EXPECT_EQ(hc.count(kDriftForceHeadings, 1), 7);
   // Positions in the calling order: wind velocity, the line resultants, the positions, the waves.
   EXPECT_EQ(r.codes(kWindVelocityKind, 1), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(r.codes(kPositioningKind, 1), (std::vector<int32_t>{10, 20, 30, 40}));
@@ -180,7 +181,10 @@ TEST(SimulationDialogue, BargeWithTheDefaultsAccepted) {
   for (int32_t g = 0; g <= 3; ++g)
     for (int32_t c = 1; c <= 6; ++c) first_order.push_back(10 * g + c);
   EXPECT_EQ(r.codes(kFirstOrderForceKind, 1), first_order);
-  EXPECT_EQ(r.codes(kDriftForceKind, 1), (std::vector<int32_t>{1, 2, 6, 11, 12, 16, 21, 22, 26, 31, 32, 36}));
+  std::vector<int32_t> drift;
+  for (int32_t g = 0; g <= 7; ++g)
+    for (int32_t c : {1, 2, 6}) drift.push_back(10 * g + c);
+  EXPECT_EQ(r.codes(kDriftForceKind, 1), drift);
   const auto st = r.stored();
   EXPECT_EQ(st.first(kWindVelocityKind, 1), 1);
   EXPECT_EQ(st.first(kPositioningKind, 1), 3);
@@ -188,7 +192,7 @@ TEST(SimulationDialogue, BargeWithTheDefaultsAccepted) {
   EXPECT_EQ(st.first(kWaveElevationKind, 1), 13);
   const CalcIntParams<int32_t> ci(r.ints(kCalcIntArray));
   EXPECT_EQ(ci[kNresp], 35);
-  EXPECT_EQ(ci[kNstore], 2 + 4 + 6 + 2 + 24 + 12);
+  EXPECT_EQ(ci[kNstore], 2 + 4 + 6 + 2 + 24 + 24);
   EXPECT_EQ(r.length(kChannelCodeArray), ci[kNstore]);
   // The blocks of 2048 steps and the pointer table of the time series file.
   EXPECT_EQ(ci.blocks(), 1);

@@ -129,8 +129,8 @@ TEST(RuvotaRun, ReadAgainWarnsThenTheInitialisationItemRuns) {
                              " I->  Select option (  3 ) : ",
                              "has been opened as PREGENERATED DATA FILE",
                              "Calculating 1st order wave force for direction   1 of   3 for BARGE",
-                             "Calculating drift force. Spectrum 1 Dir.   1 of   3 for BARGE",
-                             "Calculating drift force. Spectrum 1 Dir.   3 of   3 for BARGE",
+                             "Calculating drift force. Spectrum 1 Dir.   1 of   7 for BARGE",
+                             "Calculating drift force. Spectrum 1 Dir.   7 of   7 for BARGE",
                              "MODULE SUCCESSFULLY TERMINATED"});
   EXPECT_EQ(r.output.find("*** ERROR"), std::string::npos) << r.output;
   EXPECT_NE(masked(r.output).find(cpu_log()), std::string::npos);

@@ -261,7 +261,9 @@ std::string drift_table_cut(const std::string& sys, int keep) {
   while (std::getline(in, line)) {
     if (line == "SECO ORDE WAVE") table = true;
     if (table && line == "WIND FORC COEF") table = false;
-    if (table && line == "5 10 1") line = "5 " + std::to_string(keep) + " 1";
+    const std::size_t counts = line.rfind(" 10 1");
+    if (table && line[0] != '\'' && counts != std::string::npos && counts + 5 == line.size())
+      line = line.substr(0, counts) + " " + std::to_string(keep) + " 1";
     if (table && line.find("WAVE") != std::string::npos) {
       frequencies = line == "WAVE FREQ DRIF";
       coefficients = line.find("WAVE DRIF") != std::string::npos && !frequencies &&
@@ -286,7 +288,7 @@ std::string drift_table_cut(const std::string& sys, int keep) {
 TEST(BargeInWaves, DriftTableHoldsItsLastValueAboveItsLastFrequency) {
   TempDir dir;
   const std::string sys = drift_table_cut(long_crested(read_file(example_file("sys-DEMO.dat"))), 6);
-  ASSERT_NE(sys.find("\n5 6 1\n"), std::string::npos);
+  ASSERT_NE(sys.find(" 6 1\nWAVE DIRE DRIF\n"), std::string::npos);
   run_chain(dir, sys,
             kWavesAloneStatics,
             runpar_with({"power_of_2_fft = 12"}));
@@ -343,6 +345,64 @@ std::string sea_of(std::string sys, const std::string& hs, const std::string& tp
 // agree, and both say, naming the body and the table's group, what share of the drift comes from
 // there. Carried on along the table's last interval, keplan's drift would be 7 % above the run's.
 // The table cut at 0.98 rad/s stops below the sea's peak: said by both as well.
+// The mean drift of the barge's drift table in the demo's sea against the closed form the table
+// was made from (examples/moored-barge/make_terpax.py): the reflection 1/2 rho g (1 - e^(-2kT))
+// on the width B |cos b| + L |sin b| the wave meets, along the direction of propagation, summed
+// here over the JONSWAP spectrum's frequencies and the sea's own cos^2 spreading (its directions
+// pi / (n + 1) apart about the main one, weights cos^2 over their sum). The form turns sharply at
+// 0 deg, where |sin b| does: a table whose rows cannot follow that turn (0 and 45 deg only) gives
+// 13 % less in the spread sea and the right force long-crested, where it meets one row.
+TEST(BargeInWaves, TheDriftTableHoldsItsClosedFormInTheSpreadSea) {
+  constexpr double rho = 1.025, g = 9.81, length = 100.0, beam = 30.0, draught = 4.0;
+  constexpr double hs = 4.0, tp = 9.0, gamma = 3.3;
+  const double wp = 2 * M_PI / tp;
+  const double alpha = 5.061 * hs * hs / std::pow(tp, 4) * (1 - 0.287 * std::log(gamma));
+  const auto spectrum = [&](double w) {
+    const double sigma = w <= wp ? 0.07 : 0.09;
+    return alpha * g * g / std::pow(w, 5) * std::exp(-1.25 * std::pow(wp / w, 4)) *
+           std::pow(gamma, std::exp(-(w - wp) * (w - wp) / (2 * sigma * sigma * wp * wp)));
+  };
+  // The surge drift [kN] of the waves travelling at `b` [rad] relative to the barge.
+  const auto surge_drift = [&](double b) {
+    const double dw = 1e-3;
+    double sum = 0;
+    for (double w = 0.5 * dw; w < 6.0; w += dw) {
+      const double r2 = 1 - std::exp(-2 * w * w / g * draught);
+      const double width = beam * std::fabs(std::cos(b)) + length * std::fabs(std::sin(b));
+      sum += 2 * spectrum(w) * dw * 0.5 * rho * g * r2 * width * std::cos(b);
+    }
+    return sum;
+  };
+  constexpr int directions = 11;
+  double spread = 0, weights = 0;
+  for (int i = 1; i <= directions; ++i) {
+    const double rel = -M_PI / 2 + i * M_PI / (directions + 1);
+    spread += std::pow(std::cos(rel), 2) * surge_drift(rel);
+    weights += std::pow(std::cos(rel), 2);
+  }
+  spread /= weights;
+  const std::string demo = read_file(example_file("sys-DEMO.dat"));
+  const struct {
+    const char* name;
+    std::string sys;
+    double closed_form;
+  } cases[] = {{"the demo's cos^2 sea", demo, spread},
+               {"long-crested", long_crested(demo), surge_drift(0.0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto k = StaticBatch{.system = c.sys, .commands = kWavesAloneStatics, .sysid = "TEST",
+                               .command_file = "static.cmd"}.run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output;
+    const std::string psc = read_file(dir / "psc-TEST-A1.lis");
+    // Waves alone, symmetric about the barge's axis: the barge does not yaw, so the sea meets
+    // it at the directions summed above.
+    EXPECT_NEAR(static_body_force(psc, 15, 6), 0.0, 1.0) << psc;
+    EXPECT_NEAR(static_body_force(psc, 15, 1), c.closed_form, 0.02 * c.closed_form) << psc;
+  }
+  EXPECT_GT(spread, 1.5 * surge_drift(0.0));
+}
+
 TEST(BargeInWaves, AShortSeaAboveTheDriftTableGivesBothProgramsOneDrift) {
   const std::string demo = sea_of(read_file(example_file("sys-DEMO.dat")), "2.0", "5.0");
   const struct {
