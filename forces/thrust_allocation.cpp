@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "forces/thrusters.h"
 #include "frame/core/geometry.h"
@@ -210,8 +211,10 @@ void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
   // The share that cancels (f - P tau, the part of f0 that gives no force) bridges a swing of
   // the demand, but grown beyond the thrust the demand itself needs (the plain solution's total
   // and the dead bands, twice over) it is two thrusters pushing against each other at a cost
-  // and to no use: that share fades over the thrusters' time from no to full thrust (TMIMA).
-  float range_time = 0.0f, plain[kMaxComponents] = {};
+  // and to no use where the thrusters turn half round within the step (a half turn then costs
+  // no wait): there that share fades over their time from no to full thrust (TMIMA). Slower
+  // turners keep it, as it spares them half turns.
+  float range_time = 0.0f, slowest_turn = std::numeric_limits<float>::max(), plain[kMaxComponents] = {};
   double total = 0.0, least = 0.0;
   for (int32_t r = 0; r < 2 * nt; ++r)
     plain[r] = p[r] * tau[0] + p[n + r] * tau[1] + p[2 * static_cast<int64_t>(n) + r] * tau[2];
@@ -219,12 +222,15 @@ void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
     const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
     if (!r.steered()) continue;
     range_time = std::max(range_time, r[kThrRangeTime]);
+    slowest_turn = std::min(slowest_turn, r[kThrTurnRate]);
     total += std::hypot(f[2 * j - 2], f[2 * j - 1]);
     least += std::hypot(plain[2 * j - 2], plain[2 * j - 1]) + r.dead_band();
   }
-  const float keep = total > kCancellingShare * least && range_time > 0.0f
-                         ? std::max(0.0f, 1.0f - h / range_time) : 1.0f;
-  for (int32_t r = 0; r < 2 * nt; ++r) f[r] = plain[r] + keep * (f[r] - plain[r]);
+  if (total > kCancellingShare * least && range_time > 0.0f && slowest_turn > 0.0f &&
+      kPi / slowest_turn <= h) {
+    const float keep = std::max(0.0f, 1.0f - h / range_time);
+    for (int32_t r = 0; r < 2 * nt; ++r) f[r] = plain[r] + keep * (f[r] - plain[r]);
+  }
   float dir[kMaxThrustersPerBody], thrust[kMaxThrustersPerBody];
   THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
   for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = thrust[j], pairs[2 * j + 1] = dir[j];
