@@ -1,6 +1,7 @@
 // The thrust allocation of the DP barge of examples/moored-barge (PID, four azimuths of 0 to 300
-// kN that cannot push backwards, 10 deg/s) alone in calm water, under a constant surge push of
-// 50 kN and a harmonic sway push or yaw moment that swings the demand, run as a user runs it.
+// kN that cannot push backwards, 10 deg/s) in calm water, free or on its four lines, under a
+// constant surge push of 50 kN and a harmonic sway push or yaw moment that swings the demand,
+// run as a user runs it.
 // The demand is rebuilt from the stored estimators with the card's gains (the barge is held at
 // its origin, its set point the origin: force = -Kp x^ - Kv u^ per axis), the delivery is the
 // thrusters' stored sum. Where the thrusters fall short, the run says at its end how often and
