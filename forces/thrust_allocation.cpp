@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "forces/thrusters.h"
 #include "frame/core/geometry.h"
@@ -20,6 +21,9 @@ namespace vork {
 namespace {
 
 constexpr int32_t kMaxComponents = 2 * kMaxThrustersPerBody;
+// The total thrust of the turning thrusters, over what the demand needs of them, beyond which
+// the share among them that cancels fades.
+constexpr double kCancellingShare = 2.0;
 
 struct AllocationMemory {
   bool warned = false;      // the unreachable-direction warning is written once per run
@@ -186,11 +190,11 @@ double step_shortfall(const int32_t* kthr, const float* rthr, const int32_t* kth
 // configuration, so what the thrusters give beyond the demand among themselves (a share that
 // cancels) stays as it stands: a thruster whose share of a changing demand passes through zero
 // is kept off zero where the others' present forces can serve, instead of being sent half round.
-// A body without turning thrusters gets P tau, the plain least squares.
+// Grown beyond use, that share fades (below). A body without turning thrusters gets P tau, the plain least squares.
 void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
                                    const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nt,
                                    int32_t n, const float* a, const float* p, const float* tau,
-                                   float* pairs) {
+                                   float h, float* pairs) {
   assert(nt <= kMaxThrustersPerBody);
   float f0[kMaxComponents] = {}, f[kMaxComponents] = {};
   for (int32_t j = 1; j <= nt; ++j) {
@@ -204,6 +208,29 @@ void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
     for (int32_t c = 0; c < 2 * nt; ++c) rest[i] -= a[3 * c + i] * f0[c];
   for (int32_t r = 0; r < 2 * nt; ++r)
     f[r] = f0[r] + p[r] * rest[0] + p[n + r] * rest[1] + p[2 * static_cast<int64_t>(n) + r] * rest[2];
+  // The share that cancels (f - P tau, the part of f0 that gives no force) bridges a swing of
+  // the demand, but grown beyond the thrust the demand itself needs (the plain solution's total
+  // and the dead bands, twice over) it is two thrusters pushing against each other at a cost
+  // and to no use where the thrusters turn half round within the step (a half turn then costs
+  // no wait): there that share fades over their time from no to full thrust (TMIMA). Slower
+  // turners keep it, as it spares them half turns.
+  float range_time = 0.0f, slowest_turn = std::numeric_limits<float>::max(), plain[kMaxComponents] = {};
+  double total = 0.0, least = 0.0;
+  for (int32_t r = 0; r < 2 * nt; ++r)
+    plain[r] = p[r] * tau[0] + p[n + r] * tau[1] + p[2 * static_cast<int64_t>(n) + r] * tau[2];
+  for (int32_t j = 1; j <= nt; ++j) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.steered()) continue;
+    range_time = std::max(range_time, r[kThrRangeTime]);
+    slowest_turn = std::min(slowest_turn, r[kThrTurnRate]);
+    total += std::hypot(f[2 * j - 2], f[2 * j - 1]);
+    least += std::hypot(plain[2 * j - 2], plain[2 * j - 1]) + r.dead_band();
+  }
+  if (total > kCancellingShare * least && range_time > 0.0f && slowest_turn > 0.0f &&
+      kPi / slowest_turn <= h) {
+    const float keep = std::max(0.0f, 1.0f - h / range_time);
+    for (int32_t r = 0; r < 2 * nt; ++r) f[r] = plain[r] + keep * (f[r] - plain[r]);
+  }
   float dir[kMaxThrustersPerBody], thrust[kMaxThrustersPerBody];
   THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
   for (int32_t j = 0; j < nt; ++j) pairs[2 * j] = thrust[j], pairs[2 * j + 1] = dir[j];
@@ -598,7 +625,7 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
       if (h > 0.0f) {
         const float* matrix = work + (allocation_matrix_word(n) - 1);
         allocate_about_present_forces(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, matrix,
-                                      work + (allocation_inverse_word(n) - 1), demand, work);
+                                      work + (allocation_inverse_word(n) - 1), demand, h, work);
         hold_thrusters_that_need_not_turn(kthr, rthr, kthr_ptr, rthr_ptr, nt, matrix,
                                           work + (allocation_weight_word(n) - 1), demand, dof,
                                           h, work, lpu);

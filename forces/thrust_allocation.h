@@ -53,7 +53,9 @@ inline int32_t allocation_inverse_word(int32_t n) { return 5 * n + 1; }
 // work array or a leading dimension below twice the thrusters: a line, IERR -1, trace 50.
 // h: the time step over which the thrusters follow the demand (the DP step of the time domain).
 // With h > 0 the least squares corrects the present forces of the turning thrusters (types 4 to
-// 7) onto the demand, f = f0 + P (tau - A f0), so that a share among them that cancels stays,
+// 7) onto the demand, f = f0 + P (tau - A f0), so that a share among them that cancels stays
+// (for thrusters that turn half round within h, fading over TMIMA where their total thrust
+// passes twice what the demand needs of them),
 // and they are allocated as thrusters that turn at their own speed: each aims at its wanted force's direction (or, where FMIN < 0, at its reverse with
 // the thrust reversed, whichever lies nearer its present direction; a wanted force within the
 // dead band keeps the present direction) and is asked only for the part of the wanted force

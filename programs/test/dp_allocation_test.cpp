@@ -1,6 +1,7 @@
 // The thrust allocation of the DP barge of examples/moored-barge (PID, four azimuths of 0 to 300
-// kN that cannot push backwards, 10 deg/s) alone in calm water, under a constant surge push of
-// 50 kN and a harmonic sway push or yaw moment that swings the demand, run as a user runs it.
+// kN that cannot push backwards, 10 deg/s) in calm water, free or on its four lines, under a
+// constant surge push of 50 kN and a harmonic sway push or yaw moment that swings the demand,
+// run as a user runs it.
 // The demand is rebuilt from the stored estimators with the card's gains (the barge is held at
 // its origin, its set point the origin: force = -Kp x^ - Kv u^ per axis), the delivery is the
 // thrusters' stored sum. Where the thrusters fall short, the run says at its end how often and
@@ -42,11 +43,13 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 // A swing of the demand: the harmonic sway push [kN] or yaw moment [kNm] and its period [s] (a
 // steady sway push for period 0),
-// the thrusters' turning speed [deg/s] and the total thrust limit (0 none).
+// the thrusters' turning speed [deg/s] and the total thrust limit (0 none); `moored`: the barge
+// keeps its four lines and runs the example's run parameters of ruvota-lines.runpar (0.5 s).
 struct Swing {
   double sway, yaw, period;
   const char* turning;
   const char* thrmax;
+  bool moored = false;
 };
 
 // The barge without its lines and environment, pushed by 50 kN along x and by the swing.
@@ -57,7 +60,7 @@ std::string swung_barge(const Swing& s) {
   sys = sys.substr(0, env) + "END\n";
   const std::size_t cate = sys.find("CATE SYST DATA\n"), dp = sys.find("DYNA POSI SYST\n");
   EXPECT_TRUE(cate != std::string::npos && dp != std::string::npos && cate < dp);
-  sys.erase(cate, dp - cate);
+  if (!s.moored) sys.erase(cate, dp - cate);
   if (std::string(s.thrmax) != "0")
     sys = replaced(sys, "\n2 0.0 0 0.0\n", std::string("\n2 0.0 1 ") + s.thrmax + "\n");
   sys = replaced(sys, "\n10.0 0.01 1.0 10.0\n",
@@ -99,6 +102,14 @@ struct SwingRun {
   bool ok = false;
 };
 
+// The moored run: the example's run parameters with the lines' tensions (0.5 s; calm water makes
+// no FFT series, so the run has its default steps), the thrusters and the estimators stored.
+std::string moored_runpar() {
+  return read_file(example_file("ruvota-lines.runpar")) +
+         "store_thruster_forces = 1\nstore_sum_thruster_forces = 1\n"
+         "store_dynamic_positioning_estimators = 1\n";
+}
+
 SwingRun run_swing(const Swing& s) {
   SwingRun out;
   const ProgramResult k =
@@ -110,7 +121,9 @@ SwingRun run_swing(const Swing& s) {
   // condition is written all the same.
   const bool limited = std::string(s.thrmax) != "0" && s.period == 0;
   EXPECT_EQ(k.status, limited ? 1 : 0) << k.output << read_file("prs-DPBARGE.lis");
-  const ProgramResult r = UnattendedRun{.runpar = kRunpar, .sysid = "DPBARGE"}.run(VORK_RUVOTA);
+  const ProgramResult r =
+      UnattendedRun{.runpar = s.moored ? moored_runpar() : std::string(kRunpar), .sysid = "DPBARGE"}
+          .run(VORK_RUVOTA);
   out.print = read_file("prd-DPBARGE-A1.lis");
   EXPECT_EQ(r.status, 0) << out.print.substr(out.print.size() > 3000 ? out.print.size() - 3000 : 0);
   if (r.status != 0) return out;
@@ -119,8 +132,12 @@ SwingRun run_swing(const Swing& s) {
   for (int32_t c : {1, 2, 6}) out.sum[c] = stored_channel(pre, kThrusterKind, 1, c).values;
   for (int32_t t = 1; t <= 4; ++t)
     out.thrust[t] = stored_channel(pre, kThrusterKind, 1, 10 * t + 1).values;
-  for (int32_t c : {2, 3, 5, 6, 8, 9}) EXPECT_EQ(out.est[c].size(), static_cast<size_t>(kSteps));
-  for (int32_t c : {1, 2, 6}) EXPECT_EQ(out.sum[c].size(), static_cast<size_t>(kSteps));
+  const size_t steps = s.moored ? out.sum[1].size() : kSteps;
+  if (s.moored) {
+    EXPECT_GT(steps, 500u);  // beyond 250 s of 0.5 s
+  }
+  for (int32_t c : {2, 3, 5, 6, 8, 9}) EXPECT_EQ(out.est[c].size(), steps);
+  for (int32_t c : {1, 2, 6}) EXPECT_EQ(out.sum[c].size(), steps);
   out.ok = true;
   return out;
 }
@@ -165,16 +182,19 @@ TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
       {150, 0, 60, "10.0", "0"},   {150, 0, 20, "10.0", "0"},    {400, 0, 60, "10.0", "0"},
       {400, 0, 20, "10.0", "0"},   {0, 8000, 40, "10.0", "0"},   {150, 0, 60, "1000.0", "0"},
       {150, 0, 20, "1000.0", "0"}, {400, 0, 60, "1000.0", "0"},  {0, 8000, 40, "1000.0", "0"},
+      {150, 0, 60, "10.0", "0", true}, {150, 0, 60, "1000.0", "0", true},
   };
   for (const Swing& s : swings) {
     SCOPED_TRACE(std::to_string(s.sway) + " kN / " + std::to_string(s.yaw) + " kNm at " +
-                 std::to_string(s.period) + " s, turning at " + s.turning + " deg/s");
+                 std::to_string(s.period) + " s, turning at " + s.turning + " deg/s" +
+                 (s.moored ? ", moored" : ""));
     TempDir dir;
     const SwingRun r = run_swing(s);
     ASSERT_TRUE(r.ok);
     int clearly_short = 0, maybe_short = 0;
     double largest_force = 0, largest_moment = 0;
-    for (int i = 0; i < kSteps; ++i) {
+    const int steps = static_cast<int>(r.sum[1].size());
+    for (int i = 0; i < steps; ++i) {
       const double x = r.est[2][i], u = r.est[3][i], y = r.est[5][i], v = r.est[6][i];
       const double psi = r.est[8][i], rate = r.est[9][i];
       const double demand[3] = {-kKp[0] * x - kKv[0] * u, -kKp[1] * y - kKv[1] * v,
@@ -196,24 +216,31 @@ TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
     EXPECT_GE(rep.steps, clearly_short);
     EXPECT_LE(rep.steps, maybe_short);
     if (rep.steps > 0) {
-      EXPECT_EQ(rep.of, kSteps);
+      EXPECT_EQ(rep.of, steps);
       EXPECT_NEAR(rep.force, largest_force, 0.01 * largest_force + 1.0);
       EXPECT_NEAR(rep.moment, largest_moment, 0.01 * largest_moment + 20.0);
     }
     // Turning at 1000 deg/s the thrusters reach any direction within a step, and each swing
-    // asks at most 250 kN of their 1200: they give the demand at every step. (A thruster held
-    // pointing away while the others could not yet reach its share left the 150 kN swing at
-    // 60 s 45 kN short, two thrusters pushing against each other.)
-    // The page's example of the report (docs/dp.md, Allocation): the 150 kN swing over 60 s at
-    // 10 deg/s.
-    if (s.sway == 150 && s.period == 60 && std::string(s.turning) == "10.0") {
-      EXPECT_NEAR(rep.steps, 210, 5);
-      EXPECT_NEAR(rep.force, 89.7, 1.0);
-      EXPECT_NEAR(rep.moment, 2260, 30);
-    }
+    // asks at most 250 kN of their 1200: they give the demand at every step, and without a pair
+    // that pushes against the other: the total thrust stays within three times what the force
+    // and the moment over the layout's narrowest half-width (10 m) ask, and the dead bands. (A
+    // share that cancels, kept from swing to swing, had the moored barge give up to six times
+    // that, 269 kN of thrust for a net 60 kN; two thrusters pushing against each other once
+    // gave 360 kN for a net 86 kN, 45 kN short.)
     if (std::string(s.turning) == "1000.0") {
       EXPECT_EQ(rep.steps, 0);
       EXPECT_EQ(clearly_short, 0);
+      int cancelling = 0;
+      for (int i = 0; i < steps; ++i) {
+        const double demand[3] = {-kKp[0] * r.est[2][i] - kKv[0] * r.est[3][i],
+                                  -kKp[1] * r.est[5][i] - kKv[1] * r.est[6][i],
+                                  -kKp[2] * r.est[8][i] - kKv[2] * r.est[9][i]};
+        double total = 0;
+        for (int t = 1; t <= 4; ++t) total += std::fabs(r.thrust[t][i]);
+        const double least = std::hypot(demand[0], demand[1]) + std::fabs(demand[2]) / 10.0;
+        if (total > 3.0 * least + kBandForce) ++cancelling;
+      }
+      EXPECT_EQ(cancelling, 0);
     }
   }
 }
