@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -168,7 +169,8 @@ TEST(BodyRoundTrip, BargeReadBackWrittenAndReadAgainKeepsTheStaticResult) {
   // carry its rounding over); the position to what those digits of stiffness, mass and
   // coefficient tables allow, twenty times below the position and direction tolerances
   // (0.01 m, 0.01 deg) of the command file (the barge's yaw stiffness is small: the current's
-  // moment on the hull turns it broadside).
+  // moment on the hull turns it broadside), or a unit of the fifth digit the static result file
+  // prints (0.001 m beyond 10 m).
   const StaticResult after = run_keplan();
   std::istringstream was(before.periods.substr(std::min<std::size_t>(23, before.periods.size()))),
       is(after.periods.substr(std::min<std::size_t>(23, after.periods.size())));
@@ -180,7 +182,11 @@ TEST(BodyRoundTrip, BargeReadBackWrittenAndReadAgainKeepsTheStaticResult) {
   for (std::size_t m = 0; m < periods_before.size(); ++m)
     EXPECT_NEAR(periods_after[m], periods_before[m], 0.0101) << "mode " << m + 1;
   ASSERT_EQ(after.position.size(), 6u);
-  for (int j = 0; j < 6; ++j) EXPECT_NEAR(after.position[j], before.position[j], 5e-4) << j;
+  for (int j = 0; j < 6; ++j) {
+    const double printed_unit = 1.0001e-4 * std::pow(10.0, std::floor(std::log10(
+                                                                std::fabs(before.position[j]) + 1e-30)));
+    EXPECT_NEAR(after.position[j], before.position[j], std::max(5e-4, printed_unit)) << j;
+  }
 }
 
 }  // namespace
