@@ -1253,6 +1253,8 @@ void line_in_a_regular_wave(const std::string& method, double period, int32_t ff
                "store_local_velocity = 1\n");
   ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
   print = r.print;
+  // A snapping chain in a sea is no ringing of the exchange.
+  EXPECT_EQ(print.find("RINGS BY ITS EXCHANGE"), std::string::npos) << print;
   const std::vector<float> stored = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
   ASSERT_EQ(stored.size(), static_cast<size_t>(kSteps));
   std::vector<std::vector<float>> top(3);
