@@ -18,6 +18,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
+#include "frame/core/unit_labels.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
@@ -590,6 +591,7 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     vel[2] += w[0] * arm[1] - w[1] * arm[0];
   }
   DynamicLine& line = d.line;
+  bool advanced = false;
   if (!d.started) {
     // The body may have been placed since the line was settled at the preparation: once more
     // at rest where the fairlead is now.
@@ -629,6 +631,7 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     line.step(dt, fair, vel);
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
+    advanced = true;
   }
   // The line's force where its fairlead node is (the fairlead at the line's last advance),
   // held over the step: stretching the top element to where a later stage of the integrator
@@ -653,6 +656,7 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     tension = anchor = grounded = 0.0;
     return false;
   }
+  if (advanced) watch_ringing(d, fair, tension, time, lpu);
   if (rec.breaks(time, tension)) {
     rec[kLineActive] = 0;
     report_failure(FailedItem::kPositioningElement, d.element, d.ib, 0, time, tension,
@@ -669,6 +673,52 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   f[2] = fg[2];
   CROSS_PRODUCT_D(fair_b, fg, f + 3);
   return true;
+}
+
+void watch_ringing(DynamicMooringLine& d, const double* fairlead, double tension, double time,
+                   int32_t lpu) {
+  DynamicMooringLine::RingingWatch& w = d.ringing;
+  if (w.steps >= 2) {
+    const double d2t = tension - 2.0 * w.tension[0] + w.tension[1];
+    double d2r[3], kd[3];
+    for (int32_t j = 0; j < 3; ++j) d2r[j] = fairlead[j] - 2.0 * w.place[j] + w.place[3 + j];
+    for (int32_t i = 0; i < 3; ++i)
+      kd[i] = d.stiffness[3 * i] * d2r[0] + d.stiffness[3 * i + 1] * d2r[1] +
+              d.stiffness[3 * i + 2] * d2r[2];
+    w.tension_sq += d2t * d2t;
+    w.motion_sq += kd[0] * kd[0] + kd[1] * kd[1] + kd[2] * kd[2];
+    if (++w.in_window >= kRingingSteps && time - w.start >= kRingingWindow) {
+      const double swing = std::sqrt(w.tension_sq / w.in_window);
+      const double motion = std::sqrt(w.motion_sq / w.in_window);
+      if (!w.warned && w.windows >= 1 && swing > kRingingShare * d.static_tension &&
+          swing > kRingingGrowth * w.last_swing && swing > kRingingRatio * motion) {
+        w.warned = true;
+        const std::string unit(CONVERT_UNIT_LABEL("(F)").cs().trimmed());
+        fio::Rec r;
+        r.A(" *** WARNING, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
+            .A(" RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME").F(static_cast<float>(time), 10, 2)
+            .A(": ITS TENSION SWINGS").F(static_cast<float>(swing), 10, 2).X(1).A(unit)
+            .A(" FROM STEP TO STEP (").F(static_cast<float>(w.last_swing), 10, 2).X(1).A(unit)
+            .A(" BEFORE) WHERE ITS FAIRLEAD'S MOTION EXPLAINS").F(static_cast<float>(motion), 10, 3)
+            .X(1).A(unit).A(": ITS FORCE ON ITS BODY IS NOT THE LINE'S; RAISE ITS")
+            .A(" dynamic_line_axial_damping (docs/dynamic-lines.md)");
+        put_print_and_terminal(lpu, r.str());
+      }
+      w.last_swing = swing;
+      ++w.windows;
+      w.start = time;
+      w.in_window = 0;
+      w.tension_sq = w.motion_sq = 0.0;
+    }
+  }
+  w.tension[1] = w.tension[0];
+  w.tension[0] = tension;
+  for (int32_t j = 0; j < 3; ++j) {
+    w.place[3 + j] = w.place[j];
+    w.place[j] = fairlead[j];
+  }
+  if (w.steps < 2) w.start = time;
+  ++w.steps;
 }
 
 namespace {

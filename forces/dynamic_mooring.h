@@ -187,8 +187,42 @@ struct DynamicMooringLine {
   // again at the end of every step, held over it, into current_values; both empty for a steady
   // current (set_dynamic_line_currents, once).
   std::vector<double> current_points, current_values;
+  // The watch for a line that rings through its exchange with its body (watch_ringing): the
+  // tension handed to the body and the fairlead's place at the last two steps, the present
+  // window's start, steps and sums of squares of the second differences of the tension and of
+  // the quasi-static force of the fairlead's motion, the last window's tension swing.
+  struct RingingWatch {
+    double tension[2] = {};
+    double place[6] = {};
+    int32_t steps = 0;
+    int32_t in_window = 0;
+    int32_t windows = 0;
+    double start = 0.0;
+    double tension_sq = 0.0, motion_sq = 0.0;
+    double last_swing = 0.0;
+    bool warned = false;
+  } ringing;
 };
 inline constexpr int32_t kDynamicLineWaveSlots = 4;
+// A line rings through its exchange with its body when its fairlead tension's oscillation at
+// periods below a few body steps grows by itself: over a window of kRingingWindow [T] and at
+// least kRingingSteps body steps, the root mean square of the tension's second difference from
+// step to step (the swing) exceeds kRingingShare of its static tension, kRingingGrowth times the
+// last window's, and kRingingRatio times that of the force the line's quasi-static stiffness
+// gives the fairlead's own motion. A line in a sea answers its fairlead's motion within the
+// dynamic amplification of its drag and its axial stiffness (a few tens on the bundled chains,
+// snaps included); a line whose axial waves the body step resolves answers its fairlead with
+// them, but they die away where the exchange's ringing grows, its fairlead hardly moving.
+inline constexpr double kRingingWindow = 20.0;
+inline constexpr int32_t kRingingSteps = 40;
+inline constexpr double kRingingShare = 0.01;
+inline constexpr double kRingingGrowth = 2.0;
+inline constexpr double kRingingRatio = 1000.0;
+// Watches line d once per body step (its tension handed to the body `tension` [F], its fairlead
+// at `fairlead` [L] at `time` [T]) and says once, on the print unit lpu and the terminal, when
+// it rings. Nothing is allocated but the warning's text.
+void watch_ringing(DynamicMooringLine& d, const double* fairlead, double tension, double time,
+                   int32_t lpu);
 
 // The slot of line d's wave kinematics for `time` [T] (6 per node): the one already of that
 // time, else the one of the earliest time, which takes `time` now. nullptr when the line takes

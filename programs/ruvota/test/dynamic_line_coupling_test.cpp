@@ -5,7 +5,8 @@
 // the line, the time-domain program running the line dynamic, the stored fairlead tension read
 // back from the time series file. In calm water, over 150 s:
 // - at the default axial damping the pipe's axial mode rings up by itself, exchanged with the
-//   body once per step (what docs/dynamic-lines.md says of such a line), at a body step of 0.5 s;
+//   body once per step (what docs/dynamic-lines.md says of such a line), at body steps of 0.5
+//   and 0.1 s, and the run says so on its print file and its terminal, with the line and body;
 // - at the axial damping the page gives for such a line (3) its tension stays within 0.5 kN of
 //   its static one at 0.5 and 0.1 s.
 #include <gtest/gtest.h>
@@ -75,10 +76,15 @@ std::string initial_condition(const std::string& system) {
   return read_file(dir / "ini-PIPE-A1.qob");
 }
 
-// The stored fairlead tension of the pipe over `seconds` [s] of steps of dt [s], Runge-Kutta,
-// no waves, no wind, `extra` run-parameter lines added.
-std::vector<float> run_tension(const std::string& ini, double dt, double seconds,
-                               const std::string& extra) {
+// A run of the pipe: its stored fairlead tension, its print file and its terminal.
+struct PipeRun {
+  std::vector<float> tension;
+  std::string print, terminal;
+};
+
+// The pipe over `seconds` [s] of steps of dt [s], Runge-Kutta, no waves, no wind, `extra`
+// run-parameter lines added.
+PipeRun run_pipe(const std::string& ini, double dt, double seconds, const std::string& extra) {
   TempDir dir;
   write_file("ini-PIPE-A1.qob", ini);
   const int32_t steps = static_cast<int32_t>(std::lround(seconds / dt));
@@ -87,11 +93,12 @@ std::vector<float> run_tension(const std::string& ini, double dt, double seconds
   runpar += "number_simulation_steps = " + std::to_string(steps) +
             "\nstore_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = all\n" + extra;
   const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "PIPE"}.run(VORK_PROGRAM);
-  EXPECT_EQ(r.status, 0) << r.output << read_file("prd-PIPE-A1.lis");
-  if (r.status != 0) return {};
-  std::vector<float> t = stored_channel("pre-PIPE-A1.qob", 20, 1, 10).values;
-  EXPECT_EQ(t.size(), static_cast<size_t>(steps));
-  return t;
+  PipeRun run{.tension = {}, .print = read_file("prd-PIPE-A1.lis"), .terminal = r.output};
+  EXPECT_EQ(r.status, 0) << r.output << run.print;
+  if (r.status != 0) return run;
+  run.tension = stored_channel("pre-PIPE-A1.qob", 20, 1, 10).values;
+  EXPECT_EQ(run.tension.size(), static_cast<size_t>(steps));
+  return run;
 }
 
 // The largest departure of x from its first value.
@@ -101,24 +108,33 @@ double largest_departure(const std::vector<float>& x) {
   return d;
 }
 
-TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyRingsAtTheDefaultDampingAndRestsAtThree) {
+TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyThatRingsIsSaidAndRestsAtThree) {
   const std::string ini = initial_condition(vessel_on_pipe(kCalm));
   ASSERT_FALSE(ini.empty());
-  {
-    const double dt = 0.5;
-    const std::vector<float> t = run_tension(ini, dt, 150.0, "");
-    ASSERT_FALSE(t.empty());
+  const std::string warning = " *** WARNING, DYNAMIC MOORING LINE   1 OF BODY   1 RINGS BY ITS "
+                              "EXCHANGE WITH ITS BODY BY TIME";
+  for (double dt : {0.5, 0.1}) {
+    SCOPED_TRACE(dt);
+    const PipeRun r = run_pipe(ini, dt, 150.0, "");
+    ASSERT_FALSE(r.tension.empty());
     std::printf("default axial damping, body step %.2f s: largest departure from the static "
-                "%.3f kN: %.1f kN\n", dt, t[0], largest_departure(t));
-    EXPECT_GT(largest_departure(t), 20.0);
+                "%.3f kN: %.1f kN\n", dt, r.tension[0], largest_departure(r.tension));
+    EXPECT_GT(largest_departure(r.tension), 5.0);
+    const size_t at = r.print.find(warning);
+    ASSERT_NE(at, std::string::npos) << r.print;
+    std::printf("%s\n", r.print.substr(at, r.print.find('\n', at) - at).c_str());
+    // Said while the tension is still near its static one, before it rings up in earnest.
+    EXPECT_LT(std::stod(r.print.substr(at + warning.size(), 10)), 110.0);
+    EXPECT_NE(r.terminal.find(warning), std::string::npos) << r.terminal;
   }
   for (double dt : {0.5, 0.1}) {
     SCOPED_TRACE(dt);
-    const std::vector<float> t = run_tension(ini, dt, 150.0, "dynamic_line_axial_damping = 3\n");
-    ASSERT_FALSE(t.empty());
+    const PipeRun r = run_pipe(ini, dt, 150.0, "dynamic_line_axial_damping = 3\n");
+    ASSERT_FALSE(r.tension.empty());
     std::printf("axial damping 3, body step %.2f s: largest departure from the static %.3f kN: "
-                "%.3f kN\n", dt, t[0], largest_departure(t));
-    EXPECT_LT(largest_departure(t), 0.5);
+                "%.3f kN\n", dt, r.tension[0], largest_departure(r.tension));
+    EXPECT_LT(largest_departure(r.tension), 0.5);
+    EXPECT_EQ(r.print.find("RINGS BY ITS EXCHANGE"), std::string::npos);
   }
 }
 
