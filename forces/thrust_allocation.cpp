@@ -2,11 +2,11 @@
 #include "forces/thrust_allocation.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 
 #include "forces/thrusters.h"
+#include "frame/core/checks.h"
 #include "frame/core/geometry.h"
 #include "frame/core/matrix_inverse.h"
 #include "frame/core/rotation.h"
@@ -195,7 +195,7 @@ void allocate_about_present_forces(const int32_t* kthr, const float* rthr,
                                    const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nt,
                                    int32_t n, const float* a, const float* p, const float* tau,
                                    float h, float* pairs) {
-  assert(nt <= kMaxThrustersPerBody);
+  VORK_CHECK(nt <= kMaxThrustersPerBody, "allocate_about_present_forces", "nt", nt);
   float f0[kMaxComponents] = {}, f[kMaxComponents] = {};
   for (int32_t j = 1; j <= nt; ++j) {
     const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
@@ -279,7 +279,7 @@ void hold_thrusters_that_need_not_turn(const int32_t* kthr, const float* rthr,
                                        int32_t nt, const float* a, const float* w,
                                        const float* tau, const int32_t* dof, float h,
                                        float* pairs, int32_t lpu) {
-  assert(nt <= kMaxThrustersPerBody);
+  VORK_CHECK(nt <= kMaxThrustersPerBody, "hold_thrusters_that_need_not_turn", "nt", nt);
   float f0[kMaxComponents] = {}, f[kMaxComponents] = {}, trial[kMaxComponents] = {};
   bool held[kMaxThrustersPerBody] = {};
   for (int32_t j = 1; j <= nt; ++j) {
@@ -417,7 +417,8 @@ double reached_total(const int32_t* kthr, const float* rthr, const int32_t* kthr
 double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
                           const int32_t* rthr_ptr, int32_t nt, float limit, float h,
                           float* pairs, int32_t lpu, int32_t& ierr) {
-  assert(limit > 0.0f && nt <= kMaxThrustersPerBody);
+  VORK_CHECK(limit > 0.0f && nt <= kMaxThrustersPerBody, "limit_total_thrust", "nt", nt, "limit",
+             limit);
   float given[kMaxThrustersPerBody] = {};
   double total = 0.0;
   for (int32_t j = 1; j <= nt; ++j) {
@@ -602,7 +603,7 @@ void ALLOC_THR(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
 void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
             const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
             int32_t lpu, int32_t& ierr, float h, float total_limit, float* cut_total) {
-  assert(h >= 0.0f);
+  VORK_CHECK(h >= 0.0f, "ADMALO", "h", h);
   if (cut_total) *cut_total = 0.0f;
   if (nt > 0 && (!work || n < 2 * std::min(nt, kMaxThrustersPerBody))) {
     fio::Rec r;

@@ -79,7 +79,7 @@ const std::vector<OneRoutine>& routines() {
        // The standard assert beside the project's check.
        R"(\bassert\s*\(|<cassert>)",
        {},
-       {"frame/core/checks.h", "forces/thrust_allocation.cpp"}},
+       {"frame/core/checks.h"}},
       {"sysfil", "a body's DP records as the models reach them", "dp_record", "dp_system.h",
        // The records' first words of the body record read by hand.
        R"(\bkPositioning(Int|Real)Start\b)",
