@@ -19,6 +19,9 @@ so that a new measurement is entered in the README alone:
   dynamic_figures.py --quoted README.md ruvota.md
       prints the figures the two pages quote, exit 1 when one cannot be read from them or
       docs/ruvota.md's range is not the README's.
+  dynamic_figures.py --update README.md ruvota.md <lines run folder> <dynamic run folder> <tool>
+      writes the two pages' figures anew from the runs (after a change of the model that moves
+      them), then checks them as above.
 """
 import os
 import re
@@ -115,7 +118,54 @@ class Figures:
         self.hold(what, value, quoted_value, max(tol * abs(quoted_value), floor))
 
 
+def shown(v):
+    """A figure as the README's table gives it: a tenth below 1000, whole numbers above."""
+    return "%.1f" % v if abs(v) < 1000 else "%.0f" % v
+
+
+def update(readme, page, lines_dir, dynamic_dir, tool):
+    runs = {"quasi-static": measured_table(lines_dir, tool), "dynamic": measured_table(dynamic_dir, tool)}
+    qs, dyn = runs["quasi-static"], runs["dynamic"]
+    text = open(readme, encoding="utf-8").read()
+    for model, rows in runs.items():
+        for line, row in rows.items():
+            text = re.sub(r"^\| %d \| %s \|(?: [-0-9.]+ \|){%d}[ \t]*$" % (line, model, 3 + BANDS),
+                          "| %d | %s | %s |" % (line, model, " | ".join(shown(v) for v in row)), text,
+                          flags=re.M)
+    start, per_step, substep = measured_start(dynamic_dir)
+    l1, l3 = start[1], start[3]
+    text = re.sub(r"line 1: [0-9.]+ kN at the fairlead, [0-9.]+ kN at the anchor, [0-9.]+ m on the(\s+)seabed",
+                  lambda m: "line 1: %.1f kN at the fairlead, %.1f kN at the anchor, %.0f m on the%sseabed" %
+                  (l1[0], l1[1], l1[2], m.group(1)), text)
+    text = re.sub(r"line 3: [0-9.]+ kN, [0-9.]+ kN and [0-9.]+ m\)",
+                  "line 3: %.1f kN, %.1f kN and %.0f m)" % (l3[0], l3[1], l3[2]), text)
+    text = re.sub(r"advances in [0-9]+ sub-steps of [0-9.]+ s",
+                  "advances in %d sub-steps of %.4f s" % (per_step, substep), text)
+    spread = max(abs(dyn[l][0] - qs[l][0]) / qs[l][0] for l in range(1, 5)) * 100.0
+    text = re.sub(r"The means agree within [0-9.]+ %", "The means agree within %.1f %%" % spread, text)
+    wf = lambda r: sum(r[6:9]) ** 0.5
+    d = [wf(dyn[l]) for l in range(1, 5)]
+    q = [wf(qs[l]) for l in range(1, 5)]
+    text = re.sub(r"wave-frequency(\s+)standard deviation of [0-9.]+ to [0-9.]+ kN instead of [0-9.]+ to [0-9.]+ kN",
+                  lambda m: "wave-frequency%sstandard deviation of %.0f to %.0f kN instead of %.1f to %.1f kN" %
+                  (m.group(1), min(d), max(d), min(q), max(q)), text)
+    ratios = [dyn[l][2] / qs[l][2] for l in range(1, 5)]
+    lo, hi = "%.1f" % min(ratios), "%.1f" % max(ratios)
+    text = re.sub(r"largest tensions [0-9.]+ to [0-9.]+ times(\s+)the quasi-static ones",
+                  lambda m: "largest tensions %s to %s times%sthe quasi-static ones" % (lo, hi, m.group(1)), text)
+    text = re.sub(r"\([0-9.]+ against [0-9.]+ kN on line 3\)",
+                  "(%.0f against %.0f kN on line 3)" % (dyn[3][2], qs[3][2]), text)
+    open(readme, "w", encoding="utf-8").write(text)
+    other = open(page, encoding="utf-8").read()
+    other = re.sub(r"(largest fairlead tension of the dynamic chain is\s+)[0-9.]+ to [0-9.]+(\s+times the quasi-static one)",
+                   lambda m: m.group(1) + "%s to %s" % (lo, hi) + m.group(2), other)
+    open(page, "w", encoding="utf-8").write(other)
+
+
 def main(argv):
+    if len(argv) >= 2 and argv[1] == "--update":
+        update(*argv[2:7])
+        argv = [argv[0]] + argv[2:7]
     if len(argv) >= 2 and argv[1] == "--quoted":
         q = quoted(argv[2], argv[3])
         for k, v in q.items():
