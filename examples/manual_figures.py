@@ -15,6 +15,10 @@ run folders (<build>/examples-run/...), which scripts/demo makes before it calls
   manual_figures.py <build>
       runs what makes each figure, prints the figure, the run's value and FAILED beside one that
       differs beyond its digits (or whose run failed); exit 1 when any did.
+  manual_figures.py --update <build>
+      as the above, and writes each figure that differs into its page as the run gives it, to
+      the figure's own digits (a figure stated as a bound, or written with a digit group, is
+      left to be mended by hand); then the pages are read and checked again.
   Before either: --root <folder> reads the pages under that folder in place of the sources'
   (a copy of docs/ and examples/), --figures <regex> takes only the figures whose description
   matches, --work <folder> makes the runs there (default <build>/manual-figures).
@@ -447,6 +451,11 @@ CRANE = [
     (CRANE_README, "period under a fixed tip [s]", r"against ([0-9.]+) s for the module under a fixed tip", "period_module_alone"),
     (CRANE_README, "tip's hydrostatic stiffness [kN/m]", r"y² / C_44\) = ([0-9.]+) kN/m", "tip_stiffness"),
     (CRANE_README, "period with the tip's restoring [s]", r"= k², gives ([0-9.]+) s", "period_tip_restored"),
+    (CRANE_README, "text: largest tension below -10 m [kN]", r"Below, the largest, ([0-9.]+) kN", "tension_max_lower"),
+    (CRANE_README, "text: its amplification", r"\(([0-9.]+) of the hook load in water\)", "daf_lower"),
+    (CRANE_README, "text: least tension [kN]", r"the least tension, ([0-9.]+) kN, comes", "tension_min"),
+    (CRANE_README, "text: largest downward acceleration [m/s2]", r"stored z\) is ([0-9.]+) m/s²", "down_acc_max"),
+    (CRANE_README, "text: equation's residual [kN]", r"holds at depth to ([0-9.]+) kN rms \(the stored", "eom_residual_rms"),
     (TASKS, "crane lift: hook load in the air [kN]", r"five: ([0-9.]+) kN in the air, the weight M g", "hook_air"),
     (TASKS, "crane lift: hook load at -90 m [kN]", r"and ([0-9.]+) kN with the module held at -90 m", "hook_water"),
     (TASKS, "crane lift: hook load by hand [kN]", r"x 9\.81 = ([0-9.]+) kN\. The time domain", "hook_water_hand"),
@@ -483,6 +492,9 @@ def summary(r, example, key):
 FIGURES += [dict(page=page, what=what, pattern=pattern,
                  value=(lambda key: lambda r: summary(r, "crane-lift", key))(key))
             for page, what, pattern, key in CRANE]
+FIGURES.append(dict(page=CRANE_README, what="text: the largest comes after the winch's stop [s]",
+                    pattern=r"comes ([0-9.]+) s after the winch's run ends at 212 s",
+                    value=lambda r: summary(r, "crane-lift", "time_tension_max") - 212.0))
 
 
 def added_mass_diagonal(path):
@@ -605,6 +617,36 @@ def tow_pull():
     return value
 
 
+def write_run_values(runs):
+    """Each figure that differs from its run, written into its page as the run gives it."""
+    for fig in FIGURES:
+        if fig.get("bound"):
+            continue
+        try:
+            want, tol = quoted(fig)
+            got = fig["value"](runs)
+        except (RunFailed, LookupError, ValueError, OSError):
+            continue
+        if abs(got - want) <= tol:
+            continue
+        path = os.path.join(PAGE_ROOT[0], fig["page"])
+        text = open(path, encoding="utf-8").read()
+        m = re.search(fig["pattern"].replace(" ", r"\s+"), text)
+        if not m:
+            continue
+        old = m.group(fig.get("group", 1))
+        if " " in old or "e" in old.lower() or "," in old:
+            continue
+        decimals = len(old.split(".")[1]) if "." in old else 0
+        new = "%.*f" % (decimals, got / fig.get("scale", 1.0))
+        if new.startswith("-") and not old.startswith("-"):
+            continue
+        text = text[:m.start(fig.get("group", 1))] + new + text[m.end(fig.get("group", 1)):]
+        open(path, "w", encoding="utf-8").write(text)
+        _pages.pop(fig["page"], None)
+        print("  %s: %s %s -> %s" % (fig["page"], fig["what"], old, new))
+
+
 def main(argv):
     failed = False
     global FIGURES
@@ -627,10 +669,15 @@ def main(argv):
                 print("  %s  FAILED" % e)
                 failed = True
         return 1 if failed else 0
+    update = len(argv) == 3 and argv[1] == "--update"
+    if update:
+        del argv[1]
     if len(argv) != 2:
         print(__doc__)
         return 2
     runs = Runs(argv[1], work)
+    if update:
+        write_run_values(runs)
     for fig in FIGURES:
         try:
             want, tol = quoted(fig)
