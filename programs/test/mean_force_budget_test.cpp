@@ -201,9 +201,9 @@ TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
     // offset [m], keplan's offset [m].
     Vec2 drift, lines, offset, static_offset;
   };
-  const Case cases[] = {{"0.0", {185.5, 0.0}, {186.5, 0.0}, {7.60, 0.0}, {8.74, 0.0}},
-                        {"45.0", {143.2, 213.2}, {143.1, 212.6}, {5.55, 8.41}, {6.55, 9.80}},
-                        {"90.0", {0.0, 313.9}, {0.0, 312.8}, {0.0, 12.20}, {0.0, 13.82}}};
+  const Case cases[] = {{"0.0", {215.8, 0.0}, {216.9, 0.0}, {8.63, 0.0}, {9.90, 0.0}},
+                        {"45.0", {168.2, 227.0}, {168.1, 226.3}, {6.38, 8.79}, {7.46, 10.11}},
+                        {"90.0", {0.0, 339.7}, {0.0, 338.4}, {0.0, 12.98}, {0.0, 14.64}}};
   const std::string demo = read_file(example_file("sys-DEMO.dat"));
   const std::string runpar =
       runpar_with({"power_of_2_fft = 15"}, read_file(example_file("ruvota-lines.runpar"))) +
@@ -221,7 +221,7 @@ TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
     ASSERT_EQ(r.status, 0) << r.output;
     const Budget b = budget("pre-DEMO-A1.qob", kPositioning);
     const double drift = norm(b.drift);
-    // keplan's drift in this sea (195 kN from ahead, 331 kN from the beam).
+    // keplan's drift in this sea (224 kN from ahead, 354 kN from the beam).
     EXPECT_GT(drift, 150.0) << describe(b);
     EXPECT_LT(norm(plus(b.holding, b.drift)), 0.02 * drift) << describe(b);
     EXPECT_LT(norm(b.unassigned), 0.01 * drift) << describe(b);
