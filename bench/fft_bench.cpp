@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
-#include "frame/core/fft.h"
+#include "core/fft.h"
 #include "platform/process/runtime.h"
 
 namespace {

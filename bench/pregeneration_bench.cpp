@@ -19,7 +19,7 @@
 
 #include "bench/bench_ratio.h"
 #include "environment/spectra.h"
-#include "frame/core/wave_number.h"
+#include "core/wave_number.h"
 #include "programs/ruvota/test/initialisation_fixture.h"
 #include "programs/ruvota/waves/wind_series.h"
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/temporary_file.h"
 #include "programs/wuxter/direct_access_writer.h"

@@ -18,7 +18,7 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/sysfil_read.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

@@ -23,7 +23,7 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/bench_ratio.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/simulation_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"

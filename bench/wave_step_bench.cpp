@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
-#include "frame/core/wave_number.h"
+#include "core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "programs/ruvota/waves/time_domain_waves.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cosim/java_bridge.h"
-#include "frame/core/hla_bindings.h"
+#include "core/hla_bindings.h"
 #include "platform/process/runtime.h"
 
 namespace vork {

@@ -18,7 +18,7 @@
 // it took (the federation's array length when the caller gave enough). Character values use the
 // field's length as the capacity.
 //
-// The force models' calls of frame/core/hla_bindings.h (HlaBindings) share three of these names
+// The force models' calls of core/hla_bindings.h (HlaBindings) share three of these names
 // with other argument lists; the join fills that table with calls through these bindings.
 #pragma once
 
@@ -58,7 +58,7 @@ void HLA_JOIN_FEDERATION(FCStr host, int32_t port, FCStr federation, FCStr feder
 // word; the callers pass true), time step [T]. -2 in live mode or before start-up.
 void HLA_JOIN_FEDERATION_DUMMY(FCStr log_file, FCStr federation, int32_t flag, double time_step,
                                int32_t& status);
-// (HLA_RESIGN_FEDERATE is declared in frame/core/hla_resign.h.)
+// (HLA_RESIGN_FEDERATE is declared in core/hla_resign.h.)
 void HLA_SYNCHRONIZATION_POINT_ACHIEVED(FCStr label, int32_t& status);
 
 // ---- Classes, attributes, objects ------------------------------------------------------------

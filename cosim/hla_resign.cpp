@@ -1,6 +1,6 @@
 // The termination's resignation from the federation through the Java bridge. A run that never
 // started the bridge gets -2 and no line, and its VM library is never loaded.
-#include "frame/core/hla_resign.h"
+#include "core/hla_resign.h"
 
 #include "cosim/java_bridge.h"
 #include "cosim/visualisation_federate.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/hla_bindings.h"
+#include "core/hla_bindings.h"
 
 namespace vork {
 
-// Statuses of the bridge operations are those of BridgeStatus (frame/core/hla_bindings.h):
+// Statuses of the bridge operations are those of BridgeStatus (core/hla_bindings.h):
 // kBridgeOk, kBridgeFailed (a JNI step failed, a Java exception, not initialised, wrong mode)
 // and kBridgeNoValue (a get found no value; the texts unchanged).
 

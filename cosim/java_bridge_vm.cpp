@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cosim/java_bridge_detail.h"
-#include "frame/core/dates.h"
+#include "core/dates.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "platform/process/signals.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/core/hla_bindings.h"
+#include "core/hla_bindings.h"
 #include "platform/fio/text.h"
 
 namespace vork {

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "cosim/kav_federation.h"
-#include "frame/core/geometry.h"
-#include "frame/core/hla_bindings.h"
+#include "core/geometry.h"
+#include "core/hla_bindings.h"
 #include "frame/motion_records.h"
 #include "platform/fio/text.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -6,7 +6,7 @@
 #include "dialogue/macro_state.h"
 #include "dialogue/prompt_support.h"
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/process.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "dialogue/tirs.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 
 namespace vork::tirs_detail {
 

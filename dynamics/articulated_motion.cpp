@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "dynamics/body_state.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

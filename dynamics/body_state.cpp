@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 
 namespace vork {

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/motion_records.h"
 
 namespace vork {

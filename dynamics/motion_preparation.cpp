@@ -5,8 +5,8 @@
 #include "forces/force_sums.h"
 #include "forces/result_exchange.h"
 #include "forces/wave_forces.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 
 namespace vork {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/core/interpolation.h"
+#include "core/interpolation.h"
 #include "platform/process/runtime.h"
 
 namespace vork {

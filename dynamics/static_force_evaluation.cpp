@@ -14,7 +14,7 @@
 #include "forces/positioning_force.h"
 #include "forces/specified_forces.h"
 #include "forces/static_dp.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/general_lines.h"

@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "dynamics/mass_model.h"
-#include "frame/core/array_utils.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/array_utils.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/lookup/table_lookup.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

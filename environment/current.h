@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/text.h"
 #include "sysfil/upward_calls.h"  // INICM
 

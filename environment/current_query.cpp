@@ -11,7 +11,7 @@
 
 #include "environment/current.h"
 #include "environment/current_detail.h"
-#include "frame/core/interpolation.h"
+#include "core/interpolation.h"
 #include "platform/process/runtime.h"
 
 namespace vork {

@@ -10,7 +10,7 @@
 #include "environment/current.h"
 #include "environment/current_detail.h"
 #include "platform/process/runtime.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "frame/core/geometry.h"
-#include "frame/core/random.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/random.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"

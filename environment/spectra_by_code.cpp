@@ -6,11 +6,11 @@
 
 #include "environment/spectra.h"
 #include "frame/spectrum_codes.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

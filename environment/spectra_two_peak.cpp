@@ -10,7 +10,7 @@
 #include "environment/spectra.h"
 #include "platform/fio/format.h"
 #include "platform/fio/text.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

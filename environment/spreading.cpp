@@ -8,10 +8,10 @@
 #include <vector>
 #include <string_view>
 
-#include "frame/core/geometry.h"
-#include "frame/core/integration.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/integration.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"

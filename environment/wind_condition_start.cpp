@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "environment/wind.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/text.h"

@@ -8,7 +8,7 @@
 #include "environment/wind.h"
 #include "platform/fio/format.h"
 #include "platform/fio/text.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork::wind {
 

@@ -15,8 +15,8 @@
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
 #include "forces/element_failure.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "frame/coupling_records.h"
 
 namespace vork {

@@ -13,7 +13,7 @@
 #include "forces/element_failure.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/coupling_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"

@@ -2,8 +2,8 @@
 // object and the run-wide warning counters.
 #include "forces/coupling_geometry.h"
 
-#include "frame/core/hla_bindings.h"
-#include "frame/core/packing.h"
+#include "core/hla_bindings.h"
+#include "core/packing.h"
 #include "platform/process/runtime.h"
 
 namespace vork::cpl {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "forces/coupling_dispatch.h"
-#include "frame/core/rotation.h"
+#include "core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 

@@ -14,8 +14,8 @@
 #include "forces/coupling_line_ends.h"
 #include "forces/element_failure.h"
 #include "forces/heave_compensation.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/coupling_records.h"
 #include "platform/fio/put.h"
 

@@ -9,7 +9,7 @@
 
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/coupling_records.h"
 
 namespace vork {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "forces/current_forces.h"
-#include "frame/core/integration.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/integration.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -5,15 +5,15 @@
 
 #include "environment/current.h"
 #include "forces/current_drag.h"
-#include "frame/core/integration.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/integration.h"
+#include "core/interpolation.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/text.h"
 
 namespace vork {

@@ -1,7 +1,7 @@
 // Depth factors of the depth-dependent coefficient tables of a small-volume body.
 #include "forces/depth_factors.h"
 
-#include "frame/core/interpolation.h"
+#include "core/interpolation.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "forces/dp_administration.h"
-#include "frame/core/geometry.h"
-#include "frame/core/interpolation.h"
+#include "core/geometry.h"
+#include "core/interpolation.h"
 
 namespace vork {
 

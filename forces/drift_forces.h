@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "forces/wave_forces.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

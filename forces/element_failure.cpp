@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "frame/core/checks.h"
-#include "frame/core/install.h"
-#include "frame/core/unit_labels.h"
+#include "core/checks.h"
+#include "core/install.h"
+#include "core/unit_labels.h"
 #include "frame/defaults.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

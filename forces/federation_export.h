@@ -1,13 +1,13 @@
 // What the force routines export to the co-simulation federation in dynamic runs: the run's
 // force factor and the update of an exported object's attributes, sent as one update. The calls
-// go through the federation bindings (frame/core/hla_bindings.h); while the run is not joined
+// go through the federation bindings (core/hla_bindings.h); while the run is not joined
 // every call fails, and the exporting routine reports it as an error.
 #pragma once
 
 #include <cstdint>
 
 #include "forces/external_forces.h"
-#include "frame/core/hla_bindings.h"
+#include "core/hla_bindings.h"
 
 namespace vork {
 

@@ -4,8 +4,8 @@
 #include "forces/external_forces.h"
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 
 namespace vork {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"

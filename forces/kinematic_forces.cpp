@@ -7,7 +7,7 @@
 #include "forces/current_forces.h"
 #include "forces/strip_forces.h"
 #include "forces/upward_calls.h"
-#include "frame/core/rotation.h"
+#include "core/rotation.h"
 #include "frame/motion_records.h"
 #include "qob/solvers.h"
 

@@ -6,9 +6,9 @@
 #include "environment/current.h"
 #include "forces/current_drag.h"
 #include "forces/current_forces.h"
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 

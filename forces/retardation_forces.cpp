@@ -5,9 +5,9 @@
 
 #include "forces/state_commit.h"
 
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"

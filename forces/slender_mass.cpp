@@ -6,8 +6,8 @@
 
 #include "forces/strip_forces.h"
 #include "forces/strip_kinematics.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 
 namespace vork {

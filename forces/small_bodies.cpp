@@ -8,7 +8,7 @@
 #include "environment/current.h"
 #include "forces/strip_kinematics.h"
 #include "forces/depth_factors.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"

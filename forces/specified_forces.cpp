@@ -7,9 +7,9 @@
 #include "forces/external_forces.h"
 #include "forces/federation_export.h"
 #include "forces/force_sums.h"
-#include "frame/core/geometry.h"
-#include "frame/core/hla_bindings.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/hla_bindings.h"
+#include "core/trace.h"
 
 namespace vork {
 

@@ -7,7 +7,7 @@
 #include "environment/current.h"
 #include "forces/current_forces.h"
 #include "forces/strip_kinematics.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/motion_records.h"
 #include "qob/solvers.h"
 

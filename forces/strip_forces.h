@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

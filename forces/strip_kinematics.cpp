@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "forces/result_exchange.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "forces/thrusters.h"
-#include "frame/core/checks.h"
-#include "frame/core/geometry.h"
-#include "frame/core/matrix_inverse.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/checks.h"
+#include "core/geometry.h"
+#include "core/matrix_inverse.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"

@@ -5,8 +5,8 @@
 
 #include "forces/thrust_allocation.h"
 #include "forces/thrusters.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "platform/fio/put.h"
 #include "qob/lapack.h"
 

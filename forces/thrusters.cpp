@@ -6,9 +6,9 @@
 
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
-#include "frame/core/geometry.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
+#include "core/geometry.h"
 
 namespace vork {
 

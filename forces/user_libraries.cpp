@@ -4,8 +4,8 @@
 #include <string>
 
 #include "forces/external_forces.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "forces/result_exchange.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "platform/fio/put.h"
 
 namespace vork {

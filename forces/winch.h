@@ -42,7 +42,7 @@ enum TensionerReal : int32_t {  // offsets from 13 + 3 N
 inline constexpr float kWinchStopped = 1.0e-9f;
 
 // Whether the import of winch commands from the federation is on: a commanded winch reads its
-// speed only then. The calls go through the federation bindings (frame/core/hla_bindings.h):
+// speed only then. The calls go through the federation bindings (core/hla_bindings.h):
 // the point's object (kHlaCouplingPoint, its number), attribute kHlaWinchSpeedCommand read, and
 // kHlaWinchState written as the pair (speed, run length) and sent.
 struct WinchFederation {

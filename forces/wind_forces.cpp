@@ -6,8 +6,8 @@
 #include "environment/wind.h"
 #include "forces/current_forces.h"
 #include "forces/result_exchange.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 
 namespace vork {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/gpgs/gpgs.h"
 #include "platform/process/runtime.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/curve_draw.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/unit_labels.h"
+#include "core/unit_labels.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

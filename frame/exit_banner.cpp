@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/block_letters.h"
-#include "frame/core/hla_resign.h"
+#include "core/hla_resign.h"
 #include "frame/defaults.h"
 #include "frame/module_codes.h"
 #include "platform/fio/fio.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/module_codes.h"
 #include "platform/fio/fio.h"

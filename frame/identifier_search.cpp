@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"

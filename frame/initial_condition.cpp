@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "frame/allocation.h"
-#include "frame/core/dates.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/dates.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/file_admin.h"
 #include "frame/initial_condition_check.h"

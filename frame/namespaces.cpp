@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

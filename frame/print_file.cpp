@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "frame/block_letters.h"
-#include "frame/core/dates.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/dates.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/module_codes.h"
 #include "platform/fio/fio.h"

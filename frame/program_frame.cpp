@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/dates.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/dates.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/exit_banner.h"
 #include "frame/module_codes.h"
 #include "frame/startup.h"

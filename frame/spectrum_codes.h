@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "platform/fio/fio.h"

@@ -11,7 +11,7 @@
 #include "lines/catenary.h"
 #include "lines/lookup/table_lookup.h"
 #include "platform/fio/put.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork::catenary {
 

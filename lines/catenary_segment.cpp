@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "frame/core/rotation.h"
+#include "core/rotation.h"
 #include "lines/catenary.h"
 #include "lines/catenary_detail.h"
 #include "lines/lookup/table_lookup.h"

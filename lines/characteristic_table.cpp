@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "lines/lookup/characteristic_interpolation.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "lines/lookup/table_lookup.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/curve_plot.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"

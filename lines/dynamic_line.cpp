@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/core/checks.h"
-#include "frame/core/geometry.h"
+#include "core/checks.h"
+#include "core/geometry.h"
 #include "lines/catenary_closed_form.h"
 #include "platform/fio/format.h"
 #include "qob/dense_solve.h"

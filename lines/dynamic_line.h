@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/checks.h"
-#include "frame/core/geometry.h"
+#include "core/checks.h"
+#include "core/geometry.h"
 
 namespace vork {
 

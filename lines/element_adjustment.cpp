@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "frame/allocation.h"
-#include "frame/core/packing.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/positioning_element_types.h"
 #include "frame/system_records.h"

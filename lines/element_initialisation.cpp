@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/geometry.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"

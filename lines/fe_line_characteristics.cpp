@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/array_utils.h"
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/array_utils.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/system_records.h"
 #include "lines/cable_fe.h"
 #include "lines/characteristic_table.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "environment/current.h"
-#include "frame/core/geometry.h"
-#include "frame/core/hla_bindings.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/geometry.h"
+#include "core/hla_bindings.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <new>
 
-#include "frame/core/array_utils.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/array_utils.h"
+#include "core/geometry.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/positioning_element_types.h"
 #include "frame/system_records.h"
 #include "lines/catenary.h"

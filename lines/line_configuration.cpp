@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 #include "lines/catenary.h"
 #include "lines/catenary_detail.h"

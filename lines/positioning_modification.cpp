@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "frame/core/checks.h"
+#include "core/checks.h"
 
 namespace vork {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/core/checks.h"
+#include "core/checks.h"
 #include "platform/fio/put.h"
 
 namespace vork::qob {

@@ -20,7 +20,7 @@
 #include <limits>
 #include <new>
 
-#include "frame/core/checks.h"
+#include "core/checks.h"
 #include "qob/store_layout.h"
 
 namespace vork {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -22,7 +22,7 @@
 #include "qob/workspace.h"
 #include "sysfil/articulated_readers.h"
 #include "sysfil/reader_support.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -1,8 +1,8 @@
 // The initial position of a body: the global coordinates of its origin and its rotations about
 // the global axes (R = Rz(psi) Ry(theta) Rx(phi), from body axes to global axes).
 #include "dialogue/card_reader.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "sysfil/body_readers.h"

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/packing.h"
-#include "frame/core/slender_axes.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/slender_axes.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/identifier_search.h"
 #include "frame/namespaces.h"

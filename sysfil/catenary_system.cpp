@@ -9,8 +9,8 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

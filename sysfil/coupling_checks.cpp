@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/coupling_kinds.h"
 #include "frame/coupling_records.h"
 #include "frame/namespaces.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/packing.h"
-#include "frame/core/text_utils.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/text_utils.h"
+#include "core/trace.h"
 #include "frame/coupling_records.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"

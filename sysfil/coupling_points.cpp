@@ -12,8 +12,8 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/text_utils.h"
-#include "frame/core/trace.h"
+#include "core/text_utils.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/heave_compensator_modes.h"
 #include "frame/namespaces.h"

@@ -11,8 +11,8 @@
 
 #include "dialogue/card_reader.h"
 #include "dialogue/tirs.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
+#include "core/packing.h"
+#include "core/rotation.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "sysfil/environment_readers.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "sysfil/group_readers.h"

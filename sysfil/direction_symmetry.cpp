@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/core/rotation.h"
-#include "frame/core/symmetry_extension.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/symmetry_extension.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "sysfil/table_reading.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/array_utils.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/array_utils.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"

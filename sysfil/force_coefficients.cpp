@@ -10,9 +10,9 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/geometry.h"
-#include "frame/core/text_utils.h"
+#include "core/geometry.h"
+#include "core/text_utils.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

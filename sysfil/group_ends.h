@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 
 namespace vork::sysfil {
 

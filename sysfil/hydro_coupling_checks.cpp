@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

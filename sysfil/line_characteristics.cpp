@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -19,7 +19,7 @@
 #include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/table_reading.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/rotation.h"
+#include "core/rotation.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
 #include "sysfil/catenary_system.h"

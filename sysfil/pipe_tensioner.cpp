@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "sysfil/coupling_readers.h"

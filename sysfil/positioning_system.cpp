@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/coupling_kinds.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"

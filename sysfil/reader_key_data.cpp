@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/system_records.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/system_reader.h"

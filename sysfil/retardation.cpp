@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/install.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/echo.h"
 #include "frame/identifier_search.h"
 #include "platform/fio/fio.h"

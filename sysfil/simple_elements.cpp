@@ -8,10 +8,10 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

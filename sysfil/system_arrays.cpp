@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "frame/allocation.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 #include "sysfil/array_definition.h"
 

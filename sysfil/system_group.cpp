@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
 #include "sysfil/group_readers.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/coupling_kinds.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "sysfil/group_readers.h"
 

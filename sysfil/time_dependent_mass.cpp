@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
@@ -17,7 +17,7 @@
 #include "platform/process/runtime.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/special_body_readers.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -9,8 +9,8 @@
 
 #include "dialogue/card_reader.h"
 #include "frame/spectrum_codes.h"
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

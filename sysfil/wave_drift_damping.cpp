@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

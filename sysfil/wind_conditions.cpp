@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "dialogue/card_reader.h"
-#include "frame/core/rotation.h"
+#include "core/rotation.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/spectrum_codes.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "frame/spectrum_codes.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "qob/database.h"

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "dynamics/time_dependent_mass.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/process.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "windturbine/aero_errors.h"
 #include "windturbine/foil_library.h"
 

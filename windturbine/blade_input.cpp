@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"

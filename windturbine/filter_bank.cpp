@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"

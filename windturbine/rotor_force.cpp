@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
+#include "core/geometry.h"
+#include "core/install.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"

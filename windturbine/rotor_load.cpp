@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
 #include "platform/fio/put.h"
 #include "windturbine/aero_errors.h"
 #include "windturbine/bem_solver.h"

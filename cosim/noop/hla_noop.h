@@ -1,2 +1,2 @@
 #pragma once
-#include "frame/core/hla_resign.h"
+#include "core/hla_resign.h"

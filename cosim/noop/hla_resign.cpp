@@ -1,4 +1,4 @@
-#include "frame/core/hla_resign.h"
+#include "core/hla_resign.h"
 #include "cosim/noop/hla_noop.h"
 #include "cosim/noop/null_bridge.h"
 

@@ -13,8 +13,8 @@
 #include "cosim/bridge_bindings.h"
 #include "cosim/java_bridge.h"
 #include "cosim/test/vm_child.h"
-#include "frame/core/hla_bindings.h"
-#include "frame/core/hla_resign.h"
+#include "core/hla_bindings.h"
+#include "core/hla_resign.h"
 #include "platform/testing/testing.h"
 
 #ifdef VORK_HAVE_JNI

@@ -3,7 +3,7 @@
 #include "platform/testing/testing.h"
 #include "cosim/zedp_link.h"
 #include "cosim/test/vm_child.h"
-#include "frame/core/hla_resign.h"
+#include "core/hla_resign.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

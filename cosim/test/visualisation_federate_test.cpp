@@ -10,7 +10,7 @@
 #include "cosim/test/visualisation_recorder.h"
 #include "cosim/visualisation_shapes.h"
 #include "forces/module/force_module.h"
-#include "frame/core/hla_bindings.h"
+#include "core/hla_bindings.h"
 #include "platform/testing/testing.h"
 
 namespace vork {

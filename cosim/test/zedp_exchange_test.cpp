@@ -18,7 +18,7 @@
 #include "cosim/java_bridge.h"
 #include "cosim/zedp_link.h"
 #include "forces/thrusters.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "platform/process/signals.h"
 #include "sysfil/dp_system.h"
 

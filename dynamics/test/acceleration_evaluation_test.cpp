@@ -13,7 +13,7 @@
 #include "forces/module/force_module.h"
 #include "forces/test/federation_fake.h"
 #include "forces/winch.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "lines/characteristic_table.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dynamics/body_state.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 

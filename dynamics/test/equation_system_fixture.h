@@ -13,7 +13,7 @@
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
 #include "frame/allocation.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "qob/database.h"

@@ -8,7 +8,7 @@
 
 #include "dynamics/body_state.h"
 #include "dynamics/test/equation_system_fixture.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "platform/testing/testing.h"
 #include "qob/lapack.h"
 

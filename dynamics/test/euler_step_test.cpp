@@ -9,8 +9,8 @@
 #include "dynamics/body_state.h"
 #include "dynamics/euler_step.h"
 #include "dynamics/prescribed_motion.h"
-#include "frame/core/rotation.h"
-#include "frame/core/test/printed.h"
+#include "core/rotation.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 

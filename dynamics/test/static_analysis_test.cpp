@@ -26,7 +26,7 @@
 #include "forces/coupling_laws.h"
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/coupling_records.h"
 #include "frame/motion_records.h"
 #include "platform/fio/format.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dynamics/mass_model.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/system_records.h"
 #include "qob/workspace.h"
 

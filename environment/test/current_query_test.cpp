@@ -12,7 +12,7 @@
 
 #include "environment/current.h"
 #include "environment/test/current_test_support.h"
-#include "frame/core/interpolation.h"
+#include "core/interpolation.h"
 
 namespace vork {
 namespace {

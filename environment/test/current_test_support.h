@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "environment/current.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"

@@ -9,7 +9,7 @@
 
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "environment/spectra.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "sysfil/environment_readers.h"

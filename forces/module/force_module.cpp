@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
 #include "qob/workspace.h"

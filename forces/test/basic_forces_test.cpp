@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/motion_records.h"
 #include "frame/test/print_test_support.h"
 #include "frame/system_records.h"

@@ -11,7 +11,7 @@
 
 #include "forces/external_forces.h"
 #include "forces/test/federation_fake.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 

@@ -13,7 +13,7 @@
 #include "forces/positioning_force.h"
 #include "forces/test/federation_fake.h"
 #include "forces/test/result_buffer_fixture.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

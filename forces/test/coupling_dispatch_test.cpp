@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "forces/force_sums.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/namespaces.h"
 
 namespace vork {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "forces/coupling_dispatch.h"
-#include "frame/core/hla_bindings.h"
-#include "frame/core/packing.h"
-#include "frame/core/test/printed.h"
+#include "core/hla_bindings.h"
+#include "core/packing.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "platform/fio/fio.h"
 #include "frame/system_records.h"

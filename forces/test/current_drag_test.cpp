@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "forces/current_forces.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

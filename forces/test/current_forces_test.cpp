@@ -11,8 +11,8 @@
 
 #include "environment/current.h"
 #include "forces/test/uniform_current.h"
-#include "frame/core/test/printed.h"
-#include "frame/core/geometry.h"
+#include "core/test/printed.h"
+#include "core/geometry.h"
 #include "frame/motion_records.h"
 
 namespace vork {

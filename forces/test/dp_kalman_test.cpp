@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "forces/dp_administration.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 namespace {

@@ -16,9 +16,9 @@
 #include "forces/dp_administration.h"
 #include "forces/dp_controllers.h"
 #include "forces/thrusters.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "sysfil/dp_system.h"
 

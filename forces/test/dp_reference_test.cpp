@@ -15,9 +15,9 @@
 
 #include "forces/dp_administration.h"
 #include "forces/test/federation_fake.h"
-#include "frame/core/lowpass.h"
-#include "frame/core/packing.h"
-#include "frame/core/test/printed.h"
+#include "core/lowpass.h"
+#include "core/packing.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "sysfil/dp_system.h"

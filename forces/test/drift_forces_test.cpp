@@ -12,7 +12,7 @@
 #include "environment/spectra.h"
 #include "forces/test/result_buffer_fixture.h"
 #include "forces/test/uniform_current.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "sysfil/environment_readers.h"
 

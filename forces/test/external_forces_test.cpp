@@ -14,7 +14,7 @@
 #include "forces/specified_forces.h"
 #include "forces/test/federation_fake.h"
 #include "forces/test/result_buffer_fixture.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "platform/testing/testing.h"
 
 namespace vork {

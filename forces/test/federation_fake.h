@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/core/hla_bindings.h"
+#include "core/hla_bindings.h"
 
 namespace vork::testing {
 

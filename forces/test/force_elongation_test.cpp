@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forces/test/federation_fake.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

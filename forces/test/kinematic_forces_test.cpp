@@ -9,10 +9,10 @@
 #include <string>
 
 #include "environment/current.h"
-#include "frame/core/geometry.h"
-#include "frame/core/rotation.h"
+#include "core/geometry.h"
+#include "core/rotation.h"
 #include "forces/test/uniform_current.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

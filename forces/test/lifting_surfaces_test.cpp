@@ -14,8 +14,8 @@
 #include "forces/positioning_force.h"
 #include "forces/test/uniform_current.h"
 #include "forces/thrusters.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

@@ -13,7 +13,7 @@
 #include "forces/force_elongation.h"
 #include "forces/force_sums.h"
 #include "forces/thrusters.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

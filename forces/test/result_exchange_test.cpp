@@ -7,7 +7,7 @@
 
 #include "forces/depth_factors.h"
 #include "forces/result_exchange.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 
 namespace vork {
 namespace {

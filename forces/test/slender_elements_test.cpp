@@ -18,8 +18,8 @@
 #include "forces/test/federation_fake.h"
 #include "forces/test/result_buffer_fixture.h"
 #include "forces/test/uniform_current.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "frame/system_records.h"
 #include "platform/testing/testing.h"
 

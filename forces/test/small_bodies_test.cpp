@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/testing/testing.h"

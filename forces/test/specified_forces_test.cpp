@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "forces/test/federation_fake.h"
-#include "frame/core/hla_bindings.h"
-#include "frame/core/test/printed.h"
+#include "core/hla_bindings.h"
+#include "core/test/printed.h"
 #include "platform/testing/testing.h"
 
 namespace vork {

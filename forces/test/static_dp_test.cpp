@@ -8,7 +8,7 @@
 #include <string>
 
 #include "environment/spectra.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "sysfil/environment_readers.h"
 

@@ -13,9 +13,9 @@
 
 #include "environment/current.h"
 #include "forces/strip_kinematics.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "forces/test/uniform_current.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

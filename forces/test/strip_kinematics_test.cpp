@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "forces/upward_calls.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 
 namespace vork {
 namespace {

@@ -13,8 +13,8 @@
 #include "forces/static_dp.h"
 #include "forces/thrusters.h"
 #include "forces/test/thruster_layout.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "sysfil/dp_system.h"
 

@@ -12,7 +12,7 @@
 #include "forces/thrust_allocation.h"
 #include "forces/thrusters.h"
 #include "forces/test/thruster_layout.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "sysfil/dp_system.h"
 
 namespace vork {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "forces/test/federation_fake.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
-#include "frame/core/unit_labels.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
+#include "core/unit_labels.h"
 
 namespace vork {
 namespace {

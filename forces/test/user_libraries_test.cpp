@@ -12,7 +12,7 @@
 #include "forces/winch.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/defaults.h"
 #include "platform/dynlib/test/library/recording_library.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "forces/test/result_buffer_fixture.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 
 namespace vork {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "forces/test/federation_fake.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/system_records.h"
 
 namespace vork {

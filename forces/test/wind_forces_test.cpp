@@ -10,8 +10,8 @@
 #include "environment/wind.h"
 #include "forces/current_forces.h"
 #include "forces/test/result_buffer_fixture.h"
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 
 namespace vork {

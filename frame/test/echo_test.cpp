@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/core/unit_labels.h"
+#include "core/unit_labels.h"
 #include "frame/echo.h"
 #include "frame/test/print_test_support.h"
 

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/test/run_program.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/tirs.h"
-#include "frame/core/hla_resign.h"
+#include "core/hla_resign.h"
 #include "frame/defaults.h"
 #include "frame/module_codes.h"
 #include "frame/test/print_test_support.h"

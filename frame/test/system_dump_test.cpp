@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/system_records.h"
 #include "platform/testing/testing.h"
 #include "qob/workspace.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/file_admin.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

@@ -1,7 +1,7 @@
 // Three-point quadratic interpolation of line characteristics.
 #include "lines/lookup/characteristic_interpolation.h"
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "frame/core/interpolation.h"
+#include "core/interpolation.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 
 namespace vork {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "lines/catenary_closed_form.h"
 #include "lines/line_characteristics.h"
 #include "lines/test/line_fixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/checks.h"
+#include "core/checks.h"
 #include "lines/catenary_closed_form.h"
 #include "lines/dynamic_line.h"
 #include "lines/test/dynamic_line_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/hla_bindings.h"
+#include "core/hla_bindings.h"
 #include "lines/general_line_model.h"
 #include "lines/test/cable_fixture.h"
 #include "lines/test/general_line_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "lines/test/line_fixture.h"
 #include "platform/testing/testing.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
 #include "lines/line_characteristics.h"

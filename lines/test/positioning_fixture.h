@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "frame/allocation.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/interpolation.h"
+#include "core/interpolation.h"
 #include "lines/test/positioning_fixture.h"
 #include "platform/testing/testing.h"
 

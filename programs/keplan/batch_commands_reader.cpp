@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dynamics/batch_commands.h"
-#include "frame/core/install.h"
-#include "frame/core/text_utils.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/text_utils.h"
+#include "core/trace.h"
 #include "frame/initial_condition.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"

@@ -6,7 +6,7 @@
 
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/coupling_kinds.h"
 #include "frame/defaults.h"
 #include "frame/system_records.h"

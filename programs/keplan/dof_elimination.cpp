@@ -5,7 +5,7 @@
 
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"

@@ -6,8 +6,8 @@
 
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
+#include "core/rotation.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "forces/dp_administration.h"

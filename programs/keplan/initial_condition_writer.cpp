@@ -14,9 +14,9 @@
 
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"

@@ -4,7 +4,7 @@
 #include "dynamics/body_state.h"
 #include "dynamics/static_analysis.h"
 #include "dynamics/static_force_evaluation.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "qob/workspace.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/print_file.h"
 #include "platform/fio/format.h"

@@ -10,7 +10,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/spectrum_codes.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/print_file.h"
 #include "platform/fio/fio.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/array_utils.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
-#include "frame/core/wave_number.h"
+#include "core/array_utils.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
+#include "core/wave_number.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "frame/system_records.h"

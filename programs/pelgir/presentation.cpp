@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/rotation.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/curve_plot.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/print_file.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "frame/print_file.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "frame/allocation.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "platform/fio/put.h"
 #include "qob/database.h"

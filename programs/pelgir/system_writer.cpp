@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/install.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/simulation_records.h"
 #include "frame/spectrum_codes.h"

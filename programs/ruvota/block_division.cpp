@@ -4,8 +4,8 @@
 #include <string>
 
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

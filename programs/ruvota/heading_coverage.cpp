@@ -5,7 +5,7 @@
 #include "dynamics/mass_model.h"
 #include "forces/drift_forces.h"
 #include "forces/wave_forces.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/motion_records.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"

@@ -3,7 +3,7 @@
 
 #include "dynamics/body_state.h"
 #include "dynamics/euler_step.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "programs/ruvota/dynamic_force_evaluation.h"

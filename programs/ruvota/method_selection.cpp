@@ -8,7 +8,7 @@
 #include "dialogue/tirs.h"
 #include "forces/lifting_surfaces.h"
 #include "forces/module/force_module.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/spectrum_codes.h"

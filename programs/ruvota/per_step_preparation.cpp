@@ -9,7 +9,7 @@
 #include "forces/force_sums.h"
 #include "forces/module/force_module.h"
 #include "forces/upward_calls.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

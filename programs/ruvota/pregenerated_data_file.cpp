@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/allocation.h"
 #include "frame/file_admin.h"
 #include "frame/namespaces.h"

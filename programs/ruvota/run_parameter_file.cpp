@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

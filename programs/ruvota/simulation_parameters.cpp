@@ -6,8 +6,8 @@
 
 #include "dialogue/tirs.h"
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

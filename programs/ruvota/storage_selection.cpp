@@ -13,7 +13,7 @@
 #include "forces/dynamic_general_lines.h"
 #include "forces/dynamic_mooring.h"
 #include "forces/module/force_module.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/coupling_equipment_channels.h"
 #include "frame/coupling_kinds.h"
 #include "frame/dp_controller_types.h"

@@ -5,8 +5,8 @@
 
 #include "dynamics/mass_model.h"
 #include "forces/thrust_allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"

@@ -9,8 +9,8 @@
 
 #include "dialogue/tirs.h"
 #include "forces/module/force_module.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "environment/spectra.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "programs/ruvota/block_division.h"
 #include "sysfil/dp_system.h"
 #include "sysfil/environment_readers.h"

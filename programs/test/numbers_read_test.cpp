@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/unit_labels.h"
+#include "core/unit_labels.h"
 #include "frame/test/example_runs.h"
 #include "programs/test/output_programs_run.h"
 

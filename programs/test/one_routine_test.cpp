@@ -72,14 +72,14 @@ const std::vector<OneRoutine>& routines() {
        R"(std::fabs\(a\[[^\]]*\]\)\s*>\s*std::fabs\(a\[)",
        {},
        {"qob/dense_solve.cpp"}},
-      {"frame/core", "physical and mathematical constants", "kPi", "geometry.h", kConstantByValue,
+      {"core", "physical and mathematical constants", "kPi", "geometry.h", kConstantByValue,
        {},
-       {"frame/core/geometry.h"}},
-      {"frame/core", "the code's own preconditions and array bounds", "VORK_CHECK", "checks.h",
+       {"core/geometry.h"}},
+      {"core", "the code's own preconditions and array bounds", "VORK_CHECK", "checks.h",
        // The standard assert beside the project's check.
        R"(\bassert\s*\(|<cassert>)",
        {},
-       {"frame/core/checks.h"}},
+       {"core/checks.h"}},
       {"sysfil", "a body's DP records as the models reach them", "dp_record", "dp_system.h",
        // The records' first words of the body record read by hand.
        R"(\bkPositioning(Int|Real)Start\b)",

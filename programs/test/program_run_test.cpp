@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/initial_condition.h"
 #include "frame/test/example_runs.h"
 #include "programs/test/output_programs_run.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/test/example_runs.h"
 #include "programs/test/wamit_run_support.h"
 

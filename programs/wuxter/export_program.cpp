@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/packing.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/simulation_records.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "frame/allocation.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/dp_controller_types.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"

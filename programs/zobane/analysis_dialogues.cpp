@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"

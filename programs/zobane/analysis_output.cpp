@@ -11,9 +11,9 @@
 
 #include "dialogue/tirs.h"
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/install.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/curve_plot.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"

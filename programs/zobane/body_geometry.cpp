@@ -11,8 +11,8 @@
 
 #include "dialogue/card_reader.h"
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/system_records.h"
 #include "frame/file_admin.h"
 #include "frame/identifier_search.h"

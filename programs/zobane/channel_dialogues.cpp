@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/dp_controller_types.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/dates.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/dates.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/exit_banner.h"
 #include "frame/menu_program.h"

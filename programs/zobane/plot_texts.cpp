@@ -4,9 +4,9 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"

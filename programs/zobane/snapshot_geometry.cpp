@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/file_admin.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/curve_draw.h"
 #include "platform/fio/text.h"
 #include "platform/gpgs/gpgs.h"

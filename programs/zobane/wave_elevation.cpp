@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/simulation_records.h"
-#include "frame/core/wave_phase_shift.h"
+#include "core/wave_phase_shift.h"
 #include "qob/database.h"
 
 namespace vork {

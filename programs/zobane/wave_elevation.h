@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/text.h"
 #include "programs/zobane/output_state.h"
 

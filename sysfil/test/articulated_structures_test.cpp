@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/namespaces.h"
 #include "sysfil/articulated_readers.h"
 #include "sysfil/test/reading_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/test/reading_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/test/reading_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/allocation.h"
 #include "frame/namespaces.h"
 #include "qob/database.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/packing.h"
 #include "sysfil/hydro_readers.h"
 #include "sysfil/test/reading_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/packing.h"
 #include "frame/system_records.h"
 #include "frame/test/print_test_support.h"
 #include "sysfil/body_readers.h"

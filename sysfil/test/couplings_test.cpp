@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "sysfil/coupling_readers.h"
 #include "sysfil/positioning_system.h"

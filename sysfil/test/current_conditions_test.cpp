@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/packing.h"
 #include "sysfil/test/environment_fixture.h"
 
 namespace vork {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "sysfil/direction_symmetry.h"
 #include "sysfil/test/transfer_tables_fixture.h"
 

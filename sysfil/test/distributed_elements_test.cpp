@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "sysfil/test/reading_fixture.h"
 
 namespace vork {

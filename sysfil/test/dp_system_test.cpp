@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "sysfil/dp_system.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "environment/current.h"
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/packing.h"
 #include "sysfil/test/environment_fixture.h"
 
 namespace vork {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "sysfil/general_line_readers.h"
 #include "sysfil/test/reading_fixture.h"

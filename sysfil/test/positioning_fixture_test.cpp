@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "sysfil/test/reading_fixture.h"

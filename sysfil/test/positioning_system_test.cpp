@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/packing.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/test/reading_fixture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame/allocation.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "qob/database.h"
 #include "sysfil/coupling_readers.h"

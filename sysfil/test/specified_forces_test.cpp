@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "sysfil/body_forces.h"
 #include "sysfil/test/reading_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "qob/database.h"
 #include "sysfil/test/reading_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/core/packing.h"
-#include "frame/core/unit_labels.h"
+#include "core/packing.h"
+#include "core/unit_labels.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/test/reading_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "sysfil/test/reading_fixture.h"
 
 namespace vork {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/test/reading_fixture.h"
 

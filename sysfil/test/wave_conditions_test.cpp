@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/spectrum_codes.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "sysfil/test/environment_fixture.h"
 
 namespace vork {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "sysfil/test/environment_fixture.h"
 
 namespace vork {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dynamics/time_dependent_mass.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "tank/tank_geometry.h"
 
 namespace vork {

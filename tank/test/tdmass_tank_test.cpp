@@ -8,7 +8,7 @@
 #include "dynamics/mass_model.h"
 #include "dynamics/time_dependent_mass.h"
 #include "forces/upward_calls.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "platform/testing/testing.h"
 #include "windturbine/aero_errors.h"
 #include "windturbine/rotor_load.h"

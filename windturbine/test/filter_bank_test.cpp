@@ -7,8 +7,8 @@
 #include <cmath>
 #include <complex>
 
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "platform/testing/testing.h"
 
 namespace vork {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "platform/testing/testing.h"
 #include "windturbine/aero_errors.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "frame/core/geometry.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "windturbine/controller.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/test/printed.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "windturbine/aero_errors.h"
 #include "windturbine/bem_store.h"

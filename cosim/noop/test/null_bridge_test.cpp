@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/core/hla_resign.h"
+#include "core/hla_resign.h"
 
 namespace vork {
 namespace {

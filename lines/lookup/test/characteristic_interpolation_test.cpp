@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 
 namespace vork {
 namespace {

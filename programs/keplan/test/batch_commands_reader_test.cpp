@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dynamics/batch_commands.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/test/example_runs.h"
 #include "programs/keplan/test/raft_on_springs.h"
 

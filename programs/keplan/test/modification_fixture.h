@@ -12,7 +12,7 @@
 #include "dynamics/batch_commands.h"
 #include "dynamics/static_analysis.h"
 #include "frame/allocation.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

@@ -11,7 +11,7 @@
 #include "dynamics/static_force_evaluation.h"
 #include "dynamics/test/static_mooring_model.h"
 #include "dynamics/test/static_system_fixture.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "programs/keplan/test/modification_fixture.h"
 
 namespace vork {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dynamics/batch_commands.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

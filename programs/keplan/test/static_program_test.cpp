@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "environment/wind.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

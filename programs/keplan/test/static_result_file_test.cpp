@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dynamics/static_upward_calls.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
+#include "core/wave_number.h"
 #include "frame/defaults.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "programs/pelgir/body_data.h"
 
 namespace vork::pelgir {

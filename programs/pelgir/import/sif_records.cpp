@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dialogue/tirs.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/list_reader.h"
 #include "platform/fio/put.h"

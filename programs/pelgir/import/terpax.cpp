@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"

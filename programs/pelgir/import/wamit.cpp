@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "dialogue/tirs.h"
-#include "frame/core/checks.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/checks.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "frame/print_file.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/defaults.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/import/importer_frame.h"

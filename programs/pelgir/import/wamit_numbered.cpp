@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/checks.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/checks.h"
+#include "core/geometry.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/print_file.h"
 #include "platform/fio/format.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/checks.h"
-#include "frame/core/geometry.h"
+#include "core/checks.h"
+#include "core/geometry.h"
 #include "frame/defaults.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/list_reader.h"

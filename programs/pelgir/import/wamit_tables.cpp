@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/checks.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/checks.h"
+#include "core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/import/wamit.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "programs/pelgir/body_data.h"
 #include "programs/pelgir/test/body_fixture.h"
 

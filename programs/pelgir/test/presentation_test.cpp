@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/gpgs.h"
 #include "programs/pelgir/test/body_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/system_records.h"
 #include "programs/pelgir/group_writers.h"
 #include "programs/pelgir/system_writer.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/wamit.h"

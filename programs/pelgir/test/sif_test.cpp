@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "programs/pelgir/system_writer.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/test/body_fixture.h"

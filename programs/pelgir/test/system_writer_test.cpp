@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "programs/pelgir/test/body_fixture.h"
 #include "sysfil/test/reading_fixture.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/import/wamit_numbered.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/test/run_program.h"
 #include "platform/process/runtime.h"
 #include "programs/pelgir/import/wamit.h"

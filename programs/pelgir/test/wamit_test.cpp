@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/fio.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/test/body_fixture.h"

@@ -15,7 +15,7 @@
 
 #include "cosim/kav_federation.h"
 #include "forces/external_forces.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/coupling_kinds.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

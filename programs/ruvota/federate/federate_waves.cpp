@@ -16,7 +16,7 @@
 #include "forces/external_forces.h"
 #include "forces/module/force_module.h"
 #include "forces/result_exchange.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"

@@ -12,7 +12,7 @@
 #include "cosim/kav_federation.h"
 #include "dynamics/body_state.h"
 #include "forces/winch.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"

@@ -1,6 +1,6 @@
 #include "programs/ruvota/federate/time_domain_federate_model.h"
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "programs/ruvota/federate/federate_startup.h"
 
 #include <algorithm>
@@ -12,8 +12,8 @@
 #include "forces/external_forces.h"
 #include "forces/specified_forces.h"
 #include "forces/thrusters.h"
-#include "frame/core/packing.h"
-#include "frame/core/rotation.h"
+#include "core/packing.h"
+#include "core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

@@ -12,7 +12,7 @@
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
 #include "frame/allocation.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/initial_condition.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"

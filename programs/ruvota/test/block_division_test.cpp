@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/allocation.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

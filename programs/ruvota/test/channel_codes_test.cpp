@@ -11,7 +11,7 @@
 
 #include "dialogue/tirs.h"
 #include "forces/module/force_module.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/channel_selection.h"

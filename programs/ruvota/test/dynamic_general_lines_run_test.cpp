@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
+#include "core/geometry.h"
+#include "core/install.h"
 #include "frame/dynamic_line_channels.h"
 #include "frame/allocation.h"
 #include "frame/system_records.h"

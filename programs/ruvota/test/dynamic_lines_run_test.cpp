@@ -41,8 +41,8 @@
 
 #include "forces/catenary_element.h"
 #include "forces/dynamic_mooring.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
+#include "core/geometry.h"
+#include "core/install.h"
 #include "frame/dynamic_line_channels.h"
 #include "frame/initial_condition.h"
 #include "frame/motion_records.h"

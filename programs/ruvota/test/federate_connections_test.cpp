@@ -14,7 +14,7 @@
 #include "cosim/kav_object_model.h"
 #include "dynamics/mass_model.h"
 #include "forces/external_forces.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

@@ -17,7 +17,7 @@
 #include "cosim/visualisation_federate.h"
 #include "cosim/visualisation_shapes.h"
 #include "dynamics/test/static_system_fixture.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/coupling_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

@@ -15,7 +15,7 @@
 #include "dynamics/test/static_system_fixture.h"
 #include "forces/user_libraries.h"
 #include "frame/allocation.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/dynlib/test/library/recording_library.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "cosim/test/vm_child.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/test/example_runs.h"

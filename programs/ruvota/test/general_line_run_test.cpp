@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "forces/dynamic_general_lines.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
+#include "core/geometry.h"
+#include "core/install.h"
 #include "frame/initial_condition.h"
 #include "frame/motion_records.h"
 #include "frame/test/example_runs.h"

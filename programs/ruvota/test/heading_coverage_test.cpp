@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 namespace {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 namespace {

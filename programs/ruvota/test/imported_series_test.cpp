@@ -11,9 +11,9 @@
 
 #include "dialogue/tirs.h"
 #include "forces/module/force_module.h"
-#include "frame/core/fft.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/fft.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "frame/defaults.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

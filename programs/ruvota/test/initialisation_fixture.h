@@ -15,7 +15,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/allocation.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/file_admin.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"

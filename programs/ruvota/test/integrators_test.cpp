@@ -13,7 +13,7 @@
 #include "dynamics/body_state.h"
 #include "dynamics/euler_step.h"
 #include "dynamics/test/equation_system_fixture.h"
-#include "frame/core/test/printed.h"
+#include "core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "platform/testing/testing.h"

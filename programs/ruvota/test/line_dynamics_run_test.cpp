@@ -17,7 +17,7 @@
 
 #include "forces/catenary_element.h"
 #include "forces/positioning_force.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/initial_condition.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"

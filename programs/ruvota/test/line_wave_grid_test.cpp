@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "forces/dynamic_mooring.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "lines/dynamic_line.h"
 #include "lines/test/dynamic_line_fixture.h"
 #include "platform/testing/testing.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"

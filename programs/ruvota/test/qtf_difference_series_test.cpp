@@ -11,7 +11,7 @@
 #include <complex>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/waves/wave_force_series.h"
 #include "programs/ruvota/waves/wave_qtf_series.h"

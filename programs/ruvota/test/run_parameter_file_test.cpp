@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "environment/spectra.h"
-#include "frame/core/fft.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/fft.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "programs/ruvota/pregenerated_data_file.h"
 #include "programs/ruvota/test/initialisation_fixture.h"
 #include "programs/ruvota/waves/pregeneration_helpers.h"

@@ -15,8 +15,8 @@
 
 #include "environment/spectra.h"
 #include "environment/wave_drift.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

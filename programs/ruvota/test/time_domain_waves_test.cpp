@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "environment/current.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/fio.h"

@@ -14,7 +14,7 @@
 
 #include "cosim/test/visualisation_recorder.h"
 #include "dynamics/mass_model.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/test/run_program.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "environment/spectra.h"
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "environment/wave_drift.h"
-#include "frame/core/geometry.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/interpolation.h"
+#include "core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/waves/pregeneration_helpers.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "frame/test/example_runs.h"
 #include "platform/testing/testing.h"
 

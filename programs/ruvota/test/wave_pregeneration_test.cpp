@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "environment/spectra.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "frame/allocation.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/test/example_runs.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "frame/allocation.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"

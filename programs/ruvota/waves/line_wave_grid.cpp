@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/checks.h"
-#include "frame/core/geometry.h"
-#include "frame/core/wave_number.h"
+#include "core/checks.h"
+#include "core/geometry.h"
+#include "core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

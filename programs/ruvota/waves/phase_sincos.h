@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 
 namespace vork {
 

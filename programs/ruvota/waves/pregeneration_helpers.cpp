@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
-#include "frame/core/wave_number.h"
+#include "core/geometry.h"
+#include "core/trace.h"
+#include "core/wave_number.h"
 #include "frame/spectrum_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

@@ -1,11 +1,11 @@
 // Small routines of the wave pregeneration: the coverage warning of a body's transfer functions,
-// the peak period of a component set (the phase shift of a table to another point is in frame/core),
+// the peak period of a component set (the phase shift of a table to another point is in core),
 // the conversion between mean-drift and QTF tables, and two helpers for spectrum columns.
 #pragma once
 
 #include <cstdint>
 
-#include "frame/core/wave_phase_shift.h"
+#include "core/wave_phase_shift.h"
 #include "platform/fio/text.h"
 
 namespace vork {

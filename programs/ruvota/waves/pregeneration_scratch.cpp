@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/allocation.h"
-#include "frame/core/checks.h"
+#include "core/checks.h"
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"

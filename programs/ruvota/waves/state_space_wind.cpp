@@ -6,8 +6,8 @@
 
 #include "forces/dp_administration.h"
 #include "forces/upward_calls.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"

@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "frame/core/interpolation.h"
+#include "core/interpolation.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/waves/phase_sincos.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "environment/wave_drift.h"
-#include "frame/core/fft.h"
-#include "frame/core/geometry.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/fft.h"
+#include "core/geometry.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "programs/ruvota/waves/pregeneration_helpers.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "programs/ruvota/waves/component_codes.h"
 
 namespace vork {

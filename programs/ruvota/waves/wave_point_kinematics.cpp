@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "environment/wave_drift.h"
-#include "frame/core/checks.h"
-#include "frame/core/fft.h"
-#include "frame/core/geometry.h"
-#include "frame/core/interpolation.h"
-#include "frame/core/trace.h"
+#include "core/checks.h"
+#include "core/fft.h"
+#include "core/geometry.h"
+#include "core/interpolation.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "programs/ruvota/waves/pregeneration_helpers.h"

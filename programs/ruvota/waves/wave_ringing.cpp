@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "programs/ruvota/waves/pregeneration_helpers.h"

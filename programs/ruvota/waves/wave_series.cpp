@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/core/fft.h"
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
-#include "frame/core/wave_number.h"
+#include "core/fft.h"
+#include "core/geometry.h"
+#include "core/trace.h"
+#include "core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "programs/ruvota/waves/time_domain_waves.h"

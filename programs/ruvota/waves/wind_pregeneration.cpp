@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/core/array_utils.h"
-#include "frame/core/fft.h"
-#include "frame/core/geometry.h"
-#include "frame/core/random.h"
-#include "frame/core/trace.h"
+#include "core/array_utils.h"
+#include "core/fft.h"
+#include "core/geometry.h"
+#include "core/random.h"
+#include "core/trace.h"
 #include "frame/spectrum_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
+#include "core/geometry.h"
+#include "core/install.h"
 #include "frame/test/manual_pages.h"
 #include "frame/test/run_program.h"
 #include "platform/process/process.h"

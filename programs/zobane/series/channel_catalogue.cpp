@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/core/geometry.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/geometry.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "frame/coupling_equipment_channels.h"
 #include "frame/coupling_kinds.h"
 #include "frame/dp_controller_types.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/core/fft.h"
-#include "frame/core/trace.h"
-#include "frame/core/unit_labels.h"
+#include "core/fft.h"
+#include "core/trace.h"
+#include "core/unit_labels.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
-#include "frame/core/trace.h"
+#include "core/install.h"
+#include "core/packing.h"
+#include "core/trace.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/put.h"
 #include "platform/fio/format.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
 #include "platform/fio/system_reason.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "frame/allocation.h"
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/trace.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/trace.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

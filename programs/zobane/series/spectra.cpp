@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/core/fft.h"
-#include "frame/core/geometry.h"
+#include "core/fft.h"
+#include "core/geometry.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/core/integration.h"
+#include "core/integration.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/zobane/series/spectra.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "frame/core/trace.h"
+#include "core/trace.h"
 #include "frame/namespaces.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"

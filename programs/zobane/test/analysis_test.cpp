@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/geometry.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/test/example_runs.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/channel_dialogues.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

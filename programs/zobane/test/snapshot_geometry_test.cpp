@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "frame/core/geometry.h"
+#include "core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/snapshot_geometry.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/test/example_runs.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/install.h"
-#include "frame/core/packing.h"
+#include "core/install.h"
+#include "core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"

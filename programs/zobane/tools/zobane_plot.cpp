@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/parse.h"
 #include "programs/zobane/series/plot_file.h"
 #include "programs/zobane/stored_plot.h"
-#include "frame/core/packing.h"
+#include "core/packing.h"
 
 namespace {
 

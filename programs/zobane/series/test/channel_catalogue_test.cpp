@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/unit_labels.h"
+#include "core/unit_labels.h"
 #include "frame/coupling_equipment_channels.h"
 #include "frame/dynamic_line_channels.h"
 #include "frame/test/manual_pages.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/series/quentalor_file.h"

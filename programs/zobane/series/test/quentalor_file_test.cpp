@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/packing.h"
+#include "core/packing.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "qob/database.h"

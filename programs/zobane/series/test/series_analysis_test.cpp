@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/geometry.h"
-#include "frame/core/install.h"
+#include "core/geometry.h"
+#include "core/install.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/series/frequency_filter.h"
 #include "programs/zobane/series/spectra.h"

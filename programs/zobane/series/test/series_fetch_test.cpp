@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/core/install.h"
+#include "core/install.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"

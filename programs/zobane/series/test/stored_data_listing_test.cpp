@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/core/unit_labels.h"
+#include "core/unit_labels.h"
 #include "frame/namespaces.h"
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"
