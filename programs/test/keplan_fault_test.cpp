@@ -349,6 +349,12 @@ TEST(KeplanFaults, ARetardationTableLeavesTheEquilibriumSearchAlone) {
     if (std::filesystem::exists(dir / "ini-TEST-A1.qob")) r.ini = read_file(dir / "ini-TEST-A1.qob");
     return r;
   };
+  // The static result file's date and time of writing (a run a minute later writes another),
+  // masked.
+  const auto without_stamps = [](std::string text) {
+    static const std::regex stamp(R"([0-9]{2}-[A-Z]{3}-[0-9]{4}|[0-9]{2}:[0-9]{2}(:[0-9]{2})?)");
+    return std::regex_replace(text, stamp, "#");
+  };
   // The four bytes of a single-precision value as the files hold it.
   const auto bytes_of = [](float v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
   const Result own = run(barge);
@@ -365,12 +371,11 @@ TEST(KeplanFaults, ARetardationTableLeavesTheEquilibriumSearchAlone) {
     EXPECT_EQ(r.status, 0) << r.print;
     EXPECT_EQ(r.print.find("has left its line characteristic table"), std::string::npos) << r.print;
     EXPECT_EQ(r.print.find("NO EQUILIBRIUM"), std::string::npos) << r.print;
-    EXPECT_TRUE(r.psc == own.psc) << "the static result files differ";
-    std::string ini = r.ini;
-    const std::size_t at = ini.find(bytes_of(value));
-    ASSERT_NE(at, std::string::npos);
-    ini.replace(at, 4, bytes_of(94.891f));
-    EXPECT_TRUE(ini == own.ini) << "the initial condition files differ beyond the value";
+    EXPECT_TRUE(without_stamps(r.psc) == without_stamps(own.psc))
+        << "the static result files differ";
+    // The initial condition file carries the table as given (its other words hold the time of
+    // writing, so the files of two runs are not compared word for word).
+    EXPECT_NE(r.ini.find(bytes_of(value)), std::string::npos);
   }
 }
 
