@@ -349,31 +349,31 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
     // The line-dynamics state starts from the static table at the first step and advances at
     // the committing evaluation of every later one.
     const StateCommit commit = commit_at(iter);
-    float* s = dynamics;
-    if (istep == 1 || s[kLdInitialised - 1] == 0.0f) {
+    const LineDynamicsState<float> s(dynamics);
+    if (istep == 1 || s[kLdInitialised] == 0.0f) {
       commit.advance([&] {
-        for (int32_t i = 0; i < kLineDynamicsWords; ++i) s[i] = 0.0f;
-        s[kLdInitialised - 1] = 1.0f;
-        s[kLdDamping - 1] = c;
-        s[kLdStiffness - 1] = k;
-        s[kLdHorizontal0 - 1] = xh;
-        s[kLdVertical0 - 1] = zv;
-        s[kLdStaticTension0 - 1] = t;
+        s.clear();
+        s[kLdInitialised] = 1.0f;
+        s[kLdDamping] = c;
+        s[kLdStiffness] = k;
+        s[kLdHorizontal0] = xh;
+        s[kLdVertical0] = zv;
+        s[kLdStaticTension0] = t;
       });
     } else {
       commit.advance([&] {
         const float w = table[4 * ab];
-        const float d = std::cos(theta) * (xh - s[kLdHorizontal0 - 1]) +
-                        std::sin(theta) * (zv - s[kLdVertical0 - 1]);
-        LINE_DYNAMICS_UPDATE(dt, w, s[kLdDamperDisplacement - 1], s[kLdDisplacement - 1],
-                             s[kLdDamping - 1], s[kLdStiffness - 1], s[kLdTension - 1], d, c, k);
+        const float d = std::cos(theta) * (xh - s[kLdHorizontal0]) +
+                        std::sin(theta) * (zv - s[kLdVertical0]);
+        LINE_DYNAMICS_UPDATE(dt, w, s[kLdDamperDisplacement], s[kLdDisplacement],
+                             s[kLdDamping], s[kLdStiffness], s[kLdTension], d, c, k);
       });
       // The table's tension where the fairlead is, and the damper's lag behind its equilibrium
       // W D / k as the dynamic part: W (W D / k - x), the increment W (D - x) less its
       // quasi-static share W D (k - W) / k. A motion slow enough to leave the damper in
       // equilibrium gives the table's tension, and a slack line holds none: it does not push.
-      const float w = table[4 * ab], kl = s[kLdStiffness - 1];
-      const float lag = kl > 0.0f ? w * s[kLdDisplacement - 1] / kl - s[kLdDamperDisplacement - 1] : 0.0f;
+      const float w = table[4 * ab], kl = s[kLdStiffness];
+      const float lag = kl > 0.0f ? w * s[kLdDisplacement] / kl - s[kLdDamperDisplacement] : 0.0f;
       t = std::max(t + w * lag, 0.0f);
     }
   }

@@ -11,7 +11,7 @@
 // tension, a fast one the table's and the axial spring's W D less that share.
 //
 // Records: the catenary line record (frame/system_records.h, CatenaryLineRecord); the caller
-// keeps ten line-dynamics words per element (LineDynamicsWord).
+// keeps ten line-dynamics words per element (LineDynamicsState).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,29 @@ enum LineDynamicsWord : int32_t {
   kLdStaticTension0 = 10,     // T0 at initialisation [F]
 };
 inline constexpr int32_t kLineDynamicsWords = 10;
+
+// One element's line-dynamics state, its words by name; F is float or const float.
+template <class F>
+class LineDynamicsState {
+ public:
+  explicit LineDynamicsState(F* words) : s_(words) {}
+  F& operator[](LineDynamicsWord k) const { return s_[k - 1]; }
+  F* words() const { return s_; }
+  // Every word zero, as before the state's first step.
+  void clear() const {
+    for (int32_t i = 0; i < kLineDynamicsWords; ++i) s_[i] = 0.0f;
+  }
+
+ private:
+  F* s_;
+};
+
+// The words of element iel's state (from 1) among the states of a body's elements, which lie
+// one after another from `first`.
+template <class F>
+F* line_dynamics_words(F* first, int32_t iel) {
+  return first + static_cast<int64_t>(iel - 1) * kLineDynamicsWords;
+}
 
 // FOCAT reads its table only between the first and the last horizontal distance, both
 // included; a distance outside (or not a number) is refused.

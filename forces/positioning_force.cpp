@@ -163,7 +163,7 @@ struct PositioningRun {
         ++lines;
         FOCAT(static_cast<float>(c.time), i, ki, kr, c.segments, c.state, c.gamma, res + 1,
               res[0], static_cast<float>(c.dt_sub),
-              c.line_dynamics + static_cast<int64_t>(i - 1) * kLineDynamicsWords,
+              line_dynamics_words(c.line_dynamics, i),
               type == kCatenaryLineDynamics ? kLineDynamicsMode : kStaticTableMode, c.istep, c.iter,
               c.module, c.ib, group, c.ncatenary, lines, c.hla_selected, c.hla_all, c.lpu, st);
         if (lines == c.ncatenary) ++group;

@@ -201,13 +201,14 @@ TEST(Focat, LineDynamicsAddsTheDamperTensionToTheFirstStaticTension) {
   Body b;
   l.anchor_at(b.state, b.g, 300, 0.0, 100);
   float dyn[kLineDynamicsWords] = {};
+  const LineDynamicsState<float> state(dyn);
   double f[6], t = 0;
   int32_t ierr = 0;
   call(l, b, f, t, ierr, 0, kLineDynamicsMode, dyn, 1, 0);
   const float t0 = tension_of(300, 100);
   EXPECT_NEAR(t, t0, 0.05);
-  EXPECT_NEAR(dyn[kLdStaticTension0 - 1], t0, 0.05);
-  EXPECT_EQ(dyn[kLdHorizontal0 - 1], 300.0f);
+  EXPECT_NEAR(state[kLdStaticTension0], t0, 0.05);
+  EXPECT_EQ(state[kLdHorizontal0], 300.0f);
   // The body moves 2 away from the anchor: D = cos(theta) (XH - XH0). The tension is the
   // table's where the fairlead is and the damper's lag behind its equilibrium W D / k, times W.
   b.state[kStateX] -= 2;
@@ -217,7 +218,7 @@ TEST(Focat, LineDynamicsAddsTheDamperTensionToTheFirstStaticTension) {
   const double x = line_damper_advance(0.1, 2000, 0, 0, 50, 2400, d, 50, 2400);
   EXPECT_NEAR(t, tension_of(302, 100) + 2000 * (2000 * d / 2400 - x), 0.1);
   EXPECT_GT(t, tension_of(302, 100) + 100);  // stiffer than the static table at once
-  EXPECT_NEAR(dyn[kLdTension - 1], 2000 * (d - x), 0.01);
+  EXPECT_NEAR(state[kLdTension], 2000 * (d - x), 0.01);
   // A later iteration of the step keeps the stored state.
   const double first = t;
   b.state[kStateX] -= 1;

@@ -94,6 +94,13 @@ const std::vector<OneRoutine>& routines() {
         "cosim/zedp_exchange.cpp", "dynamics/mooring_optimisation.cpp",
         "programs/pelgir/group_writers.cpp"},
        {}},
+      {"forces", "a catenary line's line-dynamics state by its words' names", "LineDynamicsState",
+       "catenary_element.h",
+       // A word of the state taken by its offset from the state's first word.
+       R"(\bkLd(DamperDisplacement|Displacement|Damping|Stiffness|Tension|Horizontal0|Vertical0|)"
+       R"(Initialised|StaticTension0)\s*-\s*1\b)",
+       {"forces", "lines", "programs/ruvota"},
+       {}},
       {"frame", "a coupling point's real words", "CouplingPointRecord::reals_in",
        "system_records.h",
        // The point's first real word read by hand.
@@ -266,6 +273,12 @@ TEST(OneRoutine, ThePatternsSeeAPlantedCopyAndNotAComment) {
        "if (krec[kElementType - 1] == kFender) return;", true},
       {"a positioning element's words by name, whatever its type",
        "const int32_t type = e[kElementType]; float* d = e.from(kElementCurve);", false},
+      {"a catenary line's line-dynamics state by its words' names",
+       "if (s[kLdInitialised - 1] == 0.0f) s[kLdHorizontal0 - 1] = xh;", true},
+      {"a catenary line's line-dynamics state by its words' names",
+       "const float lag = w * dyn[kLdDisplacement - 1] / k;", true},
+      {"a catenary line's line-dynamics state by its words' names",
+       "const LineDynamicsState<float> s(dyn); if (s[kLdInitialised] == 0.0f) s.clear();", false},
       {"a coupling point's real words", "float* p = rcp + (point[kPointDataStart] - 1);", true},
       {"a coupling point's real words", "float* p = point.reals_in(rcp);", false},
       {"a body's small body as its model reads it", "f(a.table(kRsml, body[kSmallBodyStart]));",
