@@ -266,9 +266,35 @@ struct SystemSolve {
   }
 };
 
-void system_failure(int32_t sys, int32_t lpu, int32_t& ierr) {
+// True when no cable element of the model has weight in water: every section's weight in air
+// at most its buoyancy.
+bool buoyant_over_whole_length(const CableFeModel& m) {
+  if (m.nel <= 0) return false;
+  for (int32_t e = 0; e < m.nel; ++e) {
+    const float* cs = m.crs + static_cast<int64_t>(m.icrsmt[e] - 1) * m.ld;
+    if (cs[0] - cs[1] > 0.0f) return false;
+  }
+  return true;
+}
+
+// The static solution of a system failed. A system buoyant over its whole length is named with
+// the reason: it floats up from both its ends and has no hanging shape to start from.
+void system_failure(int32_t sys, const CableFeModel& m, int32_t lpu, int32_t& ierr) {
   fio::put(lpu, "");
   fio::put(lpu, fio::Rec().X(7).A("FEM routine failed to converge for line ").A("system number").I(sys, 4));
+  if (buoyant_over_whole_length(m)) {
+    char id[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    int32_t st = 0;
+    NS_GET_ID(sys, FStr(id, 8), gl::kLineSystemIdentifiers, st);
+    fio::put(lpu, fio::Rec().A(" *** ERROR ***  GENE LINE DATA, LINE SYSTEM ")
+                      .A(FCStr(id, 8).trimmed())
+                      .A(": BUOYANT OVER ITS WHOLE LENGTH"));
+    for (const char* text : {"(NO CROSS SECTION OF ITS LINES HAS WEIGHT IN WATER: WATFAC AT MOST 0)",
+                             "SUCH A LINE FLOATS UP FROM BOTH ITS ENDS AND HAS NO HANGING SHAPE",
+                             "THE STATIC SOLUTION STARTS FROM: GIVE IT HEAVIER SECTIONS AT ITS ENDS",
+                             "(A BUOYANT SECTION BETWEEN LENGTHS OF CHAIN, A LAZY WAVE, IS CARRIED)"})
+      fio::put(lpu, fio::Rec().X(16).A(text));
+  }
   ierr = -1;
   TRACE_ERROR_RETURN("DP_CABLE_SOLVER", 4003, lpu, ierr);
 }
@@ -403,7 +429,7 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
     save();
     while (!attempt()) {
       if (s.mode == 0) {
-        if (lump >= 1.0f) return system_failure(sys, lpu, ierr);
+        if (lump >= 1.0f) return system_failure(sys, m, lpu, ierr);
         lump = 1.0f;
         restore();
       } else {
@@ -427,7 +453,7 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
       float step = (lump - final_lump) * 0.5f;
       lump = std::max(lump - step, final_lump);
       save();
-      if (c.maxlump <= 0) return system_failure(sys, lpu, ierr);
+      if (c.maxlump <= 0) return system_failure(sys, m, lpu, ierr);
       bool done = false;
       for (int32_t round = 1; round <= c.maxlump && !done; ++round) {
         if (attempt()) {
@@ -443,7 +469,7 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
           lump += step;
         }
       }
-      if (!done) return system_failure(sys, lpu, ierr);
+      if (!done) return system_failure(sys, m, lpu, ierr);
     }
     if (s.mode == 0 && rec[kLsLrelv - 1] == 1) std::copy(m.x, m.x + 3 * nnode, sc.C(4));
     // Node coordinates and element tensions to the federation.

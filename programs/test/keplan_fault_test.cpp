@@ -422,5 +422,37 @@ TEST(KeplanFaults, ABuoyantSectionOfAGeneralLineIsCarried) {
   }
 }
 
+// The same line buoyant over its whole length floats up from both its ends: the static solution
+// has no hanging shape to start from, and the run ends naming the line system, its group and
+// the reason, beside the solver's own failure.
+TEST(KeplanFaults, AGeneralLineBuoyantOverItsWholeLengthIsRefusedWithItsReason) {
+  const std::string glbarge = read_file(example_file("sys-GLBARGE.dat"));
+  const std::string section = "CHAIN76 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+  ASSERT_NE(glbarge.find(section), std::string::npos);
+  for (const char* watfac : {"-0.87", "-1"}) {
+    SCOPED_TRACE(watfac);
+    std::string system = glbarge;
+    system.replace(system.find(section), section.size(),
+                   std::string("CHAIN76 0.076 2.1E8 0.52 1.13 ") + watfac + " 2.4 1.15\n");
+    TempDir dir;
+    StaticBatch{.system = system,
+                .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n",
+                .sysid = "GLBARGE",
+                .command_file = "static.cmd"}
+        .write();
+    const ProgramResult r = run_program(VORK_KEPLAN, {}, "");
+    const std::string said = r.output + read_file(dir / "prs-GLBARGE.lis");
+    EXPECT_NE(r.status, 0) << said;
+    EXPECT_NE(said.find("FEM routine failed to converge for line system number   1"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("*** ERROR ***  GENE LINE DATA, LINE SYSTEM PORT: BUOYANT OVER ITS WHOLE "
+                        "LENGTH"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("A LAZY WAVE, IS CARRIED"), std::string::npos) << said;
+  }
+}
+
 }  // namespace
 }  // namespace vork
