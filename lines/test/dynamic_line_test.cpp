@@ -933,6 +933,38 @@ TEST(DynamicLine, TheSeabedCarriesAClumpWeightAndABuoysForceEndsAtTheSurface) {
   }
 }
 
+// The closed-form particle motion (u, 0, w and their rates) of the wave of amplitude amp,
+// frequency w and wave number k over the depth, at every node of the line where it stands.
+void airy_at_nodes(const DynamicLine& l, double amp, double w, double k, double depth, double t,
+                   std::vector<double>& out) {
+  const size_t nn = static_cast<size_t>(l.nodes());
+  out.assign(6 * nn, 0.0);
+  for (size_t i = 0; i < nn; ++i) {
+    const double* r = l.position(static_cast<int32_t>(i));
+    const double ph = w * t - k * r[0];
+    const double ch = std::cosh(k * (r[2] + depth)) / std::sinh(k * depth);
+    const double sh = std::sinh(k * (r[2] + depth)) / std::sinh(k * depth);
+    out[6 * i] = amp * w * ch * std::cos(ph);
+    out[6 * i + 2] = amp * w * sh * std::sin(ph);
+    out[6 * i + 3] = -amp * w * w * ch * std::sin(ph);
+    out[6 * i + 5] = amp * w * w * sh * std::cos(ph);
+  }
+}
+
+// The line stepped in that wave from t to `end`, its top held, then its forces evaluated.
+template <class Waves>
+void advance_in_wave(DynamicLine& l, const Waves& airy, double dt, const double* top,
+                     const double* zero, double& t, double end, std::vector<double>& w0,
+                     std::vector<double>& w1) {
+  while (t < end - 1e-9) {
+    airy(t, w0);
+    airy(t + dt, w1);
+    l.set_step_waves(w0.data(), w1.data());
+    l.step(dt, top, zero);
+    t += dt;
+  }
+  l.evaluate_forces();
+}
 
 TEST(DynamicLine, InARegularWaveEachNodeTakesTheMorisonForceOfTheParticleMotionAtItsDepth) {
   // A vertical taut line without weight from an anchor 50 m down (the depth) to a fairlead held
@@ -957,34 +989,14 @@ TEST(DynamicLine, InARegularWaveEachNodeTakesTheMorisonForceOfTheParticleMotionA
   std::string message;
   ASSERT_TRUE(l.build({s}, {}, DynamicLineEnvironment{}, bottom, top, {}, message)) << message;
   ASSERT_TRUE(l.settle());
-  const size_t nn = static_cast<size_t>(l.nodes());
   // u, v, w and their rates at every node where it stands, at time t.
   auto airy = [&](double t, std::vector<double>& out) {
-    out.assign(6 * nn, 0.0);
-    for (size_t i = 0; i < nn; ++i) {
-      const double* r = l.position(static_cast<int32_t>(i));
-      const double ph = w * t - k * r[0];
-      const double ch = std::cosh(k * (r[2] + depth)) / std::sinh(k * depth);
-      const double sh = std::sinh(k * (r[2] + depth)) / std::sinh(k * depth);
-      out[6 * i] = amp * w * ch * std::cos(ph);
-      out[6 * i + 2] = amp * w * sh * std::sin(ph);
-      out[6 * i + 3] = -amp * w * w * ch * std::sin(ph);
-      out[6 * i + 5] = amp * w * w * sh * std::cos(ph);
-    }
+    airy_at_nodes(l, amp, w, k, depth, t, out);
   };
   std::vector<double> w0, w1;
   const double dt = 0.1;
   double t = 0.0;
-  auto run_to = [&](double end) {
-    while (t < end - 1e-9) {
-      airy(t, w0);
-      airy(t + dt, w1);
-      l.set_step_waves(w0.data(), w1.data());
-      l.step(dt, top, zero);
-      t += dt;
-    }
-    l.evaluate_forces();
-  };
+  auto run_to = [&](double end) { advance_in_wave(l, airy, dt, top, zero, t, end, w0, w1); };
   const double l0 = s.length / s.elements, area = 0.25 * kPi * s.diameter * s.diameter;
   // The wave load on interior node i: its force less its two elements' pull.
   auto wave_load = [&](int32_t i) {
@@ -1050,33 +1062,13 @@ TEST(DynamicLine, OnAnInclinedLineTheWavesInertiaIsMorisonsAlongAndAcrossTheLine
   std::string message;
   ASSERT_TRUE(l.build({s}, {}, DynamicLineEnvironment{}, bottom, top, {}, message)) << message;
   ASSERT_TRUE(l.settle());
-  const size_t nn = static_cast<size_t>(l.nodes());
   auto airy = [&](double t, std::vector<double>& out) {
-    out.assign(6 * nn, 0.0);
-    for (size_t i = 0; i < nn; ++i) {
-      const double* r = l.position(static_cast<int32_t>(i));
-      const double ph = w * t - k * r[0];
-      const double ch = std::cosh(k * (r[2] + depth)) / std::sinh(k * depth);
-      const double sh = std::sinh(k * (r[2] + depth)) / std::sinh(k * depth);
-      out[6 * i] = amp * w * ch * std::cos(ph);
-      out[6 * i + 2] = amp * w * sh * std::sin(ph);
-      out[6 * i + 3] = -amp * w * w * ch * std::sin(ph);
-      out[6 * i + 5] = amp * w * w * sh * std::cos(ph);
-    }
+    airy_at_nodes(l, amp, w, k, depth, t, out);
   };
   std::vector<double> w0, w1;
   const double dt = 0.1;
   double t = 0.0;
-  auto run_to = [&](double end) {
-    while (t < end - 1e-9) {
-      airy(t, w0);
-      airy(t + dt, w1);
-      l.set_step_waves(w0.data(), w1.data());
-      l.step(dt, top, zero);
-      t += dt;
-    }
-    l.evaluate_forces();
-  };
+  auto run_to = [&](double end) { advance_in_wave(l, airy, dt, top, zero, t, end, w0, w1); };
   const double l0 = s.length / s.elements, area = 0.25 * kPi * s.diameter * s.diameter;
   const double mass = rho * area * l0;  // the water a node's length displaces
   double largest_along = 0.0;  // the largest share of the acceleration along the line
