@@ -613,6 +613,7 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     for (int32_t j = 0; j < 3; ++j) {
       d.fairlead[j] = fair[j];
       if (velloc) line.velocity(line.elements())[j] = vel[j];
+      d.velocity[j] = line.velocity(line.elements())[j];
     }
     d.static_tension = line.fairlead_tension();
   } else if (commit && time > d.time) {
@@ -629,14 +630,25 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
       return false;
     }
     line.step(dt, fair, vel);
+    // The line ahead over the step the body now takes (as long as this one): its fairlead from
+    // the body's place and velocity on, at the body's acceleration over the last step.
+    double ahead_end[3], ahead_velocity[3];
+    for (int32_t j = 0; j < 3; ++j) {
+      const double a = (vel[j] - d.velocity[j]) / dt;
+      ahead_end[j] = fair[j] + dt * (vel[j] + 0.5 * dt * a);
+      ahead_velocity[j] = vel[j] + dt * a;
+      d.velocity[j] = vel[j];
+    }
+    d.ahead = line;
+    take_dynamic_line_step_waves(d, d.ahead, time, time + dt, true);
+    d.ahead.step(dt, ahead_end, ahead_velocity, d.ahead_force, d.ahead_place);
+    d.ahead_given = true;
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
     advanced = true;
   }
-  // The line's force where its fairlead node is (the fairlead at the line's last advance),
-  // held over the step: stretching the top element to where a later stage of the integrator
-  // puts the fairlead would hold the body with that element's own axial stiffness (EA over an
-  // element's length, far above the line's), a spurious damping of the body's slow motion.
+  // The line's tension as it stands (at its last advance), its force where its fairlead node
+  // is, with the quasi-static stiffness's for the fairlead's motion since: what the run stores.
   double fg[3];
   line.fairlead_force(d.fairlead, fg);
   const double mv[3] = {fair[0] - d.fairlead[0], fair[1] - d.fairlead[1], fair[2] - d.fairlead[2]};
@@ -644,9 +656,25 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     fg[i] += d.stiffness[3 * i] * mv[0] + d.stiffness[3 * i + 1] * mv[1] +
              d.stiffness[3 * i + 2] * mv[2];
   tension = std::sqrt(fg[0] * fg[0] + fg[1] * fg[1] + fg[2] * fg[2]);
+  // The force on the body over its step: the line's mean force over that step ahead, where the
+  // line's force as it stands, held over the step, would hand the body the line's own ringing a
+  // step late, and the body's answer to it would drive the line at the next steps: a loop that
+  // feeds the lightly damped axial modes of a stiff line. The quasi-static stiffness carries it
+  // from the fairlead's mean place ahead to where a stage of the integrator puts the fairlead;
+  // stretching the top element there instead would hold the body with that element's own axial
+  // stiffness (EA over an element's length, far above the line's), a spurious damping of its
+  // slow motion. Before the line's first advance, the force as it stands.
+  if (d.ahead_given) {
+    const double ma[3] = {fair[0] - d.ahead_place[0], fair[1] - d.ahead_place[1],
+                          fair[2] - d.ahead_place[2]};
+    for (int32_t i = 0; i < 3; ++i)
+      fg[i] = d.ahead_force[i] + d.stiffness[3 * i] * ma[0] + d.stiffness[3 * i + 1] * ma[1] +
+              d.stiffness[3 * i + 2] * ma[2];
+  }
   anchor = line.anchor_tension();
   grounded = line.grounded_length();
-  if (!std::isfinite(tension) || !std::isfinite(anchor)) {
+  if (!std::isfinite(tension) || !std::isfinite(anchor) ||
+      !std::isfinite(fg[0] + fg[1] + fg[2])) {
     // A line whose state has run away (a drag or a seabed too stiff for its sub-step, a
     // fairlead thrown far in a step) ends the run rather than hand its body a wrong force.
     fio::Rec r;
@@ -750,7 +778,8 @@ const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time) {
   return nullptr;
 }
 
-void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, double t0, double t1) {
+void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, double t0, double t1,
+                                  bool hold) {
   // A sea by FFT alone: the step's two ends from the line's pregenerated kinematics.
   if (d.wave_grid.built())
     for (const double t : {t0, t1})
@@ -759,6 +788,7 @@ void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, doub
   // The waves of the step's two ends, where the run's wave method computed both.
   const double* w0 = dynamic_line_waves_at(d, t0);
   const double* w1 = dynamic_line_waves_at(d, t1);
+  if (hold && w1 == nullptr) w1 = w0;
   line.set_step_waves(w0 && w1 ? w0 : nullptr, w0 && w1 ? w1 : nullptr);
 }
 

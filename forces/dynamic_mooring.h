@@ -164,6 +164,14 @@ struct DynamicMooringLine {
   double time = 0.0;          // [T] the line's state is at
   double fairlead[3] = {};    // [L] global, where the line's fairlead node was put last
   double static_tension = 0;  // fairlead tension of the start [F]
+  // The force the body takes over the step it is in: the mean force of `ahead` (the line's copy
+  // advanced from the step's start over a step as long as the last one, its fairlead on the
+  // path of the body's place, velocity and last acceleration) on its fairlead [F] and the mean
+  // place of that fairlead [L], global axes; ahead_given once the line has been advanced.
+  DynamicLine ahead;
+  double ahead_force[3] = {}, ahead_place[3] = {};
+  bool ahead_given = false;
+  double velocity[3] = {};    // [L/T] global, the fairlead's velocity at the last advance
   // The line's quasi-static stiffness at its fairlead at the start [F/L], global axes, row-major:
   // the change of its static fairlead force per unit fairlead motion.
   double stiffness[9] = {};
@@ -233,7 +241,10 @@ const double* dynamic_line_waves_at(const DynamicMooringLine& d, double time);
 // Gives `line` the waves of its step from t0 to t1 [T] kept in d's slots (filled from d's grid
 // first for a sea by FFT alone), still water where either end has none. `line` is d's own line
 // or, for a general line, the lumped line whose waves d keeps. Nothing is allocated.
-void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, double t0, double t1);
+// `hold` gives a step whose end has no waves kept those of its start over it (the line ahead of
+// the run, whose next step's waves are not yet computed).
+void take_dynamic_line_step_waves(DynamicMooringLine& d, DynamicLine& line, double t0, double t1,
+                                  bool hold = false);
 
 // The run's dynamic lines and, per body, each positioning element's line (-1 none).
 struct DynamicMooring {

@@ -723,7 +723,8 @@ void DynamicLine::substep(double h) {
       r_[3 * static_cast<size_t>(n_) + j] += h * v_[3 * static_cast<size_t>(n_) + j];
 }
 
-void DynamicLine::step(double dt, const double* fairlead, const double* velocity) {
+void DynamicLine::step(double dt, const double* fairlead, const double* velocity,
+                       double* mean_force, double* mean_place) {
   if (!(dt > 0.0)) return;
   const int32_t m = std::max(1, static_cast<int32_t>(std::ceil(dt / substep_ - 1.0e-9)));
   const double h = dt / m;
@@ -741,11 +742,23 @@ void DynamicLine::step(double dt, const double* fairlead, const double* velocity
   // The Hermite path p(s) = h00 p0 + h10 dt v0 + h01 p1 + h11 dt v1 over s = t / dt in [0, 1]:
   // its place and velocity at each sub-step's start, the line's forces evaluated there.
   const double p0[3] = {top[0], top[1], top[2]}, v0[3] = {vtop[0], vtop[1], vtop[2]};
+  const bool means = mean_force && mean_place;
+  if (means)
+    for (int32_t j = 0; j < 3; ++j) mean_force[j] = mean_place[j] = 0.0;
   for (int32_t s = 0; s < m; ++s) {
     if (s > 0) hermite_path(p0, v0, fairlead, velocity, static_cast<double>(s) / m, dt, top, vtop);
     if (waves_) waves_at(static_cast<double>(s) / m, dt);
     evaluate_forces();
     accelerate(h);
+    if (means) {
+      // The force held over the sub-step, the place at its middle (the path's mean to h^2).
+      double next[3], vnext[3];
+      hermite_path(p0, v0, fairlead, velocity, static_cast<double>(s + 1) / m, dt, next, vnext);
+      for (int32_t j = 0; j < 3; ++j) {
+        mean_force[j] += f_[3 * static_cast<size_t>(n_) + j] / m;
+        mean_place[j] += 0.5 * (top[j] + next[j]) / m;
+      }
+    }
   }
   if (waves_) std::copy(w1_.begin(), w1_.end(), wn_.begin());
   for (int32_t j = 0; j < 3; ++j) {

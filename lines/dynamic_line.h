@@ -162,8 +162,11 @@ class DynamicLine {
   // its node has to `fairlead` [L] with the velocity `velocity` [L/T] at the end, along the
   // cubic Hermite path of those two places and velocities (smooth in position and velocity
   // across steps: the body's own motion to third order within the step); a line whose fairlead
-  // is not prescribed ignores both. Sub-steps of at most stable_substep().
-  void step(double dt, const double* fairlead, const double* velocity);
+  // is not prescribed ignores both. Sub-steps of at most stable_substep(). With mean_force and
+  // mean_place given (a line whose fairlead is prescribed), the mean over the sub-steps of the
+  // line's force on its fairlead [F] and of the fairlead's place [L] go into them (3 each).
+  void step(double dt, const double* fairlead, const double* velocity,
+            double* mean_force = nullptr, double* mean_place = nullptr);
   // Divides the sub-step by `factor` (>= 1): a finer run of the same line, to see that its
   // answer does not hang on the sub-step.
   void refine_substep(double factor) {

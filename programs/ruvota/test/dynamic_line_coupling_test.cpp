@@ -67,10 +67,12 @@ std::string vessel_on_pipe(const std::string& environment) {
 constexpr const char* kEquilibrium =
     "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n";
 
-// The initial condition file of `system` at its equilibrium.
-std::string initial_condition(const std::string& system) {
+// The initial condition file of `system` at its equilibrium, moved by `commands` after it.
+std::string initial_condition(const std::string& system, const std::string& commands = "") {
   TempDir dir;
-  const StaticBatch b{.system = system, .commands = kEquilibrium, .sysid = "PIPE"};
+  std::string batch = kEquilibrium;
+  swap_in(batch, "WRITE_INI\n", commands + "WRITE_INI\n");
+  const StaticBatch b{.system = system, .commands = batch, .sysid = "PIPE"};
   const ProgramResult k = b.run(VORK_KEPLAN);
   EXPECT_EQ(k.status, 0) << k.output << read_file(dir / "prs-PIPE.lis");
   return read_file(dir / "ini-PIPE-A1.qob");
@@ -82,8 +84,8 @@ struct PipeRun {
   std::string print, terminal;
 };
 
-// The pipe over `seconds` [s] of steps of dt [s], Runge-Kutta, no waves, no wind, `extra`
-// run-parameter lines added.
+// The pipe over `seconds` [s] of steps of dt [s], no waves, no wind, `extra` run-parameter
+// lines added (the integrator by default Runge-Kutta).
 PipeRun run_pipe(const std::string& ini, double dt, double seconds, const std::string& extra) {
   TempDir dir;
   write_file("ini-PIPE-A1.qob", ini);
@@ -108,32 +110,65 @@ double largest_departure(const std::vector<float>& x) {
   return d;
 }
 
-TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyThatRingsIsSaidAndRestsAtThree) {
+// The root mean square of x's second difference from step to step over [from, to): its swing
+// at periods of a few steps, where a line's ringing through its exchange with its body shows,
+// and a body's slow motion back to its set point hardly does.
+double swing(const std::vector<float>& x, size_t from, size_t to) {
+  double q = 0.0;
+  for (size_t i = std::max<size_t>(from, 1); i + 1 < to; ++i) {
+    const double d2 = static_cast<double>(x[i + 1]) - 2.0 * x[i] + x[i - 1];
+    q += d2 * d2;
+  }
+  return std::sqrt(q / static_cast<double>(to - from));
+}
+
+TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStaysAtRestInCalmWaterAtEveryStep) {
   const std::string ini = initial_condition(vessel_on_pipe(kCalm));
   ASSERT_FALSE(ini.empty());
-  const std::string warning = " *** WARNING, DYNAMIC MOORING LINE   1 OF BODY   1 RINGS BY ITS "
-                              "EXCHANGE WITH ITS BODY BY TIME";
-  for (double dt : {0.5, 0.1}) {
-    SCOPED_TRACE(dt);
-    const PipeRun r = run_pipe(ini, dt, 150.0, "");
+  struct Case {
+    double dt;
+    const char* integrator;
+  };
+  for (const Case c : {Case{0.5, "2"}, Case{0.25, "2"}, Case{0.1, "2"}, Case{0.25, "1"},
+                       Case{0.25, "3"}}) {
+    SCOPED_TRACE(std::to_string(c.dt) + " s, integrator " + c.integrator);
+    const PipeRun r =
+        run_pipe(ini, c.dt, 200.0, std::string("integration_method = ") + c.integrator + "\n");
     ASSERT_FALSE(r.tension.empty());
-    std::printf("default axial damping, body step %.2f s: largest departure from the static "
-                "%.3f kN: %.1f kN\n", dt, r.tension[0], largest_departure(r.tension));
-    EXPECT_GT(largest_departure(r.tension), 5.0);
-    const size_t at = r.print.find(warning);
-    ASSERT_NE(at, std::string::npos) << r.print;
-    std::printf("%s\n", r.print.substr(at, r.print.find('\n', at) - at).c_str());
-    // Said while the tension is still near its static one, before it rings up in earnest.
-    EXPECT_LT(std::stod(r.print.substr(at + warning.size(), 10)), 110.0);
-    EXPECT_NE(r.terminal.find(warning), std::string::npos) << r.terminal;
-  }
-  for (double dt : {0.5, 0.1}) {
-    SCOPED_TRACE(dt);
-    const PipeRun r = run_pipe(ini, dt, 150.0, "dynamic_line_axial_damping = 3\n");
-    ASSERT_FALSE(r.tension.empty());
-    std::printf("axial damping 3, body step %.2f s: largest departure from the static %.3f kN: "
-                "%.3f kN\n", dt, r.tension[0], largest_departure(r.tension));
+    std::printf("integrator %s, body step %.2f s: largest departure from the static %.3f kN over "
+                "200 s: %.3f kN\n", c.integrator, c.dt, r.tension[0], largest_departure(r.tension));
     EXPECT_LT(largest_departure(r.tension), 0.5);
+    EXPECT_EQ(r.print.find("RINGS BY ITS EXCHANGE"), std::string::npos);
+  }
+}
+
+TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStartedOffItsRestSwingsLessAndLess) {
+  const std::string system = vessel_on_pipe(kCalm);
+  const std::string ini = initial_condition(system, "MOD_INI_POS VESSEL 1 1.0\n");
+  ASSERT_FALSE(ini.empty());
+  // The pipe's static tension: its first stored value at rest at its equilibrium.
+  const PipeRun rest = run_pipe(initial_condition(system), 0.5, 1.0, "");
+  ASSERT_FALSE(rest.tension.empty());
+  const double at_rest = rest.tension[0];
+  for (double dt : {0.5, 0.1}) {
+    SCOPED_TRACE(dt);
+    const PipeRun r = run_pipe(ini, dt, 200.0, "");
+    ASSERT_FALSE(r.tension.empty());
+    // The tension's swing over each 50 s.
+    const size_t q = r.tension.size() / 4;
+    double s[4];
+    for (size_t k = 0; k < 4; ++k) s[k] = swing(r.tension, k * q, (k + 1) * q);
+    std::printf("started 1 m off, body step %.2f s: tension %.1f to %.1f kN, its swing from step "
+                "to step over each 50 s: %.4f, %.4f, %.4f, %.4f kN\n", dt,
+                *std::min_element(r.tension.begin(), r.tension.end()),
+                *std::max_element(r.tension.begin(), r.tension.end()), s[0], s[1], s[2], s[3]);
+    // It dies away from the start's to what the DP's own restless thrust keeps shaking the pipe
+    // by (the vessel on the quasi-static line moves the same 0.1 m about its set point, at the
+    // same acceleration from step to step), the tension back within 2 kN of its static one.
+    EXPECT_LT(s[3], 0.7 * s[0]);
+    for (size_t k = 1; k < 4; ++k) EXPECT_LT(s[k], s[0]);
+    for (size_t i = 3 * q; i < r.tension.size(); ++i)
+      ASSERT_NEAR(r.tension[i], at_rest, 2.0) << i;
     EXPECT_EQ(r.print.find("RINGS BY ITS EXCHANGE"), std::string::npos);
   }
 }

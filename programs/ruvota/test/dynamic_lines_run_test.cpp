@@ -1600,7 +1600,9 @@ TEST(DynamicLinesRun, ARunWhoseLinesSeeNoCurrentIsTheStillWaterRunOfThePreviousM
   // line did before the lines took the current), and the barge in calm water with no current
   // condition at all: 200 steps on dynamic lines each, their channels bit for bit those the
   // model gave before (test/data/dynamic_lines_still_water.txt, written by the previous
-  // build's programs on these inputs; VORK_WRITE_BASELINE=1 writes it anew).
+  // build's programs on these inputs; VORK_WRITE_BASELINE=1 writes it anew). Written again when
+  // the body came to take its lines' mean force over the step ahead: the barge's tensions moved
+  // by at most 0.18 kN, its surge by 0.7 mm over the 200 steps.
   std::string calm = calm_barge();
   const size_t at = calm.find("' A current of two levels");
   const size_t end = calm.find("0.0 30.0 -150.0\n", at);
