@@ -196,7 +196,7 @@ struct DynamicMooringLine {
   // current (set_dynamic_line_currents, once).
   std::vector<double> current_points, current_values;
   // The watch for a line that rings through its exchange with its body (watch_ringing): the
-  // tension handed to the body and the fairlead's place at the last two steps, the present
+  // line's tension and the fairlead's place at the last two steps, the present
   // window's start, steps and sums of squares of the second differences of the tension and of
   // the quasi-static force of the fairlead's motion, the last window's tension swing.
   struct RingingWatch {
@@ -226,7 +226,7 @@ inline constexpr int32_t kRingingSteps = 40;
 inline constexpr double kRingingShare = 0.01;
 inline constexpr double kRingingGrowth = 2.0;
 inline constexpr double kRingingRatio = 1000.0;
-// Watches line d once per body step (its tension handed to the body `tension` [F], its fairlead
+// Watches line d once per body step (its tension `tension` [F], its fairlead
 // at `fairlead` [L] at `time` [T]) and says once, on the print unit lpu and the terminal, when
 // it rings. Nothing is allocated but the warning's text.
 void watch_ringing(DynamicMooringLine& d, const double* fairlead, double tension, double time,
@@ -361,12 +361,15 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
 // its fairlead node given the fairlead's velocity) and advanced to `time` at the committing
 // evaluation (commit true), in sub-steps of its own, its fairlead on the cubic Hermite path from
 // its place and velocity at the last advance to those the body gives it now
-// (DynamicLine::step). The force is the line's on
-// its fairlead node as the line stands (at the last advance), turned into the body's axes as the
-// body stands at the evaluation, with the quasi-static stiffness times the fairlead's motion
-// since then (so that a later stage of the integrator in the same step sees the line stiffen as
-// the quasi-static line would, not a step late). Nothing is allocated after the first evaluation. False (with
-// the message) when the line cannot be placed or its force is no number (its state ran away).
+// (DynamicLine::step); its copy d.ahead then goes on over the step the body takes. The force is
+// the copy's mean force on its fairlead over that step, with the quasi-static stiffness times
+// the fairlead's place less the copy's mean one (so that a stage of the integrator sees the line
+// stiffen as the quasi-static line would), turned into the body's axes as the body stands at the
+// evaluation; before the line's first advance, the line's force as it stands. `tension` is the
+// line's own as it stands (at the last advance), with the quasi-static stiffness's for the
+// fairlead's motion since. Nothing is allocated after the second committing evaluation. False
+// (with the message) when the line cannot be placed or its force is no number (its state ran
+// away).
 bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
             const double* gamma, const double* velloc, double time, bool commit, double* f,
             double& tension, double& anchor, double& grounded, int32_t lpu);

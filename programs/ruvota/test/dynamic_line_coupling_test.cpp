@@ -3,12 +3,12 @@
 // the origin, 150 m of water) on one steel pipe of 1000 m in 100 elements (EA 6E+06 kN, 1.2 kN/m
 // in water), the static program finding the vessel's equilibrium on its DP's static thrust and
 // the line, the time-domain program running the line dynamic, the stored fairlead tension read
-// back from the time series file. In calm water, over 150 s:
-// - at the default axial damping the pipe's axial mode rings up by itself, exchanged with the
-//   body once per step (what docs/dynamic-lines.md says of such a line), at body steps of 0.5
-//   and 0.1 s, and the run says so on its print file and its terminal, with the line and body;
-// - at the axial damping the page gives for such a line (3) its tension stays within 0.5 kN of
-//   its static one at 0.5 and 0.1 s.
+// back from the time series file. At the default axial damping:
+// - in calm water, over 200 s at body steps of 0.5, 0.25 and 0.1 s (Runge-Kutta) and 0.25 s
+//   (Euler, Newmark), the pipe stays at rest, its tension within 0.5 kN of its static one, and
+//   the run says nothing of a ringing line (handed its force as it stood at each step's start,
+//   the body fed the pipe's axial mode, which rang up from about 50 s on by 97 to 300 kN);
+// - started 1 m off its DP's set point, its tension's swing from step to step dies away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
