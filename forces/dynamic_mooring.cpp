@@ -639,10 +639,12 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
       ahead_velocity[j] = vel[j] + dt * a;
       d.velocity[j] = vel[j];
     }
-    d.ahead = line;
-    take_dynamic_line_step_waves(d, d.ahead, time, time + dt, true);
-    d.ahead.step(dt, ahead_end, ahead_velocity, d.ahead_force, d.ahead_place);
-    d.ahead_given = true;
+    if (!d.moved_from_file) {
+      d.ahead = line;
+      take_dynamic_line_step_waves(d, d.ahead, time, time + dt, true);
+      d.ahead.step(dt, ahead_end, ahead_velocity, d.ahead_force, d.ahead_place);
+      d.ahead_given = true;
+    }
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
     advanced = true;

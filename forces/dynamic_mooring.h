@@ -168,9 +168,12 @@ struct DynamicMooringLine {
   // advanced from the step's start over a step as long as the last one, its fairlead on the
   // path of the body's place, velocity and last acceleration) on its fairlead [F] and the mean
   // place of that fairlead [L], global axes; ahead_given once the line has been advanced.
+  // A body moved as given by a body file takes no force: its line is not run ahead, and hands
+  // it its force as it stands.
   DynamicLine ahead;
   double ahead_force[3] = {}, ahead_place[3] = {};
   bool ahead_given = false;
+  bool moved_from_file = false;
   double velocity[3] = {};    // [L/T] global, the fairlead's velocity at the last advance
   // The line's quasi-static stiffness at its fairlead at the start [F/L], global axes, row-major:
   // the change of its static fairlead force per unit fairlead motion.

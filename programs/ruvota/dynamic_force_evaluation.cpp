@@ -270,6 +270,8 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       DynamicMooringLine d;
       d.ib = ib;
       d.element = k;
+      d.moved_from_file =
+          body[kBodyType] == kMotionInputBody && body[kImportCode] == kMotionFromFile;
       const DynamicLineCoefficients coefficients =
           dynamic_line_coefficients(coefficient_keys, ib, k);
       if (!build_dynamic_mooring_line(ki, kr, gravity, density, fair, d.line, why, current,
