@@ -167,12 +167,12 @@ std::string deep_chains_with_general_line(double span, int32_t elements) {
 double touchdown_figure(const std::string& row, double span) {
   const std::string doc =
       read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dynamic-lines.md");
-  const size_t table = doc.find("| line, elements (length) | 596 m |");
+  const size_t table = doc.find("| line, elements (length) | 598 m |");
   const size_t at = doc.find("\n| " + row + " |", table);
   if (table == std::string::npos || at == std::string::npos) return 0.0;
-  // Columns 596, 598, .. 604 m after the row's name.
+  // Columns 598, 600 and 602 m after the row's name.
   size_t p = at + 4 + row.size();
-  for (int32_t c = 0; c < static_cast<int32_t>(std::lround((span - 596.0) / 2.0)); ++c)
+  for (int32_t c = 0; c < static_cast<int32_t>(std::lround((span - 598.0) / 2.0)); ++c)
     p = doc.find('|', p + 1);
   return std::atof(doc.c_str() + p + 1);
 }
