@@ -5,7 +5,8 @@
 // The demand is rebuilt from the stored estimators with the card's gains (the barge is held at
 // its origin, its set point the origin: force = -Kp x^ - Kv u^ per axis), the delivery is the
 // thrusters' stored sum. Where the thrusters fall short, the run says at its end how often and
-// by how much; with THRMAX the stored thrusts add up to at most THRMAX at every step.
+// by how much, and no step is short that the thrusters could have met from where they stood;
+// with THRMAX the stored thrusts add up to at most THRMAX at every step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -323,7 +324,10 @@ Report report_of(const std::string& print) {
 // step the thrusters' stored sum is within 2 % of the demand (and their dead bands), or the
 // step is one the run reports short: the report counts the steps the stored series show short
 // (within the few the rounding of the rebuilt demand puts on either side of the bound) and
-// gives the largest shortfall they show.
+// gives the largest shortfall they show. No step is short where the thrusters, from where the
+// series had them one step before, could have come within 2 % of the demand and half their
+// dead bands (reachable_best): on the moored barge at 10 deg/s 14 of the 49 steps short were,
+// before the allocation reached for the demand within the step.
 TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
   const Swing swings[] = {
       {150, 0, 60, "10.0", "0"},   {150, 0, 20, "10.0", "0"},    {400, 0, 60, "10.0", "0"},
