@@ -548,10 +548,11 @@ constexpr int32_t kReachSweeps = 200;
 // dead band is none). From what the commands reach, each thruster in turn takes the direction
 // (of a few across its reach, and where it stands) and the thrust that bring the force and
 // moment nearest the demand in least squares (the moment over the largest lever, as
-// step_shortfall measures), the others held, until a sweep gains nothing. Where that meets the
-// demand, its directions and thrusts become the commands. Where it does not, the commands stay:
-// they follow the thrusters' turns towards where the demand wants them, and the step is short
-// whatever they do.
+// step_shortfall measures), the others held, until the demand is met or a sweep gains nothing.
+// Where that meets the demand, its directions and thrusts become the commands: the first that
+// meets it, so that they depart from the commands, and from the turns these plan towards where
+// the demand wants the thrusters, no more than meeting it needs. Where it does not, the commands
+// stay, and the step is short whatever they do.
 void reach_for_the_demand(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
                           const int32_t* rthr_ptr, int32_t nt, const int32_t* dof,
                           const float* tau, float h, float* pairs, int32_t lpu, int32_t& ierr) {
@@ -583,6 +584,7 @@ void reach_for_the_demand(const int32_t* kthr, const float* rthr, const int32_t*
   }
   double scale = 0.0;
   for (int32_t i = 0; i < 3; ++i) scale += weight[i] * tau[i] * tau[i];
+  bool met = false;
   for (int32_t sweep = 0; sweep < kReachSweeps; ++sweep) {
     bool gained = false;
     for (int32_t j = 1; j <= nt; ++j) {
@@ -632,8 +634,11 @@ void reach_for_the_demand(const int32_t* kthr, const float* rthr, const int32_t*
       t[j - 1] = best_t, a[j - 1] = best_a;
       along(r, best_a, u);
       for (int32_t i = 0; i < 3; ++i) g[i] += u[i] * best_t;
+      // Met: no further change, so that the commands leave their turns no more than it needs.
+      met = !short_of_demand(g, tau, dof, band_force, band_moment, force_short, moment_short);
+      if (met) break;
     }
-    if (!gained) break;
+    if (!gained || met) break;
   }
   float reached[kMaxComponents];
   for (int32_t j = 0; j < nt; ++j) reached[2 * j] = t[j], reached[2 * j + 1] = a[j];
