@@ -17,8 +17,9 @@ run folders (<build>/examples-run/...), which scripts/demo makes before it calls
       differs beyond its digits (or whose run failed); exit 1 when any did.
   manual_figures.py --update <build>
       as the above, and writes each figure that differs into its page as the run gives it, to
-      the figure's own digits (a figure stated as a bound, or written with a digit group, is
-      left to be mended by hand); then the pages are read and checked again.
+      the figure's own digits (a figure stated as a bound, or written with a digit group or in
+      an exponent form other than the print files' 0.3019E+03, is left to be mended by hand);
+      then the pages are read and checked again.
   Before either: --root <folder> reads the pages under that folder in place of the sources'
   (a copy of docs/ and examples/), --figures <regex> takes only the figures whose description
   matches, --work <folder> makes the runs there (default <build>/manual-figures).
@@ -617,6 +618,456 @@ def tow_pull():
     return value
 
 
+# --- figures of the demo's own runs -------------------------------------------------------------
+
+def demo_file(r, folder, name):
+    """A file the demo wrote in <build>/examples-run/<folder>/."""
+    path = os.path.join(r.build, "examples-run", folder, name)
+    if not os.path.exists(path):
+        raise RunFailed("%s is missing: run scripts/demo %s first (or the example's run that "
+                        "makes examples-run/%s)" % (path, r.build, folder))
+    return read(os.path.dirname(path), name)
+
+
+# The reference turbine's steady curve (examples/reference-turbine/run writes steady-curve.txt):
+# its README's table cell by cell, and the figures of its text and of docs/capabilities.md.
+TURBINE_README = "examples/reference-turbine/README.md"
+CAPABILITIES = "docs/capabilities.md"
+CURVE_WINDS = ["4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0", "11.0", "11.4", "12.0", "13.0",
+               "14.0", "15.0", "16.0", "17.0", "18.0", "19.0", "20.0", "21.0", "22.0", "23.0",
+               "24.0", "25.0"]
+CURVE_COLUMNS = ["rotor speed [rpm]", "tip-speed ratio", "pitch [deg]", "electrical power [kW]",
+                 "rotor power [kW]", "Cp", "thrust [kN]", "Ct"]
+
+
+def curve(wind, column):
+    """A settled value of the steady curve: the wind's row, the column of CURVE_COLUMNS."""
+    def value(r):
+        for line in demo_file(r, "reference-turbine", "steady-curve.txt").splitlines():
+            parts = line.split()
+            if parts and parts[0] == wind:
+                return float(parts[1 + CURVE_COLUMNS.index(column)])
+        raise ValueError("no wind of %s m/s in steady-curve.txt" % wind)
+    return value
+
+
+def settled_generator_speed(r, run):
+    """The generator speed [rpm] of a turbine run, its mean over the last 10 s as run takes it."""
+    rows = []
+    for line in demo_file(r, os.path.join("reference-turbine", run),
+                          "WindTurbineResults.txt").splitlines()[2:]:
+        try:
+            rows.append([float(v) for v in line.split()])
+        except ValueError:
+            continue
+    last = [row[2] for row in rows if row[0] >= rows[-1][0] - 10.0]
+    return sum(last) / len(last)
+
+
+FIGURES += [dict(page=TURBINE_README, what="steady curve at %s m/s: %s" % (wind, column),
+                 pattern=r"\| %s \| (?:[-0-9.]+ \| ){%d}([-0-9.]+) \|" % (
+                     re.escape(wind), CURVE_COLUMNS.index(column)),
+                 value=curve(wind, column))
+            for wind in CURVE_WINDS for column in CURVE_COLUMNS]
+FIGURES += [
+    dict(page=TURBINE_README, what="the run's check: 8 m/s rotor speed [rpm]",
+         pattern=r"\(8 m/s: ([0-9.]+) rpm,", value=curve("8.0", "rotor speed [rpm]")),
+    dict(page=TURBINE_README, what="the run's check: 8 m/s electrical power [kW]",
+         pattern=r"\(8 m/s: [0-9.]+ rpm, ([0-9.]+) kW, Cp",
+         value=curve("8.0", "electrical power [kW]")),
+    dict(page=TURBINE_README, what="the run's check: 8 m/s Cp",
+         pattern=r"kW, Cp ([0-9.]+), [0-9.]+ kN; 15 m/s", value=curve("8.0", "Cp")),
+    dict(page=TURBINE_README, what="the run's check: 8 m/s thrust [kN]",
+         pattern=r"kW, Cp [0-9.]+, ([0-9.]+) kN; 15 m/s", value=curve("8.0", "thrust [kN]")),
+    dict(page=TURBINE_README, what="the run's check: 15 m/s rotor speed [rpm]",
+         pattern=r"15 m/s: ([0-9.]+) rpm, [0-9.]+ kW", value=curve("15.0", "rotor speed [rpm]")),
+    dict(page=TURBINE_README, what="the run's check: 15 m/s electrical power [kW]",
+         pattern=r"15 m/s: [0-9.]+ rpm, ([0-9.]+) kW", value=curve("15.0", "electrical power [kW]")),
+    dict(page=TURBINE_README, what="the run's check: 15 m/s pitch [deg]",
+         pattern=r"15 m/s: [0-9.]+ rpm, [0-9.]+ kW, ([0-9.]+) deg; 25 m/s",
+         value=curve("15.0", "pitch [deg]")),
+    dict(page=TURBINE_README, what="rated rotor speed held from 11.4 m/s on [rpm]",
+         pattern=r"holds the rated rotor speed of ([0-9.]+) rpm",
+         value=curve("25.0", "rotor speed [rpm]")),
+    dict(page=TURBINE_README, what="rated electrical power held from 11.4 m/s on [kW]",
+         pattern=r"and the rated electrical power of ([0-9.]+) MW", scale=1000.0,
+         value=curve("25.0", "electrical power [kW]")),
+    dict(page=TURBINE_README, what="the pitch at the cut-out wind of 25 m/s [deg]",
+         pattern=r"wind of 25 m/s it settles at a pitch of ([0-9.]+) deg",
+         value=curve("25.0", "pitch [deg]")),
+    dict(page=TURBINE_README, what="the power coefficient of region 2",
+         pattern=r"In region 2 its power coefficient is ([0-9.]+),", value=curve("8.0", "Cp")),
+    dict(page=TURBINE_README, what="the tip-speed ratio the torque law balances at",
+         pattern=r"balances at a tip-speed ratio of ([0-9.]+) instead",
+         value=curve("8.0", "tip-speed ratio")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: rotor speed [rpm]",
+         pattern=r"\(at 8 m/s about ([0-9.]+) rpm,", value=curve("8.0", "rotor speed [rpm]")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: electrical power [MW]",
+         pattern=r"\(at 8 m/s about [0-9.]+ rpm, ([0-9.]+) MW", scale=1000.0,
+         value=curve("8.0", "electrical power [kW]")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: Cp",
+         pattern=r"MW, Cp ([0-9.]+) and [0-9.]+ kN;", value=curve("8.0", "Cp")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: thrust [kN]",
+         pattern=r"MW, Cp [0-9.]+ and ([0-9.]+) kN;", value=curve("8.0", "thrust [kN]")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: rotor speed [rpm]",
+         pattern=r"at 15 m/s the rotor at ([0-9.]+) rpm", value=curve("15.0", "rotor speed [rpm]")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: generator speed [rpm]",
+         pattern=r"the generator at ([0-9.]+) rpm",
+         value=lambda r: settled_generator_speed(r, "R15")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: electrical power [MW]",
+         pattern=r"the generator at [0-9.]+ rpm, ([0-9.]+) MW", scale=1000.0,
+         value=curve("15.0", "electrical power [kW]")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: pitch [deg]",
+         pattern=r"MW and ([0-9.]+) deg of pitch\)", value=curve("15.0", "pitch [deg]")),
+    dict(page=CAPABILITIES, what="reference turbine at 25 m/s: pitch [deg]",
+         pattern=r"\(at 25 m/s ([0-9.]+) deg of pitch\)", value=curve("25.0", "pitch [deg]")),
+]
+
+
+# The start of the barge's dynamic mooring lines as the demo's run on dynamic lines prints it
+# (examples-run/moored-barge-dynamic/prd-DEMO-A1.lis), which docs/ruvota.md quotes for line 1.
+RUVOTA = "docs/ruvota.md"
+KEPLAN = "docs/keplan.md"
+
+
+def dynamic_line_start(r, element=1):
+    """The figures of a dynamic line's start: sub-step [s], sub-steps a step, fairlead and anchor
+    tension [kN], grounded length [m], nodes in the waves, depth levels, steps, grid [MB]; and
+    the sum of the grids: their number and [MB]."""
+    text = demo_file(r, "moored-barge-dynamic", "prd-DEMO-A1.lis")
+    head = re.search(r"DYNAMIC MOORING LINE: ELEMENT\s+%d OF BODY\s+1,\s+(\d+) ELEMENTS, SUB-STEP"
+                     r"\s+(\S+) S \(\s*(\d+) PER TIME STEP\)" % element, text)
+    if not head:
+        raise ValueError("no start of dynamic line %d in prd-DEMO-A1.lis" % element)
+    rest = text[head.end():]
+    start = re.search(r"STATIC FAIRLEAD TENSION\s+(\S+), ANCHOR TENSION\s+(\S+), GROUNDED LENGTH"
+                      r"\s+(\S+)", rest)
+    grid = re.search(r"WAVES BY FFT AT ITS NODES:\s+(\d+) NODES IN THE WAVES,\s+(\d+) DEPTH LEVELS"
+                     r" OF\s+(\d+) STEPS,\s+(\S+) MB", rest)
+    total = re.search(r"WAVES BY FFT AT THE DYNAMIC LINES' NODES:\s+(\d+) GRIDS,\s+(\S+) MB IN ALL",
+                      text)
+    if not (start and grid and total):
+        raise ValueError("the start of dynamic line %d in prd-DEMO-A1.lis lacks a line" % element)
+    values = [head.group(1), head.group(2), head.group(3)] + list(start.groups()) + \
+        list(grid.groups()) + list(total.groups())
+    return dict(zip(["elements", "substep", "per_step", "fairlead", "anchor", "grounded", "nodes",
+                     "levels", "steps", "mb", "grids", "mb_all"], [float(v) for v in values]))
+
+
+DYNAMIC_START = [
+    ("elements", r"ELEMENT 1 OF BODY 1, (\d+) ELEMENTS, SUB-STEP"),
+    ("substep", r"ELEMENTS, SUB-STEP (\S+) S \( \d+ PER TIME STEP\)"),
+    ("per_step", r"SUB-STEP \S+ S \( (\d+) PER TIME STEP\)"),
+    ("fairlead", r"STATIC FAIRLEAD TENSION (\S+), ANCHOR"),
+    ("anchor", r"ANCHOR TENSION (\S+), GROUNDED"),
+    ("grounded", r"GROUNDED LENGTH ([0-9.]+)"),
+    ("nodes", r"AT ITS NODES: (\d+) NODES IN THE WAVES"),
+    ("levels", r"NODES IN THE WAVES, (\d+) DEPTH LEVELS"),
+    ("steps", r"DEPTH LEVELS OF (\d+) STEPS"),
+    ("mb", r"DEPTH LEVELS OF \d+ STEPS, ([0-9.]+) MB"),
+    ("grids", r"LINES' NODES: (\d+) GRIDS,"),
+    ("mb_all", r"GRIDS, ([0-9.]+) MB IN ALL"),
+]
+FIGURES += [dict(page=RUVOTA, what="the demo's dynamic line 1 at its start: %s" % key,
+                 pattern=pattern, value=(lambda key: lambda r: dynamic_line_start(r)[key])(key))
+            for key, pattern in DYNAMIC_START]
+
+
+# The drift above the bundled barge's drift table: keplan's warning in its sea, and ruvota's in
+# the run of docs/tasks.md's line failure on the same file.
+def drift_above_table(text, where):
+    m = re.search(r"([0-9.]+) % OF ITS HORIZONTAL MEAN WAVE DRIFT COMES FROM ABOVE THE TABLE'S "
+                  r"LAST FREQUENCY", text)
+    if not m:
+        raise ValueError("%s says nothing of the drift above the table" % where)
+    return float(m.group(1))
+
+
+FIGURES += [
+    dict(page=KEPLAN, what="the barge's drift from above its table, keplan [%]",
+         pattern=r"group WAVE FREQ DRIF\): ([0-9.]+) % OF ITS HORIZONTAL MEAN WAVE DRIFT",
+         value=lambda r: drift_above_table(read(r.get("sea"), "prs-DEMO.lis"), "prs-DEMO.lis")),
+    dict(page=BARGE_README, what="the barge's drift from above its table, keplan [%]",
+         pattern=r"\(they warn from 5 %\): keplan's ([0-9.]+) %, ruvota's",
+         value=lambda r: drift_above_table(read(r.get("sea"), "prs-DEMO.lis"), "prs-DEMO.lis")),
+    dict(page=BARGE_README, what="the barge's drift from above its table, ruvota [%]",
+         pattern=r"keplan's [0-9.]+ %, ruvota's, over the frequencies of its run's sea, ([0-9.]+) %",
+         value=lambda r: drift_above_table(read(r.get("break"), "prd-DEMO-A1.lis"),
+                                           "prd-DEMO-A1.lis")),
+]
+
+
+# The barge's natural periods and equilibrium of the demo's two roads (examples/run: the TERPAX
+# road in examples-run/moored-barge, the WAMIT road in examples-run/moored-barge-wamit).
+def demo_periods(r, road):
+    """The natural periods of the eigenvalue table's top row, and the rows after it."""
+    lines = demo_file(r, road, "prs-DEMO.lis").splitlines()
+    i = next((k for k, l in enumerate(lines) if "Natural periods in top row" in l), None)
+    if i is None:
+        raise ValueError("no eigenvalue table in examples-run/%s/prs-DEMO.lis" % road)
+    top = next(l for l in lines[i:] if "Excursion" in l)
+    periods = [float(v) for v in top.split()[-6:]]
+    yaw = next(l for l in lines[i:] if len(l.split()) > 2 and l.split()[1] == "YAW").split()
+    return periods, [math.nan if v == "--" else float(v) for v in yaw[3:]]
+
+
+def demo_equilibrium(r):
+    demo_file(r, "moored-barge", "psc-DEMO-A1.lis")
+    return psc_position(os.path.join(r.build, "examples-run", "moored-barge"))
+
+
+PERIODS = ["slowest", "second", "yaw", "heave", "pitch", "roll"]
+FIGURES += [dict(page=BARGE_README, what="the TERPAX road's %s natural period [s]" % PERIODS[k],
+                 pattern=r"the natural periods of the TERPAX road \(" +
+                 "".join("[0-9.]+" + (", " if j < 4 else " and ") for j in range(k)) + "([0-9.]+)",
+                 value=(lambda k: lambda r: demo_periods(r, "moored-barge")[0][k])(k))
+            for k in range(6)]
+FIGURES += [dict(page=BARGE_README, what="the %s's %s natural period [s]" % (road, PERIODS[k]),
+                 pattern=(r"natural periods of both roads \(" +
+                          ["([0-9.]+)", "[0-9.]+, ([0-9.]+)", "[0-9.]+, [0-9.]+ and ([0-9.]+) s"][k]
+                          if k < 3 else r"within 1 s and 0\.5 s; " +
+                          ["([0-9.]+)", "[0-9.]+, ([0-9.]+)", "[0-9.]+, [0-9.]+ and ([0-9.]+) s"][
+                              k - 3]),
+                 value=(lambda k, road: lambda r: demo_periods(r, road)[0][k])(k, road))
+            for road in ("moored-barge", "moored-barge-wamit") for k in range(6)]
+FIGURES += [
+    dict(page=BARGE_README, what="the slowest mode's yaw entry [deg per unit]",
+         pattern=r"of `prs-DEMO\.lis` \(([0-9.]+) and [0-9.]+ deg per unit",
+         value=lambda r: demo_periods(r, "moored-barge")[1][0]),
+    dict(page=BARGE_README, what="the second mode's yaw entry [deg per unit]",
+         pattern=r"of `prs-DEMO\.lis` \([0-9.]+ and ([0-9.]+) deg per unit",
+         value=lambda r: demo_periods(r, "moored-barge")[1][1]),
+    dict(page=BARGE_README, what="the demo's equilibrium: x [m]",
+         pattern=r"barge, ([0-9.]+) m along x, [0-9.]+ m along y",
+         value=lambda r: demo_equilibrium(r)[0]),
+    dict(page=BARGE_README, what="the demo's equilibrium: y [m]",
+         pattern=r"m along x, ([0-9.]+) m along y", value=lambda r: demo_equilibrium(r)[1]),
+    dict(page=BARGE_README, what="the demo's equilibrium: yaw [deg]",
+         pattern=r"m along y and ([0-9.]+) deg of yaw", value=lambda r: demo_equilibrium(r)[5]),
+]
+
+
+# The barge's README: its DP variant's statics, the drift in the waves alone, the anchors' place,
+# and the figures it works by hand or takes from docs/ruvota.md.
+def run_dpbarge(r):
+    return r.keplan("dpbarge", os.path.join(BARGE, "sys-DPBARGE.dat"), IN_SEA, sysid="DPBARGE")
+
+
+def run_waves_alone(r):
+    return r.keplan("waves-alone", SYS_DEMO, ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:])
+
+
+RUNS.update({"dpbarge": run_dpbarge, "waves-alone": run_waves_alone})
+
+
+def dp_force(slot, k):
+    return lambda r: static_force(r.get("dpbarge"), slot, "DPBARGE")[k]
+
+
+def anchor_distance(r, line=1):
+    """The horizontal distance from a line's fairlead to its anchor, from the print file's table of
+    the positioning elements (fairlead x y z, anchor x y z)."""
+    m = re.search(r"^\s+%d\s+Catenary line((?:\s+\S+){6})" % line, read(r.get("sea"), "prs-DEMO.lis"),
+                  re.M)
+    if not m:
+        raise ValueError("no catenary line %d in the positioning elements of prs-DEMO.lis" % line)
+    v = [float(x) for x in m.group(1).split()]
+    return math.hypot(v[3] - v[0], v[4] - v[1])
+
+
+# The hand catenary of the barge's README: 850 m of chain of 0.983 kN/m in water, the fairlead
+# 146 m above the bottom, the anchor 800 m off; inextensible, tangent to the bottom.
+CHAIN_W, CHAIN_L, CHAIN_H, CHAIN_X, CHAIN_EA = 0.983, 850.0, 146.0, 800.0, 495000.0
+
+
+def hand_catenary():
+    """a, the suspended length s, its span x, H, the top tension T and its angle [deg]."""
+    def excess(a):
+        return CHAIN_L - math.sqrt(CHAIN_H ** 2 + 2 * a * CHAIN_H) + \
+            a * math.acosh(1 + CHAIN_H / a) - CHAIN_X
+    lo, hi = 1.0, 1.0e5
+    for _ in range(200):
+        mid = 0.5 * (lo + hi)
+        if (excess(lo) > 0) == (excess(mid) > 0):
+            lo = mid
+        else:
+            hi = mid
+    a = 0.5 * (lo + hi)
+    s = math.sqrt(CHAIN_H ** 2 + 2 * a * CHAIN_H)
+    h = CHAIN_W * a
+    return dict(a=a, s=s, x=a * math.acosh(1 + CHAIN_H / a), H=h, T=h + CHAIN_W * CHAIN_H,
+                angle=math.degrees(math.atan2(s, a)),
+                stretch=(h + CHAIN_W * CHAIN_H) * s / CHAIN_EA)
+
+
+def heave_by_hand():
+    """The barge README's heave period from its own m, a33 and c33."""
+    m = re.search(r"with m = ([0-9 ]+) t, a33 = ([0-9 ]+) t and c33 = ([0-9 ]+) kN/m",
+                  page_text(BARGE_README))
+    if not m:
+        raise LookupError("%s: cannot read the heave period's m, a33 and c33" % BARGE_README)
+    mass, a33, c33 = (float(g.replace(" ", "")) for g in m.groups())
+    return 2 * math.pi * math.sqrt((mass + a33) / c33)
+
+
+def ruvota_step_error(column):
+    """docs/ruvota.md's error of Runge-Kutta at 0.5 s (the barge's step): roll, sway, its phase,
+    heave, pitch; its table is held to its runs by step_accuracy_test."""
+    cells = r"\| Runge-Kutta \| 0\.5 s \(the barge's run-parameter files\) \| 12 \| "
+    groups = [r"([-+0-9.]+) %", r"[-+0-9.]+ % \| ([-+0-9.]+) %",
+              r"[-+0-9.]+ % \| [-+0-9.]+ %, ([-+0-9.]+) deg",
+              r"[-+0-9.]+ % \| [-+0-9.]+ %, [-+0-9.]+ deg \| ([-+0-9.]+) %",
+              r"[-+0-9.]+ % \| [-+0-9.]+ %, [-+0-9.]+ deg \| [-+0-9.]+ % \| ([-+0-9.]+) %"]
+    value, _ = quoted(dict(page=RUVOTA, what="the integrators' table: Runge-Kutta at 0.5 s",
+                           pattern=cells + groups[column]))
+    return abs(value)
+
+
+STEP = r"roll in beam seas ([0-9.]+) % low, sway ([0-9.]+) % high and ([0-9.]+) deg late, " \
+       r"heave ([0-9.]+) % and pitch in head seas ([0-9.]+) % high"
+FIGURES += [dict(page=BARGE_README, what="the step of 0.5 s: %s, as docs/ruvota.md's table" % what,
+                 pattern=STEP, group=k + 1, value=(lambda k: lambda r: ruvota_step_error(k))(k))
+            for k, what in enumerate(["roll [%]", "sway [%]", "sway's phase [deg]", "heave [%]",
+                                      "pitch [%]"])]
+FIGURES += [
+    dict(page=BARGE_README, what="DP barge: offset in surge [m]",
+         pattern=r"the barge sits ([0-9.]+) m in surge and [0-9.]+ m in sway off",
+         value=lambda r: psc_position(r.get("dpbarge"), "BARGE", "DPBARGE")[0]),
+    dict(page=BARGE_README, what="DP barge: offset in sway [m]",
+         pattern=r"m in surge and ([0-9.]+) m in sway off",
+         value=lambda r: psc_position(r.get("dpbarge"), "BARGE", "DPBARGE")[1]),
+    dict(page=BARGE_README, what="DP barge: the thrusters' force [kN]",
+         pattern=r"the thrusters giving ([0-9.]+) kN \(",
+         value=lambda r: math.hypot(dp_force("Thrusters", 0)(r), dp_force("Thrusters", 1)(r))),
+    dict(page=BARGE_README, what="DP barge: thrust in surge [kN]",
+         pattern=r"the thrusters giving [0-9.]+ kN \(([0-9.]+) kN in surge",
+         value=lambda r: -dp_force("Thrusters", 0)(r)),
+    dict(page=BARGE_README, what="DP barge: thrust in sway [kN]",
+         pattern=r"kN in surge, ([0-9.]+) kN in sway, a yaw moment",
+         value=lambda r: -dp_force("Thrusters", 1)(r)),
+    dict(page=BARGE_README, what="DP barge: the thrusters' yaw moment [kNm]",
+         pattern=r"a yaw moment of ([0-9.]+) kNm\)", value=dp_force("Thrusters", 5)),
+    dict(page=BARGE_README, what="DP barge: the mooring's force [kN]",
+         pattern=r"kNm\) and the mooring ([0-9.]+) kN against",
+         value=lambda r: math.hypot(dp_force("Pos. elem.", 0)(r), dp_force("Pos. elem.", 1)(r))),
+    dict(page=BARGE_README, what="keplan's surge drift in the waves alone [kN]",
+         pattern=r"gives a surge drift of ([0-9.]+) kN at the barge on this table",
+         value=lambda r: static_force(r.get("waves-alone"), "Drift W_wav")[0]),
+    dict(page=BARGE_README, what="the anchor's distance from its fairlead [m]",
+         pattern=r"gives the pretension back: ([0-9.]+) m from the", value=anchor_distance),
+    dict(page=BARGE_README, what="the heave period by hand [s]",
+         pattern=r"c33 = [0-9 ]+ kN/m gives ([0-9.]+) s", value=lambda r: heave_by_hand()),
+]
+FIGURES += [dict(page=BARGE_README, what="the hand catenary: %s" % what, pattern=pattern,
+                 value=(lambda key: lambda r: hand_catenary()[key])(key))
+            for what, pattern, key in [
+                ("a [m]", r"X = 800 m gives a = ([0-9.]+) m", "a"),
+                ("suspended length [m]", r"m, s = ([0-9.]+) m and", "s"),
+                ("its span [m]", r"m and x = ([0-9.]+) m, so H", "x"),
+                ("horizontal tension [kN]", r"so H = ([0-9.]+) kN and", "H"),
+                ("top tension [kN]", r"T = H \+ w h = ([0-9.]+) kN", "T"),
+                ("its angle below the horizontal [deg]", r"kN, at ([0-9]+) degrees below", "angle"),
+                ("the stretch left out [m]", r"about T s / EA = ([0-9.]+) m\)", "stretch")]]
+
+
+# docs/ruvota.md's drift table cut at 0.98 rad/s: the barge's table to its sixth frequency, in
+# its sea made long-crested, in the waves alone.
+def drift_table_cut(text, keep):
+    out, table, frequencies, coefficients = [], False, False, False
+    for line in text.split("\n"):
+        if line == "SECO ORDE WAVE":
+            table = True
+        if table and line == "WIND FORC COEF":
+            table = False
+        if table and not line.startswith("'") and line.endswith(" 10 1"):
+            line = line[:-5] + " %d 1" % keep
+        if table and "WAVE" in line:
+            frequencies = line == "WAVE FREQ DRIF"
+            coefficients = "WAVE DRIF" in line and not frequencies and line != "WAVE DIRE DRIF"
+        words = line.split()
+        if frequencies and len(words) == 2 and words[0].isdigit() and int(words[0]) > keep:
+            continue
+        if coefficients and len(words) == 3 and words[1].isdigit() and int(words[1]) > keep:
+            continue
+        out.append(line)
+    return "\n".join(out)
+
+
+def long_crested(text):
+    if "\n23 1 0 0\n" not in text:
+        raise ValueError("the barge's sea has no spreading card '23 1 0 0'")
+    return text.replace("\n23 1 0 0\n", "\n23 0 0 0\n", 1)
+
+
+def run_cut_table(r):
+    return r.keplan("cut-table", SYS_DEMO, ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:],
+                    lambda t: drift_table_cut(long_crested(t), 6))
+
+
+RUNS["cut-table"] = run_cut_table
+
+
+def cut_table_drift(above):
+    """The mean surge drift of the barge's long-crested head sea (JONSWAP Hs 4 m, Tp 9 s, gamma
+    3.3) on its head-sea drift coefficients to 0.98 rad/s, 2 S(w) dw D(w) summed over the
+    frequencies k 2 pi / (4096 0.5 s) of the spectrum's window 0.5 wp to 4.5 wp, as ruvota's
+    pregenerated drift takes them (wave_response_test holds the run's mean to this sum); above
+    the table D is `above`: "held" its last value, "line" its last interval carried on, "zero"."""
+    f = [0.20, 0.36, 0.51, 0.67, 0.82, 0.98]
+    d = [4.8406, 15.127, 28.827, 46.236, 63.663, 81.909]
+
+    def table(w):
+        if w >= f[-1]:
+            return {"held": d[-1], "zero": 0.0,
+                    "line": d[-1] + (d[-1] - d[-2]) / (f[-1] - f[-2]) * (w - f[-1])}[above]
+        k = 0
+        while k < 4 and w > f[k + 1]:
+            k += 1
+        return d[k] + (d[k + 1] - d[k]) / (f[k + 1] - f[k]) * (w - f[k])
+    g, hs, tp, gamma = 9.81, 4.0, 9.0, 3.3
+    wp = 2 * math.pi / tp
+    alpha = 5.061 * hs * hs / tp ** 4 * (1 - 0.287 * math.log(gamma))
+    dw = 2 * math.pi / (4096 * 0.5)
+    total, k = 0.0, 1
+    while k * dw <= 4.5 * wp:
+        w = k * dw
+        k += 1
+        if w < 0.5 * wp:
+            continue
+        sigma = 0.07 if w <= wp else 0.09
+        s = alpha * g * g / w ** 5 * math.exp(-1.25 * (wp / w) ** 4) * \
+            gamma ** math.exp(-(w - wp) ** 2 / (2 * sigma * sigma * wp * wp))
+        total += 2 * s * dw * table(w)
+    return total
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: the Newman series' mean [kN]",
+         pattern=r"the Newman series' mean is ([0-9.]+) kN and keplan's",
+         value=lambda r: cut_table_drift("held")),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: keplan's mean drift [kN]",
+         pattern=r"the Newman series' mean is [0-9.]+ kN and keplan's ([0-9.]+) kN",
+         value=lambda r: static_force(r.get("cut-table"), "Drift W_wav")[0]),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: keplan's drift from above it [%]",
+         pattern=r"kN \(([0-9.]+) % of it from above the table",
+         value=lambda r: drift_above_table(read(r.get("cut-table"), "prs-DEMO.lis"),
+                                           "prs-DEMO.lis")),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: its last interval carried on [kN]",
+         pattern=r"carried on would give ([0-9.]+) kN,", value=lambda r: cut_table_drift("line")),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: a table falling to zero [kN]",
+         pattern=r"a table falling to zero ([0-9.]+) kN", value=lambda r: cut_table_drift("zero")),
+]
+
+
+def fortran_e(value, digits):
+    """A value as the print files write it: 0.3019E+03 for 301.9 at 4 digits."""
+    exponent = math.floor(math.log10(abs(value))) + 1 if value else 0
+    mantissa = value / 10.0 ** exponent
+    if round(abs(mantissa), digits) >= 1.0:
+        mantissa, exponent = mantissa / 10.0, exponent + 1
+    return "%.*fE%+03d" % (digits, mantissa, exponent)
+
+
 def write_run_values(runs):
     """Each figure that differs from its run, written into its page as the run gives it."""
     for fig in FIGURES:
@@ -635,10 +1086,13 @@ def write_run_values(runs):
         if not m:
             continue
         old = m.group(fig.get("group", 1))
-        if " " in old or "e" in old.lower() or "," in old:
+        if re.fullmatch(r"-?0\.[0-9]+E[+-][0-9][0-9]", old):
+            new = fortran_e(got / fig.get("scale", 1.0), len(old.split(".")[1].split("E")[0]))
+        elif " " in old or "e" in old.lower() or "," in old:
             continue
-        decimals = len(old.split(".")[1]) if "." in old else 0
-        new = "%.*f" % (decimals, got / fig.get("scale", 1.0))
+        else:
+            decimals = len(old.split(".")[1]) if "." in old else 0
+            new = "%.*f" % (decimals, got / fig.get("scale", 1.0))
         if new.startswith("-") and not old.startswith("-"):
             continue
         text = text[:m.start(fig.get("group", 1))] + new + text[m.end(fig.get("group", 1)):]
