@@ -216,13 +216,14 @@ def run_moment(r):
                     lambda t: spec_force(t, "3 1\n0.0 0.0 0.0 0.0 0.0 1.0", "5000.0"))
 
 
-def run_offset(eliminate_pitch):
+def run_offset(eliminate_pitch, metres=10.0):
     def go(r):
         cmds = ["READ_SYS", "MODIFY_ENV NONE NONE NONE", "MODIFY_DOF  BARGE 1 1"]
         if eliminate_pitch:
             cmds.append("MODIFY_DOF  BARGE 5 1")
-        cmds += ["MOD_INI_POS BARGE 1 10.0"] + CALM[2:]
-        return r.keplan("offset%s" % ("-pitch" if eliminate_pitch else ""), SYS_DEMO, cmds)
+        cmds += ["MOD_INI_POS BARGE 1 %.1f" % metres] + CALM[2:]
+        return r.keplan("offset%s-%g" % ("-pitch" if eliminate_pitch else "", metres), SYS_DEMO,
+                        cmds)
     return go
 
 
@@ -281,7 +282,7 @@ RUNS = {
     "calm": run_calm, "calm-turned": run_calm_turned,
     "push-m3": run_push("3", False), "push-m3-turned": run_push("3", True),
     "push-m2-turned": run_push("2", True), "push-m1-turned": run_push("1", True),
-    "moment": run_moment, "offset": run_offset(False), "offset-pitch": run_offset(True),
+    "moment": run_moment, "offset-10": run_offset(False), "offset-pitch-10": run_offset(True),
     "restoring": run_restoring, "sea": run_sea, "damaged": run_damaged, "break": run_break,
     "glbarge": run_glbarge,
 }
@@ -338,20 +339,20 @@ FIGURES = [
     # An offset.
     dict(page=TASKS, what="held 10 m along x: the mooring's FX [kN]",
          pattern=r"holds the mooring force: FX (-?[0-9.]+) kN for the barge held 10 m along x",
-         value=lambda r: static_force(r.get("offset"), "Pos. elem.")[0]),
+         value=lambda r: static_force(r.get("offset-10"), "Pos. elem.")[0]),
     dict(page=TASKS, what="held 10 m along x: the origin's x [m]",
          pattern=r'\("Initial position for all bodies", XGLOB\): ([0-9.]+) m',
-         value=position("offset", 0)),
+         value=position("offset-10", 0)),
     dict(page=TASKS, what="held 10 m along x: the barge's trim [deg]",
          pattern=r"the barge trims (-?[0-9.]+) deg under its mooring",
-         value=position("offset", 4)),
+         value=position("offset-10", 4)),
     dict(page=TASKS, what="held 10 m along x: the holding force's part across x [%]",
          pattern=r"\(([0-9.]+) % at the barge's trim\)",
-         value=lambda r: 100.0 * abs(math.tan(math.radians(psc_position(r.get("offset"))[4])))),
+         value=lambda r: 100.0 * abs(math.tan(math.radians(psc_position(r.get("offset-10"))[4])))),
     dict(page=TASKS, what="held 10 m, pitch eliminated too: the mooring's FX moves [kN]",
          pattern=r"gives the same force within ([0-9.]+) kN", bound=True,
-         value=lambda r: abs(static_force(r.get("offset-pitch"), "Pos. elem.")[0] -
-                             static_force(r.get("offset"), "Pos. elem.")[0])),
+         value=lambda r: abs(static_force(r.get("offset-pitch-10"), "Pos. elem.")[0] -
+                             static_force(r.get("offset-10"), "Pos. elem.")[0])),
     # The load-excursion curve.
     dict(page=TASKS, what="load-excursion: inline force at -10 m [kN]",
          pattern=r"the inline force is ([0-9.]+) kN at -10 m",
@@ -768,6 +769,26 @@ DYNAMIC_START = [
     ("grids", r"LINES' NODES: (\d+) GRIDS,"),
     ("mb_all", r"GRIDS, ([0-9.]+) MB IN ALL"),
 ]
+def dynamic_grid_levels(r):
+    """The depth levels of the wave grids of the demo's dynamic lines, line by line."""
+    text = demo_file(r, "moored-barge-dynamic", "prd-DEMO-A1.lis")
+    levels = [int(v) for v in re.findall(r"NODES IN THE WAVES,\s+(\d+) DEPTH LEVELS", text)]
+    if not levels:
+        raise ValueError("no wave grid of a dynamic line in prd-DEMO-A1.lis")
+    return levels
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the demo's dynamic lines: their four grids [MB]",
+         pattern=r"and some ([0-9]+) MB for the four grids", tol=5.0,  # "some": to tens of MB
+         value=lambda r: dynamic_line_start(r)["mb_all"]),
+    dict(page=RUVOTA, what="the demo's dynamic lines: least depth levels of a grid",
+         pattern=r"MB for the four grids \(([0-9]+) to [0-9]+ levels of",
+         value=lambda r: min(dynamic_grid_levels(r))),
+    dict(page=RUVOTA, what="the demo's dynamic lines: most depth levels of a grid",
+         pattern=r"MB for the four grids \([0-9]+ to ([0-9]+) levels of",
+         value=lambda r: max(dynamic_grid_levels(r))),
+]
 FIGURES += [dict(page=RUVOTA, what="the demo's dynamic line 1 at its start: %s" % key,
                  pattern=pattern, value=(lambda key: lambda r: dynamic_line_start(r)[key])(key))
             for key, pattern in DYNAMIC_START]
@@ -800,15 +821,13 @@ FIGURES += [
 # The barge's natural periods and equilibrium of the demo's two roads (examples/run: the TERPAX
 # road in examples-run/moored-barge, the WAMIT road in examples-run/moored-barge-wamit).
 def demo_periods(r, road):
-    """The natural periods of the eigenvalue table's top row, and the rows after it."""
-    lines = demo_file(r, road, "prs-DEMO.lis").splitlines()
-    i = next((k for k, l in enumerate(lines) if "Natural periods in top row" in l), None)
-    if i is None:
-        raise ValueError("no eigenvalue table in examples-run/%s/prs-DEMO.lis" % road)
-    top = next(l for l in lines[i:] if "Excursion" in l)
-    periods = [float(v) for v in top.split()[-6:]]
+    """The natural periods of the eigenvalue table's top row, and its yaw row."""
+    demo_file(r, road, "prs-DEMO.lis")
+    d = os.path.join(r.build, "examples-run", road)
+    lines = read(d, "prs-DEMO.lis").splitlines()
+    i = next(k for k, l in enumerate(lines) if "Natural periods in top row" in l)
     yaw = next(l for l in lines[i:] if len(l.split()) > 2 and l.split()[1] == "YAW").split()
-    return periods, [math.nan if v == "--" else float(v) for v in yaw[3:]]
+    return natural_periods(d), [math.nan if v == "--" else float(v) for v in yaw[3:]]
 
 
 def demo_equilibrium(r):
@@ -857,7 +876,27 @@ def run_waves_alone(r):
     return r.keplan("waves-alone", SYS_DEMO, ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:])
 
 
-RUNS.update({"dpbarge": run_dpbarge, "waves-alone": run_waves_alone})
+def run_calm_surge(r):
+    """The barge's natural surge period in calm water, its other modes left out."""
+    return r.keplan("calm-surge", SYS_DEMO, ["READ_SYS", "MODIFY_ENV NONE NONE NONE",
+                                             "CALC_EIG  BARGE  1 0 0 0 0 0   1.0 1.0 1.0  0.5 0.5 0.5",
+                                             "PRINT_RES 1", "WRITE_INI", "STA_EXIT"])
+
+
+def natural_periods(d):
+    """The top row of the eigenvalue table of a keplan run's print file."""
+    lines = read(d, "prs-DEMO.lis").splitlines()
+    i = next((k for k, l in enumerate(lines) if "Natural periods in top row" in l), None)
+    if i is None:
+        raise ValueError("no eigenvalue table in %s/prs-DEMO.lis" % d)
+    top = next(l for l in lines[i:] if "Excursion" in l).split()
+    return [float(v) for v in top[top.index("Excursion") + 1:]]
+
+
+RUNS.update({"dpbarge": run_dpbarge, "waves-alone": run_waves_alone,
+             "calm-surge": run_calm_surge, "offset-0.5": run_offset(False, 0.5),
+             "offset-1": run_offset(False, 1.0)})
+SYSTEM_FILE = "docs/system-file.md"
 
 
 def dp_force(slot, k):
@@ -957,6 +996,17 @@ FIGURES += [
          pattern=r"gives the pretension back: ([0-9.]+) m from the", value=anchor_distance),
     dict(page=BARGE_README, what="the heave period by hand [s]",
          pattern=r"c33 = [0-9 ]+ kN/m gives ([0-9.]+) s", value=lambda r: heave_by_hand()),
+]
+FIGURES += [
+    dict(page=SYSTEM_FILE, what="the barge's calm-water surge period [s]",
+         pattern=r"the barge's calm-water surge period ([0-9.]+) s",
+         value=lambda r: natural_periods(r.get("calm-surge"))[0]),
+    dict(page=SYSTEM_FILE, what="the barge's restoring force 0.5 m out [kN]",
+         pattern=r"its restoring force ([0-9.]+) and [0-9.]+ kN at 0\.5 and 1 m",
+         value=lambda r: -static_force(r.get("offset-0.5"), "Pos. elem.")[0]),
+    dict(page=SYSTEM_FILE, what="the barge's restoring force 1 m out [kN]",
+         pattern=r"its restoring force [0-9.]+ and ([0-9.]+) kN at 0\.5 and 1 m",
+         value=lambda r: -static_force(r.get("offset-1"), "Pos. elem.")[0]),
 ]
 FIGURES += [dict(page=BARGE_README, what="the hand catenary: %s" % what, pattern=pattern,
                  value=(lambda key: lambda r: hand_catenary()[key])(key))
