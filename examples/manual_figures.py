@@ -794,6 +794,29 @@ FIGURES += [dict(page=RUVOTA, what="the demo's dynamic line 1 at its start: %s" 
             for key, pattern in DYNAMIC_START]
 
 
+def method3_elevation(r, where):
+    """Four standard deviations of the wave elevation the demo's cosine-series run stored at the
+    barge ("body 1") or at the origin ("origin 0"), as tsf_channel_stats gives them."""
+    demo_file(r, "moored-barge-method3", "pre-DEMO-A1.qob")
+    out = subprocess.run([os.path.join(r.build, "programs", "ruvota", "tsf_channel_stats"),
+                          "pre-DEMO-A1.qob"], cwd=os.path.join(r.build, "examples-run",
+                                                               "moored-barge-method3"),
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    m = re.search(r"wave elevation channel\s+\d+ \(%s\):.*4 std\s+(\S+)" % re.escape(where),
+                  out.stdout)
+    if out.returncode != 0 or not m:
+        raise RunFailed("tsf_channel_stats on moored-barge-method3 gave no elevation at %s: %s" %
+                        (where, out.stdout[-300:]))
+    return float(m.group(1))
+
+
+FIGURES += [dict(page=BARGE_README, what="the cosine-series run's 4 std of the elevation at the %s [m]"
+                 % name, pattern=r"wave height \(about ([0-9.]+) m for this seed\)",
+                 tol=0.1,  # "about": the two channels, at the barge and at the origin
+                 value=(lambda where: lambda r: method3_elevation(r, where))(where))
+            for name, where in (("barge", "body 1"), ("origin", "origin 0"))]
+
+
 # The drift above the bundled barge's drift table: keplan's warning in its sea, and ruvota's in
 # the run of docs/tasks.md's line failure on the same file.
 def drift_above_table(text, where):
@@ -1018,6 +1041,76 @@ FIGURES += [dict(page=BARGE_README, what="the hand catenary: %s" % what, pattern
                 ("top tension [kN]", r"T = H \+ w h = ([0-9.]+) kN", "T"),
                 ("its angle below the horizontal [deg]", r"kN, at ([0-9]+) degrees below", "angle"),
                 ("the stretch left out [m]", r"about T s / EA = ([0-9.]+) m\)", "stretch")]]
+
+
+def drift_rows_45_apart(text):
+    """The barge's drift table with only its rows of 0, 45, 90, 135 and 180 deg."""
+    keep = {1: 1, 4: 2, 7: 3, 10: 4, 13: 5}
+    out, table, block = [], False, None
+    for line in text.split("\n"):
+        if line == "SECO ORDE WAVE":
+            table = True
+        if table and line == "WIND FORC COEF":
+            table = False
+        words = line.split()
+        if table and line == "13 10 1":
+            line = "5 10 1"
+        elif table and line in ("WAVE DIRE DRIF", "WAVE FREQ DRIF") or line.endswith("WAVE DRIF"):
+            block = line
+        elif table and block and block != "WAVE FREQ DRIF" and words and words[0].isdigit():
+            if int(words[0]) not in keep:
+                continue
+            line = " ".join([str(keep[int(words[0])])] + words[1:])
+        out.append(line)
+    return "\n".join(out)
+
+
+def run_rows_45_apart(r):
+    return r.keplan("drift-45-apart", SYS_DEMO, ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:],
+                    drift_rows_45_apart)
+
+
+RUNS["drift-45-apart"] = run_rows_45_apart
+
+
+def spread_sea_drift():
+    """The surge drift [kN] of the closed form the barge's drift table was made from (the
+    reflection 1/2 rho g (1 - exp(-2 k T)) on the width B |cos b| + L |sin b| the wave meets)
+    over the demo's JONSWAP sea and its cos^2 spreading over 11 directions pi / 12 apart, as
+    wave_response_test sums it."""
+    rho, g, length, beam, draught, hs, tp, gamma = 1.025, 9.81, 100.0, 30.0, 4.0, 4.0, 9.0, 3.3
+    wp = 2 * math.pi / tp
+    alpha = 5.061 * hs * hs / tp ** 4 * (1 - 0.287 * math.log(gamma))
+    dw = 1e-3
+    freqs = [(k + 0.5) * dw for k in range(int(6.0 / dw))]
+    energy = []
+    for w in freqs:
+        sigma = 0.07 if w <= wp else 0.09
+        s = alpha * g * g / w ** 5 * math.exp(-1.25 * (wp / w) ** 4) * \
+            gamma ** math.exp(-(w - wp) ** 2 / (2 * sigma * sigma * wp * wp))
+        energy.append(2 * s * dw * 0.5 * rho * g * (1 - math.exp(-2 * w * w / g * draught)))
+    reflected = sum(energy)
+    total = weights = 0.0
+    for i in range(1, 12):
+        b = -math.pi / 2 + i * math.pi / 12
+        width = beam * abs(math.cos(b)) + length * abs(math.sin(b))
+        total += math.cos(b) ** 2 * reflected * width * math.cos(b)
+        weights += math.cos(b) ** 2
+    return total / weights
+
+
+FIGURES += [
+    dict(page=BARGE_README, what="the spread sea's surge drift by the closed form [kN]",
+         pattern=r"against ([0-9.]+) kN by the closed form over the same sea",
+         value=lambda r: spread_sea_drift()),
+    dict(page=BARGE_README, what="keplan's surge drift on the table's rows 45 deg apart [kN]",
+         pattern=r"and ([0-9.]+) kN, [0-9]+ % less, on a table of 5 directions",
+         value=lambda r: static_force(r.get("drift-45-apart"), "Drift W_wav")[0]),
+    dict(page=BARGE_README, what="the rows 45 deg apart: less than the whole table [%]",
+         pattern=r"kN, ([0-9]+) % less, on a table of 5 directions",
+         value=lambda r: 100.0 * (1.0 - static_force(r.get("drift-45-apart"), "Drift W_wav")[0] /
+                                  static_force(r.get("waves-alone"), "Drift W_wav")[0])),
+]
 
 
 # docs/ruvota.md's drift table cut at 0.98 rad/s: the barge's table to its sixth frequency, in
