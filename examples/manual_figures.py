@@ -1113,6 +1113,75 @@ FIGURES += [
 ]
 
 
+# docs/keplan.md's warning of a line below the seabed: the barge's chain in two segments of 450
+# and 400 m (30 elements each) with a buoy of 150 kN at their joint, 100 m above the seabed.
+BARGE_CHAIN = ("1 1 0.0 -150.0 3000.0 0.0\n"
+               "' segment, type, elements, buoy, length [m], bottom friction, no elongation curve\n"
+               "1 0 40 0 850.0 0.0\n"
+               "' segment, diameter [m], modulus [kN/m2], modulus factor, weight in air [kN/m],\n"
+               "' weight factor in water, normal and tangential drag coefficients\n"
+               "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n")
+
+
+def chain_with_buoy(text):
+    if BARGE_CHAIN not in text:
+        raise ValueError("the barge's file lacks the cards of its one-segment chain")
+    chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
+    return text.replace(BARGE_CHAIN, "2 1 0.0 -150.0 3000.0 0.0\n1 0 30 0 450.0 0.0\n"
+                        "2 0 30 1 400.0 0.0\n1 " + chain + "2 " + chain +
+                        "BUOY DATA\n1 1\n-100.0 150.0\n", 1)
+
+
+def run_buoy_hump(r):
+    """keplan reads the barge with the buoy: the table is made and warned of at the reading."""
+    return r.keplan("buoy-hump", SYS_DEMO, ["READ_SYS", "STA_EXIT"], chain_with_buoy)
+
+
+RUNS["buoy-hump"] = run_buoy_hump
+
+
+def below_seabed(r):
+    text = re.sub(r"\s+", " ", read(r.get("buoy-hump"), "prs-DEMO.lis"))
+    m = re.search(r"LINE BELOW THE SEABED: POSITIONING ELEMENT 1 OF BODY 1 at (\d+) of the (\d+) "
+                  r"points of its characteristic table, from point (\d+) to point (\d+), "
+                  r"horizontal distances (\S+) to (\S+) \(m\), on levels 1 to 1 of the fairlead "
+                  r"heights; deepest (\S+) \(m\) below the seabed at point (\d+), level 1, distance "
+                  r"(\S+) \(m\), where the table's top tension is (\S+) \(kN\)", text)
+    if not m:
+        raise ValueError("no warning of line 1 below the seabed in prs-DEMO.lis")
+    return [float(v) for v in m.groups()]
+
+
+BELOW = r"LINE BELOW THE SEABED: POSITIONING ELEMENT 1 OF BODY 1 at "
+FIGURES += [dict(page=KEPLAN, what="line below the seabed: %s" % what, pattern=BELOW + pattern,
+                 value=(lambda k: lambda r: below_seabed(r)[k])(k))
+            for k, what, pattern in [
+                (0, "table points below it", r"(\d+) of the"),
+                (1, "table points", r"\d+ of the (\d+) points"),
+                (2, "the first of them", r".{0,60}from point (\d+) to point"),
+                (3, "the last of them", r".{0,60}from point \d+ to point (\d+),"),
+                (4, "the first's distance [m]", r".{0,120}horizontal distances ([0-9.]+) to"),
+                (5, "the last's distance [m]", r".{0,120}horizontal distances [0-9.]+ to ([0-9.]+)"),
+                (6, "the deepest [m]", r".{0,250}deepest ([0-9.]+) \(m\)"),
+                (7, "the deepest's point", r".{0,250}below the seabed at point (\d+),"),
+                (8, "the deepest's distance [m]", r".{0,300}level 1, distance ([0-9.]+) \(m\)"),
+                (9, "the table's top tension there [kN]", r".{0,400}top tension is (\S+) \(kN\)")]]
+FIGURES += [
+    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the chain's deepest below the seabed [m]",
+         pattern=r"the barge's 150 kN buoy lays the chain ([0-9]+) m under the seabed",
+         value=lambda r: below_seabed(r)[6]),
+    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the table point of the deepest [m]",
+         pattern=r"m under the seabed at the table point of ([0-9]+) m",
+         value=lambda r: below_seabed(r)[8]),
+    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the nearest point warned of [m]",
+         pattern=r"the table points from ([0-9]+) to [0-9]+ m lie under it",
+         value=lambda r: below_seabed(r)[4]),
+    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the farthest point warned of [m]",
+         pattern=r"the table points from [0-9]+ to ([0-9]+) m lie under it",
+         value=lambda r: below_seabed(r)[5]),
+]
+
+
 # docs/ruvota.md's drift table cut at 0.98 rad/s: the barge's table to its sixth frequency, in
 # its sea made long-crested, in the waves alone.
 def drift_table_cut(text, keep):
