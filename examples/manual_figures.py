@@ -1182,6 +1182,106 @@ FIGURES += [
 ]
 
 
+# The GLBARGE barge's general line in its sea, quasi-static and dynamic: ruvota on the run
+# parameters of ruvota-lines.runpar with an FFT of 2^11 and 2000 steps, the line's resultant
+# force at its fairlead (line end 1) stored and exported by wuxter.
+DYNAMIC_LINES = "docs/dynamic-lines.md"
+
+
+def run_glbarge_sea(dynamic):
+    def go(r):
+        statics = r.get("glbarge")
+        d = r.folder("glbarge-sea-%s" % ("dynamic" if dynamic else "quasi-static"))
+        for name in ("ini-GLBARGE-A1.qob", "sys-GLBARGE.dat"):
+            shutil.copy(os.path.join(statics, name), d)
+        text = read(BARGE, "ruvota-lines.runpar")
+        if not re.search(r"(?m)^power_of_2_fft = 14$", text):
+            raise ValueError("ruvota-lines.runpar has no line 'power_of_2_fft = 14'")
+        text = re.sub(r"(?m)^power_of_2_fft = 14$", "power_of_2_fft = 11", text)
+        text += "number_simulation_steps = 2000\nstore_resultant_general_line_forces = 1\n"
+        if dynamic:
+            text += "dynamic_general_lines = all\n"
+        with open(os.path.join(d, "glbarge.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nGLBARGE\nA1\n\nglbarge.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nglbarge\n1 6 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        if "Identifier            :    10" not in read(d, "glbarge.m"):
+            raise ValueError("wuxter's first series of kind 6 is not the line end 1's resultant")
+        values = [float(v) for v in read(d, "B01r06c001").split()]
+        return d, values
+    return go
+
+
+RUNS.update({"glbarge-sea-quasi-static": run_glbarge_sea(False),
+             "glbarge-sea-dynamic": run_glbarge_sea(True)})
+
+
+def glbarge_tension(kind, what):
+    def value(r):
+        v = r.get("glbarge-sea-" + kind)[1]
+        return {"least": min, "largest": max, "mean": lambda x: sum(x) / len(x)}[what](v)
+    return value
+
+
+def dynamic_general_line_start(r):
+    """The elements, sub-step, sub-steps a step, end forces and largest node load of the GLBARGE
+    line as its dynamic run prints them."""
+    text = read(r.get("glbarge-sea-dynamic")[0], "prd-GLBARGE-A1.lis")
+    m = re.search(r"DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT,\s+(\d+) ELEMENTS, SUB-STEP\s+(\S+) S"
+                  r" \(\s*(\d+) PER TIME STEP\)\s+STATIC END FORCES\s+(\S+) AND\s+(\S+), LARGEST NODE "
+                  r"LOAD\s+(\S+)", text)
+    if not m:
+        raise ValueError("no start of the dynamic general line in prd-GLBARGE-A1.lis")
+    return [float(v) for v in m.groups()]
+
+
+GENERAL_START = r"DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT, "
+FIGURES += [dict(page=RUVOTA, what="the GLBARGE dynamic line's start: %s" % what,
+                 pattern=GENERAL_START + pattern,
+                 value=(lambda k: lambda r: dynamic_general_line_start(r)[k])(k))
+            for k, what, pattern in [
+                (0, "elements", r"(\d+) ELEMENTS"),
+                (1, "sub-step [s]", r"\d+ ELEMENTS, SUB-STEP (\S+) S"),
+                (2, "sub-steps a step", r"\d+ ELEMENTS, SUB-STEP \S+ S \( (\d+) PER"),
+                (3, "end 1's force [kN]", r".{0,80}STATIC END FORCES (\S+) AND"),
+                (4, "end 2's force [kN]", r".{0,80}STATIC END FORCES \S+ AND (\S+),"),
+                (5, "largest node load [kN]", r".{0,120}LARGEST NODE LOAD (\S+)")]]
+FIGURES += [
+    dict(page=RUVOTA, what="the GLBARGE chain's sub-steps a 0.5-s step",
+         pattern=r"the GLBARGE chain's ten elements: ([0-9]+) sub-steps per 0\.5-s step",
+         value=lambda r: dynamic_general_line_start(r)[2]),
+    dict(page=DYNAMIC_LINES, what="the GLBARGE chain's largest node load [kN]",
+         pattern=r"100 m of it on the sea bed\) the largest is ([0-9.]+) kN",
+         value=lambda r: dynamic_general_line_start(r)[5]),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's least tension [kN]",
+         pattern=r"the fairlead tension of the dynamic general line runs from ([0-9.]+) to",
+         value=glbarge_tension("dynamic", "least")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's largest tension [kN]",
+         pattern=r"dynamic general line runs from [0-9.]+ to ([0-9.]+) kN about",
+         value=glbarge_tension("dynamic", "largest")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's mean tension [kN]",
+         pattern=r"dynamic general line runs from [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN",
+         value=glbarge_tension("dynamic", "mean")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's least tension [kN]",
+         pattern=r"the quasi-static line's stays within ([0-9.]+) to",
+         value=glbarge_tension("quasi-static", "least")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's largest tension [kN]",
+         pattern=r"the quasi-static line's stays within [0-9.]+ to ([0-9.]+) kN",
+         value=glbarge_tension("quasi-static", "largest")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's mean tension [kN]",
+         pattern=r"stays within [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN",
+         value=glbarge_tension("quasi-static", "mean")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the largest dynamic over quasi-static",
+         pattern=r"its largest tension is ([0-9.]+) times the quasi-static one",
+         value=lambda r: glbarge_tension("dynamic", "largest")(r) /
+         glbarge_tension("quasi-static", "largest")(r)),
+]
+
+
 # docs/ruvota.md's drift table cut at 0.98 rad/s: the barge's table to its sixth frequency, in
 # its sea made long-crested, in the waves alone.
 def drift_table_cut(text, keep):
@@ -1294,7 +1394,7 @@ def write_run_values(runs):
             continue
         path = os.path.join(PAGE_ROOT[0], fig["page"])
         text = open(path, encoding="utf-8").read()
-        m = re.search(fig["pattern"].replace(" ", r"\s+"), text)
+        m = re.search(fig["pattern"].replace(" ", r"\s+"), text, re.S)
         if not m:
             continue
         old = m.group(fig.get("group", 1))
