@@ -98,8 +98,9 @@ class Runs:
             raise RunFailed("run %s: %s" % (name, self.done[name]))
         return self.done[name]
 
-    def keplan(self, name, system, commands, edit=None, sysid="DEMO"):
-        """keplan in batch on a copy of a system file, `edit` changing its text first."""
+    def keplan(self, name, system, commands, edit=None, sysid="DEMO", status=0):
+        """keplan in batch on a copy of a system file, `edit` changing its text first; its exit
+        status must be `status`."""
         d = self.folder(name)
         with open(system, encoding="utf-8") as f:
             text = f.read()
@@ -111,15 +112,15 @@ class Runs:
             f.write("\n".join(commands) + "\n")
         with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
             f.write("\n%s\nA1\nstatic.cmd\n" % sysid)
-        self.run(d, "keplan")
+        self.run(d, "keplan", status=status)
         return d
 
-    def run(self, d, program, stdin=None):
+    def run(self, d, program, stdin=None, status=0):
         with open(stdin or os.devnull) as inp, open(os.path.join(d, program + ".out"), "w") as out:
-            status = subprocess.run([self.program(program)], cwd=d, stdin=inp, stdout=out,
-                                    stderr=subprocess.STDOUT).returncode
-        if status != 0:
-            raise RunFailed("%s ended with status %d in %s" % (program, status, d))
+            ended = subprocess.run([self.program(program)], cwd=d, stdin=inp, stdout=out,
+                                   stderr=subprocess.STDOUT).returncode
+        if ended != status:
+            raise RunFailed("%s ended with status %d in %s" % (program, ended, d))
 
 
 def read(d, name):
@@ -1137,7 +1138,25 @@ def run_buoy_hump(r):
     return r.keplan("buoy-hump", SYS_DEMO, ["READ_SYS", "STA_EXIT"], chain_with_buoy)
 
 
-RUNS["buoy-hump"] = run_buoy_hump
+def run_buoy_hump_equilibrium(r):
+    """The equilibrium of that barge in its sea: a result the batch run has not given (status 1)."""
+    return r.keplan("buoy-hump-equilibrium", SYS_DEMO,
+                    ["READ_SYS", "CALC_EQ 150.0 0.001 0.001 1.0 20000 1", "PRINT_RES", "STA_EXIT"],
+                    chain_with_buoy, status=1)
+
+
+RUNS.update({"buoy-hump": run_buoy_hump, "buoy-hump-equilibrium": run_buoy_hump_equilibrium})
+
+
+def unsound_tension(r, element=2):
+    """The distance and the table points of an element the equilibrium names as unsound."""
+    text = re.sub(r"\s+", " ", read(r.get("buoy-hump-equilibrium"), "prs-DEMO.lis"))
+    m = re.search(r"UNSOUND LINE TENSION: POSITIONING ELEMENT %d OF BODY 1 its horizontal distance "
+                  r"(\S+) \(m\) lies between table points (\d+) and (\d+), and the line of point "
+                  r"(\d+) passes below the seabed" % element, text)
+    if not m:
+        raise ValueError("no unsound tension of element %d in prs-DEMO.lis" % element)
+    return [float(v) for v in m.groups()]
 
 
 def below_seabed(r):
@@ -1166,6 +1185,14 @@ FIGURES += [dict(page=KEPLAN, what="line below the seabed: %s" % what, pattern=B
                 (7, "the deepest's point", r".{0,250}below the seabed at point (\d+),"),
                 (8, "the deepest's distance [m]", r".{0,300}level 1, distance ([0-9.]+) \(m\)"),
                 (9, "the table's top tension there [kN]", r".{0,400}top tension is (\S+) \(kN\)")]]
+UNSOUND = r"UNSOUND LINE TENSION: POSITIONING ELEMENT 2 OF BODY 1 its horizontal distance "
+FIGURES += [dict(page=KEPLAN, what="unsound line tension at the equilibrium: %s" % what,
+                 pattern=UNSOUND + pattern, value=(lambda k: lambda r: unsound_tension(r)[k])(k))
+            for k, what, pattern in [
+                (0, "line 2's distance [m]", r"([0-9.]+) \(m\)"),
+                (1, "the point below it", r"[0-9.]+ \(m\) lies between table points (\d+) and"),
+                (2, "the point above it", r"[0-9.]+ \(m\) lies between table points \d+ and (\d+),"),
+                (3, "the point not sound", r".{0,120}and the line of point (\d+) passes")]]
 FIGURES += [
     dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the chain's deepest below the seabed [m]",
          pattern=r"the barge's 150 kN buoy lays the chain ([0-9]+) m under the seabed",
@@ -1280,6 +1307,32 @@ FIGURES += [
          value=lambda r: glbarge_tension("dynamic", "largest")(r) /
          glbarge_tension("quasi-static", "largest")(r)),
 ]
+
+
+# docs/dynamic-lines.md's snap loads are those of examples/line-snap/README.md, which its own
+# check.py holds to the example's runs.
+SNAP_README = "examples/line-snap/README.md"
+
+
+def page_figure(page, pattern):
+    return lambda r: quoted(dict(page=page, what="a figure of %s" % page, pattern=pattern))[0]
+
+
+FIGURES += [dict(page=DYNAMIC_LINES, what="the snap load of line-snap: %s [kN]" % what,
+                 pattern=pattern, value=page_figure(SNAP_README, source))
+            for what, pattern, source in [
+                ("mean peak at the defaults", r"over 400 periods: ([0-9.]+) \+- [0-9.]+ kN at the defaults",
+                 r"\| `defaults` \| [^|]+ \| ([0-9.]+) \+-"),
+                ("its error", r"over 400 periods: [0-9.]+ \+- ([0-9.]+) kN at the defaults",
+                 r"\| `defaults` \| [^|]+ \| [0-9.]+ \+- ([0-9.]+) \|"),
+                ("critical damping's effect", r"critical damping ([0-9.]+) \+- [0-9.]+ kN less",
+                 r"\| `heavy` against `defaults` \| -([0-9.]+) \+-"),
+                ("its error", r"critical damping [0-9.]+ \+- ([0-9.]+) kN less",
+                 r"\| `heavy` against `defaults` \| -[0-9.]+ \+- ([0-9.]+) \|"),
+                ("twice the added mass's effect", r"twice the normal added mass ([0-9.]+) \+- [0-9.]+ kN less",
+                 r"\| `added-mass` against `defaults` \| -([0-9.]+) \+-"),
+                ("its error", r"twice the normal added mass [0-9.]+ \+- ([0-9.]+) kN less",
+                 r"\| `added-mass` against `defaults` \| -[0-9.]+ \+- ([0-9.]+) \|")]]
 
 
 # docs/ruvota.md's drift table cut at 0.98 rad/s: the barge's table to its sixth frequency, in
