@@ -128,6 +128,15 @@ def read(d, name):
         return f.read()
 
 
+def demo_file(r, folder, name):
+    """A file the demo wrote in <build>/examples-run/<folder>/."""
+    path = os.path.join(r.build, "examples-run", folder, name)
+    if not os.path.exists(path):
+        raise RunFailed("%s is missing: run scripts/demo %s first (or the example's run that "
+                        "makes examples-run/%s)" % (path, r.build, folder))
+    return read(os.path.dirname(path), name)
+
+
 def psc_position(d, body="BARGE", sysid="DEMO"):
     """The equilibrium of a body from the static result file: x y z [L], phi theta psi [deg]."""
     lines = read(d, "psc-%s-A1.lis" % sysid).splitlines()
@@ -481,15 +490,12 @@ CRANE = [
 
 
 def summary(r, example, key):
-    path = os.path.join(r.build, "examples-run", example, "summary.txt")
-    if not os.path.exists(path):
-        raise RunFailed("%s is missing: run examples/%s/run %s first (scripts/demo does)" %
-                        (path, example, r.build))
-    for line in read(os.path.dirname(path), "summary.txt").splitlines():
+    """A figure of the summary.txt that an example's run wrote in examples-run/<example>/."""
+    for line in demo_file(r, example, "summary.txt").splitlines():
         parts = line.split()
         if len(parts) == 2 and parts[0] == key:
             return float(parts[1])
-    raise ValueError("no figure %s in %s" % (key, path))
+    raise ValueError("no figure %s in examples-run/%s/summary.txt" % (key, example))
 
 
 FIGURES += [dict(page=page, what=what, pattern=pattern,
@@ -513,10 +519,8 @@ def added_mass_diagonal(path):
 def pelgir_added_mass(r):
     """The barge's infinite-frequency added mass as the demo's pelgir wrote it, and the
     estimates of the bundled file it replaced."""
+    demo_file(r, "moored-barge", "sys-DEMO.dat")
     written = os.path.join(r.build, "examples-run", "moored-barge", "sys-DEMO.dat")
-    if not os.path.exists(written):
-        raise RunFailed("%s is missing: run examples/run %s first (scripts/demo does)" %
-                        (written, r.build))
     return added_mass_diagonal(written), added_mass_diagonal(SYS_DEMO)
 
 
@@ -621,15 +625,6 @@ def tow_pull():
 
 
 # --- figures of the demo's own runs -------------------------------------------------------------
-
-def demo_file(r, folder, name):
-    """A file the demo wrote in <build>/examples-run/<folder>/."""
-    path = os.path.join(r.build, "examples-run", folder, name)
-    if not os.path.exists(path):
-        raise RunFailed("%s is missing: run scripts/demo %s first (or the example's run that "
-                        "makes examples-run/%s)" % (path, r.build, folder))
-    return read(os.path.dirname(path), name)
-
 
 # The reference turbine's steady curve (examples/reference-turbine/run writes steady-curve.txt):
 # its README's table cell by cell, and the figures of its text and of docs/capabilities.md.
@@ -1333,6 +1328,61 @@ FIGURES += [dict(page=DYNAMIC_LINES, what="the snap load of line-snap: %s [kN]" 
                  r"\| `added-mass` against `defaults` \| -([0-9.]+) \+-"),
                 ("its error", r"twice the normal added mass [0-9.]+ \+- ([0-9.]+) kN less",
                  r"\| `added-mass` against `defaults` \| -[0-9.]+ \+- ([0-9.]+) \|")]]
+
+
+# docs/dp.md's rules of thumb, worked from the gains and masses its worked examples give.
+DP = "docs/dp.md"
+GANGWAY_DP = "Worked example: the gangway's DP vessel"
+
+
+def dp_table(axis, column, vessel=True):
+    """A cell of a worked example's table on docs/dp.md (m + a, Kp, Kv: columns 0 to 2)."""
+    text = page_text(DP)
+    at = text.find(GANGWAY_DP)
+    part = text[at:] if vessel else text[:at]
+    m = re.search(r"\| %s \| ([0-9.E]+) t(?: m²)? \| ([0-9.E]+) kNm?/(?:m|rad) \| ([0-9.E]+) kNm?s/"
+                  % axis, part)
+    if at < 0 or not m:
+        raise LookupError("%s: cannot read the %s row of a worked example's table" % (DP, axis))
+    return float(m.group(1 + column))
+
+
+def dp_hull_damping(axis):
+    m = re.search(r"Its hull damping B is ([0-9.]+) kNs/m in surge, ([0-9.]+) kNs/m in sway and "
+                  r"([0-9.]+) kNms/rad in yaw", page_text(DP)[page_text(DP).find(GANGWAY_DP):])
+    if not m:
+        raise LookupError("%s: cannot read the gangway vessel's hull damping" % DP)
+    return float(m.group(1 + ["surge", "sway", "yaw"].index(axis)))
+
+
+def dp_velocity_rate(axis):
+    """(Kv + B) / (m + a) of the gangway vessel's loop [1/s]."""
+    return (dp_table(axis, 2) + dp_hull_damping(axis)) / dp_table(axis, 0)
+
+
+FIGURES += [
+    dict(page=DP, what="the tow example's vessel: its thrust at the equilibrium [kN]",
+         pattern=r"and holds ([0-9.]+) kN at the equilibrium\)",
+         value=lambda r: summary(r, "tow", "static_thrust")),
+    dict(page=DP, what="the gangway vessel's yaw loop: (Kv + B) / (m + a) [rad/s]",
+         pattern=r"overdamped\) has ([0-9.]+) rad/s, a period of some",
+         value=lambda r: dp_velocity_rate("yaw")),
+    dict(page=DP, what="the gangway vessel's yaw loop: its period [s]",
+         pattern=r"rad/s, a period of some ([0-9]+) s, its surge loop",
+         value=lambda r: 2 * math.pi / dp_velocity_rate("yaw")),
+    dict(page=DP, what="the gangway vessel's surge loop: (Kv + B) / (m + a) [rad/s]",
+         pattern=r"its surge loop ([0-9.]+) rad/s\.", value=lambda r: dp_velocity_rate("surge")),
+    dict(page=DP, what="the barge's wave filter delay 0.265 ETAWF TCWF [s]",
+         pattern=r"0\.265 `ETAWF` `TCWF`, ([0-9.]+) s for the barge", value=lambda r: 0.265 * 10.0),
+    dict(page=DP, what="the vessel's wave filter delay 0.265 ETAWF TCWF [s]",
+         pattern=r"`TCWF` 7 s, a delay of about ([0-9.]+) s\)", value=lambda r: 0.265 * 7.0),
+    dict(page=DP, what="2 m of offset: the barge's thrust Kp x 2 m [kN]",
+         pattern=r"2 m of offset on the barge asks ([0-9]+) kN",
+         value=lambda r: 2.0 * dp_table("surge", 1, vessel=False)),
+    dict(page=DP, what="2 m of offset: the vessel's thrust Kp x 2 m [kN]",
+         pattern=r"on the vessel ([0-9]+) kN of its main propellers'",
+         value=lambda r: 2.0 * dp_table("surge", 1)),
+]
 
 
 # docs/ruvota.md's drift table cut at 0.98 rad/s: the barge's table to its sixth frequency, in
