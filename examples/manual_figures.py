@@ -425,6 +425,10 @@ FIGURES = [
     dict(page=BARGE_README, what="sys-GLBARGE.dat in the sea: yaw [deg]",
          pattern=r"m to port and turned by ([0-9.]+) degrees",
          value=position("glbarge", 5, "BARGE", "GLBARGE")),
+    dict(page=BARGE_README, what="sys-GLBARGE.dat in the sea: the general line's force [kN]",
+         pattern=r"The line, some ([0-9]+) kN at the fairlead, pulls", tol=5.0,  # "some": to 10 kN
+         value=lambda r: math.sqrt(sum(v * v for v in static_force(
+             r.get("glbarge"), "Gen. line", "GLBARGE")[:3]))),
     dict(page=BARGE_README, what="sys-DEMO.dat in the sea: y [m]",
          pattern=r"against ([0-9.]+) m and [0-9.]+ degrees without the line",
          value=position("sea", 1)),
@@ -1382,6 +1386,25 @@ FIGURES += [
     dict(page=DP, what="2 m of offset: the vessel's thrust Kp x 2 m [kN]",
          pattern=r"on the vessel ([0-9]+) kN of its main propellers'",
          value=lambda r: 2.0 * dp_table("surge", 1)),
+]
+
+
+# docs/ruvota.md's band of pregenerated particle motion, ln(1.1) / k, k of deep water at Tp 8 s.
+FIGURES.append(dict(page=RUVOTA, what="the band of pregenerated particle motion at Tp 8 s [m]",
+                    pattern=r"changes by 10 % across it; ([0-9.]+) m at Tp 8 s\)",
+                    value=lambda r: math.log(1.1) / ((2 * math.pi / 8.0) ** 2 / 9.81)))
+
+
+# docs/zobane.md's figures of its formulas.
+ZOBANE = "docs/zobane.md"
+FIGURES += [
+    dict(page=ZOBANE, what="the band width: eps of a printed 1 - M2^2 / (M0 M4)",
+         pattern=r"\(a printed 0\.54 is ε = ([0-9.]+)\)", value=lambda r: math.sqrt(0.54)),
+    dict(page=ZOBANE, what="Gumbel: the quantile of its mode [%]",
+         pattern=r"the mode, about the ([0-9]+) % quantile", value=lambda r: 100 * math.exp(-1.0)),
+    dict(page=ZOBANE, what="Gumbel: -ln(-ln p) at p = 0.9",
+         pattern=r"\(p = 0\.9: alpha \+ ([0-9.]+) beta\)",
+         value=lambda r: -math.log(-math.log(0.9))),
 ]
 
 
