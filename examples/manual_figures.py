@@ -1395,6 +1395,71 @@ FIGURES.append(dict(page=RUVOTA, what="the band of pregenerated particle motion 
                     value=lambda r: math.log(1.1) / ((2 * math.pi / 8.0) ** 2 / 9.81)))
 
 
+# docs/keplan.md's table of the run's means: keplan's columns, the barge in the demo's sea alone
+# towards 0, 45 and 90 deg (the run's columns are mean_force_budget_test's).
+def run_sea_towards(deg):
+    def go(r):
+        def turned(text):
+            if "\n0.0 2.0 11\n" not in text:
+                raise ValueError("the barge's sea has no direction card '0.0 2.0 11'")
+            return text.replace("\n0.0 2.0 11\n", "\n%s 2.0 11\n" % deg, 1)
+        return r.keplan("sea-towards-%s" % deg, SYS_DEMO,
+                        ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:], turned)
+    return go
+
+
+MEANS_ROW = {"0.0": r"\| 0 deg \| [^|]+\| [^|]+\| [^|]+\| ",
+             "45.0": r"\| 45 deg \| [^|]+\| [^|]+\| [^|]+\| ",
+             "90.0": r"\| 90 deg \| [^|]+\| [^|]+\| [^|]+\| "}
+for deg in MEANS_ROW:
+    RUNS["sea-towards-%s" % deg] = run_sea_towards(deg)
+FIGURES += [dict(page=KEPLAN, what="waves alone towards %s deg: keplan's %s" % (deg, what),
+                 pattern=MEANS_ROW[deg] + pattern,
+                 value=(lambda deg, kind, k: lambda r: (
+                     static_force(r.get("sea-towards-%s" % deg), "Drift W_wav")[k] if kind == "drift"
+                     else psc_position(r.get("sea-towards-%s" % deg))[k]))(deg, kind, k))
+            for deg, what, pattern, kind, k in [
+                ("0.0", "drift [kN]", r"([0-9.]+), [0-9.]+ \|", "drift", 0),
+                ("0.0", "offset [m]", r"[0-9.]+, ([0-9.]+) \|", "offset", 0),
+                ("45.0", "drift along x [kN]", r"([0-9.]+), [0-9.]+; [0-9.]+, [0-9.]+ \|", "drift", 0),
+                ("45.0", "drift along y [kN]", r"[0-9.]+, ([0-9.]+); [0-9.]+, [0-9.]+ \|", "drift", 1),
+                ("45.0", "offset along x [m]", r"[0-9.]+, [0-9.]+; ([0-9.]+), [0-9.]+ \|", "offset", 0),
+                ("45.0", "offset along y [m]", r"[0-9.]+, [0-9.]+; [0-9.]+, ([0-9.]+) \|", "offset", 1),
+                ("90.0", "drift [kN]", r"([0-9.]+), [0-9.]+ \|", "drift", 1),
+                ("90.0", "offset [m]", r"[0-9.]+, ([0-9.]+) \|", "offset", 1)]]
+
+
+# docs/system-file.md's worked example of the heave compensator: a tip heaving 1 m at 8 s, a
+# module of 150 t with 150 t of added mass on a wire of EA 2.0E5 kN and 47.7 m.
+TIP_OMEGA, LIFT_MASS, LIFT_K = 2 * math.pi / 8.0, 300.0, 2.0e5 / 47.7
+
+
+def uncompensated_amplitude():
+    acc = TIP_OMEGA ** 2
+    return LIFT_MASS * acc / (1 - acc / (LIFT_K / LIFT_MASS))
+
+
+FIGURES += [dict(page=SYSTEM_FILE, what="the compensator's example: %s" % what, pattern=pattern,
+                 value=(lambda f: lambda r: f())(f))
+            for what, pattern, f in [
+                ("the tip's velocity amplitude [m/s]", r"\(velocity amplitude ([0-9.]+) m/s\)",
+                 lambda: TIP_OMEGA),
+                ("the wire's stiffness [kN/m]", r"`RLEN` 47\.7 m \(k = ([0-9]+) kN/m",
+                 lambda: LIFT_K),
+                ("the wire's period [s]", r"kN/m, the wire's period ([0-9.]+) s\)",
+                 lambda: 2 * math.pi * math.sqrt(LIFT_MASS / LIFT_K)),
+                ("the target's speed [m/s]", r"against the ([0-9.]+) m/s the target needs",
+                 lambda: 2 * TIP_OMEGA),
+                ("the tip's acceleration [m/s2]", r"300 t × ([0-9.]+) m/s² × 1 m",
+                 lambda: TIP_OMEGA ** 2),
+                ("k / (m + a) [1/s2]", r"× 1 m / \(1 − [0-9.]+ / ([0-9.]+)\)",
+                 lambda: LIFT_K / LIFT_MASS),
+                ("the tension's amplitude [kN]", r"\) = ([0-9]+) kN in amplitude",
+                 uncompensated_amplitude),
+                ("that amplitude's standard deviation [kN]", r"\(the amplitude of [0-9]+ kN gives ([0-9]+) kN\)",
+                 lambda: uncompensated_amplitude() / math.sqrt(2))]]
+
+
 # docs/zobane.md's figures of its formulas.
 ZOBANE = "docs/zobane.md"
 FIGURES += [
