@@ -547,6 +547,22 @@ FIGURES += [
 ]
 
 
+def munk_difference():
+    """A22 - A11 of the bundled barge's infinite-frequency added mass [t]."""
+    a = added_mass_diagonal(SYS_DEMO)
+    return a[1] - a[0]
+
+
+FIGURES += [
+    dict(page=BARGE_README, what="the Munk moment's A22 - A11 [t]",
+         pattern=r"with the A22 - A11 = ([0-9]+) t of the barge's infinite-frequency added masses",
+         value=lambda r: munk_difference()),
+    dict(page=BARGE_README, what="the Munk moment per (m/s)^2 at 30 and 60 deg [kNm]",
+         pattern=r"broadside; (-[0-9.]+) kNm per \(m/s\)² at 30 and 60 deg",
+         value=lambda r: -munk_difference() * math.sin(math.radians(30)) * math.cos(math.radians(30))),
+]
+
+
 WIND_README = "examples/wind-turbine/README.md"
 WIND_CUT_IN = 70.16  # the generator speed of the regulator's cut-in [rad/s], regulator.dat
 
