@@ -327,7 +327,16 @@ def tow_stiffness(h):
 
 
 TASKS = "docs/tasks.md"
+KEPLAN = "docs/keplan.md"
+RUVOTA = "docs/ruvota.md"
+DP = "docs/dp.md"
+DYNAMIC_LINES = "docs/dynamic-lines.md"
+SYSTEM_FILE = "docs/system-file.md"
+ZOBANE = "docs/zobane.md"
+CAPABILITIES = "docs/capabilities.md"
 BARGE_README = "examples/moored-barge/README.md"
+TURBINE_README = "examples/reference-turbine/README.md"
+SNAP_README = "examples/line-snap/README.md"
 
 FIGURES = [
     # A constant force fixed in global axes, and turned with the body.
@@ -644,12 +653,10 @@ def tow_pull():
     return value
 
 
-# --- figures of the demo's own runs -------------------------------------------------------------
+# --- the figures of docs/ and of the other examples' READMEs ---------------------------------
 
 # The reference turbine's steady curve (examples/reference-turbine/run writes steady-curve.txt):
 # its README's table cell by cell, and the figures of its text and of docs/capabilities.md.
-TURBINE_README = "examples/reference-turbine/README.md"
-CAPABILITIES = "docs/capabilities.md"
 CURVE_WINDS = ["4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0", "11.0", "11.4", "12.0", "13.0",
                "14.0", "15.0", "16.0", "17.0", "18.0", "19.0", "20.0", "21.0", "22.0", "23.0",
                "24.0", "25.0"]
@@ -743,8 +750,6 @@ FIGURES += [
 
 # The start of the barge's dynamic mooring lines as the demo's run on dynamic lines prints it
 # (examples-run/moored-barge-dynamic/prd-DEMO-A1.lis), which docs/ruvota.md quotes for line 1.
-RUVOTA = "docs/ruvota.md"
-KEPLAN = "docs/keplan.md"
 
 
 def dynamic_line_start(r, element=1):
@@ -935,7 +940,6 @@ def natural_periods(d):
 RUNS.update({"dpbarge": run_dpbarge, "waves-alone": run_waves_alone,
              "calm-surge": run_calm_surge, "offset-0.5": run_offset(False, 0.5),
              "offset-1": run_offset(False, 1.0)})
-SYSTEM_FILE = "docs/system-file.md"
 
 
 def dp_force(slot, k):
@@ -1209,16 +1213,16 @@ FIGURES += [dict(page=KEPLAN, what="unsound line tension at the equilibrium: %s"
                 (2, "the point above it", r"[0-9.]+ \(m\) lies between table points \d+ and (\d+),"),
                 (3, "the point not sound", r".{0,120}and the line of point (\d+) passes")]]
 FIGURES += [
-    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the chain's deepest below the seabed [m]",
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the chain's deepest below the seabed [m]",
          pattern=r"the barge's 150 kN buoy lays the chain ([0-9]+) m under the seabed",
          value=lambda r: below_seabed(r)[6]),
-    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the table point of the deepest [m]",
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the table point of the deepest [m]",
          pattern=r"m under the seabed at the table point of ([0-9]+) m",
          value=lambda r: below_seabed(r)[8]),
-    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the nearest point warned of [m]",
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the nearest point warned of [m]",
          pattern=r"the table points from ([0-9]+) to [0-9]+ m lie under it",
          value=lambda r: below_seabed(r)[4]),
-    dict(page="docs/dynamic-lines.md", what="the 150 kN buoy: the farthest point warned of [m]",
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the farthest point warned of [m]",
          pattern=r"the table points from [0-9]+ to ([0-9]+) m lie under it",
          value=lambda r: below_seabed(r)[5]),
 ]
@@ -1227,7 +1231,6 @@ FIGURES += [
 # The GLBARGE barge's general line in its sea, quasi-static and dynamic: ruvota on the run
 # parameters of ruvota-lines.runpar with an FFT of 2^11 and 2000 steps, the line's resultant
 # force at its fairlead (line end 1) stored and exported by wuxter.
-DYNAMIC_LINES = "docs/dynamic-lines.md"
 
 
 def run_glbarge_sea(dynamic):
@@ -1326,7 +1329,6 @@ FIGURES += [
 
 # docs/dynamic-lines.md's snap loads are those of examples/line-snap/README.md, which its own
 # check.py holds to the example's runs.
-SNAP_README = "examples/line-snap/README.md"
 
 
 def page_figure(page, pattern):
@@ -1351,7 +1353,6 @@ FIGURES += [dict(page=DYNAMIC_LINES, what="the snap load of line-snap: %s [kN]" 
 
 
 # docs/dp.md's rules of thumb, worked from the gains and masses its worked examples give.
-DP = "docs/dp.md"
 GANGWAY_DP = "Worked example: the gangway's DP vessel"
 
 
@@ -1477,7 +1478,6 @@ FIGURES += [dict(page=SYSTEM_FILE, what="the compensator's example: %s" % what, 
 
 
 # docs/zobane.md's figures of its formulas.
-ZOBANE = "docs/zobane.md"
 FIGURES += [
     dict(page=ZOBANE, what="the band width: eps of a printed 1 - M2^2 / (M0 M4)",
          pattern=r"\(a printed 0\.54 is ε = ([0-9.]+)\)", value=lambda r: math.sqrt(0.54)),
