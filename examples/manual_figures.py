@@ -1446,6 +1446,19 @@ FIGURES += [dict(page=KEPLAN, what="waves alone towards %s deg: keplan's %s" % (
                 ("90.0", "offset [m]", r"[0-9.]+, ([0-9.]+) \|", "offset", 1)]]
 
 
+# The velocity forces' share the same page gives first in round figures, from its DP vessel's
+# run below (mean_force_budget_test holds those to the run).
+FIGURES += [dict(page=KEPLAN, what="the velocity forces in round figures: %s [kN]" % what,
+                 pattern=pattern, value=page_figure(KEPLAN, source))
+            for what, pattern, source in [
+                ("quadratic current drag", r"\(([0-9.]+) and [0-9.]+ kN of [0-9.]+ kN for the gangway's",
+                 r"less ([0-9.]+) kN of quadratic current drag"),
+                ("drift damping", r"\([0-9.]+ and ([0-9.]+) kN of [0-9.]+ kN for the gangway's",
+                 r"and ([0-9.]+) kN of drift damping\)"),
+                ("the drift", r"\([0-9.]+ and [0-9.]+ kN of ([0-9.]+) kN for the gangway's",
+                 r"\(the run's drift ([0-9.]+) kN less")]]
+
+
 # docs/system-file.md's worked example of the heave compensator: a tip heaving 1 m at 8 s, a
 # module of 150 t with 150 t of added mass on a wire of EA 2.0E5 kN and 47.7 m.
 TIP_OMEGA, LIFT_MASS, LIFT_K = 2 * math.pi / 8.0, 300.0, 2.0e5 / 47.7
