@@ -838,6 +838,19 @@ FIGURES += [dict(page=BARGE_README, what="the cosine-series run's 4 std of the e
             for name, where in (("barge", "body 1"), ("origin", "origin 0"))]
 
 
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the barge's chain: the axial wave's time over an element [s]",
+         pattern=r"\(21 m elements, the wave crossing one in ([0-9.]+) s\)",
+         value=lambda r: (850.0 / 40) / math.sqrt(CHAIN_EA / (1.13 / 9.81))),
+    dict(page=DYNAMIC_LINES, what="the barge's chain: its sub-step [s]",
+         pattern=r"the wave crossing one in 0\.010 s\) it is ([0-9.]+) s, [0-9]+ sub-steps",
+         value=lambda r: dynamic_line_start(r)["substep"]),
+    dict(page=DYNAMIC_LINES, what="the barge's chain: its sub-steps a 0.5-s step",
+         pattern=r"it is [0-9.]+ s, ([0-9]+) sub-steps per 0\.5-s",
+         value=lambda r: dynamic_line_start(r)["per_step"]),
+]
+
+
 # The drift above the bundled barge's drift table: keplan's warning in its sea, and ruvota's in
 # the run of docs/tasks.md's line failure on the same file.
 def drift_above_table(text, where):
