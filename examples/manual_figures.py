@@ -851,6 +851,142 @@ FIGURES += [
 ]
 
 
+# docs/dynamic-lines.md's deeper chain: the barge moved by a motion file of 0.01 s rows, 2 m in
+# surge at 5 s, in calm water, on four chains of 700 m in 200 m of water (line 1 dynamic), in
+# 20, 40 and 80 elements; the first harmonic of line 1's stored fairlead tension over three
+# periods after two, at body steps of 0.01 to 0.5 s.
+DEEP_STEPS = ["0.01", "0.1", "0.2", "0.25", "0.5"]
+
+
+def swap_all(text, old, new):
+    if old not in text:
+        raise ValueError("the barge's file has no %r" % old)
+    return text.replace(old, new)
+
+
+def barge_on_deep_chains(text, elements):
+    for old, new in [
+            ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+            ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+            ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+             "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n"),
+            ("' depth at the global origin [m]\n150.0\n", "' depth at the global origin [m]\n200.0\n")]:
+        text = swap_all(text, old, new)
+    for line in range(1, 5):
+        text = swap_all(text, "%d 1 1 0 0\n" % line, "%d 1 2 0 0\n" % line)
+    text = swap_all(text, " 13.0 -4.0\n", " 13.0 -10.0\n")
+    for direction in ("45.0", "135.0", "225.0", "315.0"):
+        text = swap_all(text, direction + " 373.4 0.0\n", direction + " 600.0 0.0\n")
+    for old, new in [("1 1 0.0 -150.0 3000.0 0.0\n", "1 1 0.0 -200.0 5000.0 0.0\n"),
+                     ("1 0 40 0 850.0 0.0\n", "1 0 %d 0 700.0 0.0\n" % elements),
+                     ("1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n",
+                      "1 0.18 2.1E8 0.15906 1.962 0.87 2.4 1.15\n")]:
+        text = swap_all(text, old, new)
+    return text
+
+
+def surge_rows(rows=2700, period=5.0):
+    return "6\n%d\n0.01\n" % rows + "".join(
+        "%.6f 0.0 0.0 0.0 0.0 0.0\n" % (2.0 * math.sin(2 * math.pi * i * 0.01 / period))
+        for i in range(rows))
+
+
+def run_deep_chain(elements, step):
+    def go(r):
+        statics = r.folder("deep-%d" % elements)
+        if not os.path.exists(os.path.join(statics, "ini-DEMO-A1.qob")):
+            with open(os.path.join(statics, "motion.txt"), "w") as f:
+                f.write(surge_rows())
+            r.keplan("deep-%d" % elements, SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"],
+                     lambda t: barge_on_deep_chains(t, elements))
+        d = r.folder("deep-%d-%s" % (elements, step))
+        for name in ("ini-DEMO-A1.qob", "sys-DEMO.dat", "motion.txt"):
+            shutil.copy(os.path.join(statics, name), d)
+        per = int(round(5.0 / float(step)))
+        text = read(BARGE, "ruvota-lines.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                           ("time_step", step)]:
+            if not re.search(r"(?m)^%s = " % key, text):
+                raise ValueError("ruvota-lines.runpar has no key %s" % key)
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        text += "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % (5 * per)
+        with open(os.path.join(d, "deep.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\ndeep.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\ndeep\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "deep.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        if len(tension) != 5 * per:
+            raise ValueError("%d stored tensions in %s, not %d" % (len(tension), d, 5 * per))
+        return tension[2 * per:]
+    return go
+
+
+for elements in (20, 40, 80):
+    for step in DEEP_STEPS:
+        RUNS["deep-%d-%s" % (elements, step)] = run_deep_chain(elements, step)
+
+
+def first_harmonic(x, periods=3):
+    n = len(x)
+    s = sum(v * complex(math.cos(2 * math.pi * periods * i / n), -math.sin(2 * math.pi * periods * i / n))
+            for i, v in enumerate(x))
+    return abs(2.0 * s / n)
+
+
+def deep_harmonic(elements, step):
+    return lambda r: first_harmonic(r.get("deep-%d-%s" % (elements, step)))
+
+
+def deep_off(elements, step):
+    return lambda r: 100.0 * (deep_harmonic(elements, step)(r) /
+                              deep_harmonic(elements, DEEP_STEPS[0])(r) - 1.0)
+
+
+def deep_off_sampled(elements, step):
+    """The first harmonic at a step against the 0.01 s run's sampled at that step [%]."""
+    def value(r):
+        fine = r.get("deep-%d-%s" % (elements, DEEP_STEPS[0]))
+        every = int(round(float(step) / 0.01))
+        return 100.0 * (deep_harmonic(elements, step)(r) / first_harmonic(fine[::every]) - 1.0)
+    return value
+
+
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 20 steps a period and more: off [%]",
+         pattern=r"At 20 steps a period and more the runs agree within ([0-9.]+) %", bound=True,
+         value=lambda r: max(abs(deep_off(e, st)(r)) for e in (20, 40, 80) for st in DEEP_STEPS[1:4])),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 20 steps a period: off the fine run sampled [%]",
+         pattern=r"and within ([0-9.]+) % with the 0\.01 s run sampled at their own steps", bound=True,
+         value=lambda r: max(abs(deep_off_sampled(e, st)(r)) for e in (20, 40, 80)
+                             for st in DEEP_STEPS[1:4])),
+    dict(page=DYNAMIC_LINES, what="the deeper chain of 40 elements at 0.2 s: off [%]",
+         pattern=r"the rest \(the ([0-9.]+) % of 40 elements\)",
+         value=lambda r: abs(deep_off(40, "0.2")(r))),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 10 steps a period: least shortfall [%]",
+         pattern=r"the tension itself falls short, by ([0-9]+) to [0-9]+ %",
+         value=lambda r: min(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 10 steps a period: largest shortfall [%]",
+         pattern=r"the tension itself falls short, by [0-9]+ to ([0-9]+) %",
+         value=lambda r: max(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 10 steps a period: below the fine run sampled [%]",
+         pattern=r"[0-9]+ %, ([0-9]+) % and more below the fine run sampled at 0\.5 s",
+         value=lambda r: min(-deep_off_sampled(e, "0.5")(r) for e in (20, 40, 80))),
+]
+FIGURES += [dict(page=DYNAMIC_LINES, what="the deeper chain of %d elements at %s s: %s" % (
+                     elements, step, "first harmonic [kN]" if k == 0 else "off the 0.01 s run [%]"),
+                 pattern=r"\| %d \| " % elements + "".join(r"[^|]+\| " for _ in range(k)) +
+                 (r"([0-9.]+) kN \|" if k == 0 else r"([-+0-9.]+) % \|"),
+                 value=(deep_harmonic if k == 0 else deep_off)(elements, step))
+            for elements in (20, 40, 80) for k, step in enumerate(DEEP_STEPS)]
+
+
 # The drift above the bundled barge's drift table: keplan's warning in its sea, and ruvota's in
 # the run of docs/tasks.md's line failure on the same file.
 def drift_above_table(text, where):
@@ -1638,7 +1774,9 @@ def write_run_values(runs):
         else:
             decimals = len(old.split(".")[1]) if "." in old else 0
             new = "%.*f" % (decimals, got / fig.get("scale", 1.0))
-        if new.startswith("-") and not old.startswith("-"):
+        if old[0] in "+-":
+            new = ("+" if not new.startswith("-") else "") + new
+        elif new.startswith("-"):
             continue
         text = text[:m.start(fig.get("group", 1))] + new + text[m.end(fig.get("group", 1)):]
         open(path, "w", encoding="utf-8").write(text)

@@ -83,8 +83,9 @@ TEST(ExampleFigures, TheManualsFiguresAreReadableAndAMovedOneFailsNamingItsPage)
 }
 
 // The checker's --update writes the run's value into a page whose figure moved, in the figure's
-// own form: a plain decimal on docs/tasks.md, and the print file's exponent form in the warning
-// docs/keplan.md quotes; the page read back holds the run's figure and checks clean.
+// own form: a plain decimal on docs/tasks.md, the print file's exponent form in the warning
+// docs/keplan.md quotes, and a signed percentage of docs/dynamic-lines.md's table; the page read
+// back holds the run's figure and checks clean.
 TEST(ExampleFigures, UpdateWritesTheRunsFigureBackInTheFormOfThePage) {
   const std::string python = testing::numpy_python();
   ASSERT_FALSE(python.empty());
@@ -103,6 +104,8 @@ TEST(ExampleFigures, UpdateWritesTheRunsFigureBackInTheFormOfThePage) {
       {"keplan.md", "line below the seabed: the table's top tension",
        "where the table's top tension is 0.287E+03 (kN)",
        "where the table's top tension is 0.297E+03 (kN)"},
+      {"dynamic-lines.md", "deeper chain of 40 elements at 0.1 s", "| 40 | 54.11 kN | +0.4 % |",
+       "| 40 | 54.11 kN | +0.9 % |"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
