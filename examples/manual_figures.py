@@ -987,6 +987,130 @@ FIGURES += [dict(page=DYNAMIC_LINES, what="the deeper chain of %d elements at %s
             for elements in (20, 40, 80) for k, step in enumerate(DEEP_STEPS)]
 
 
+# docs/dynamic-lines.md's stiff line that rings: the gangway example's service vessel alone at the
+# origin (its set point there) on one steel pipe of 1000 m in 100 elements, in calm water, the
+# line dynamic, over 150 s at body steps of 0.5 and 0.1 s, at the default axial damping and at 3.
+PIPE = ("CATE SYST DATA\nLINE DATA\n1 1 1 0 0\n-30.0 0.0 -5.0\n180.0 373.99 0.0\n0 0.0 0.0\n"
+        "LINE CHAR DATA\n1 2 40 9 -6.0 6.0\n1 1 0.0 -150.0 3000.0 0.0\n1 0 100 0 1000.0 0.0\n"
+        "1 0.35 2.1E8 0.2966 2.1674 0.5537 1.0 0.02\n")
+PIPE_CALM = ("ENVI DATA SPEC\nCalm water\n\n\nIRRE WAVE SPEC\nSEA\n23 0 0 0\nWAVE SPEC WIND\n"
+             "0.01 8.0 3.3\nWAVE DIRE PARA\n180.0 2.0 11\nCURR SPEC\nSTILL\n2\n0.0 0.0 0.0\n"
+             "0.0 0.0 -150.0\nEND\n")
+
+
+def vessel_on_pipe(text):
+    first, vessel = text.find("BODY DATA SPEC\n"), text.find("BODY DATA SPEC\nVESSEL\n")
+    coupling = text.find("COUP DATA\n")
+    if min(first, vessel, coupling) < 0:
+        raise ValueError("sys-GANGWAY.dat lacks its bodies or its couplings")
+    text = text[:first] + text[vessel:coupling]
+    for old, new in [("0.0 44.0 0.0 0.0 0.0 0.0\nBODY MASS DATA", "0.0 0.0 0.0 0.0 0.0 0.0\nBODY MASS DATA"),
+                     ("0.0 44.0 0.0 0.0 0.0 GLOBAL", "0.0 0.0 0.0 0.0 0.0 GLOBAL"),
+                     ("DYNA POSI SYST\n", PIPE + "DYNA POSI SYST\n")]:
+        if text.count(old) != 1:
+            raise ValueError("the gangway's vessel has not one %r" % old)
+        text = text.replace(old, new)
+    return text + PIPE_CALM
+
+
+def run_pipe(step, damping):
+    def go(r):
+        statics = os.path.join(r.work, "pipe")
+        if not os.path.exists(os.path.join(statics, "ini-PIPE-A1.qob")):
+            r.keplan("pipe", os.path.join(HERE, "gangway", "sys-GANGWAY.dat"),
+                     ["READ_SYS", "CALC_EQ   150.0  0.01  0.01  1.0  20000  1", "WRITE_INI",
+                      "STA_EXIT"], vessel_on_pipe, sysid="PIPE")
+        d = r.folder("pipe-%s-%s" % (step, damping or "default"))
+        for name in ("ini-PIPE-A1.qob", "sys-PIPE.dat"):
+            shutil.copy(os.path.join(statics, name), d)
+        steps = int(round(150.0 / float(step)))
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                           ("time_step", step)]:
+            if not re.search(r"(?m)^%s = " % key, text):
+                raise ValueError("ruvota.runpar has no key %s" % key)
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        text += ("number_simulation_steps = %d\nstore_resultant_positioning_element_forces = 1\n"
+                 "dynamic_mooring_lines = all\n" % steps)
+        if damping:
+            text += "dynamic_line_axial_damping = %s\n" % damping
+        with open(os.path.join(d, "pipe.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nPIPE\nA1\n\npipe.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\npipe\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "pipe.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of the pipe in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        if len(tension) != steps:
+            raise ValueError("%d stored tensions in %s, not %d" % (len(tension), d, steps))
+        return d, tension
+    return go
+
+
+for step in ("0.5", "0.1"):
+    for damping in (None, "3"):
+        RUNS["pipe-%s-%s" % (step, damping or "default")] = run_pipe(step, damping)
+
+
+def pipe_departure(step, damping="default"):
+    """The pipe's largest departure from its static (first) tension over the 150 s [kN]."""
+    def value(r):
+        tension = r.get("pipe-%s-%s" % (step, damping))[1]
+        return max(abs(v - tension[0]) for v in tension)
+    return value
+
+
+def pipe_ringing(step):
+    """The figures of the pipe's warning: its time, its swing, the window's before, and what the
+    fairlead's motion explains."""
+    def value(r):
+        text = re.sub(r"\s+", " ", read(r.get("pipe-%s-default" % step)[0], "prd-PIPE-A1.lis"))
+        m = re.search(r"RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME (\S+): ITS TENSION SWINGS (\S+) "
+                      r"\(kN\) FROM STEP TO STEP \( (\S+) \(kN\) BEFORE\) WHERE ITS FAIRLEAD'S "
+                      r"MOTION EXPLAINS (\S+) \(kN\)", text)
+        if not m:
+            raise ValueError("the pipe's run at %s s warns of no ringing" % step)
+        return [float(v) for v in m.groups()]
+    return value
+
+
+RINGS = r"RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME "
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the pipe at 0.5 s: its static tension [kN]",
+         pattern=r"runs [0-9]+ kN off its static ([0-9]+) kN at steps of 0\.5 s",
+         value=lambda r: r.get("pipe-0.5-default")[1][0]),
+    dict(page=DYNAMIC_LINES, what="the pipe at 0.5 s: off its static tension by 150 s [kN]",
+         pattern=r"by 150 s its tension runs ([0-9]+) kN off its static", value=pipe_departure("0.5")),
+    dict(page=DYNAMIC_LINES, what="the pipe at 0.1 s: off its static tension by 150 s [kN]",
+         pattern=r"at steps of 0\.5 s and ([0-9]+) kN at 0\.1 s, under every integrator",
+         value=pipe_departure("0.1")),
+    dict(page=DYNAMIC_LINES, what="the pipe at axial damping 3: off its static tension [kN]",
+         pattern=r"the pipe stays within ([0-9.]+) kN of its static tension", bound=True,
+         value=lambda r: max(pipe_departure(st, "3")(r) for st in ("0.5", "0.1"))),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: its time [s]",
+         pattern=RINGS + r"([0-9.]+): ITS", value=lambda r: pipe_ringing("0.5")(r)[0]),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: its swing [kN]",
+         pattern=RINGS + r"[0-9.]+: ITS TENSION SWINGS ([0-9.]+) \(kN\)",
+         value=lambda r: pipe_ringing("0.5")(r)[1]),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: the window's before [kN]",
+         pattern=r"FROM STEP TO STEP \( ([0-9.]+) \(kN\) BEFORE\)",
+         value=lambda r: pipe_ringing("0.5")(r)[2]),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: what its fairlead explains [kN]",
+         pattern=r"WHERE ITS FAIRLEAD'S MOTION EXPLAINS ([0-9.]+) \(kN\)",
+         value=lambda r: pipe_ringing("0.5")(r)[3]),
+    dict(page=DYNAMIC_LINES, what="the pipe warned at 0.5 s: its time [s]",
+         pattern=r"warned at ([0-9]+) s at steps of 0\.5 s", value=lambda r: pipe_ringing("0.5")(r)[0]),
+    dict(page=DYNAMIC_LINES, what="the pipe warned at 0.1 s: its time [s]",
+         pattern=r"warned at [0-9]+ s at steps of 0\.5 s and at ([0-9]+) s at",
+         value=lambda r: pipe_ringing("0.1")(r)[0]),
+]
+
+
 # The drift above the bundled barge's drift table: keplan's warning in its sea, and ruvota's in
 # the run of docs/tasks.md's line failure on the same file.
 def drift_above_table(text, where):
