@@ -5,9 +5,12 @@ Every figure below is read from the page itself (a pattern around it, the page's
 indentation taken as single blanks), so that a new measurement is entered on the page alone. Its
 tolerance is the figure's own printed digits: a figure of 9.972 holds a run's value within 0.0005
 (half a unit of its last digit), unless the figure's entry gives a wider one with its reason; a
-figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it. The runs are made by this script in a folder of its own (keplan and
-ruvota on copies of the bundled examples, as each page's recipe says) or taken from the demo's
-run folders (<build>/examples-run/...), which scripts/demo makes before it calls this script.
+figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it. The runs are
+made by this script in a folder of its own (keplan, ruvota and wuxter on copies of the bundled
+examples, as each page's recipe says) or taken from the demo's run folders
+(<build>/examples-run/...), which scripts/demo makes before it calls this script; a figure the
+page works by hand is held to its closed form, and one a page quotes from another page to that
+page's figure. CPU times and memory are one machine's measurements and are not held.
 
   manual_figures.py --quoted
       prints every figure as its page quotes it; exit 1 naming the page and the figure when one
