@@ -742,9 +742,11 @@ class WavePregeneration {
     return w;
   }
 
-  // The drift force of one sea and heading into out (nch channels).
+  // The drift force of one sea and heading into out (nch channels); `means` the spread sea's
+  // means of the Newman series (spread_sea_drift_means).
   bool drift_series(int32_t b, int32_t m1, BodySeaComponents& sea, float psi, int32_t nch,
-                    const int32_t* cds, float* out, ScratchArrays& scratch) {
+                    const int32_t* cds, float* out, ScratchArrays& scratch,
+                    const DriftSeriesMeans& means) {
     const float* x0 = placement(b);
     const BodyPlacement pl{g_, depth_, x0[0], x0[1], psi};
     const ForceChannels ch{nch, cds, out};
@@ -752,7 +754,7 @@ class WavePregeneration {
       const NewmanWork w = newman_work(scratch, std::max(sip_[kNwasp1], sip_[kNwasp2]), 460,
                                        series_words());
       if (!w.s) return false;
-      WAVF2(2, nt_, pl, nf_, sea, ch, drift_table(b), w, lpu_, ierr_);
+      WAVF2(2, nt_, pl, nf_, sea, ch, drift_table(b), w, lpu_, ierr_, &means);
       return !failed(468);
     }
     // The drift table as a diagonal QTF table, for the QTF generator.
@@ -824,14 +826,20 @@ class WavePregeneration {
           r.X(5).A("Calculating drift force. Spectrum").I(s, 2).A(" Dir. ").I(d, 3).A(" of ")
               .I(nh, 3).A(" for ").A(name_of_column(b));
           message(r);
+          // Both seas into one set of channels when the pass runs once.
+          const bool both = !per_direction && swell_;
+          DriftSeriesMeans means, swell_means;
+          if (m1 == 2 && (!spread_sea_drift_means(b, s, psi, means) ||
+                          (both && !spread_sea_drift_means(b, 2, psi, swell_means))))
+            return false;
           ScratchArrays scratch(ws_);
           float* out = scratch.reals(780, series_words() * per, ierr_);
           if (failed(460)) return false;
           if (m1 == 2 || m1 == 3) {
             BodySeaComponents sea = s == 1 ? wind_sea() : swell_sea();
-            if (!drift_series(b, m1, sea, psi, per, codes(position), out, scratch)) return false;
-            // Both seas into one set of channels when the pass runs once.
-            if (!per_direction && swell_) {
+            if (!drift_series(b, m1, sea, psi, per, codes(position), out, scratch, means))
+              return false;
+            if (both) {
               std::vector<float> z2f;
               try {
                 z2f.assign(static_cast<std::size_t>(series_words() * per), 0.0f);
@@ -844,7 +852,8 @@ class WavePregeneration {
               }
               ScratchArrays second(ws_);
               BodySeaComponents sw = swell_sea();
-              if (!drift_series(b, m1, sw, psi, per, codes(position), z2f.data(), second))
+              if (!drift_series(b, m1, sw, psi, per, codes(position), z2f.data(), second,
+                                swell_means))
                 return false;
               for (std::size_t i = 0; i < z2f.size(); ++i) out[i] += z2f[i];
             }
@@ -880,13 +889,42 @@ class WavePregeneration {
   void initial_drift(int32_t icode, int32_t b, int32_t sea, const BodyCoefficientTables& d,
                      const float* table, const InitialDriftWork& w, float dhead, float& f,
                      float& df, float& tp, float* beyond) {
+    mean_drift_at(icode, placement(b)[5], sea, d, table, w, dhead, f, df, tp, beyond);
+  }
+  // The same at the heading psi.
+  void mean_drift_at(int32_t icode, float psi, int32_t sea, const BodyCoefficientTables& d,
+                     const float* table, const InitialDriftWork& w, float dhead, float& f,
+                     float& df, float& tp, float* beyond) {
     const bool fft = metwav_ == kFftWaves;
     const int32_t nfreq = fft ? nf_ : sip_[kNwt1];
     const float dw = fft ? f760_[kFftStep - 1] : f767_[kCosineWindSeaStep - 1];
     WAVF2A(icode, 1, regular_ ? ikey_[kIrew] : 0, irregular_ ? ikey_[kIirw] : 0, sea, nregwa_,
            reg_values_, irrec_, sea == 1 ? wind_params_ : swell_params_,
            sea == 1 ? wind_dirs_ : swell_dirs_, nfreq, w.s, dw, w.uwork, w.dbar, d.ndir, d.nfreq,
-           d.dirs, d.freqs, table, g_, placement(b)[5], dhead, f, df, tp, lpu_, ierr_, beyond);
+           d.dirs, d.freqs, table, g_, psi, dhead, f, df, tp, lpu_, ierr_, beyond);
+  }
+
+  // The means of body b's Newman drift series of sea 1 (wind sea) or 2 (swell) at the heading
+  // psi when the sea is spread: the mean drift of each degree of freedom with a drift table, as
+  // the statics find it (WAVF2's `means`). In a scratch step of its own, before the series'.
+  bool spread_sea_drift_means(int32_t b, int32_t sea, float psi, DriftSeriesMeans& m) {
+    m = {};
+    if (!irregular_ || (sea == 1 ? ndir1_ : ndir2_) <= 1) return true;
+    const BodyCoefficientTables d = drift_table(b);
+    if (d.nfreq < 1) return true;
+    const BodyGroupStatus<const int32_t> st = body_status(b);
+    ScratchArrays scratch(ws_);
+    InitialDriftWork work;
+    if (!initial_drift_work(scratch, d, 480, work)) return false;
+    for (int32_t i = 1; i <= 6; ++i) {
+      if (st[static_cast<StatusWord>(kDriftForceStatus + i)] != 1) continue;
+      float df = 0.0f, tp = sea == 1 ? tp1_ : tp2_;
+      mean_drift_at(kDriftForce, psi, sea, d, d.table(i), work, 0.0f, m.value[i - 1], df, tp,
+                    nullptr);
+      if (failed(495)) return false;
+      m.given[i - 1] = true;
+    }
+    return true;
   }
 
   // The drift table's warnings of each body whose drift force the run takes, at its initial
@@ -1241,14 +1279,14 @@ class WavePregeneration {
       if (m1 == 2 || m1 == 3)
         w += drift_series_words(b, m1) * (!l.per_direction && swell_ ? 2 : 1);
       step(w);
+      // The spread sea's means of the Newman series, in a step of their own.
+      if (m1 == 2) step(mean_drift_words(drift_table(b)));
     }
     for (int32_t b = 1; b <= nb_; ++b) {
       if (kind(kDriftForceKind, b) == kResultChannel) continue;
       const int32_t m1 = method(1, kDriftForceKind, b), m2 = method(2, kDriftForceKind, b);
       if (!(m1 == 1 || (m1 == 2 && (m2 == 2 || m2 == 3)))) continue;
-      const BodyCoefficientTables d = drift_table(b);
-      step(words(mean_drift_spectrum_words()) + words(mean_drift_direction_words(d)) +
-           words(mean_drift_frequency_words(d)));
+      step(mean_drift_words(drift_table(b)));
     }
     for (int32_t b = 1; b <= nb_; ++b) {
       const int32_t nch = count(kQtfForceKind, b);
@@ -1272,8 +1310,12 @@ class WavePregeneration {
     return most;
   }
 
-  // The mean drift's spectrum, direction and frequency work.
+  // The mean drift's spectrum, direction and frequency work, and all three.
   int64_t mean_drift_spectrum_words() const { return regular_ ? 1 : 2 * int64_t{nf_}; }
+  int64_t mean_drift_words(const BodyCoefficientTables& d) const {
+    return words(mean_drift_spectrum_words()) + words(mean_drift_direction_words(d)) +
+           words(mean_drift_frequency_words(d));
+  }
   // The direction work holds five words per spreading direction of the sea (directions,
   // their sines and cosines, weights, integrand), and a spread sea may have more directions
   // than the drift table: the larger count of the two seas and the table.
