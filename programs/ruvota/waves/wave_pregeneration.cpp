@@ -904,27 +904,39 @@ class WavePregeneration {
            d.dirs, d.freqs, table, g_, psi, dhead, f, df, tp, lpu_, ierr_, beyond);
   }
 
-  // The means of body b's Newman drift series of sea 1 (wind sea) or 2 (swell) at the heading
-  // psi when the sea is spread: the mean drift of each degree of freedom with a drift table, as
-  // the statics find it (WAVF2's `means`). In a scratch step of its own, before the series'.
-  bool spread_sea_drift_means(int32_t b, int32_t sea, float psi, DriftSeriesMeans& m) {
+  // Whether sea 1 (wind sea) or 2 (swell) is irregular and spread over more than one direction.
+  bool spread_sea(int32_t sea) const { return irregular_ && (sea == 1 ? ndir1_ : ndir2_) > 1; }
+
+  // The means of a Newman drift series of sea 1 (wind sea) or 2 (swell) at the heading psi on
+  // the drift table d (WAVF2's `means`): the mean drift of each degree of freedom i with
+  // dofs[i - 1] 1, as the statics find it, in the work of `scratch` (labels from l0).
+  bool spread_sea_drift_means(ScratchArrays& scratch, int32_t sea, float psi,
+                              const BodyCoefficientTables& d, const int32_t* dofs, int32_t l0,
+                              DriftSeriesMeans& m) {
     m = {};
-    if (!irregular_ || (sea == 1 ? ndir1_ : ndir2_) <= 1) return true;
-    const BodyCoefficientTables d = drift_table(b);
     if (d.nfreq < 1) return true;
-    const BodyGroupStatus<const int32_t> st = body_status(b);
-    ScratchArrays scratch(ws_);
     InitialDriftWork work;
-    if (!initial_drift_work(scratch, d, 480, work)) return false;
+    if (!initial_drift_work(scratch, d, l0, work)) return false;
     for (int32_t i = 1; i <= 6; ++i) {
-      if (st[static_cast<StatusWord>(kDriftForceStatus + i)] != 1) continue;
+      if (dofs[i - 1] != 1) continue;
       float df = 0.0f, tp = sea == 1 ? tp1_ : tp2_;
       mean_drift_at(kDriftForce, psi, sea, d, d.table(i), work, 0.0f, m.value[i - 1], df, tp,
                     nullptr);
-      if (failed(495)) return false;
+      if (failed(l0 + 15)) return false;
       m.given[i - 1] = true;
     }
     return true;
+  }
+  // The same for body b's drift table, in a scratch step of its own (before the series').
+  bool spread_sea_drift_means(int32_t b, int32_t sea, float psi, DriftSeriesMeans& m) {
+    m = {};
+    if (!spread_sea(sea)) return true;
+    const BodyGroupStatus<const int32_t> st = body_status(b);
+    int32_t dofs[6];
+    for (int32_t i = 1; i <= 6; ++i)
+      dofs[i - 1] = st[static_cast<StatusWord>(kDriftForceStatus + i)] == 1 ? 1 : 0;
+    ScratchArrays scratch(ws_);
+    return spread_sea_drift_means(scratch, sea, psi, drift_table(b), dofs, 480, m);
   }
 
   // The drift table's warnings of each body whose drift force the run takes, at its initial
@@ -1062,26 +1074,43 @@ class WavePregeneration {
         r.X(5).A("Calculating QTF forces for direction ").I(d, 3).A(" of ").I(h.n, 3)
             .A(" for ").A(name_of_column(b));
         message(r);
+        // Both methods take the heading from the QTF list that counts the directions.
+        const float psi =
+            ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
+        // The QTF's diagonal as a drift table (its starts and DOFs into startd and swd), in
+        // `scratch`; null when it cannot be had.
+        int32_t startd[6], swd[6];
+        const auto diagonal = [&](ScratchArrays& scratch, BodyCoefficientTables& dt) {
+          float* drift = scratch.reals(787, qtf_drift_words(ndq, nq), ierr_);
+          if (failed(787)) return false;
+          int32_t ndd = 0, nfd = 0, ndq2 = ndq, pd2 = pd, nq2 = nq, pf2 = pf;
+          CONVERT_DRIFT_QTF_TABLE(1, ndd, nfd, startd, swd, drift, ndq2, pd2, nq2, pf2, startq,
+                                  swq, table);
+          dt = {ndd, nfd, startd, drift + nfd, drift, drift};
+          return true;
+        };
+        // In a spread sea the Newman series of the diagonal takes the statics' mean drift of
+        // the same diagonal, in a scratch step of its own.
+        DriftSeriesMeans means;
+        if (m1 == 1 && spread_sea(1)) {
+          ScratchArrays scratch(ws_);
+          BodyCoefficientTables dt;
+          if (!diagonal(scratch, dt) ||
+              !spread_sea_drift_means(scratch, 1, psi, dt, swd, 750, means))
+            return false;
+        }
         ScratchArrays scratch(ws_);
         float* out = scratch.reals(780, series_words() * h.per, ierr_);
         if (failed(780)) return false;
         BodySeaComponents sea = wind_sea();
-        // Both methods take the heading from the QTF list that counts the directions.
-        const float psi =
-            ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
         if (m1 == 1) {
-          float* drift = scratch.reals(787, qtf_drift_words(ndq, nq), ierr_);
-          if (failed(787)) return false;
-          int32_t ndd = 0, nfd = 0, startd[6], swd[6];
-          int32_t ndq2 = ndq, pd2 = pd, nq2 = nq, pf2 = pf;
-          CONVERT_DRIFT_QTF_TABLE(1, ndd, nfd, startd, swd, drift, ndq2, pd2, nq2, pf2, startq,
-                                  swq, table);
+          BodyCoefficientTables dt;
+          if (!diagonal(scratch, dt)) return false;
           const NewmanWork w = newman_work(scratch, sip_[kNwasp1], 780, series_words());
           if (!w.s) return false;
           const BodyPlacement pl{g_, depth_, x0[0], x0[1], psi};
-          const BodyCoefficientTables dt{ndd, nfd, startd, drift + nfd, drift, drift};
           WAVF2(2, nt_, pl, nf_, sea, ForceChannels{h.per, codes(position), out}, dt, w, lpu_,
-                ierr_);
+                ierr_, &means);
           if (failed(785)) return false;
         } else {
           const QtfTables q{nq, pf, ndq, pd, table, table + nq, startq, table};
@@ -1298,6 +1327,10 @@ class WavePregeneration {
       step(words(sw * h.per) + (m1 == 1 ? words(qtf_drift_words(ndq, nq)) +
                                               newman_words(most_components(), sw)
                                         : qtf_series_words(b, nq)));
+      // The spread sea's means of the diagonal's Newman series, in a step of their own.
+      if (m1 == 1)
+        step(words(qtf_drift_words(ndq, nq)) +
+             mean_drift_words(BodyCoefficientTables{ndq, nq, nullptr, nullptr, nullptr, nullptr}));
     }
     for (int32_t b = 1; b <= nb_; ++b) {
       const int32_t nch = count(kDriftDampingKind, b);
