@@ -1078,7 +1078,7 @@ class WavePregeneration {
         const float psi =
             ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
         // The QTF's diagonal as a drift table (its starts and DOFs into startd and swd), in
-        // `scratch`; null when it cannot be had.
+        // `scratch`; false when it cannot be had.
         int32_t startd[6], swd[6];
         const auto diagonal = [&](ScratchArrays& scratch, BodyCoefficientTables& dt) {
           float* drift = scratch.reals(787, qtf_drift_words(ndq, nq), ierr_);
