@@ -5,9 +5,12 @@ Every figure below is read from the page itself (a pattern around it, the page's
 indentation taken as single blanks), so that a new measurement is entered on the page alone. Its
 tolerance is the figure's own printed digits: a figure of 9.972 holds a run's value within 0.0005
 (half a unit of its last digit), unless the figure's entry gives a wider one with its reason; a
-figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it. The runs are made by this script in a folder of its own (keplan and
-ruvota on copies of the bundled examples, as each page's recipe says) or taken from the demo's
-run folders (<build>/examples-run/...), which scripts/demo makes before it calls this script.
+figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it. The runs are
+made by this script in a folder of its own (keplan, ruvota and wuxter on copies of the bundled
+examples, as each page's recipe says) or taken from the demo's run folders
+(<build>/examples-run/...), which scripts/demo makes before it calls this script; a figure the
+page works by hand is held to its closed form, and one a page quotes from another page to that
+page's figure. CPU times and memory are one machine's measurements and are not held.
 
   manual_figures.py --quoted
       prints every figure as its page quotes it; exit 1 naming the page and the figure when one
@@ -17,8 +20,9 @@ run folders (<build>/examples-run/...), which scripts/demo makes before it calls
       differs beyond its digits (or whose run failed); exit 1 when any did.
   manual_figures.py --update <build>
       as the above, and writes each figure that differs into its page as the run gives it, to
-      the figure's own digits (a figure stated as a bound, or written with a digit group, is
-      left to be mended by hand); then the pages are read and checked again.
+      the figure's own digits (a figure stated as a bound, or written with a digit group or in
+      an exponent form other than the print files' 0.3019E+03, is left to be mended by hand);
+      then the pages are read and checked again.
   Before either: --root <folder> reads the pages under that folder in place of the sources'
   (a copy of docs/ and examples/), --figures <regex> takes only the figures whose description
   matches, --work <folder> makes the runs there (default <build>/manual-figures).
@@ -97,8 +101,9 @@ class Runs:
             raise RunFailed("run %s: %s" % (name, self.done[name]))
         return self.done[name]
 
-    def keplan(self, name, system, commands, edit=None, sysid="DEMO"):
-        """keplan in batch on a copy of a system file, `edit` changing its text first."""
+    def keplan(self, name, system, commands, edit=None, sysid="DEMO", status=0):
+        """keplan in batch on a copy of a system file, `edit` changing its text first; its exit
+        status must be `status`."""
         d = self.folder(name)
         with open(system, encoding="utf-8") as f:
             text = f.read()
@@ -110,20 +115,29 @@ class Runs:
             f.write("\n".join(commands) + "\n")
         with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
             f.write("\n%s\nA1\nstatic.cmd\n" % sysid)
-        self.run(d, "keplan")
+        self.run(d, "keplan", status=status)
         return d
 
-    def run(self, d, program, stdin=None):
+    def run(self, d, program, stdin=None, status=0):
         with open(stdin or os.devnull) as inp, open(os.path.join(d, program + ".out"), "w") as out:
-            status = subprocess.run([self.program(program)], cwd=d, stdin=inp, stdout=out,
-                                    stderr=subprocess.STDOUT).returncode
-        if status != 0:
-            raise RunFailed("%s ended with status %d in %s" % (program, status, d))
+            ended = subprocess.run([self.program(program)], cwd=d, stdin=inp, stdout=out,
+                                   stderr=subprocess.STDOUT).returncode
+        if ended != status:
+            raise RunFailed("%s ended with status %d in %s" % (program, ended, d))
 
 
 def read(d, name):
     with open(os.path.join(d, name), encoding="utf-8", errors="replace") as f:
         return f.read()
+
+
+def demo_file(r, folder, name):
+    """A file the demo wrote in <build>/examples-run/<folder>/."""
+    path = os.path.join(r.build, "examples-run", folder, name)
+    if not os.path.exists(path):
+        raise RunFailed("%s is missing: run scripts/demo %s first (or the example's run that "
+                        "makes examples-run/%s)" % (path, r.build, folder))
+    return read(os.path.dirname(path), name)
 
 
 def psc_position(d, body="BARGE", sysid="DEMO"):
@@ -215,13 +229,14 @@ def run_moment(r):
                     lambda t: spec_force(t, "3 1\n0.0 0.0 0.0 0.0 0.0 1.0", "5000.0"))
 
 
-def run_offset(eliminate_pitch):
+def run_offset(eliminate_pitch, metres=10.0):
     def go(r):
         cmds = ["READ_SYS", "MODIFY_ENV NONE NONE NONE", "MODIFY_DOF  BARGE 1 1"]
         if eliminate_pitch:
             cmds.append("MODIFY_DOF  BARGE 5 1")
-        cmds += ["MOD_INI_POS BARGE 1 10.0"] + CALM[2:]
-        return r.keplan("offset%s" % ("-pitch" if eliminate_pitch else ""), SYS_DEMO, cmds)
+        cmds += ["MOD_INI_POS BARGE 1 %.1f" % metres] + CALM[2:]
+        return r.keplan("offset%s-%g" % ("-pitch" if eliminate_pitch else "", metres), SYS_DEMO,
+                        cmds)
     return go
 
 
@@ -280,7 +295,7 @@ RUNS = {
     "calm": run_calm, "calm-turned": run_calm_turned,
     "push-m3": run_push("3", False), "push-m3-turned": run_push("3", True),
     "push-m2-turned": run_push("2", True), "push-m1-turned": run_push("1", True),
-    "moment": run_moment, "offset": run_offset(False), "offset-pitch": run_offset(True),
+    "moment": run_moment, "offset-10": run_offset(False), "offset-pitch-10": run_offset(True),
     "restoring": run_restoring, "sea": run_sea, "damaged": run_damaged, "break": run_break,
     "glbarge": run_glbarge,
 }
@@ -315,7 +330,16 @@ def tow_stiffness(h):
 
 
 TASKS = "docs/tasks.md"
+KEPLAN = "docs/keplan.md"
+RUVOTA = "docs/ruvota.md"
+DP = "docs/dp.md"
+DYNAMIC_LINES = "docs/dynamic-lines.md"
+SYSTEM_FILE = "docs/system-file.md"
+ZOBANE = "docs/zobane.md"
+CAPABILITIES = "docs/capabilities.md"
 BARGE_README = "examples/moored-barge/README.md"
+TURBINE_README = "examples/reference-turbine/README.md"
+SNAP_README = "examples/line-snap/README.md"
 
 FIGURES = [
     # A constant force fixed in global axes, and turned with the body.
@@ -337,20 +361,20 @@ FIGURES = [
     # An offset.
     dict(page=TASKS, what="held 10 m along x: the mooring's FX [kN]",
          pattern=r"holds the mooring force: FX (-?[0-9.]+) kN for the barge held 10 m along x",
-         value=lambda r: static_force(r.get("offset"), "Pos. elem.")[0]),
+         value=lambda r: static_force(r.get("offset-10"), "Pos. elem.")[0]),
     dict(page=TASKS, what="held 10 m along x: the origin's x [m]",
          pattern=r'\("Initial position for all bodies", XGLOB\): ([0-9.]+) m',
-         value=position("offset", 0)),
+         value=position("offset-10", 0)),
     dict(page=TASKS, what="held 10 m along x: the barge's trim [deg]",
          pattern=r"the barge trims (-?[0-9.]+) deg under its mooring",
-         value=position("offset", 4)),
+         value=position("offset-10", 4)),
     dict(page=TASKS, what="held 10 m along x: the holding force's part across x [%]",
          pattern=r"\(([0-9.]+) % at the barge's trim\)",
-         value=lambda r: 100.0 * abs(math.tan(math.radians(psc_position(r.get("offset"))[4])))),
+         value=lambda r: 100.0 * abs(math.tan(math.radians(psc_position(r.get("offset-10"))[4])))),
     dict(page=TASKS, what="held 10 m, pitch eliminated too: the mooring's FX moves [kN]",
          pattern=r"gives the same force within ([0-9.]+) kN", bound=True,
-         value=lambda r: abs(static_force(r.get("offset-pitch"), "Pos. elem.")[0] -
-                             static_force(r.get("offset"), "Pos. elem.")[0])),
+         value=lambda r: abs(static_force(r.get("offset-pitch-10"), "Pos. elem.")[0] -
+                             static_force(r.get("offset-10"), "Pos. elem.")[0])),
     # The load-excursion curve.
     dict(page=TASKS, what="load-excursion: inline force at -10 m [kN]",
          pattern=r"the inline force is ([0-9.]+) kN at -10 m",
@@ -413,6 +437,10 @@ FIGURES = [
     dict(page=BARGE_README, what="sys-GLBARGE.dat in the sea: yaw [deg]",
          pattern=r"m to port and turned by ([0-9.]+) degrees",
          value=position("glbarge", 5, "BARGE", "GLBARGE")),
+    dict(page=BARGE_README, what="sys-GLBARGE.dat in the sea: the general line's force [kN]",
+         pattern=r"The line, some ([0-9]+) kN at the fairlead, pulls", tol=5.0,  # "some": to 10 kN
+         value=lambda r: math.sqrt(sum(v * v for v in static_force(
+             r.get("glbarge"), "Gen. line", "GLBARGE")[:3]))),
     dict(page=BARGE_README, what="sys-DEMO.dat in the sea: y [m]",
          pattern=r"against ([0-9.]+) m and [0-9.]+ degrees without the line",
          value=position("sea", 1)),
@@ -478,15 +506,12 @@ CRANE = [
 
 
 def summary(r, example, key):
-    path = os.path.join(r.build, "examples-run", example, "summary.txt")
-    if not os.path.exists(path):
-        raise RunFailed("%s is missing: run examples/%s/run %s first (scripts/demo does)" %
-                        (path, example, r.build))
-    for line in read(os.path.dirname(path), "summary.txt").splitlines():
+    """A figure of the summary.txt that an example's run wrote in examples-run/<example>/."""
+    for line in demo_file(r, example, "summary.txt").splitlines():
         parts = line.split()
         if len(parts) == 2 and parts[0] == key:
             return float(parts[1])
-    raise ValueError("no figure %s in %s" % (key, path))
+    raise ValueError("no figure %s in examples-run/%s/summary.txt" % (key, example))
 
 
 FIGURES += [dict(page=page, what=what, pattern=pattern,
@@ -510,10 +535,8 @@ def added_mass_diagonal(path):
 def pelgir_added_mass(r):
     """The barge's infinite-frequency added mass as the demo's pelgir wrote it, and the
     estimates of the bundled file it replaced."""
+    demo_file(r, "moored-barge", "sys-DEMO.dat")
     written = os.path.join(r.build, "examples-run", "moored-barge", "sys-DEMO.dat")
-    if not os.path.exists(written):
-        raise RunFailed("%s is missing: run examples/run %s first (scripts/demo does)" %
-                        (written, r.build))
     return added_mass_diagonal(written), added_mass_diagonal(SYS_DEMO)
 
 
@@ -533,6 +556,22 @@ FIGURES += [
     dict(page=BARGE_README, what="the bundled estimate: heave [t]",
          pattern=r"heave [0-9 ]+ t against ([0-9 ]+) t\)",
          value=lambda r: pelgir_added_mass(r)[1][2]),
+]
+
+
+def munk_difference():
+    """A22 - A11 of the bundled barge's infinite-frequency added mass [t]."""
+    a = added_mass_diagonal(SYS_DEMO)
+    return a[1] - a[0]
+
+
+FIGURES += [
+    dict(page=BARGE_README, what="the Munk moment's A22 - A11 [t]",
+         pattern=r"with the A22 - A11 = ([0-9]+) t of the barge's infinite-frequency added masses",
+         value=lambda r: munk_difference()),
+    dict(page=BARGE_README, what="the Munk moment per (m/s)^2 at 30 and 60 deg [kNm]",
+         pattern=r"broadside; (-[0-9.]+) kNm per \(m/s\)² at 30 and 60 deg",
+         value=lambda r: -munk_difference() * math.sin(math.radians(30)) * math.cos(math.radians(30))),
 ]
 
 
@@ -617,6 +656,1226 @@ def tow_pull():
     return value
 
 
+# --- the figures of docs/ and of the other examples' READMEs ---------------------------------
+
+# The reference turbine's steady curve (examples/reference-turbine/run writes steady-curve.txt):
+# its README's table cell by cell, and the figures of its text and of docs/capabilities.md.
+CURVE_WINDS = ["4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0", "11.0", "11.4", "12.0", "13.0",
+               "14.0", "15.0", "16.0", "17.0", "18.0", "19.0", "20.0", "21.0", "22.0", "23.0",
+               "24.0", "25.0"]
+CURVE_COLUMNS = ["rotor speed [rpm]", "tip-speed ratio", "pitch [deg]", "electrical power [kW]",
+                 "rotor power [kW]", "Cp", "thrust [kN]", "Ct"]
+
+
+def curve(wind, column):
+    """A settled value of the steady curve: the wind's row, the column of CURVE_COLUMNS."""
+    def value(r):
+        for line in demo_file(r, "reference-turbine", "steady-curve.txt").splitlines():
+            parts = line.split()
+            if parts and parts[0] == wind:
+                return float(parts[1 + CURVE_COLUMNS.index(column)])
+        raise ValueError("no wind of %s m/s in steady-curve.txt" % wind)
+    return value
+
+
+def settled_generator_speed(r, run):
+    """The generator speed [rpm] of a turbine run, its mean over the last 10 s as run takes it."""
+    rows = []
+    for line in demo_file(r, os.path.join("reference-turbine", run),
+                          "WindTurbineResults.txt").splitlines()[2:]:
+        try:
+            rows.append([float(v) for v in line.split()])
+        except ValueError:
+            continue
+    last = [row[2] for row in rows if row[0] >= rows[-1][0] - 10.0]
+    return sum(last) / len(last)
+
+
+FIGURES += [dict(page=TURBINE_README, what="steady curve at %s m/s: %s" % (wind, column),
+                 pattern=r"\| %s \| (?:[-0-9.]+ \| ){%d}([-0-9.]+) \|" % (
+                     re.escape(wind), CURVE_COLUMNS.index(column)),
+                 value=curve(wind, column))
+            for wind in CURVE_WINDS for column in CURVE_COLUMNS]
+FIGURES += [
+    dict(page=TURBINE_README, what="the run's check: 8 m/s rotor speed [rpm]",
+         pattern=r"\(8 m/s: ([0-9.]+) rpm,", value=curve("8.0", "rotor speed [rpm]")),
+    dict(page=TURBINE_README, what="the run's check: 8 m/s electrical power [kW]",
+         pattern=r"\(8 m/s: [0-9.]+ rpm, ([0-9.]+) kW, Cp",
+         value=curve("8.0", "electrical power [kW]")),
+    dict(page=TURBINE_README, what="the run's check: 8 m/s Cp",
+         pattern=r"kW, Cp ([0-9.]+), [0-9.]+ kN; 15 m/s", value=curve("8.0", "Cp")),
+    dict(page=TURBINE_README, what="the run's check: 8 m/s thrust [kN]",
+         pattern=r"kW, Cp [0-9.]+, ([0-9.]+) kN; 15 m/s", value=curve("8.0", "thrust [kN]")),
+    dict(page=TURBINE_README, what="the run's check: 15 m/s rotor speed [rpm]",
+         pattern=r"15 m/s: ([0-9.]+) rpm, [0-9.]+ kW", value=curve("15.0", "rotor speed [rpm]")),
+    dict(page=TURBINE_README, what="the run's check: 15 m/s electrical power [kW]",
+         pattern=r"15 m/s: [0-9.]+ rpm, ([0-9.]+) kW", value=curve("15.0", "electrical power [kW]")),
+    dict(page=TURBINE_README, what="the run's check: 15 m/s pitch [deg]",
+         pattern=r"15 m/s: [0-9.]+ rpm, [0-9.]+ kW, ([0-9.]+) deg; 25 m/s",
+         value=curve("15.0", "pitch [deg]")),
+    dict(page=TURBINE_README, what="rated rotor speed held from 11.4 m/s on [rpm]",
+         pattern=r"holds the rated rotor speed of ([0-9.]+) rpm",
+         value=curve("25.0", "rotor speed [rpm]")),
+    dict(page=TURBINE_README, what="rated electrical power held from 11.4 m/s on [kW]",
+         pattern=r"and the rated electrical power of ([0-9.]+) MW", scale=1000.0,
+         value=curve("25.0", "electrical power [kW]")),
+    dict(page=TURBINE_README, what="the pitch at the cut-out wind of 25 m/s [deg]",
+         pattern=r"wind of 25 m/s it settles at a pitch of ([0-9.]+) deg",
+         value=curve("25.0", "pitch [deg]")),
+    dict(page=TURBINE_README, what="the power coefficient of region 2",
+         pattern=r"In region 2 its power coefficient is ([0-9.]+),", value=curve("8.0", "Cp")),
+    dict(page=TURBINE_README, what="the tip-speed ratio the torque law balances at",
+         pattern=r"balances at a tip-speed ratio of ([0-9.]+) instead",
+         value=curve("8.0", "tip-speed ratio")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: rotor speed [rpm]",
+         pattern=r"\(at 8 m/s about ([0-9.]+) rpm,", value=curve("8.0", "rotor speed [rpm]")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: electrical power [MW]",
+         pattern=r"\(at 8 m/s about [0-9.]+ rpm, ([0-9.]+) MW", scale=1000.0,
+         value=curve("8.0", "electrical power [kW]")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: Cp",
+         pattern=r"MW, Cp ([0-9.]+) and [0-9.]+ kN;", value=curve("8.0", "Cp")),
+    dict(page=CAPABILITIES, what="reference turbine at 8 m/s: thrust [kN]",
+         pattern=r"MW, Cp [0-9.]+ and ([0-9.]+) kN;", value=curve("8.0", "thrust [kN]")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: rotor speed [rpm]",
+         pattern=r"at 15 m/s the rotor at ([0-9.]+) rpm", value=curve("15.0", "rotor speed [rpm]")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: generator speed [rpm]",
+         pattern=r"the generator at ([0-9.]+) rpm",
+         value=lambda r: settled_generator_speed(r, "R15")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: electrical power [MW]",
+         pattern=r"the generator at [0-9.]+ rpm, ([0-9.]+) MW", scale=1000.0,
+         value=curve("15.0", "electrical power [kW]")),
+    dict(page=CAPABILITIES, what="reference turbine at 15 m/s: pitch [deg]",
+         pattern=r"MW and ([0-9.]+) deg of pitch\)", value=curve("15.0", "pitch [deg]")),
+    dict(page=CAPABILITIES, what="reference turbine at 25 m/s: pitch [deg]",
+         pattern=r"\(at 25 m/s ([0-9.]+) deg of pitch\)", value=curve("25.0", "pitch [deg]")),
+]
+
+
+# The start of the barge's dynamic mooring lines as the demo's run on dynamic lines prints it
+# (examples-run/moored-barge-dynamic/prd-DEMO-A1.lis), which docs/ruvota.md quotes for line 1.
+
+
+def dynamic_line_start(r, element=1):
+    """The figures of a dynamic line's start: sub-step [s], sub-steps a step, fairlead and anchor
+    tension [kN], grounded length [m], nodes in the waves, depth levels, steps, grid [MB]; and
+    the sum of the grids: their number and [MB]."""
+    text = demo_file(r, "moored-barge-dynamic", "prd-DEMO-A1.lis")
+    head = re.search(r"DYNAMIC MOORING LINE: ELEMENT\s+%d OF BODY\s+1,\s+(\d+) ELEMENTS, SUB-STEP"
+                     r"\s+(\S+) S \(\s*(\d+) PER TIME STEP\)" % element, text)
+    if not head:
+        raise ValueError("no start of dynamic line %d in prd-DEMO-A1.lis" % element)
+    rest = text[head.end():]
+    start = re.search(r"STATIC FAIRLEAD TENSION\s+(\S+), ANCHOR TENSION\s+(\S+), GROUNDED LENGTH"
+                      r"\s+(\S+)", rest)
+    grid = re.search(r"WAVES BY FFT AT ITS NODES:\s+(\d+) NODES IN THE WAVES,\s+(\d+) DEPTH LEVELS"
+                     r" OF\s+(\d+) STEPS,\s+(\S+) MB", rest)
+    total = re.search(r"WAVES BY FFT AT THE DYNAMIC LINES' NODES:\s+(\d+) GRIDS,\s+(\S+) MB IN ALL",
+                      text)
+    if not (start and grid and total):
+        raise ValueError("the start of dynamic line %d in prd-DEMO-A1.lis lacks a line" % element)
+    values = [head.group(1), head.group(2), head.group(3)] + list(start.groups()) + \
+        list(grid.groups()) + list(total.groups())
+    return dict(zip(["elements", "substep", "per_step", "fairlead", "anchor", "grounded", "nodes",
+                     "levels", "steps", "mb", "grids", "mb_all"], [float(v) for v in values]))
+
+
+DYNAMIC_START = [
+    ("elements", r"ELEMENT 1 OF BODY 1, (\d+) ELEMENTS, SUB-STEP"),
+    ("substep", r"ELEMENTS, SUB-STEP (\S+) S \( \d+ PER TIME STEP\)"),
+    ("per_step", r"SUB-STEP \S+ S \( (\d+) PER TIME STEP\)"),
+    ("fairlead", r"STATIC FAIRLEAD TENSION (\S+), ANCHOR"),
+    ("anchor", r"ANCHOR TENSION (\S+), GROUNDED"),
+    ("grounded", r"GROUNDED LENGTH ([0-9.]+)"),
+    ("nodes", r"AT ITS NODES: (\d+) NODES IN THE WAVES"),
+    ("levels", r"NODES IN THE WAVES, (\d+) DEPTH LEVELS"),
+    ("steps", r"DEPTH LEVELS OF (\d+) STEPS"),
+    ("mb", r"DEPTH LEVELS OF \d+ STEPS, ([0-9.]+) MB"),
+    ("grids", r"LINES' NODES: (\d+) GRIDS,"),
+    ("mb_all", r"GRIDS, ([0-9.]+) MB IN ALL"),
+]
+def dynamic_grid_levels(r):
+    """The depth levels of the wave grids of the demo's dynamic lines, line by line."""
+    text = demo_file(r, "moored-barge-dynamic", "prd-DEMO-A1.lis")
+    levels = [int(v) for v in re.findall(r"NODES IN THE WAVES,\s+(\d+) DEPTH LEVELS", text)]
+    if not levels:
+        raise ValueError("no wave grid of a dynamic line in prd-DEMO-A1.lis")
+    return levels
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the demo's dynamic lines: their four grids [MB]",
+         pattern=r"and some ([0-9]+) MB for the four grids", tol=5.0,  # "some": to tens of MB
+         value=lambda r: dynamic_line_start(r)["mb_all"]),
+    dict(page=RUVOTA, what="the demo's dynamic lines: least depth levels of a grid",
+         pattern=r"MB for the four grids \(([0-9]+) to [0-9]+ levels of",
+         value=lambda r: min(dynamic_grid_levels(r))),
+    dict(page=RUVOTA, what="the demo's dynamic lines: most depth levels of a grid",
+         pattern=r"MB for the four grids \([0-9]+ to ([0-9]+) levels of",
+         value=lambda r: max(dynamic_grid_levels(r))),
+]
+FIGURES += [dict(page=RUVOTA, what="the demo's dynamic line 1 at its start: %s" % key,
+                 pattern=pattern, value=(lambda key: lambda r: dynamic_line_start(r)[key])(key))
+            for key, pattern in DYNAMIC_START]
+
+
+def method3_elevation(r, where):
+    """Four standard deviations of the wave elevation the demo's cosine-series run stored at the
+    barge ("body 1") or at the origin ("origin 0"), as tsf_channel_stats gives them."""
+    demo_file(r, "moored-barge-method3", "pre-DEMO-A1.qob")
+    out = subprocess.run([os.path.join(r.build, "programs", "ruvota", "tsf_channel_stats"),
+                          "pre-DEMO-A1.qob"], cwd=os.path.join(r.build, "examples-run",
+                                                               "moored-barge-method3"),
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    m = re.search(r"wave elevation channel\s+\d+ \(%s\):.*4 std\s+(\S+)" % re.escape(where),
+                  out.stdout)
+    if out.returncode != 0 or not m:
+        raise RunFailed("tsf_channel_stats on moored-barge-method3 gave no elevation at %s: %s" %
+                        (where, out.stdout[-300:]))
+    return float(m.group(1))
+
+
+FIGURES += [dict(page=BARGE_README, what="the cosine-series run's 4 std of the elevation at the %s [m]"
+                 % name, pattern=r"wave height \(about ([0-9.]+) m for this seed\)",
+                 tol=0.1,  # "about": the two channels, at the barge and at the origin
+                 value=(lambda where: lambda r: method3_elevation(r, where))(where))
+            for name, where in (("barge", "body 1"), ("origin", "origin 0"))]
+
+
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the barge's chain: the axial wave's time over an element [s]",
+         pattern=r"\(21 m elements, the wave crossing one in ([0-9.]+) s\)",
+         value=lambda r: (850.0 / 40) / math.sqrt(CHAIN_EA / (1.13 / 9.81))),
+    dict(page=DYNAMIC_LINES, what="the barge's chain: its sub-step [s]",
+         pattern=r"the wave crossing one in 0\.010 s\) it is ([0-9.]+) s, [0-9]+ sub-steps",
+         value=lambda r: dynamic_line_start(r)["substep"]),
+    dict(page=DYNAMIC_LINES, what="the barge's chain: its sub-steps a 0.5-s step",
+         pattern=r"it is [0-9.]+ s, ([0-9]+) sub-steps per 0\.5-s",
+         value=lambda r: dynamic_line_start(r)["per_step"]),
+]
+
+
+# docs/dynamic-lines.md's deeper chain: the barge moved by a motion file of 0.01 s rows, 2 m in
+# surge at 5 s, in calm water, on four chains of 700 m in 200 m of water (line 1 dynamic), in
+# 20, 40 and 80 elements; the first harmonic of line 1's stored fairlead tension over three
+# periods after two, at body steps of 0.01 to 0.5 s.
+DEEP_STEPS = ["0.01", "0.1", "0.2", "0.25", "0.5"]
+
+
+def swap_all(text, old, new):
+    if old not in text:
+        raise ValueError("the barge's file has no %r" % old)
+    return text.replace(old, new)
+
+
+def barge_on_deep_chains(text, elements):
+    for old, new in [
+            ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+            ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+            ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+             "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n"),
+            ("' depth at the global origin [m]\n150.0\n", "' depth at the global origin [m]\n200.0\n")]:
+        text = swap_all(text, old, new)
+    for line in range(1, 5):
+        text = swap_all(text, "%d 1 1 0 0\n" % line, "%d 1 2 0 0\n" % line)
+    text = swap_all(text, " 13.0 -4.0\n", " 13.0 -10.0\n")
+    for direction in ("45.0", "135.0", "225.0", "315.0"):
+        text = swap_all(text, direction + " 373.4 0.0\n", direction + " 600.0 0.0\n")
+    for old, new in [("1 1 0.0 -150.0 3000.0 0.0\n", "1 1 0.0 -200.0 5000.0 0.0\n"),
+                     ("1 0 40 0 850.0 0.0\n", "1 0 %d 0 700.0 0.0\n" % elements),
+                     ("1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n",
+                      "1 0.18 2.1E8 0.15906 1.962 0.87 2.4 1.15\n")]:
+        text = swap_all(text, old, new)
+    return text
+
+
+def surge_rows(rows=2700, period=5.0):
+    return "6\n%d\n0.01\n" % rows + "".join(
+        "%.6f 0.0 0.0 0.0 0.0 0.0\n" % (2.0 * math.sin(2 * math.pi * i * 0.01 / period))
+        for i in range(rows))
+
+
+def run_deep_chain(elements, step):
+    def go(r):
+        statics = r.folder("deep-%d" % elements)
+        if not os.path.exists(os.path.join(statics, "ini-DEMO-A1.qob")):
+            with open(os.path.join(statics, "motion.txt"), "w") as f:
+                f.write(surge_rows())
+            r.keplan("deep-%d" % elements, SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"],
+                     lambda t: barge_on_deep_chains(t, elements))
+        d = r.folder("deep-%d-%s" % (elements, step))
+        for name in ("ini-DEMO-A1.qob", "sys-DEMO.dat", "motion.txt"):
+            shutil.copy(os.path.join(statics, name), d)
+        per = int(round(5.0 / float(step)))
+        text = read(BARGE, "ruvota-lines.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                           ("time_step", step)]:
+            if not re.search(r"(?m)^%s = " % key, text):
+                raise ValueError("ruvota-lines.runpar has no key %s" % key)
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        text += "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % (5 * per)
+        with open(os.path.join(d, "deep.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\ndeep.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\ndeep\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "deep.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        if len(tension) != 5 * per:
+            raise ValueError("%d stored tensions in %s, not %d" % (len(tension), d, 5 * per))
+        return tension[2 * per:]
+    return go
+
+
+for elements in (20, 40, 80):
+    for step in DEEP_STEPS:
+        RUNS["deep-%d-%s" % (elements, step)] = run_deep_chain(elements, step)
+
+
+def first_harmonic(x, periods=3):
+    n = len(x)
+    s = sum(v * complex(math.cos(2 * math.pi * periods * i / n), -math.sin(2 * math.pi * periods * i / n))
+            for i, v in enumerate(x))
+    return abs(2.0 * s / n)
+
+
+def deep_harmonic(elements, step):
+    return lambda r: first_harmonic(r.get("deep-%d-%s" % (elements, step)))
+
+
+def deep_off(elements, step):
+    return lambda r: 100.0 * (deep_harmonic(elements, step)(r) /
+                              deep_harmonic(elements, DEEP_STEPS[0])(r) - 1.0)
+
+
+def deep_off_sampled(elements, step):
+    """The first harmonic at a step against the 0.01 s run's sampled at that step [%]."""
+    def value(r):
+        fine = r.get("deep-%d-%s" % (elements, DEEP_STEPS[0]))
+        every = int(round(float(step) / 0.01))
+        return 100.0 * (deep_harmonic(elements, step)(r) / first_harmonic(fine[::every]) - 1.0)
+    return value
+
+
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 20 steps a period and more: off [%]",
+         pattern=r"At 20 steps a period and more the runs agree within ([0-9.]+) %", bound=True,
+         value=lambda r: max(abs(deep_off(e, st)(r)) for e in (20, 40, 80) for st in DEEP_STEPS[1:4])),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 20 steps a period: off the fine run sampled [%]",
+         pattern=r"and within ([0-9.]+) % with the 0\.01 s run sampled at their own steps", bound=True,
+         value=lambda r: max(abs(deep_off_sampled(e, st)(r)) for e in (20, 40, 80)
+                             for st in DEEP_STEPS[1:4])),
+    dict(page=DYNAMIC_LINES, what="the deeper chain of 40 elements at 0.2 s: off [%]",
+         pattern=r"the rest \(the ([0-9.]+) % of 40 elements\)",
+         value=lambda r: abs(deep_off(40, "0.2")(r))),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 10 steps a period: least shortfall [%]",
+         pattern=r"the tension itself falls short, by ([0-9]+) to [0-9]+ %",
+         value=lambda r: min(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 10 steps a period: largest shortfall [%]",
+         pattern=r"the tension itself falls short, by [0-9]+ to ([0-9]+) %",
+         value=lambda r: max(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=DYNAMIC_LINES, what="the deeper chain at 10 steps a period: below the fine run sampled [%]",
+         pattern=r"[0-9]+ %, ([0-9]+) % and more below the fine run sampled at 0\.5 s",
+         value=lambda r: min(-deep_off_sampled(e, "0.5")(r) for e in (20, 40, 80))),
+]
+FIGURES += [dict(page=DYNAMIC_LINES, what="the deeper chain of %d elements at %s s: %s" % (
+                     elements, step, "first harmonic [kN]" if k == 0 else "off the 0.01 s run [%]"),
+                 pattern=r"\| %d \| " % elements + "".join(r"[^|]+\| " for _ in range(k)) +
+                 (r"([0-9.]+) kN \|" if k == 0 else r"([-+0-9.]+) % \|"),
+                 value=(deep_harmonic if k == 0 else deep_off)(elements, step))
+            for elements in (20, 40, 80) for k, step in enumerate(DEEP_STEPS)]
+
+
+# docs/dynamic-lines.md's stiff line that rings: the gangway example's service vessel alone at the
+# origin (its set point there) on one steel pipe of 1000 m in 100 elements, in calm water, the
+# line dynamic, over 150 s at body steps of 0.5 and 0.1 s, at the default axial damping and at 3.
+PIPE = ("CATE SYST DATA\nLINE DATA\n1 1 1 0 0\n-30.0 0.0 -5.0\n180.0 373.99 0.0\n0 0.0 0.0\n"
+        "LINE CHAR DATA\n1 2 40 9 -6.0 6.0\n1 1 0.0 -150.0 3000.0 0.0\n1 0 100 0 1000.0 0.0\n"
+        "1 0.35 2.1E8 0.2966 2.1674 0.5537 1.0 0.02\n")
+PIPE_CALM = ("ENVI DATA SPEC\nCalm water\n\n\nIRRE WAVE SPEC\nSEA\n23 0 0 0\nWAVE SPEC WIND\n"
+             "0.01 8.0 3.3\nWAVE DIRE PARA\n180.0 2.0 11\nCURR SPEC\nSTILL\n2\n0.0 0.0 0.0\n"
+             "0.0 0.0 -150.0\nEND\n")
+
+
+def vessel_on_pipe(text):
+    first, vessel = text.find("BODY DATA SPEC\n"), text.find("BODY DATA SPEC\nVESSEL\n")
+    coupling = text.find("COUP DATA\n")
+    if min(first, vessel, coupling) < 0:
+        raise ValueError("sys-GANGWAY.dat lacks its bodies or its couplings")
+    text = text[:first] + text[vessel:coupling]
+    for old, new in [("0.0 44.0 0.0 0.0 0.0 0.0\nBODY MASS DATA", "0.0 0.0 0.0 0.0 0.0 0.0\nBODY MASS DATA"),
+                     ("0.0 44.0 0.0 0.0 0.0 GLOBAL", "0.0 0.0 0.0 0.0 0.0 GLOBAL"),
+                     ("DYNA POSI SYST\n", PIPE + "DYNA POSI SYST\n")]:
+        if text.count(old) != 1:
+            raise ValueError("the gangway's vessel has not one %r" % old)
+        text = text.replace(old, new)
+    return text + PIPE_CALM
+
+
+def run_pipe(step, damping):
+    def go(r):
+        statics = os.path.join(r.work, "pipe")
+        if not os.path.exists(os.path.join(statics, "ini-PIPE-A1.qob")):
+            r.keplan("pipe", os.path.join(HERE, "gangway", "sys-GANGWAY.dat"),
+                     ["READ_SYS", "CALC_EQ   150.0  0.01  0.01  1.0  20000  1", "WRITE_INI",
+                      "STA_EXIT"], vessel_on_pipe, sysid="PIPE")
+        d = r.folder("pipe-%s-%s" % (step, damping or "default"))
+        for name in ("ini-PIPE-A1.qob", "sys-PIPE.dat"):
+            shutil.copy(os.path.join(statics, name), d)
+        steps = int(round(150.0 / float(step)))
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                           ("time_step", step)]:
+            if not re.search(r"(?m)^%s = " % key, text):
+                raise ValueError("ruvota.runpar has no key %s" % key)
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        text += ("number_simulation_steps = %d\nstore_resultant_positioning_element_forces = 1\n"
+                 "dynamic_mooring_lines = all\n" % steps)
+        if damping:
+            text += "dynamic_line_axial_damping = %s\n" % damping
+        with open(os.path.join(d, "pipe.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nPIPE\nA1\n\npipe.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\npipe\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "pipe.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of the pipe in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        if len(tension) != steps:
+            raise ValueError("%d stored tensions in %s, not %d" % (len(tension), d, steps))
+        return d, tension
+    return go
+
+
+for step in ("0.5", "0.1"):
+    for damping in (None, "3"):
+        RUNS["pipe-%s-%s" % (step, damping or "default")] = run_pipe(step, damping)
+
+
+def pipe_departure(step, damping="default"):
+    """The pipe's largest departure from its static (first) tension over the 150 s [kN]."""
+    def value(r):
+        tension = r.get("pipe-%s-%s" % (step, damping))[1]
+        return max(abs(v - tension[0]) for v in tension)
+    return value
+
+
+def pipe_ringing(step):
+    """The figures of the pipe's warning: its time, its swing, the window's before, and what the
+    fairlead's motion explains."""
+    def value(r):
+        text = re.sub(r"\s+", " ", read(r.get("pipe-%s-default" % step)[0], "prd-PIPE-A1.lis"))
+        m = re.search(r"RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME (\S+): ITS TENSION SWINGS (\S+) "
+                      r"\(kN\) FROM STEP TO STEP \( (\S+) \(kN\) BEFORE\) WHERE ITS FAIRLEAD'S "
+                      r"MOTION EXPLAINS (\S+) \(kN\)", text)
+        if not m:
+            raise ValueError("the pipe's run at %s s warns of no ringing" % step)
+        return [float(v) for v in m.groups()]
+    return value
+
+
+RINGS = r"RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME "
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the pipe at 0.5 s: its static tension [kN]",
+         pattern=r"runs [0-9]+ kN off its static ([0-9]+) kN at steps of 0\.5 s",
+         value=lambda r: r.get("pipe-0.5-default")[1][0]),
+    dict(page=DYNAMIC_LINES, what="the pipe at 0.5 s: off its static tension by 150 s [kN]",
+         pattern=r"by 150 s its tension runs ([0-9]+) kN off its static", value=pipe_departure("0.5")),
+    dict(page=DYNAMIC_LINES, what="the pipe at 0.1 s: off its static tension by 150 s [kN]",
+         pattern=r"at steps of 0\.5 s and ([0-9]+) kN at 0\.1 s, under every integrator",
+         value=pipe_departure("0.1")),
+    dict(page=DYNAMIC_LINES, what="the pipe at axial damping 3: off its static tension [kN]",
+         pattern=r"the pipe stays within ([0-9.]+) kN of its static tension", bound=True,
+         value=lambda r: max(pipe_departure(st, "3")(r) for st in ("0.5", "0.1"))),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: its time [s]",
+         pattern=RINGS + r"([0-9.]+): ITS", value=lambda r: pipe_ringing("0.5")(r)[0]),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: its swing [kN]",
+         pattern=RINGS + r"[0-9.]+: ITS TENSION SWINGS ([0-9.]+) \(kN\)",
+         value=lambda r: pipe_ringing("0.5")(r)[1]),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: the window's before [kN]",
+         pattern=r"FROM STEP TO STEP \( ([0-9.]+) \(kN\) BEFORE\)",
+         value=lambda r: pipe_ringing("0.5")(r)[2]),
+    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: what its fairlead explains [kN]",
+         pattern=r"WHERE ITS FAIRLEAD'S MOTION EXPLAINS ([0-9.]+) \(kN\)",
+         value=lambda r: pipe_ringing("0.5")(r)[3]),
+    dict(page=DYNAMIC_LINES, what="the pipe warned at 0.5 s: its time [s]",
+         pattern=r"warned at ([0-9]+) s at steps of 0\.5 s", value=lambda r: pipe_ringing("0.5")(r)[0]),
+    dict(page=DYNAMIC_LINES, what="the pipe warned at 0.1 s: its time [s]",
+         pattern=r"warned at [0-9]+ s at steps of 0\.5 s and at ([0-9]+) s at",
+         value=lambda r: pipe_ringing("0.1")(r)[0]),
+]
+
+
+# The drift above the bundled barge's drift table: keplan's warning in its sea, and ruvota's in
+# the run of docs/tasks.md's line failure on the same file.
+def drift_above_table(text, where):
+    m = re.search(r"([0-9.]+) % OF ITS HORIZONTAL MEAN WAVE DRIFT COMES FROM ABOVE THE TABLE'S "
+                  r"LAST FREQUENCY", text)
+    if not m:
+        raise ValueError("%s says nothing of the drift above the table" % where)
+    return float(m.group(1))
+
+
+FIGURES += [
+    dict(page=KEPLAN, what="the barge's drift from above its table, keplan [%]",
+         pattern=r"group WAVE FREQ DRIF\): ([0-9.]+) % OF ITS HORIZONTAL MEAN WAVE DRIFT",
+         value=lambda r: drift_above_table(read(r.get("sea"), "prs-DEMO.lis"), "prs-DEMO.lis")),
+    dict(page=BARGE_README, what="the barge's drift from above its table, keplan [%]",
+         pattern=r"\(they warn from 5 %\): keplan's ([0-9.]+) %, ruvota's",
+         value=lambda r: drift_above_table(read(r.get("sea"), "prs-DEMO.lis"), "prs-DEMO.lis")),
+    dict(page=BARGE_README, what="the barge's drift from above its table, ruvota [%]",
+         pattern=r"keplan's [0-9.]+ %, ruvota's, over the frequencies of its run's sea, ([0-9.]+) %",
+         value=lambda r: drift_above_table(read(r.get("break"), "prd-DEMO-A1.lis"),
+                                           "prd-DEMO-A1.lis")),
+]
+
+
+# The barge's natural periods and equilibrium of the demo's two roads (examples/run: the TERPAX
+# road in examples-run/moored-barge, the WAMIT road in examples-run/moored-barge-wamit).
+def demo_periods(r, road):
+    """The natural periods of the eigenvalue table's top row, and its yaw row."""
+    demo_file(r, road, "prs-DEMO.lis")
+    d = os.path.join(r.build, "examples-run", road)
+    lines = read(d, "prs-DEMO.lis").splitlines()
+    i = next(k for k, l in enumerate(lines) if "Natural periods in top row" in l)
+    yaw = next(l for l in lines[i:] if len(l.split()) > 2 and l.split()[1] == "YAW").split()
+    return natural_periods(d), [math.nan if v == "--" else float(v) for v in yaw[3:]]
+
+
+def demo_equilibrium(r):
+    demo_file(r, "moored-barge", "psc-DEMO-A1.lis")
+    return psc_position(os.path.join(r.build, "examples-run", "moored-barge"))
+
+
+PERIODS = ["slowest", "second", "yaw", "heave", "pitch", "roll"]
+FIGURES += [dict(page=BARGE_README, what="the TERPAX road's %s natural period [s]" % PERIODS[k],
+                 pattern=r"the natural periods of the TERPAX road \(" +
+                 "".join("[0-9.]+" + (", " if j < 4 else " and ") for j in range(k)) + "([0-9.]+)",
+                 value=(lambda k: lambda r: demo_periods(r, "moored-barge")[0][k])(k))
+            for k in range(6)]
+FIGURES += [dict(page=BARGE_README, what="the %s's %s natural period [s]" % (road, PERIODS[k]),
+                 pattern=(r"natural periods of both roads \(" +
+                          ["([0-9.]+)", "[0-9.]+, ([0-9.]+)", "[0-9.]+, [0-9.]+ and ([0-9.]+) s"][k]
+                          if k < 3 else r"within 1 s and 0\.5 s; " +
+                          ["([0-9.]+)", "[0-9.]+, ([0-9.]+)", "[0-9.]+, [0-9.]+ and ([0-9.]+) s"][
+                              k - 3]),
+                 value=(lambda k, road: lambda r: demo_periods(r, road)[0][k])(k, road))
+            for road in ("moored-barge", "moored-barge-wamit") for k in range(6)]
+FIGURES += [
+    dict(page=BARGE_README, what="the slowest mode's yaw entry [deg per unit]",
+         pattern=r"of `prs-DEMO\.lis` \(([0-9.]+) and [0-9.]+ deg per unit",
+         value=lambda r: demo_periods(r, "moored-barge")[1][0]),
+    dict(page=BARGE_README, what="the second mode's yaw entry [deg per unit]",
+         pattern=r"of `prs-DEMO\.lis` \([0-9.]+ and ([0-9.]+) deg per unit",
+         value=lambda r: demo_periods(r, "moored-barge")[1][1]),
+    dict(page=BARGE_README, what="the demo's equilibrium: x [m]",
+         pattern=r"barge, ([0-9.]+) m along x, [0-9.]+ m along y",
+         value=lambda r: demo_equilibrium(r)[0]),
+    dict(page=BARGE_README, what="the demo's equilibrium: y [m]",
+         pattern=r"m along x, ([0-9.]+) m along y", value=lambda r: demo_equilibrium(r)[1]),
+    dict(page=BARGE_README, what="the demo's equilibrium: yaw [deg]",
+         pattern=r"m along y and ([0-9.]+) deg of yaw", value=lambda r: demo_equilibrium(r)[5]),
+]
+
+
+# The barge's README: its DP variant's statics, the drift in the waves alone, the anchors' place,
+# and the figures it works by hand or takes from docs/ruvota.md.
+def run_dpbarge(r):
+    return r.keplan("dpbarge", os.path.join(BARGE, "sys-DPBARGE.dat"), IN_SEA, sysid="DPBARGE")
+
+
+def run_waves_alone(r):
+    return r.keplan("waves-alone", SYS_DEMO, ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:])
+
+
+def run_calm_surge(r):
+    """The barge's natural surge period in calm water, its other modes left out."""
+    return r.keplan("calm-surge", SYS_DEMO, ["READ_SYS", "MODIFY_ENV NONE NONE NONE",
+                                             "CALC_EIG  BARGE  1 0 0 0 0 0   1.0 1.0 1.0  0.5 0.5 0.5",
+                                             "PRINT_RES 1", "WRITE_INI", "STA_EXIT"])
+
+
+def natural_periods(d):
+    """The top row of the eigenvalue table of a keplan run's print file."""
+    lines = read(d, "prs-DEMO.lis").splitlines()
+    i = next((k for k, l in enumerate(lines) if "Natural periods in top row" in l), None)
+    if i is None:
+        raise ValueError("no eigenvalue table in %s/prs-DEMO.lis" % d)
+    top = next(l for l in lines[i:] if "Excursion" in l).split()
+    return [float(v) for v in top[top.index("Excursion") + 1:]]
+
+
+RUNS.update({"dpbarge": run_dpbarge, "waves-alone": run_waves_alone,
+             "calm-surge": run_calm_surge, "offset-0.5": run_offset(False, 0.5),
+             "offset-1": run_offset(False, 1.0)})
+
+
+def dp_force(slot, k):
+    return lambda r: static_force(r.get("dpbarge"), slot, "DPBARGE")[k]
+
+
+def anchor_distance(r, line=1):
+    """The horizontal distance from a line's fairlead to its anchor, from the print file's table of
+    the positioning elements (fairlead x y z, anchor x y z)."""
+    m = re.search(r"^\s+%d\s+Catenary line((?:\s+\S+){6})" % line, read(r.get("sea"), "prs-DEMO.lis"),
+                  re.M)
+    if not m:
+        raise ValueError("no catenary line %d in the positioning elements of prs-DEMO.lis" % line)
+    v = [float(x) for x in m.group(1).split()]
+    return math.hypot(v[3] - v[0], v[4] - v[1])
+
+
+# The hand catenary of the barge's README: 850 m of chain of 0.983 kN/m in water, the fairlead
+# 146 m above the bottom, the anchor 800 m off; inextensible, tangent to the bottom.
+CHAIN_W, CHAIN_L, CHAIN_H, CHAIN_X, CHAIN_EA = 0.983, 850.0, 146.0, 800.0, 495000.0
+
+
+def hand_catenary():
+    """a, the suspended length s, its span x, H, the top tension T and its angle [deg]."""
+    def excess(a):
+        return CHAIN_L - math.sqrt(CHAIN_H ** 2 + 2 * a * CHAIN_H) + \
+            a * math.acosh(1 + CHAIN_H / a) - CHAIN_X
+    lo, hi = 1.0, 1.0e5
+    for _ in range(200):
+        mid = 0.5 * (lo + hi)
+        if (excess(lo) > 0) == (excess(mid) > 0):
+            lo = mid
+        else:
+            hi = mid
+    a = 0.5 * (lo + hi)
+    s = math.sqrt(CHAIN_H ** 2 + 2 * a * CHAIN_H)
+    h = CHAIN_W * a
+    return dict(a=a, s=s, x=a * math.acosh(1 + CHAIN_H / a), H=h, T=h + CHAIN_W * CHAIN_H,
+                angle=math.degrees(math.atan2(s, a)),
+                stretch=(h + CHAIN_W * CHAIN_H) * s / CHAIN_EA)
+
+
+def heave_by_hand():
+    """The barge README's heave period from its own m, a33 and c33."""
+    m = re.search(r"with m = ([0-9 ]+) t, a33 = ([0-9 ]+) t and c33 = ([0-9 ]+) kN/m",
+                  page_text(BARGE_README))
+    if not m:
+        raise LookupError("%s: cannot read the heave period's m, a33 and c33" % BARGE_README)
+    mass, a33, c33 = (float(g.replace(" ", "")) for g in m.groups())
+    return 2 * math.pi * math.sqrt((mass + a33) / c33)
+
+
+def ruvota_step_error(column):
+    """docs/ruvota.md's error of Runge-Kutta at 0.5 s (the barge's step): roll, sway, its phase,
+    heave, pitch; its table is held to its runs by step_accuracy_test."""
+    cells = r"\| Runge-Kutta \| 0\.5 s \(the barge's run-parameter files\) \| 12 \| "
+    groups = [r"([-+0-9.]+) %", r"[-+0-9.]+ % \| ([-+0-9.]+) %",
+              r"[-+0-9.]+ % \| [-+0-9.]+ %, ([-+0-9.]+) deg",
+              r"[-+0-9.]+ % \| [-+0-9.]+ %, [-+0-9.]+ deg \| ([-+0-9.]+) %",
+              r"[-+0-9.]+ % \| [-+0-9.]+ %, [-+0-9.]+ deg \| [-+0-9.]+ % \| ([-+0-9.]+) %"]
+    value, _ = quoted(dict(page=RUVOTA, what="the integrators' table: Runge-Kutta at 0.5 s",
+                           pattern=cells + groups[column]))
+    return abs(value)
+
+
+STEP = r"roll in beam seas ([0-9.]+) % low, sway ([0-9.]+) % high and ([0-9.]+) deg late, " \
+       r"heave ([0-9.]+) % and pitch in head seas ([0-9.]+) % high"
+FIGURES += [dict(page=BARGE_README, what="the step of 0.5 s: %s, as docs/ruvota.md's table" % what,
+                 pattern=STEP, group=k + 1, value=(lambda k: lambda r: ruvota_step_error(k))(k))
+            for k, what in enumerate(["roll [%]", "sway [%]", "sway's phase [deg]", "heave [%]",
+                                      "pitch [%]"])]
+FIGURES += [
+    dict(page=BARGE_README, what="DP barge: offset in surge [m]",
+         pattern=r"the barge sits ([0-9.]+) m in surge and [0-9.]+ m in sway off",
+         value=lambda r: psc_position(r.get("dpbarge"), "BARGE", "DPBARGE")[0]),
+    dict(page=BARGE_README, what="DP barge: offset in sway [m]",
+         pattern=r"m in surge and ([0-9.]+) m in sway off",
+         value=lambda r: psc_position(r.get("dpbarge"), "BARGE", "DPBARGE")[1]),
+    dict(page=BARGE_README, what="DP barge: the thrusters' force [kN]",
+         pattern=r"the thrusters giving ([0-9.]+) kN \(",
+         value=lambda r: math.hypot(dp_force("Thrusters", 0)(r), dp_force("Thrusters", 1)(r))),
+    dict(page=BARGE_README, what="DP barge: thrust in surge [kN]",
+         pattern=r"the thrusters giving [0-9.]+ kN \(([0-9.]+) kN in surge",
+         value=lambda r: -dp_force("Thrusters", 0)(r)),
+    dict(page=BARGE_README, what="DP barge: thrust in sway [kN]",
+         pattern=r"kN in surge, ([0-9.]+) kN in sway, a yaw moment",
+         value=lambda r: -dp_force("Thrusters", 1)(r)),
+    dict(page=BARGE_README, what="DP barge: the thrusters' yaw moment [kNm]",
+         pattern=r"a yaw moment of ([0-9.]+) kNm\)", value=dp_force("Thrusters", 5)),
+    dict(page=BARGE_README, what="DP barge: the mooring's force [kN]",
+         pattern=r"kNm\) and the mooring ([0-9.]+) kN against",
+         value=lambda r: math.hypot(dp_force("Pos. elem.", 0)(r), dp_force("Pos. elem.", 1)(r))),
+    dict(page=BARGE_README, what="keplan's surge drift in the waves alone [kN]",
+         pattern=r"gives a surge drift of ([0-9.]+) kN at the barge on this table",
+         value=lambda r: static_force(r.get("waves-alone"), "Drift W_wav")[0]),
+    dict(page=BARGE_README, what="the anchor's distance from its fairlead [m]",
+         pattern=r"gives the pretension back: ([0-9.]+) m from the", value=anchor_distance),
+    dict(page=BARGE_README, what="the heave period by hand [s]",
+         pattern=r"c33 = [0-9 ]+ kN/m gives ([0-9.]+) s", value=lambda r: heave_by_hand()),
+]
+FIGURES += [
+    dict(page=SYSTEM_FILE, what="the barge's calm-water surge period [s]",
+         pattern=r"the barge's calm-water surge period ([0-9.]+) s",
+         value=lambda r: natural_periods(r.get("calm-surge"))[0]),
+    dict(page=SYSTEM_FILE, what="the barge's restoring force 0.5 m out [kN]",
+         pattern=r"its restoring force ([0-9.]+) and [0-9.]+ kN at 0\.5 and 1 m",
+         value=lambda r: -static_force(r.get("offset-0.5"), "Pos. elem.")[0]),
+    dict(page=SYSTEM_FILE, what="the barge's restoring force 1 m out [kN]",
+         pattern=r"its restoring force [0-9.]+ and ([0-9.]+) kN at 0\.5 and 1 m",
+         value=lambda r: -static_force(r.get("offset-1"), "Pos. elem.")[0]),
+]
+FIGURES += [dict(page=BARGE_README, what="the hand catenary: %s" % what, pattern=pattern,
+                 value=(lambda key: lambda r: hand_catenary()[key])(key))
+            for what, pattern, key in [
+                ("a [m]", r"X = 800 m gives a = ([0-9.]+) m", "a"),
+                ("suspended length [m]", r"m, s = ([0-9.]+) m and", "s"),
+                ("its span [m]", r"m and x = ([0-9.]+) m, so H", "x"),
+                ("horizontal tension [kN]", r"so H = ([0-9.]+) kN and", "H"),
+                ("top tension [kN]", r"T = H \+ w h = ([0-9.]+) kN", "T"),
+                ("its angle below the horizontal [deg]", r"kN, at ([0-9]+) degrees below", "angle"),
+                ("the stretch left out [m]", r"about T s / EA = ([0-9.]+) m\)", "stretch")]]
+
+
+def drift_rows_45_apart(text):
+    """The barge's drift table with only its rows of 0, 45, 90, 135 and 180 deg."""
+    keep = {1: 1, 4: 2, 7: 3, 10: 4, 13: 5}
+    out, table, block = [], False, None
+    for line in text.split("\n"):
+        if line == "SECO ORDE WAVE":
+            table = True
+        if table and line == "WIND FORC COEF":
+            table = False
+        words = line.split()
+        if table and line == "13 10 1":
+            line = "5 10 1"
+        elif table and line in ("WAVE DIRE DRIF", "WAVE FREQ DRIF") or line.endswith("WAVE DRIF"):
+            block = line
+        elif table and block and block != "WAVE FREQ DRIF" and words and words[0].isdigit():
+            if int(words[0]) not in keep:
+                continue
+            line = " ".join([str(keep[int(words[0])])] + words[1:])
+        out.append(line)
+    return "\n".join(out)
+
+
+def run_rows_45_apart(r):
+    return r.keplan("drift-45-apart", SYS_DEMO, ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:],
+                    drift_rows_45_apart)
+
+
+RUNS["drift-45-apart"] = run_rows_45_apart
+
+
+def spread_sea_drift():
+    """The surge drift [kN] of the closed form the barge's drift table was made from (the
+    reflection 1/2 rho g (1 - exp(-2 k T)) on the width B |cos b| + L |sin b| the wave meets)
+    over the demo's JONSWAP sea and its cos^2 spreading over 11 directions pi / 12 apart, as
+    wave_response_test sums it."""
+    rho, g, length, beam, draught, hs, tp, gamma = 1.025, 9.81, 100.0, 30.0, 4.0, 4.0, 9.0, 3.3
+    wp = 2 * math.pi / tp
+    alpha = 5.061 * hs * hs / tp ** 4 * (1 - 0.287 * math.log(gamma))
+    dw = 1e-3
+    freqs = [(k + 0.5) * dw for k in range(int(6.0 / dw))]
+    energy = []
+    for w in freqs:
+        sigma = 0.07 if w <= wp else 0.09
+        s = alpha * g * g / w ** 5 * math.exp(-1.25 * (wp / w) ** 4) * \
+            gamma ** math.exp(-(w - wp) ** 2 / (2 * sigma * sigma * wp * wp))
+        energy.append(2 * s * dw * 0.5 * rho * g * (1 - math.exp(-2 * w * w / g * draught)))
+    reflected = sum(energy)
+    total = weights = 0.0
+    for i in range(1, 12):
+        b = -math.pi / 2 + i * math.pi / 12
+        width = beam * abs(math.cos(b)) + length * abs(math.sin(b))
+        total += math.cos(b) ** 2 * reflected * width * math.cos(b)
+        weights += math.cos(b) ** 2
+    return total / weights
+
+
+FIGURES += [
+    dict(page=BARGE_README, what="the spread sea's surge drift by the closed form [kN]",
+         pattern=r"against ([0-9.]+) kN by the closed form over the same sea",
+         value=lambda r: spread_sea_drift()),
+    dict(page=BARGE_README, what="keplan's surge drift on the table's rows 45 deg apart [kN]",
+         pattern=r"and ([0-9.]+) kN, [0-9]+ % less, on a table of 5 directions",
+         value=lambda r: static_force(r.get("drift-45-apart"), "Drift W_wav")[0]),
+    dict(page=BARGE_README, what="the rows 45 deg apart: less than the whole table [%]",
+         pattern=r"kN, ([0-9]+) % less, on a table of 5 directions",
+         value=lambda r: 100.0 * (1.0 - static_force(r.get("drift-45-apart"), "Drift W_wav")[0] /
+                                  static_force(r.get("waves-alone"), "Drift W_wav")[0])),
+]
+
+
+# docs/keplan.md's warning of a line below the seabed: the barge's chain in two segments of 450
+# and 400 m (30 elements each) with a buoy of 150 kN at their joint, 100 m above the seabed.
+BARGE_CHAIN = ("1 1 0.0 -150.0 3000.0 0.0\n"
+               "' segment, type, elements, buoy, length [m], bottom friction, no elongation curve\n"
+               "1 0 40 0 850.0 0.0\n"
+               "' segment, diameter [m], modulus [kN/m2], modulus factor, weight in air [kN/m],\n"
+               "' weight factor in water, normal and tangential drag coefficients\n"
+               "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n")
+
+
+def chain_with_buoy(text):
+    if BARGE_CHAIN not in text:
+        raise ValueError("the barge's file lacks the cards of its one-segment chain")
+    chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
+    return text.replace(BARGE_CHAIN, "2 1 0.0 -150.0 3000.0 0.0\n1 0 30 0 450.0 0.0\n"
+                        "2 0 30 1 400.0 0.0\n1 " + chain + "2 " + chain +
+                        "BUOY DATA\n1 1\n-100.0 150.0\n", 1)
+
+
+def run_buoy_hump(r):
+    """keplan reads the barge with the buoy: the table is made and warned of at the reading."""
+    return r.keplan("buoy-hump", SYS_DEMO, ["READ_SYS", "STA_EXIT"], chain_with_buoy)
+
+
+def run_buoy_hump_equilibrium(r):
+    """The equilibrium of that barge in its sea: a result the batch run has not given (status 1)."""
+    return r.keplan("buoy-hump-equilibrium", SYS_DEMO,
+                    ["READ_SYS", "CALC_EQ 150.0 0.001 0.001 1.0 20000 1", "PRINT_RES", "STA_EXIT"],
+                    chain_with_buoy, status=1)
+
+
+RUNS.update({"buoy-hump": run_buoy_hump, "buoy-hump-equilibrium": run_buoy_hump_equilibrium})
+
+
+def unsound_tension(r, element=2):
+    """The distance and the table points of an element the equilibrium names as unsound."""
+    text = re.sub(r"\s+", " ", read(r.get("buoy-hump-equilibrium"), "prs-DEMO.lis"))
+    m = re.search(r"UNSOUND LINE TENSION: POSITIONING ELEMENT %d OF BODY 1 its horizontal distance "
+                  r"(\S+) \(m\) lies between table points (\d+) and (\d+), and the line of point "
+                  r"(\d+) passes below the seabed" % element, text)
+    if not m:
+        raise ValueError("no unsound tension of element %d in prs-DEMO.lis" % element)
+    return [float(v) for v in m.groups()]
+
+
+def below_seabed(r):
+    text = re.sub(r"\s+", " ", read(r.get("buoy-hump"), "prs-DEMO.lis"))
+    m = re.search(r"LINE BELOW THE SEABED: POSITIONING ELEMENT 1 OF BODY 1 at (\d+) of the (\d+) "
+                  r"points of its characteristic table, from point (\d+) to point (\d+), "
+                  r"horizontal distances (\S+) to (\S+) \(m\), on levels 1 to 1 of the fairlead "
+                  r"heights; deepest (\S+) \(m\) below the seabed at point (\d+), level 1, distance "
+                  r"(\S+) \(m\), where the table's top tension is (\S+) \(kN\)", text)
+    if not m:
+        raise ValueError("no warning of line 1 below the seabed in prs-DEMO.lis")
+    return [float(v) for v in m.groups()]
+
+
+BELOW = r"LINE BELOW THE SEABED: POSITIONING ELEMENT 1 OF BODY 1 at "
+FIGURES += [dict(page=KEPLAN, what="line below the seabed: %s" % what, pattern=BELOW + pattern,
+                 value=(lambda k: lambda r: below_seabed(r)[k])(k))
+            for k, what, pattern in [
+                (0, "table points below it", r"(\d+) of the"),
+                (1, "table points", r"\d+ of the (\d+) points"),
+                (2, "the first of them", r".{0,60}from point (\d+) to point"),
+                (3, "the last of them", r".{0,60}from point \d+ to point (\d+),"),
+                (4, "the first's distance [m]", r".{0,120}horizontal distances ([0-9.]+) to"),
+                (5, "the last's distance [m]", r".{0,120}horizontal distances [0-9.]+ to ([0-9.]+)"),
+                (6, "the deepest [m]", r".{0,250}deepest ([0-9.]+) \(m\)"),
+                (7, "the deepest's point", r".{0,250}below the seabed at point (\d+),"),
+                (8, "the deepest's distance [m]", r".{0,300}level 1, distance ([0-9.]+) \(m\)"),
+                (9, "the table's top tension there [kN]", r".{0,400}top tension is (\S+) \(kN\)")]]
+UNSOUND = r"UNSOUND LINE TENSION: POSITIONING ELEMENT 2 OF BODY 1 its horizontal distance "
+FIGURES += [dict(page=KEPLAN, what="unsound line tension at the equilibrium: %s" % what,
+                 pattern=UNSOUND + pattern, value=(lambda k: lambda r: unsound_tension(r)[k])(k))
+            for k, what, pattern in [
+                (0, "line 2's distance [m]", r"([0-9.]+) \(m\)"),
+                (1, "the point below it", r"[0-9.]+ \(m\) lies between table points (\d+) and"),
+                (2, "the point above it", r"[0-9.]+ \(m\) lies between table points \d+ and (\d+),"),
+                (3, "the point not sound", r".{0,120}and the line of point (\d+) passes")]]
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the chain's deepest below the seabed [m]",
+         pattern=r"the barge's 150 kN buoy lays the chain ([0-9]+) m under the seabed",
+         value=lambda r: below_seabed(r)[6]),
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the table point of the deepest [m]",
+         pattern=r"m under the seabed at the table point of ([0-9]+) m",
+         value=lambda r: below_seabed(r)[8]),
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the nearest point warned of [m]",
+         pattern=r"the table points from ([0-9]+) to [0-9]+ m lie under it",
+         value=lambda r: below_seabed(r)[4]),
+    dict(page=DYNAMIC_LINES, what="the 150 kN buoy: the farthest point warned of [m]",
+         pattern=r"the table points from [0-9]+ to ([0-9]+) m lie under it",
+         value=lambda r: below_seabed(r)[5]),
+]
+
+
+# The GLBARGE barge's general line in its sea, quasi-static and dynamic: ruvota on the run
+# parameters of ruvota-lines.runpar with an FFT of 2^11 and 2000 steps, the line's resultant
+# force at its fairlead (line end 1) stored and exported by wuxter.
+
+
+def run_glbarge_sea(dynamic):
+    def go(r):
+        statics = r.get("glbarge")
+        d = r.folder("glbarge-sea-%s" % ("dynamic" if dynamic else "quasi-static"))
+        for name in ("ini-GLBARGE-A1.qob", "sys-GLBARGE.dat"):
+            shutil.copy(os.path.join(statics, name), d)
+        text = read(BARGE, "ruvota-lines.runpar")
+        if not re.search(r"(?m)^power_of_2_fft = 14$", text):
+            raise ValueError("ruvota-lines.runpar has no line 'power_of_2_fft = 14'")
+        text = re.sub(r"(?m)^power_of_2_fft = 14$", "power_of_2_fft = 11", text)
+        text += "number_simulation_steps = 2000\nstore_resultant_general_line_forces = 1\n"
+        if dynamic:
+            text += "dynamic_general_lines = all\n"
+        with open(os.path.join(d, "glbarge.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nGLBARGE\nA1\n\nglbarge.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nglbarge\n1 6 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        if "Identifier            :    10" not in read(d, "glbarge.m"):
+            raise ValueError("wuxter's first series of kind 6 is not the line end 1's resultant")
+        values = [float(v) for v in read(d, "B01r06c001").split()]
+        return d, values
+    return go
+
+
+RUNS.update({"glbarge-sea-quasi-static": run_glbarge_sea(False),
+             "glbarge-sea-dynamic": run_glbarge_sea(True)})
+
+
+def glbarge_tension(kind, what):
+    def value(r):
+        v = r.get("glbarge-sea-" + kind)[1]
+        return {"least": min, "largest": max, "mean": lambda x: sum(x) / len(x)}[what](v)
+    return value
+
+
+def dynamic_general_line_start(r):
+    """The elements, sub-step, sub-steps a step, end forces and largest node load of the GLBARGE
+    line as its dynamic run prints them."""
+    text = read(r.get("glbarge-sea-dynamic")[0], "prd-GLBARGE-A1.lis")
+    m = re.search(r"DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT,\s+(\d+) ELEMENTS, SUB-STEP\s+(\S+) S"
+                  r" \(\s*(\d+) PER TIME STEP\)\s+STATIC END FORCES\s+(\S+) AND\s+(\S+), LARGEST NODE "
+                  r"LOAD\s+(\S+)", text)
+    if not m:
+        raise ValueError("no start of the dynamic general line in prd-GLBARGE-A1.lis")
+    return [float(v) for v in m.groups()]
+
+
+GENERAL_START = r"DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT, "
+FIGURES += [dict(page=RUVOTA, what="the GLBARGE dynamic line's start: %s" % what,
+                 pattern=GENERAL_START + pattern,
+                 value=(lambda k: lambda r: dynamic_general_line_start(r)[k])(k))
+            for k, what, pattern in [
+                (0, "elements", r"(\d+) ELEMENTS"),
+                (1, "sub-step [s]", r"\d+ ELEMENTS, SUB-STEP (\S+) S"),
+                (2, "sub-steps a step", r"\d+ ELEMENTS, SUB-STEP \S+ S \( (\d+) PER"),
+                (3, "end 1's force [kN]", r".{0,80}STATIC END FORCES (\S+) AND"),
+                (4, "end 2's force [kN]", r".{0,80}STATIC END FORCES \S+ AND (\S+),"),
+                (5, "largest node load [kN]", r".{0,120}LARGEST NODE LOAD (\S+)")]]
+FIGURES += [
+    dict(page=RUVOTA, what="the GLBARGE chain's sub-steps a 0.5-s step",
+         pattern=r"the GLBARGE chain's ten elements: ([0-9]+) sub-steps per 0\.5-s step",
+         value=lambda r: dynamic_general_line_start(r)[2]),
+    dict(page=DYNAMIC_LINES, what="the GLBARGE chain's largest node load [kN]",
+         pattern=r"100 m of it on the sea bed\) the largest is ([0-9.]+) kN",
+         value=lambda r: dynamic_general_line_start(r)[5]),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's least tension [kN]",
+         pattern=r"the fairlead tension of the dynamic general line runs from ([0-9.]+) to",
+         value=glbarge_tension("dynamic", "least")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's largest tension [kN]",
+         pattern=r"dynamic general line runs from [0-9.]+ to ([0-9.]+) kN about",
+         value=glbarge_tension("dynamic", "largest")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's mean tension [kN]",
+         pattern=r"dynamic general line runs from [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN",
+         value=glbarge_tension("dynamic", "mean")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's least tension [kN]",
+         pattern=r"the quasi-static line's stays within ([0-9.]+) to",
+         value=glbarge_tension("quasi-static", "least")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's largest tension [kN]",
+         pattern=r"the quasi-static line's stays within [0-9.]+ to ([0-9.]+) kN",
+         value=glbarge_tension("quasi-static", "largest")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's mean tension [kN]",
+         pattern=r"stays within [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN",
+         value=glbarge_tension("quasi-static", "mean")),
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the largest dynamic over quasi-static",
+         pattern=r"its largest tension is ([0-9.]+) times the quasi-static one",
+         value=lambda r: glbarge_tension("dynamic", "largest")(r) /
+         glbarge_tension("quasi-static", "largest")(r)),
+]
+
+
+# docs/dynamic-lines.md's snap loads are those of examples/line-snap/README.md, which its own
+# check.py holds to the example's runs.
+
+
+def page_figure(page, pattern):
+    return lambda r: quoted(dict(page=page, what="a figure of %s" % page, pattern=pattern))[0]
+
+
+FIGURES += [dict(page=DYNAMIC_LINES, what="the snap load of line-snap: %s [kN]" % what,
+                 pattern=pattern, value=page_figure(SNAP_README, source))
+            for what, pattern, source in [
+                ("mean peak at the defaults", r"over 400 periods: ([0-9.]+) \+- [0-9.]+ kN at the defaults",
+                 r"\| `defaults` \| [^|]+ \| ([0-9.]+) \+-"),
+                ("its error", r"over 400 periods: [0-9.]+ \+- ([0-9.]+) kN at the defaults",
+                 r"\| `defaults` \| [^|]+ \| [0-9.]+ \+- ([0-9.]+) \|"),
+                ("critical damping's effect", r"critical damping ([0-9.]+) \+- [0-9.]+ kN less",
+                 r"\| `heavy` against `defaults` \| -([0-9.]+) \+-"),
+                ("its error", r"critical damping [0-9.]+ \+- ([0-9.]+) kN less",
+                 r"\| `heavy` against `defaults` \| -[0-9.]+ \+- ([0-9.]+) \|"),
+                ("twice the added mass's effect", r"twice the normal added mass ([0-9.]+) \+- [0-9.]+ kN less",
+                 r"\| `added-mass` against `defaults` \| -([0-9.]+) \+-"),
+                ("its error", r"twice the normal added mass [0-9.]+ \+- ([0-9.]+) kN less",
+                 r"\| `added-mass` against `defaults` \| -[0-9.]+ \+- ([0-9.]+) \|")]]
+
+
+# docs/dp.md's rules of thumb, worked from the gains and masses its worked examples give.
+GANGWAY_DP = "Worked example: the gangway's DP vessel"
+
+
+def dp_table(axis, column, vessel=True):
+    """A cell of a worked example's table on docs/dp.md (m + a, Kp, Kv: columns 0 to 2)."""
+    text = page_text(DP)
+    at = text.find(GANGWAY_DP)
+    part = text[at:] if vessel else text[:at]
+    m = re.search(r"\| %s \| ([0-9.E]+) t(?: m²)? \| ([0-9.E]+) kNm?/(?:m|rad) \| ([0-9.E]+) kNm?s/"
+                  % axis, part)
+    if at < 0 or not m:
+        raise LookupError("%s: cannot read the %s row of a worked example's table" % (DP, axis))
+    return float(m.group(1 + column))
+
+
+def dp_hull_damping(axis):
+    m = re.search(r"Its hull damping B is ([0-9.]+) kNs/m in surge, ([0-9.]+) kNs/m in sway and "
+                  r"([0-9.]+) kNms/rad in yaw", page_text(DP)[page_text(DP).find(GANGWAY_DP):])
+    if not m:
+        raise LookupError("%s: cannot read the gangway vessel's hull damping" % DP)
+    return float(m.group(1 + ["surge", "sway", "yaw"].index(axis)))
+
+
+def dp_velocity_rate(axis):
+    """(Kv + B) / (m + a) of the gangway vessel's loop [1/s]."""
+    return (dp_table(axis, 2) + dp_hull_damping(axis)) / dp_table(axis, 0)
+
+
+FIGURES += [
+    dict(page=DP, what="the tow example's vessel: its thrust at the equilibrium [kN]",
+         pattern=r"and holds ([0-9.]+) kN at the equilibrium\)",
+         value=lambda r: summary(r, "tow", "static_thrust")),
+    dict(page=DP, what="the gangway vessel's yaw loop: (Kv + B) / (m + a) [rad/s]",
+         pattern=r"overdamped\) has ([0-9.]+) rad/s, a period of some",
+         value=lambda r: dp_velocity_rate("yaw")),
+    dict(page=DP, what="the gangway vessel's yaw loop: its period [s]",
+         pattern=r"rad/s, a period of some ([0-9]+) s, its surge loop",
+         value=lambda r: 2 * math.pi / dp_velocity_rate("yaw")),
+    dict(page=DP, what="the gangway vessel's surge loop: (Kv + B) / (m + a) [rad/s]",
+         pattern=r"its surge loop ([0-9.]+) rad/s\.", value=lambda r: dp_velocity_rate("surge")),
+    dict(page=DP, what="the barge's wave filter delay 0.265 ETAWF TCWF [s]",
+         pattern=r"0\.265 `ETAWF` `TCWF`, ([0-9.]+) s for the barge", value=lambda r: 0.265 * 10.0),
+    dict(page=DP, what="the vessel's wave filter delay 0.265 ETAWF TCWF [s]",
+         pattern=r"`TCWF` 7 s, a delay of about ([0-9.]+) s\)", value=lambda r: 0.265 * 7.0),
+    dict(page=DP, what="2 m of offset: the barge's thrust Kp x 2 m [kN]",
+         pattern=r"2 m of offset on the barge asks ([0-9]+) kN",
+         value=lambda r: 2.0 * dp_table("surge", 1, vessel=False)),
+    dict(page=DP, what="2 m of offset: the vessel's thrust Kp x 2 m [kN]",
+         pattern=r"on the vessel ([0-9]+) kN of its main propellers'",
+         value=lambda r: 2.0 * dp_table("surge", 1)),
+]
+
+
+# docs/ruvota.md's band of pregenerated particle motion, ln(1.1) / k, k of deep water at Tp 8 s.
+FIGURES.append(dict(page=RUVOTA, what="the band of pregenerated particle motion at Tp 8 s [m]",
+                    pattern=r"changes by 10 % across it; ([0-9.]+) m at Tp 8 s\)",
+                    value=lambda r: math.log(1.1) / ((2 * math.pi / 8.0) ** 2 / 9.81)))
+
+
+# docs/keplan.md's table of the run's means: keplan's columns, the barge in the demo's sea alone
+# towards 0, 45 and 90 deg (the run's columns are mean_force_budget_test's).
+def run_sea_towards(deg):
+    def go(r):
+        def turned(text):
+            if "\n0.0 2.0 11\n" not in text:
+                raise ValueError("the barge's sea has no direction card '0.0 2.0 11'")
+            return text.replace("\n0.0 2.0 11\n", "\n%s 2.0 11\n" % deg, 1)
+        return r.keplan("sea-towards-%s" % deg, SYS_DEMO,
+                        ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:], turned)
+    return go
+
+
+MEANS_ROW = {"0.0": r"\| 0 deg \| [^|]+\| [^|]+\| [^|]+\| ",
+             "45.0": r"\| 45 deg \| [^|]+\| [^|]+\| [^|]+\| ",
+             "90.0": r"\| 90 deg \| [^|]+\| [^|]+\| [^|]+\| "}
+for deg in MEANS_ROW:
+    RUNS["sea-towards-%s" % deg] = run_sea_towards(deg)
+FIGURES += [dict(page=KEPLAN, what="waves alone towards %s deg: keplan's %s" % (deg, what),
+                 pattern=MEANS_ROW[deg] + pattern,
+                 value=(lambda deg, kind, k: lambda r: (
+                     static_force(r.get("sea-towards-%s" % deg), "Drift W_wav")[k] if kind == "drift"
+                     else psc_position(r.get("sea-towards-%s" % deg))[k]))(deg, kind, k))
+            for deg, what, pattern, kind, k in [
+                ("0.0", "drift [kN]", r"([0-9.]+), [0-9.]+ \|", "drift", 0),
+                ("0.0", "offset [m]", r"[0-9.]+, ([0-9.]+) \|", "offset", 0),
+                ("45.0", "drift along x [kN]", r"([0-9.]+), [0-9.]+; [0-9.]+, [0-9.]+ \|", "drift", 0),
+                ("45.0", "drift along y [kN]", r"[0-9.]+, ([0-9.]+); [0-9.]+, [0-9.]+ \|", "drift", 1),
+                ("45.0", "offset along x [m]", r"[0-9.]+, [0-9.]+; ([0-9.]+), [0-9.]+ \|", "offset", 0),
+                ("45.0", "offset along y [m]", r"[0-9.]+, [0-9.]+; [0-9.]+, ([0-9.]+) \|", "offset", 1),
+                ("90.0", "drift [kN]", r"([0-9.]+), [0-9.]+ \|", "drift", 1),
+                ("90.0", "offset [m]", r"[0-9.]+, ([0-9.]+) \|", "offset", 1)]]
+
+
+# The velocity forces' share the same page gives first in round figures, from its DP vessel's
+# run below (mean_force_budget_test holds those to the run).
+FIGURES += [dict(page=KEPLAN, what="the velocity forces in round figures: %s [kN]" % what,
+                 pattern=pattern, value=page_figure(KEPLAN, source))
+            for what, pattern, source in [
+                ("quadratic current drag", r"\(([0-9.]+) and [0-9.]+ kN of [0-9.]+ kN for the gangway's",
+                 r"less ([0-9.]+) kN of quadratic current drag"),
+                ("drift damping", r"\([0-9.]+ and ([0-9.]+) kN of [0-9.]+ kN for the gangway's",
+                 r"and ([0-9.]+) kN of drift damping\)"),
+                ("the drift", r"\([0-9.]+ and [0-9.]+ kN of ([0-9.]+) kN for the gangway's",
+                 r"\(the run's drift ([0-9.]+) kN less")]]
+
+
+# docs/system-file.md's worked example of the heave compensator: a tip heaving 1 m at 8 s, a
+# module of 150 t with 150 t of added mass on a wire of EA 2.0E5 kN and 47.7 m.
+TIP_OMEGA, LIFT_MASS, LIFT_K = 2 * math.pi / 8.0, 300.0, 2.0e5 / 47.7
+
+
+def uncompensated_amplitude():
+    acc = TIP_OMEGA ** 2
+    return LIFT_MASS * acc / (1 - acc / (LIFT_K / LIFT_MASS))
+
+
+FIGURES += [dict(page=SYSTEM_FILE, what="the compensator's example: %s" % what, pattern=pattern,
+                 value=(lambda f: lambda r: f())(f))
+            for what, pattern, f in [
+                ("the tip's velocity amplitude [m/s]", r"\(velocity amplitude ([0-9.]+) m/s\)",
+                 lambda: TIP_OMEGA),
+                ("the wire's stiffness [kN/m]", r"`RLEN` 47\.7 m \(k = ([0-9]+) kN/m",
+                 lambda: LIFT_K),
+                ("the wire's period [s]", r"kN/m, the wire's period ([0-9.]+) s\)",
+                 lambda: 2 * math.pi * math.sqrt(LIFT_MASS / LIFT_K)),
+                ("the target's speed [m/s]", r"against the ([0-9.]+) m/s the target needs",
+                 lambda: 2 * TIP_OMEGA),
+                ("the tip's acceleration [m/s2]", r"300 t × ([0-9.]+) m/s² × 1 m",
+                 lambda: TIP_OMEGA ** 2),
+                ("k / (m + a) [1/s2]", r"× 1 m / \(1 − [0-9.]+ / ([0-9.]+)\)",
+                 lambda: LIFT_K / LIFT_MASS),
+                ("the tension's amplitude [kN]", r"\) = ([0-9]+) kN in amplitude",
+                 uncompensated_amplitude),
+                ("that amplitude's standard deviation [kN]", r"\(the amplitude of [0-9]+ kN gives ([0-9]+) kN\)",
+                 lambda: uncompensated_amplitude() / math.sqrt(2))]]
+
+
+# docs/zobane.md's figures of its formulas.
+FIGURES += [
+    dict(page=ZOBANE, what="the band width: eps of a printed 1 - M2^2 / (M0 M4)",
+         pattern=r"\(a printed 0\.54 is ε = ([0-9.]+)\)", value=lambda r: math.sqrt(0.54)),
+    dict(page=ZOBANE, what="Gumbel: the quantile of its mode [%]",
+         pattern=r"the mode, about the ([0-9]+) % quantile", value=lambda r: 100 * math.exp(-1.0)),
+    dict(page=ZOBANE, what="Gumbel: -ln(-ln p) at p = 0.9",
+         pattern=r"\(p = 0\.9: alpha \+ ([0-9.]+) beta\)",
+         value=lambda r: -math.log(-math.log(0.9))),
+]
+
+
+# docs/ruvota.md's drift table cut at 0.98 rad/s: the barge's table to its sixth frequency, in
+# its sea made long-crested, in the waves alone.
+def drift_table_cut(text, keep):
+    out, table, frequencies, coefficients = [], False, False, False
+    for line in text.split("\n"):
+        if line == "SECO ORDE WAVE":
+            table = True
+        if table and line == "WIND FORC COEF":
+            table = False
+        if table and not line.startswith("'") and line.endswith(" 10 1"):
+            line = line[:-5] + " %d 1" % keep
+        if table and "WAVE" in line:
+            frequencies = line == "WAVE FREQ DRIF"
+            coefficients = "WAVE DRIF" in line and not frequencies and line != "WAVE DIRE DRIF"
+        words = line.split()
+        if frequencies and len(words) == 2 and words[0].isdigit() and int(words[0]) > keep:
+            continue
+        if coefficients and len(words) == 3 and words[1].isdigit() and int(words[1]) > keep:
+            continue
+        out.append(line)
+    return "\n".join(out)
+
+
+def long_crested(text):
+    if "\n23 1 0 0\n" not in text:
+        raise ValueError("the barge's sea has no spreading card '23 1 0 0'")
+    return text.replace("\n23 1 0 0\n", "\n23 0 0 0\n", 1)
+
+
+def run_cut_table(r):
+    return r.keplan("cut-table", SYS_DEMO, ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:],
+                    lambda t: drift_table_cut(long_crested(t), 6))
+
+
+RUNS["cut-table"] = run_cut_table
+
+
+def cut_table_drift(above):
+    """The mean surge drift of the barge's long-crested head sea (JONSWAP Hs 4 m, Tp 9 s, gamma
+    3.3) on its head-sea drift coefficients to 0.98 rad/s, 2 S(w) dw D(w) summed over the
+    frequencies k 2 pi / (4096 0.5 s) of the spectrum's window 0.5 wp to 4.5 wp, as ruvota's
+    pregenerated drift takes them (wave_response_test holds the run's mean to this sum); above
+    the table D is `above`: "held" its last value, "line" its last interval carried on, "zero"."""
+    f = [0.20, 0.36, 0.51, 0.67, 0.82, 0.98]
+    d = [4.8406, 15.127, 28.827, 46.236, 63.663, 81.909]
+
+    def table(w):
+        if w >= f[-1]:
+            return {"held": d[-1], "zero": 0.0,
+                    "line": d[-1] + (d[-1] - d[-2]) / (f[-1] - f[-2]) * (w - f[-1])}[above]
+        k = 0
+        while k < 4 and w > f[k + 1]:
+            k += 1
+        return d[k] + (d[k + 1] - d[k]) / (f[k + 1] - f[k]) * (w - f[k])
+    g, hs, tp, gamma = 9.81, 4.0, 9.0, 3.3
+    wp = 2 * math.pi / tp
+    alpha = 5.061 * hs * hs / tp ** 4 * (1 - 0.287 * math.log(gamma))
+    dw = 2 * math.pi / (4096 * 0.5)
+    total, k = 0.0, 1
+    while k * dw <= 4.5 * wp:
+        w = k * dw
+        k += 1
+        if w < 0.5 * wp:
+            continue
+        sigma = 0.07 if w <= wp else 0.09
+        s = alpha * g * g / w ** 5 * math.exp(-1.25 * (wp / w) ** 4) * \
+            gamma ** math.exp(-(w - wp) ** 2 / (2 * sigma * sigma * wp * wp))
+        total += 2 * s * dw * table(w)
+    return total
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: the Newman series' mean [kN]",
+         pattern=r"the Newman series' mean is ([0-9.]+) kN and keplan's",
+         value=lambda r: cut_table_drift("held")),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: keplan's mean drift [kN]",
+         pattern=r"the Newman series' mean is [0-9.]+ kN and keplan's ([0-9.]+) kN",
+         value=lambda r: static_force(r.get("cut-table"), "Drift W_wav")[0]),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: keplan's drift from above it [%]",
+         pattern=r"kN \(([0-9.]+) % of it from above the table",
+         value=lambda r: drift_above_table(read(r.get("cut-table"), "prs-DEMO.lis"),
+                                           "prs-DEMO.lis")),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: its last interval carried on [kN]",
+         pattern=r"carried on would give ([0-9.]+) kN,", value=lambda r: cut_table_drift("line")),
+    dict(page=RUVOTA, what="table cut at 0.98 rad/s: a table falling to zero [kN]",
+         pattern=r"a table falling to zero ([0-9.]+) kN", value=lambda r: cut_table_drift("zero")),
+]
+
+
+def fortran_e(value, digits):
+    """A value as the print files write it: 0.3019E+03 for 301.9 at 4 digits."""
+    exponent = math.floor(math.log10(abs(value))) + 1 if value else 0
+    mantissa = value / 10.0 ** exponent
+    if round(abs(mantissa), digits) >= 1.0:
+        mantissa, exponent = mantissa / 10.0, exponent + 1
+    return "%.*fE%+03d" % (digits, mantissa, exponent)
+
+
 def write_run_values(runs):
     """Each figure that differs from its run, written into its page as the run gives it."""
     for fig in FIGURES:
@@ -631,15 +1890,20 @@ def write_run_values(runs):
             continue
         path = os.path.join(PAGE_ROOT[0], fig["page"])
         text = open(path, encoding="utf-8").read()
-        m = re.search(fig["pattern"].replace(" ", r"\s+"), text)
+        m = re.search(fig["pattern"].replace(" ", r"\s+"), text, re.S)
         if not m:
             continue
         old = m.group(fig.get("group", 1))
-        if " " in old or "e" in old.lower() or "," in old:
+        if re.fullmatch(r"-?0\.[0-9]+E[+-][0-9][0-9]", old):
+            new = fortran_e(got / fig.get("scale", 1.0), len(old.split(".")[1].split("E")[0]))
+        elif " " in old or "e" in old.lower() or "," in old:
             continue
-        decimals = len(old.split(".")[1]) if "." in old else 0
-        new = "%.*f" % (decimals, got / fig.get("scale", 1.0))
-        if new.startswith("-") and not old.startswith("-"):
+        else:
+            decimals = len(old.split(".")[1]) if "." in old else 0
+            new = "%.*f" % (decimals, got / fig.get("scale", 1.0))
+        if old[0] in "+-":
+            new = ("+" if not new.startswith("-") else "") + new
+        elif new.startswith("-"):
             continue
         text = text[:m.start(fig.get("group", 1))] + new + text[m.end(fig.get("group", 1)):]
         open(path, "w", encoding="utf-8").write(text)

@@ -450,36 +450,205 @@ double limit_total_thrust(const int32_t* kthr, const float* rthr, const int32_t*
   return std::max(total, reached);
 }
 
+// What a shortfall is measured against beyond kShortfallShare of the demand: the dead bands of
+// the intact thrusters (DBAND times the thrust range), summed [F], and each times its distance
+// from the body origin, summed [F L].
+void dead_band_allowance(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                         const int32_t* rthr_ptr, int32_t nt, double& force, double& moment) {
+  force = moment = 0.0;
+  for (int32_t j = 1; j <= nt; ++j) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    if (!r.intact()) continue;
+    const double band = r.dead_band();
+    force += band;
+    moment += band * std::hypot(r.position(0), r.position(1));
+  }
+}
+
+// Whether the force and moment `given` (fx, fy [F], mz [F L]) fall short of the demand tau over
+// the allocated DOFs by more than kShortfallShare of it and the allowance of the dead bands; the
+// force [F] and moment [F L] short into the last two.
+bool short_of_demand(const double* given, const float* tau, const int32_t* dof, double band_force,
+                     double band_moment, double& force_short, double& moment_short) {
+  const double ex = dof[0] != 0 ? tau[0] - given[0] : 0.0;
+  const double ey = dof[1] != 0 ? tau[1] - given[1] : 0.0;
+  force_short = std::hypot(ex, ey);
+  moment_short = dof[2] != 0 ? std::fabs(tau[2] - given[2]) : 0.0;
+  const double force = std::hypot(dof[0] != 0 ? tau[0] : 0.0f, dof[1] != 0 ? tau[1] : 0.0f);
+  return force_short > kShortfallShare * force + band_force ||
+         moment_short > kShortfallShare * std::fabs(tau[2]) + band_moment;
+}
+
 // What the thrusters give this step for the result pairs (after their rate, dead band and
-// turning) against the demand tau over the allocated DOFs: a step short of it by more than
-// kShortfallShare of the demand and the thrusters' dead bands (DBAND times the thrust range,
-// and that times the distance from the body origin for the moment) is counted, with the
-// largest shortfall of force [F] and of moment [F L].
+// turning) against the demand tau over the allocated DOFs: a step short of it (short_of_demand)
+// is counted, with the largest shortfall of force [F] and of moment [F L].
 void account_shortfall(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
                        const int32_t* rthr_ptr, int32_t nt, const int32_t* dof, const float* tau,
                        const float* pairs, float h, int32_t lpu, int32_t& ierr) {
   double given[3], lever = 0.0, band_force = 0.0, band_moment = 0.0;
   reached_force(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, h, given, lever, lpu, ierr);
-  for (int32_t j = 1; j <= nt; ++j) {
-    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
-    if (!r.intact()) continue;
-    const double band = r.dead_band();
-    band_force += band;
-    band_moment += band * std::hypot(r.position(0), r.position(1));
-  }
-  const double ex = dof[0] != 0 ? tau[0] - given[0] : 0.0;
-  const double ey = dof[1] != 0 ? tau[1] - given[1] : 0.0;
-  const double force_short = std::hypot(ex, ey);
-  const double moment_short = dof[2] != 0 ? std::fabs(tau[2] - given[2]) : 0.0;
-  const double force = std::hypot(dof[0] != 0 ? tau[0] : 0.0f, dof[1] != 0 ? tau[1] : 0.0f);
+  dead_band_allowance(kthr, rthr, kthr_ptr, rthr_ptr, nt, band_force, band_moment);
+  double force_short = 0.0, moment_short = 0.0;
   AllocationShortfall& s = rt().state<AllocationMemory>().shortfall;
   ++s.steps;
-  if (force_short > kShortfallShare * force + band_force ||
-      moment_short > kShortfallShare * std::fabs(tau[2]) + band_moment) {
+  if (short_of_demand(given, tau, dof, band_force, band_moment, force_short, moment_short)) {
     ++s.short_steps;
     s.largest_force = std::max(s.largest_force, force_short);
     s.largest_moment = std::max(s.largest_moment, moment_short);
   }
+}
+
+// The thrust a thruster can reach this step at a direction where its efficiency is f: from its
+// present thrust t0 at its rate within f times its limits (reached_by_dynamics), anything in
+// [lo, hi] but a change within its dead band, which leaves t0.
+struct ReachableThrust {
+  float t0, lo, hi, band;
+};
+ReachableThrust reachable_thrust(const Thruster& r, float f, float h) {
+  const float tmin = f * r[kThrMinimum], tmax = f * r[kThrMaximum], t0 = r[kThrThrust];
+  ReachableThrust q{t0, tmin, std::max(tmin, tmax), (tmax - tmin) * r[kThrDeadBand]};
+  if (r[kThrRangeTime] > 0.0f) {
+    const float dt = (tmax - tmin) * h / r[kThrRangeTime];
+    q.lo = std::max(t0 - dt, tmin);
+    q.hi = std::max(q.lo, std::min(t0 + dt, tmax));
+  }
+  return q;
+}
+
+// The reachable thrust t that minimises c t^2 - 2 b t (c > 0), and that least value into q.
+float best_reachable_thrust(const ReachableThrust& s, double c, double b, double& q) {
+  const double free = b / c;
+  // Just beyond the dead band, so that the thruster surely takes the change.
+  const double band = s.band > 0.0f ? s.band * (1.0 + 1e-4) : 0.0;
+  double best = s.t0;
+  q = s.band > 0.0f || (s.t0 >= s.lo && s.t0 <= s.hi) ? c * best * best - 2.0 * b * best
+                                                       : std::numeric_limits<double>::max();
+  const double ends[2][2] = {{s.lo, std::min<double>(s.hi, s.t0 - band)},
+                             {std::max<double>(s.lo, s.t0 + band), s.hi}};
+  for (const auto& e : ends) {
+    if (e[0] > e[1]) continue;
+    const double t = std::clamp(free, e[0], e[1]);
+    const double v = c * t * t - 2.0 * b * t;
+    if (v < q) q = v, best = t;
+  }
+  return static_cast<float>(best);
+}
+
+// Directions tried across a thruster's reach within a step, either way: at least this many, at
+// most 10 deg apart; and the most sweeps over the thrusters.
+constexpr int32_t kReachDirections = 8;
+constexpr float kReachSpacing = 10.0f / kDegreesPerRadian;
+constexpr int32_t kReachSweeps = 200;
+
+// Where the commands in the result pairs leave the demand tau short this step (short_of_demand,
+// after the thrusters' rates, dead bands and turning), whether the thrusters can reach it within
+// the step all the same, and if so, how: each turning thruster may point anywhere its turning
+// speed takes it either way, [a - ANGH h, a + ANGH h] (a turn within ANGL is none), each thrust
+// anywhere its rate takes it within its limits times its efficiency there (a change within its
+// dead band is none). From what the commands reach, each thruster in turn takes the direction
+// (of a few across its reach, and where it stands) and the thrust that bring the force and
+// moment nearest the demand in least squares (the moment over the largest lever, as
+// step_shortfall measures), the others held, until the demand is met or a sweep gains nothing.
+// Where that meets the demand, its directions and thrusts become the commands: the first that
+// meets it, so that they depart from the commands, and from the turns these plan towards where
+// the demand wants the thrusters, no more than meeting it needs. Where it does not, the commands
+// stay, and the step is short whatever they do.
+void reach_for_the_demand(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                          const int32_t* rthr_ptr, int32_t nt, const int32_t* dof,
+                          const float* tau, float h, float* pairs, int32_t lpu, int32_t& ierr) {
+  VORK_CHECK(nt <= kMaxThrustersPerBody && h > 0.0f, "reach_for_the_demand", "nt", nt, "h", h);
+  double given[3], lever = 0.0, band_force = 0.0, band_moment = 0.0, force_short = 0.0,
+                   moment_short = 0.0;
+  reached_force(kthr, rthr, kthr_ptr, rthr_ptr, nt, pairs, h, given, lever, lpu, ierr);
+  dead_band_allowance(kthr, rthr, kthr_ptr, rthr_ptr, nt, band_force, band_moment);
+  if (!short_of_demand(given, tau, dof, band_force, band_moment, force_short, moment_short))
+    return;
+  const double weight[3] = {dof[0] != 0 ? 1.0 : 0.0, dof[1] != 0 ? 1.0 : 0.0,
+                            dof[2] != 0 && lever > 0.0 ? 1.0 / (lever * lever) : 0.0};
+  // The force and moment of thrust t at direction a of thruster r, per unit thrust.
+  const auto along = [](const Thruster& r, float a, double* u) {
+    const double c = std::cos(a), s = std::sin(a);
+    u[0] = c, u[1] = s, u[2] = r.position(0) * s - r.position(1) * c;
+  };
+  float t[kMaxThrustersPerBody] = {}, a[kMaxThrustersPerBody] = {};
+  double g[3] = {};
+  for (int32_t j = 1; j <= nt; ++j) {
+    const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+    a[j - 1] = r[kThrDirection];
+    if (!r.intact()) continue;
+    reached_by_dynamics(r.ints(), r.reals(), pairs[2 * j - 2], pairs[2 * j - 1], h, t[j - 1],
+                        a[j - 1], lpu, ierr);
+    double u[3];
+    along(r, a[j - 1], u);
+    for (int32_t i = 0; i < 3; ++i) g[i] += u[i] * t[j - 1];
+  }
+  double scale = 0.0;
+  for (int32_t i = 0; i < 3; ++i) scale += weight[i] * tau[i] * tau[i];
+  bool met = false;
+  for (int32_t sweep = 0; sweep < kReachSweeps; ++sweep) {
+    bool gained = false;
+    for (int32_t j = 1; j <= nt; ++j) {
+      const Thruster r = thruster(kthr, rthr, kthr_ptr, rthr_ptr, j);
+      if (!r.intact()) continue;
+      // The demand left for this thruster with the others as they stand.
+      double rest[3], u[3];
+      along(r, a[j - 1], u);
+      for (int32_t i = 0; i < 3; ++i) rest[i] = tau[i] - g[i] + u[i] * t[j - 1];
+      const auto terms = [&](const double* v, double& c, double& b) {
+        c = b = 0.0;
+        for (int32_t i = 0; i < 3; ++i)
+          c += weight[i] * v[i] * v[i], b += weight[i] * v[i] * rest[i];
+      };
+      double c = 0.0, b = 0.0;
+      terms(u, c, b);
+      double least = c * t[j - 1] * t[j - 1] - 2.0 * b * t[j - 1];
+      const double stands = least;
+      float best_t = t[j - 1], best_a = a[j - 1];
+      const float present = r[kThrDirection];
+      const float reach = r.steered() ? std::min(r[kThrTurnRate] * h, kPi) : 0.0f;
+      const float smallest = r[kThrSmallestTurn];
+      const int32_t per_side =
+          reach > smallest
+              ? std::max(kReachDirections,
+                         static_cast<int32_t>(std::ceil((reach - smallest) / kReachSpacing)))
+              : 0;
+      for (int32_t k = -per_side; k <= per_side; ++k) {
+        const float turn = k == 0 ? 0.0f
+                                  : std::copysign(smallest + (reach - smallest) * std::abs(k) /
+                                                                 per_side,
+                                                  static_cast<float>(k));
+        const float at = std::remainder(present + turn, kTwoPi);
+        float f = r[kThrFixedEfficiency];
+        if (r.steered()) direction_efficiency(r.ints(), r.reals(), at, f, lpu, ierr);
+        along(r, at, u);
+        terms(u, c, b);
+        if (!(c > 0.0)) continue;
+        double q = 0.0;
+        const float tk = best_reachable_thrust(reachable_thrust(r, f, h), c, b, q);
+        if (q < least) least = q, best_t = tk, best_a = at;
+      }
+      if (!(least < stands - 1e-9 * scale)) continue;
+      gained = true;
+      along(r, a[j - 1], u);
+      for (int32_t i = 0; i < 3; ++i) g[i] -= u[i] * t[j - 1];
+      t[j - 1] = best_t, a[j - 1] = best_a;
+      along(r, best_a, u);
+      for (int32_t i = 0; i < 3; ++i) g[i] += u[i] * best_t;
+      // Met: no further change, so that the commands leave their turns no more than it needs.
+      met = !short_of_demand(g, tau, dof, band_force, band_moment, force_short, moment_short);
+      if (met) break;
+    }
+    if (!gained || met) break;
+  }
+  float reached[kMaxComponents];
+  for (int32_t j = 0; j < nt; ++j) reached[2 * j] = t[j], reached[2 * j + 1] = a[j];
+  double from_reach[3];
+  reached_force(kthr, rthr, kthr_ptr, rthr_ptr, nt, reached, h, from_reach, lever, lpu, ierr);
+  if (short_of_demand(from_reach, tau, dof, band_force, band_moment, force_short, moment_short))
+    return;
+  for (int32_t j = 1; j <= nt; ++j)
+    if (thruster(kthr, rthr, kthr_ptr, rthr_ptr, j).intact())
+      pairs[2 * j - 2] = reached[2 * j - 2], pairs[2 * j - 1] = reached[2 * j - 1];
 }
 
 // The first cut of a run, said on the print unit.
@@ -631,6 +800,8 @@ void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int
                                           work + (allocation_weight_word(n) - 1), demand, dof,
                                           h, work, lpu);
         follow_present_directions(kthr, rthr, kthr_ptr, rthr_ptr, nt, h, work);
+        reach_for_the_demand(kthr, rthr, kthr_ptr, rthr_ptr, nt, dof, demand, h, work, lpu, st);
+        traced_error_exit(st < 0, "ADMALO", 4000, lpu, ierr);
       } else {
         ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),
                   demand, work, lpu, st);

@@ -59,8 +59,10 @@ inline int32_t allocation_inverse_word(int32_t n) { return 5 * n + 1; }
 // and they are allocated as thrusters that turn at their own speed: each aims at its wanted force's direction (or, where FMIN < 0, at its reverse with
 // the thrust reversed, whichever lies nearer its present direction; a wanted force within the
 // dead band keeps the present direction) and is asked only for the part of the wanted force
-// along the direction it reaches over h (not below 0 where FMIN >= 0). h 0 (the statics): the
-// thrusters stand on the least-squares solution.
+// along the direction it reaches over h (not below 0 where FMIN >= 0). Where those commands
+// leave the demand short over h but the thrusters can reach it within h (each turned at most
+// its turning speed times h either way, its thrust at its rate), they are given what reaches
+// it. h 0 (the statics): the thrusters stand on the least-squares solution.
 // total_limit: THRMAX [F] (total_thrust_limit), applied with IMAXTH 1 (KDYN word 3) on the
 // allocated pairs in both cases: the total thrust, sum of |T| over the intact thrusters each held
 // within what it gives, above the limit scales every thrust by limit / total. Without

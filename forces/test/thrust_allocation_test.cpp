@@ -1,7 +1,8 @@
 // Thrust allocation against the closed-form weighted least squares, the edge cases of the layout
 // (one fixed thruster, zero weights, a DOF not allocated), the rank-deficient layout that is
 // served through the pseudo-inverse with a warning, the DP system off, the limits, and the
-// correction about a given distribution.
+// correction about a given distribution; over a time step, the thrusters given the demand where
+// they can reach it within the step.
 #include "forces/thrust_allocation.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,60 @@ TEST(Admalo, TurningThrustersKeepTheShareThatCancelsAmongThem) {
   ASSERT_EQ(l.run(tau, kOut), 0);
   for (int32_t j = 0; j < 2; ++j) EXPECT_NEAR(l.thrust(j), 10, 1e-3) << j;
   EXPECT_NEAR(std::fabs(l.direction(0)), kPi, 1e-5);
+}
+
+// Where the commands leave the demand short over the step but the thrusters can reach it, they
+// are given what reaches it. Two azimuths on the centre line at x = +-20 turning at 10 deg per
+// T (h 0.5 T: 5 deg), the forward one along x with 150, the aft one idle at 80 deg, a demand of
+// 200 along x. The correction of the present forces gives each 25 more along x: the aft one,
+// turning towards x, would be asked for 25 cos 75 deg and push mostly sideways, and the forward
+// one would stop at 175. With the forward one's rate taking it to 200 within the step (TMIMA 1
+// T) the thrusters reach the demand: the forward one gives it and the aft one stays idle.
+// With its rate of 15 per step (TMIMA 10 T) they cannot, and the step counts short.
+TEST(Admalo, ThrustersAreGivenTheDemandWhereTheyCanReachItWithinTheStep) {
+  constexpr float kDeg = kPi / 180.0f, kH = 0.5f;
+  for (const float tmima : {1.0f, 10.0f}) {
+    SCOPED_TRACE(tmima);
+    Layout l;
+    l.add(4, 20, 0, 1, 300, 0);
+    l.add(4, -20, 0, 1, 300, 80 * kDeg);
+    for (int32_t j = 0; j < 2; ++j) {
+      float* r = l.reals(j);
+      r[kThrTurnRate - 1] = 10 * kDeg, r[kThrSmallestTurn - 1] = 0.5f * kDeg;
+      r[kThrDeadBand - 1] = 0.01f, r[kThrRangeTime - 1] = tmima;
+      l.ki[l.kp[j] - 1 + kThrIntact - 1] = 1;
+    }
+    l.reals(0)[kThrThrust - 1] = 150;
+    reset_allocation_shortfall();
+    const float tau[3] = {200, 0, 0};
+    ASSERT_EQ(l.run(tau, kOut, kH), 0);
+    // What the thrusters reach over the step for their commands.
+    float t[2], a[2];
+    for (int32_t j = 0; j < 2; ++j) {
+      int32_t ierr = 0;
+      ASSERT_TRUE(reached_by_dynamics(&l.ki[l.kp[j] - 1], l.reals(j), l.thrust(j),
+                                      l.direction(j), kH, t[j], a[j], kOut, ierr));
+    }
+    double d[3];
+    l.delivered(t, a, d);
+    EXPECT_EQ(allocation_shortfall().steps, 1);
+    if (tmima == 1.0f) {
+      // Within 2 % of the demand and the dead bands (0.01 of 300 each, times 20 for the moment).
+      EXPECT_LE(std::hypot(200 - d[0], d[1]), 0.02 * 200 + 6);
+      EXPECT_LE(std::fabs(d[2]), 120);
+      EXPECT_GT(t[0], 190);
+      EXPECT_NEAR(t[1], 0, 1e-6);
+      EXPECT_EQ(allocation_shortfall().short_steps, 0);
+    } else {
+      // The forward one at 150 + 15, the aft one turning towards x and asked for its wanted 25
+      // along where it comes to point.
+      EXPECT_NEAR(t[0], 165, 1e-2);
+      EXPECT_NEAR(l.direction(1), 0, 1e-5);
+      EXPECT_NEAR(t[1], 25 * std::cos(75 * kDeg), 1e-2);
+      EXPECT_EQ(allocation_shortfall().short_steps, 1);
+      EXPECT_NEAR(allocation_shortfall().largest_force, std::hypot(200 - d[0], d[1]), 1e-2);
+    }
+  }
 }
 
 TEST(Admalo, MoreThanTwentyThrustersFail) {

@@ -5,10 +5,13 @@
 // The demand is rebuilt from the stored estimators with the card's gains (the barge is held at
 // its origin, its set point the origin: force = -Kp x^ - Kv u^ per axis), the delivery is the
 // thrusters' stored sum. Where the thrusters fall short, the run says at its end how often and
-// by how much; with THRMAX the stored thrusts add up to at most THRMAX at every step.
+// by how much, and no step is short that the thrusters could have met from where they stood;
+// with THRMAX the stored thrusts add up to at most THRMAX at every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -98,7 +101,7 @@ constexpr const char* kRunpar =
 
 struct SwingRun {
   std::string print;
-  std::vector<float> est[10], sum[7], thrust[5];
+  std::vector<float> est[10], sum[7], thrust[5], dir[5];
   bool ok = false;
 };
 
@@ -130,8 +133,10 @@ SwingRun run_swing(const Swing& s) {
   const std::string pre = "pre-DPBARGE-A1.qob";
   for (int32_t c : {2, 3, 5, 6, 8, 9}) out.est[c] = stored_channel(pre, kEstimatorKind, 1, c).values;
   for (int32_t c : {1, 2, 6}) out.sum[c] = stored_channel(pre, kThrusterKind, 1, c).values;
-  for (int32_t t = 1; t <= 4; ++t)
+  for (int32_t t = 1; t <= 4; ++t) {
     out.thrust[t] = stored_channel(pre, kThrusterKind, 1, 10 * t + 1).values;
+    out.dir[t] = stored_channel(pre, kThrusterKind, 1, 10 * t + 2).values;
+  }
   const size_t steps = s.moored ? out.sum[1].size() : kSteps;
   if (s.moored) {
     EXPECT_GT(steps, 500u);  // beyond 250 s of 0.5 s
@@ -140,6 +145,149 @@ SwingRun run_swing(const Swing& s) {
   for (int32_t c : {1, 2, 6}) EXPECT_EQ(out.sum[c].size(), steps);
   out.ok = true;
   return out;
+}
+
+// What the thrusters could have given at a step, found apart from the allocation. From its
+// stored thrust t0 and direction a0 one step of h before, each thruster (of the barge's four)
+// can turn at most `turn` [rad] either way and change its thrust by at most 30 kN/s (300 kN over
+// TMIMA 10 s) within 0 .. 300 kN: it reaches an annular sector of forces. The least-squares
+// delivery over the convex hulls of those sectors (force and moment over the largest lever
+// weighed alike, as the shortfall is measured) is a convex problem, solved by accelerated
+// projected gradient from the stored delivery; its answer is then brought back to what each
+// thruster takes (into its sector; a turn within its smallest of 1 deg, or a change of thrust
+// within its dead band of 3 kN, leaves it where it stands). The result, fx, fy [kN] and mz
+// [kNm], is a delivery the thrusters could have reached that step.
+constexpr double kPiD = 3.14159265358979;
+const double kAt[4][2] = {{40, 10}, {-40, 10}, {-40, -10}, {40, -10}};  // the thrusters [m]
+constexpr double kLever = 41.231;                                      // the largest lever [m]
+constexpr int kHullPoints = 2 * 64 + 3;
+
+struct Point {
+  double x, y;
+};
+// The convex hull (counter-clockwise, Andrew's monotone chain) of n points, in place; its size.
+int convex_hull(Point* p, int n) {
+  std::sort(p, p + n, [](const Point& a, const Point& b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+  });
+  Point h[2 * kHullPoints];
+  int k = 0;
+  const auto cross = [](const Point& o, const Point& a, const Point& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  for (int i = 0; i < n; ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (int i = n - 2, t = k + 1; i >= 0; --i) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  k = std::max(1, k - 1);
+  std::copy(h, h + k, p);
+  return k;
+}
+// The point of the convex polygon q (n vertices, counter-clockwise) nearest to z.
+Point nearest_in_polygon(const Point* q, int n, Point z) {
+  bool inside = n >= 3;
+  for (int i = 0; i < n && inside; ++i) {
+    const Point a = q[i], b = q[(i + 1) % n];
+    if ((b.x - a.x) * (z.y - a.y) - (b.y - a.y) * (z.x - a.x) < 0) inside = false;
+  }
+  if (inside) return z;
+  Point best = q[0];
+  double d2 = 1e300;
+  for (int i = 0; i < n; ++i) {
+    const Point a = q[i], b = q[(i + 1) % n];
+    const double ex = b.x - a.x, ey = b.y - a.y, ll = ex * ex + ey * ey;
+    const double s =
+        ll > 0 ? std::clamp(((z.x - a.x) * ex + (z.y - a.y) * ey) / ll, 0.0, 1.0) : 0.0;
+    const Point c{a.x + s * ex, a.y + s * ey};
+    const double e = (c.x - z.x) * (c.x - z.x) + (c.y - z.y) * (c.y - z.y);
+    if (e < d2) d2 = e, best = c;
+  }
+  return best;
+}
+struct Sector {
+  Point hull[kHullPoints];
+  int n = 0;
+  double a0, turn, lo, hi;
+};
+// t0, a0: the thrusters one step before; t1, a1: as stored at the step (where the search
+// starts); the delivery into `given`.
+void reachable_best(const double* t0, const double* a0, const double* demand, double h,
+                    double turn, const double* t1, const double* a1, double* given) {
+  Sector r[4];
+  for (int j = 0; j < 4; ++j) {
+    Sector& s = r[j];
+    s.a0 = a0[j], s.turn = std::min(turn, kPiD);
+    s.lo = std::max(0.0, t0[j] - 30.0 * h), s.hi = std::clamp(t0[j] + 30.0 * h, s.lo, 300.0);
+    // The outer arc by a circumscribed polygon (so that the hull holds the whole sector), and
+    // the ends of the inner arc.
+    const int k = s.turn >= 3.1 ? 64 : 8;
+    const double d = 2.0 * s.turn / k, out = s.hi / std::cos(0.5 * d);
+    int n = 0;
+    for (int i = 0; i <= k; ++i) {
+      const double a = s.a0 - s.turn + i * d;
+      if (i > 0) s.hull[n++] = {out * std::cos(a - 0.5 * d), out * std::sin(a - 0.5 * d)};
+      s.hull[n++] = {s.hi * std::cos(a), s.hi * std::sin(a)};
+    }
+    for (double e : {-1.0, 1.0})
+      s.hull[n++] = {s.lo * std::cos(s.a0 + e * s.turn), s.lo * std::sin(s.a0 + e * s.turn)};
+    s.n = convex_hull(s.hull, n);
+  }
+  const auto deliver = [&](const Point* f, double* g) {
+    g[0] = g[1] = g[2] = 0;
+    for (int j = 0; j < 4; ++j)
+      g[0] += f[j].x, g[1] += f[j].y, g[2] += kAt[j][0] * f[j].y - kAt[j][1] * f[j].x;
+  };
+  Point x[4], y[4], prev[4];
+  for (int j = 0; j < 4; ++j) {
+    const Point stored{t1[j] * std::cos(a1[j]), t1[j] * std::sin(a1[j])};
+    x[j] = nearest_in_polygon(r[j].hull, r[j].n, stored);
+    y[j] = prev[j] = x[j];
+  }
+  // The step: one over the objective's curvature, at most the trace of its 3 x 3 normal matrix.
+  double step = 0;
+  for (const auto& p : kAt) step += 2.0 + (p[0] * p[0] + p[1] * p[1]) / (kLever * kLever);
+  step = 1.0 / step;
+  double m = 1.0;
+  for (int it = 0; it < 3000; ++it) {
+    double g[3];
+    deliver(y, g);
+    const double res[3] = {demand[0] - g[0], demand[1] - g[1],
+                           (demand[2] - g[2]) / (kLever * kLever)};
+    for (int j = 0; j < 4; ++j) {
+      const Point z{y[j].x + step * (res[0] - kAt[j][1] * res[2]),
+                    y[j].y + step * (res[1] + kAt[j][0] * res[2])};
+      prev[j] = x[j];
+      x[j] = nearest_in_polygon(r[j].hull, r[j].n, z);
+    }
+    const double next = 0.5 * (1.0 + std::sqrt(1.0 + 4.0 * m * m)), c = (m - 1.0) / next;
+    m = next;
+    for (int j = 0; j < 4; ++j)
+      y[j] = {x[j].x + c * (x[j].x - prev[j].x), x[j].y + c * (x[j].y - prev[j].y)};
+  }
+  constexpr double kSmallest = 1.0 * kPiD / 180.0 * 1.0001, kBand = 3.0 * 1.0001;
+  for (int j = 0; j < 4; ++j) {
+    const Sector& s = r[j];
+    const double len = std::hypot(x[j].x, x[j].y);
+    const double at = len > 0 ? std::atan2(x[j].y, x[j].x) : s.a0;
+    double off = std::clamp(std::remainder(at - s.a0, 2.0 * kPiD), -s.turn, s.turn);
+    if (std::fabs(off) < kSmallest)
+      off = std::fabs(off) < 0.5 * kSmallest || s.turn < kSmallest ? 0.0
+                                                                   : std::copysign(kSmallest, off);
+    const double a = s.a0 + off;
+    double t = std::clamp(len * std::cos(std::remainder(a - at, 2.0 * kPiD)), s.lo, s.hi);
+    if (std::fabs(t - t0[j]) < kBand) {
+      double best = t0[j];
+      for (double e : {t0[j] - kBand, t0[j] + kBand})
+        if (e >= s.lo && e <= s.hi && std::fabs(e - t) < std::fabs(best - t)) best = e;
+      t = best;
+    }
+    x[j] = {t * std::cos(a), t * std::sin(a)};
+  }
+  deliver(x, given);
 }
 
 // The run's report: the steps short and the largest shortfalls of force and moment; -1 steps
@@ -176,7 +324,10 @@ Report report_of(const std::string& print) {
 // step the thrusters' stored sum is within 2 % of the demand (and their dead bands), or the
 // step is one the run reports short: the report counts the steps the stored series show short
 // (within the few the rounding of the rebuilt demand puts on either side of the bound) and
-// gives the largest shortfall they show.
+// gives the largest shortfall they show. No step is short where the thrusters, from where the
+// series had them one step before, could have come within 2 % of the demand and half their
+// dead bands (reachable_best): on the moored barge at 10 deg/s 14 of the 49 steps short were,
+// before the allocation reached for the demand within the step.
 TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
   const Swing swings[] = {
       {150, 0, 60, "10.0", "0"},   {150, 0, 20, "10.0", "0"},    {400, 0, 60, "10.0", "0"},
@@ -194,6 +345,8 @@ TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
     int clearly_short = 0, maybe_short = 0;
     double largest_force = 0, largest_moment = 0;
     const int steps = static_cast<int>(r.sum[1].size());
+    const double h = s.moored ? 0.5 : 0.2;
+    const double turn = std::atof(s.turning) * kPiD / 180.0 * h;
     for (int i = 0; i < steps; ++i) {
       const double x = r.est[2][i], u = r.est[3][i], y = r.est[5][i], v = r.est[6][i];
       const double psi = r.est[8][i], rate = r.est[9][i];
@@ -210,6 +363,30 @@ TEST(DpAllocation, EveryDemandTheThrustersFallShortOfIsReported) {
         largest_force = std::fmax(largest_force, ef);
         largest_moment = std::fmax(largest_moment, em);
       }
+      if (i == 0) continue;
+      double t0[4], a0[4], t1[4], a1[4];
+      for (int t = 0; t < 4; ++t) {
+        t0[t] = r.thrust[t + 1][i - 1], a0[t] = r.dir[t + 1][i - 1];
+        t1[t] = r.thrust[t + 1][i], a1[t] = r.dir[t + 1][i];
+        // Each stored step lies within what the thruster reaches in a step from the one before.
+        EXPECT_LE(std::fabs(std::remainder(a1[t] - a0[t], 2.0 * kPiD)), std::min(turn, kPiD) + 1e-3)
+            << "thruster " << t + 1 << ", step " << i + 1;
+        EXPECT_LE(std::fabs(t1[t] - t0[t]), 30.0 * h + 0.01)
+            << "thruster " << t + 1 << ", step " << i + 1;
+      }
+      // A step short where a delivery within 2 % of the demand and half the dead bands was
+      // within the thrusters' reach is one the allocation left short when it need not have.
+      if (!(ef > bf + 1.0 || em > bm + 20.0)) continue;
+      double given[3];
+      reachable_best(t0, a0, demand, h, turn, t1, a1, given);
+      const double gf = std::hypot(demand[0] - given[0], demand[1] - given[1]);
+      const double gm = std::fabs(demand[2] - given[2]);
+      EXPECT_FALSE(gf <= 0.02 * std::hypot(demand[0], demand[1]) + 0.5 * kBandForce &&
+                   gm <= 0.02 * std::fabs(demand[2]) + 0.5 * kBandMoment)
+          << "step " << i + 1 << ": the demand (" << demand[0] << ", " << demand[1] << ", "
+          << demand[2] << ") was within reach, (" << given[0] << ", " << given[1] << ", "
+          << given[2] << "), the thrusters gave (" << r.sum[1][i] << ", " << r.sum[2][i] << ", "
+          << r.sum[6][i] << ")";
     }
     const Report rep = report_of(r.print);
     ASSERT_GE(rep.steps, 0) << "no allocation report on the print file";

@@ -44,7 +44,13 @@ TEST(ExampleFigures, TheManualsFiguresAreReadableAndAMovedOneFailsNamingItsPage)
   const testing::ProgramResult quoted = testing::run_program(python, {script, "--quoted"}, "");
   ASSERT_EQ(quoted.status, 0) << quoted.output;
   EXPECT_EQ(quoted.output.find("FAILED"), std::string::npos) << quoted.output;
-  EXPECT_NE(quoted.output.find("docs/tasks.md"), std::string::npos) << quoted.output;
+  for (const char* page :
+       {"docs/tasks.md", "docs/keplan.md", "docs/ruvota.md", "docs/dp.md", "docs/dynamic-lines.md",
+        "docs/system-file.md", "docs/capabilities.md", "examples/moored-barge/README.md",
+        "examples/crane-lift/README.md", "examples/wind-turbine/README.md",
+        "examples/reference-turbine/README.md"})
+    EXPECT_NE(quoted.output.find(std::string("  ") + page + " "), std::string::npos)
+        << page << " has no figure the checker reads\n" << quoted.output;
 
   const std::filesystem::path build =
       std::filesystem::path(VORK_KEPLAN).parent_path().parent_path().parent_path();
@@ -74,6 +80,53 @@ TEST(ExampleFigures, TheManualsFiguresAreReadableAndAMovedOneFailsNamingItsPage)
   EXPECT_NE(row.find("quoted -226.9 +- 0.05  FAILED"), std::string::npos) << row;
   // The other figures of the recipe still hold: only the moved one fails.
   EXPECT_EQ(moved.output.find("FAILED"), moved.output.rfind("FAILED")) << moved.output;
+}
+
+// The checker's --update writes the run's value into a page whose figure moved, in the figure's
+// own form: a plain decimal on docs/tasks.md, the print file's exponent form in the warning
+// docs/keplan.md quotes, and a signed percentage of docs/dynamic-lines.md's table; the page read
+// back holds the run's figure and checks clean.
+TEST(ExampleFigures, UpdateWritesTheRunsFigureBackInTheFormOfThePage) {
+  const std::string python = testing::numpy_python();
+  ASSERT_FALSE(python.empty());
+  const std::filesystem::path root(VORK_SOURCE_ROOT);
+  const std::string script = (root / "examples" / "manual_figures.py").string();
+  const std::filesystem::path build =
+      std::filesystem::path(VORK_KEPLAN).parent_path().parent_path().parent_path();
+  const struct {
+    const char* page;
+    const char* figures;
+    const char* figure;
+    const char* moved;
+  } cases[] = {
+      {"tasks.md", "held 10 m along x: the mooring", "FX -226.8 kN for the barge held 10 m",
+       "FX -231.8 kN for the barge held 10 m"},
+      {"keplan.md", "line below the seabed: the table's top tension",
+       "where the table's top tension is 0.287E+03 (kN)",
+       "where the table's top tension is 0.297E+03 (kN)"},
+      {"dynamic-lines.md", "deeper chain of 40 elements at 0.1 s", "| 40 | 54.11 kN | +0.4 % |",
+       "| 40 | 54.11 kN | +0.9 % |"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "docs");
+    std::string page = testing::read_file((root / "docs" / c.page).string());
+    const size_t at = page.find(c.figure);
+    ASSERT_NE(at, std::string::npos) << "docs/" << c.page << " no longer quotes: " << c.figure;
+    page.replace(at, std::string(c.figure).size(), c.moved);
+    const std::string copy = (dir.path() / "docs" / c.page).string();
+    testing::write_file(copy, page);
+    const testing::ProgramResult updated = testing::run_program(
+        python, {script, "--root", dir.path().string(), "--work", (dir / "runs").string(),
+                 "--figures", c.figures, "--update", build.string()},
+        "");
+    EXPECT_EQ(updated.status, 0) << updated.output;
+    EXPECT_EQ(updated.output.find("FAILED"), std::string::npos) << updated.output;
+    const std::string back = testing::read_file(copy);
+    EXPECT_NE(back.find(c.figure), std::string::npos) << updated.output;
+    EXPECT_EQ(back.find(c.moved), std::string::npos) << updated.output;
+  }
 }
 
 }  // namespace

@@ -201,9 +201,9 @@ TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
     // offset [m], keplan's offset [m].
     Vec2 drift, lines, offset, static_offset;
   };
-  const Case cases[] = {{"0.0", {215.8, 0.0}, {216.9, 0.0}, {8.63, 0.0}, {9.90, 0.0}},
-                        {"45.0", {168.2, 227.0}, {168.1, 226.3}, {6.38, 8.79}, {7.46, 10.11}},
-                        {"90.0", {0.0, 339.7}, {0.0, 338.4}, {0.0, 12.98}, {0.0, 14.64}}};
+  const Case cases[] = {{"0.0", {223.9, 0.0}, {225.0, 0.0}, {8.94, 0.0}, {9.90, 0.0}},
+                        {"45.0", {174.5, 234.9}, {174.4, 234.3}, {6.61, 9.08}, {7.46, 10.11}},
+                        {"90.0", {0.0, 353.0}, {0.0, 351.8}, {0.0, 13.45}, {0.0, 14.64}}};
   const std::string demo = read_file(example_file("sys-DEMO.dat"));
   const std::string runpar =
       runpar_with({"power_of_2_fft = 15"}, read_file(example_file("ruvota-lines.runpar"))) +
@@ -234,7 +234,68 @@ TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
       EXPECT_NEAR(offset[i], c.offset[i], 0.05) << "component " << i;
       EXPECT_NEAR(at_rest[i], c.static_offset[i], 0.01) << "component " << i;
     }
-    EXPECT_GT(norm(at_rest) - norm(offset), 1.0) << show(at_rest, "m") << " " << show(offset, "m");
+    EXPECT_GT(norm(at_rest) - norm(offset), 0.5) << show(at_rest, "m") << " " << show(offset, "m");
+  }
+}
+
+// The whole stored record's mean of components 1 and 2 of `kind`, turned from the heading frame
+// into global axes by the stored yaw.
+Vec2 record_mean_in_heading_frame(const std::string& pre, int32_t kind, const Rotations& rot) {
+  const std::vector<StoredSeries> f = stored_channels(pre, kind, 1, {1, 2});
+  const std::size_t n = rot.yaw.size();
+  EXPECT_EQ(f[0].values.size(), n);
+  EXPECT_EQ(f[1].values.size(), n);
+  if (n == 0 || f[0].values.size() != n || f[1].values.size() != n) return {0.0, 0.0};
+  Vec2 m = {0.0, 0.0};
+  for (std::size_t k = 0; k < n; ++k) {
+    const double c = std::cos(rot.yaw[k]), s = std::sin(rot.yaw[k]);
+    m[0] += c * f[0].values[k] - s * f[1].values[k];
+    m[1] += s * f[0].values[k] + c * f[1].values[k];
+  }
+  return {m[0] / static_cast<double>(n), m[1] / static_cast<double>(n)};
+}
+
+// The bundled barge in the demo's short-crested sea alone (cos^2 spreading over 11 directions),
+// from ahead and from the beam, each on two seeds of the sea: the run's mean drift is keplan's
+// "Drift W_wav" whatever the realisation, and the lines hold it. Newman's slow drift adds a
+// frequency's directions before it squares them, so that the cross products of two directions'
+// random phases gave each realisation a mean of its own, 3 % below keplan's on the first seed
+// from ahead, and the sea's directions summed with their weights over their sum gave the average
+// over seeds 0.6 % (head) and 0.9 % (beam) below the statics' spreading integral. The series
+// keeps its variance and takes keplan's mean in the spread sea. 2**14 steps of 0.5 s (2.3
+// hours).
+TEST(MeanForceBudget, TheRunsMeanDriftIsKeplansInTheSpreadSeaOnAnySeed) {
+  const std::string demo = read_file(example_file("sys-DEMO.dat"));
+  const std::string base =
+      runpar_with({"power_of_2_fft = 14"}, read_file(example_file("ruvota-lines.runpar")));
+  for (const char* direction : {"0.0", "90.0"}) {
+    SCOPED_TRACE(std::string("waves towards ") + direction + " deg");
+    TempDir dir;
+    const ProgramResult k =
+        StaticBatch{.system = with_line(demo, "0.0 2.0 11", std::string(direction) + " 2.0 11"),
+                    .commands = waves_alone(read_file(example_file("static.cmd"))),
+                    .command_file = "static.cmd"}
+            .run(VORK_KEPLAN);
+    const std::string prs = read_file("prs-DEMO.lis");
+    ASSERT_EQ(k.status, 0) << k.output << prs;
+    const Vec2 static_drift = static_force(prs, "Drift W_wav");
+    EXPECT_GT(norm(static_drift), 200.0);
+    for (const char* seed : {"1", "2"}) {
+      SCOPED_TRACE(std::string("seed ") + seed);
+      const ProgramResult r =
+          UnattendedRun{.runpar = runpar_with({std::string("random_seed_waves = ") + seed}, base)}
+              .run(VORK_RUVOTA);
+      ASSERT_EQ(r.status, 0) << r.output;
+      const Rotations rot = rotations("pre-DEMO-A1.qob");
+      const Vec2 drift = record_mean_in_heading_frame("pre-DEMO-A1.qob", kDrift, rot);
+      const Vec2 lines = global_mean("pre-DEMO-A1.qob", kPositioning, rot);
+      const Vec2 drift_gap = {drift[0] - static_drift[0], drift[1] - static_drift[1]};
+      const Vec2 lines_gap = {lines[0] + static_drift[0], lines[1] + static_drift[1]};
+      EXPECT_LT(norm(drift_gap), 0.01 * norm(static_drift))
+          << "the run's drift " << show(drift) << ", keplan's " << show(static_drift);
+      EXPECT_LT(norm(lines_gap), 0.02 * norm(static_drift))
+          << "the lines " << show(lines) << ", keplan's drift " << show(static_drift);
+    }
   }
 }
 

@@ -317,6 +317,59 @@ TEST_F(WaveForceSeriesTest, NewmanMethodAndMeanOptions) {
   EXPECT_TRUE(has(printed(), "IMEAN = "));
 }
 
+// A spread sea of two directions with components at the same bins: the Newman series takes the
+// mean given for its table in place of its own (the cross products of the two directions'
+// phases), its fluctuation sample for sample unchanged; a table without a mean, and a sea of
+// one direction, keep the series' own mean.
+TEST_F(WaveForceSeriesTest, SpreadSeaDriftSeriesTakesTheGivenMean) {
+  DriftCase dc({1.0f, -2.0f, 0.5f}, ierr);
+  ASSERT_EQ(ierr, 0);
+  constexpr int32_t kNw = 12, kIfo = 18;
+  const std::vector<float> dirs = {0.1f, 0.6f};
+  std::vector<float> amp(2 * 2 * kNw);
+  for (int32_t k = 0; k < 2 * kNw; ++k) {
+    const float a = 1.0f + 0.3f * static_cast<float>(k % 5), phi = 0.7f * static_cast<float>(k);
+    amp[2 * k] = a * std::cos(phi);
+    amp[2 * k + 1] = a * std::sin(phi);
+  }
+  const float frec[2] = {dc.rs.dw, kIfo * dc.rs.dw};
+  const BodyPlacement body{kG, 100.0f, 3.0f, 1.0f, -0.3f};
+  const int32_t codes[3] = {1, 2, 3};
+  DriftSeriesMeans means;
+  means.given[0] = means.given[2] = true;
+  means.value[0] = 500.0f;
+  means.value[2] = -40.0f;
+  // The series of a sea of `ndir` directions, with or without the means.
+  const auto series = [&](int32_t ndir, const DriftSeriesMeans* m) {
+    // The generator leaves its scratch copy of the sea at the body.
+    std::vector<float> a = amp, d = dirs;
+    BodySeaComponents sea{kIfo, kNw, ndir, d.data(), a.data(), frec, true};
+    std::fill(dc.out.begin(), dc.out.end(), 0.0f);
+    WAVF2(2, 256, body, dc.nf, sea, {3, codes, dc.out.data()}, dc.tables(), dc.newman(), kOut,
+          ierr, m);
+    EXPECT_EQ(ierr, 0);
+    return dc.out;
+  };
+  const auto column_mean = [&](const std::vector<float>& out, int32_t col) {
+    double m = 0;
+    for (int32_t j = 0; j < 256; ++j) m += out[2 * dc.nf * col + j];
+    return m / 256;
+  };
+  const std::vector<float> own = series(2, nullptr), fixed = series(2, &means);
+  for (int32_t col = 0; col < 3; ++col) {
+    SCOPED_TRACE("table " + std::to_string(col + 1));
+    const double m = column_mean(own, col);
+    EXPECT_GT(std::fabs(m), 1.0);
+    const double shift = means.given[col] ? means.value[col] - m : 0.0;
+    for (int32_t j = 0; j < 256; ++j)
+      ASSERT_NEAR(fixed[2 * dc.nf * col + j], own[2 * dc.nf * col + j] + shift,
+                  1e-5 * (std::fabs(m) + 500.0))
+          << "sample " << j;
+  }
+  const std::vector<float> one = series(1, nullptr), one_given = series(1, &means);
+  for (int32_t k = 0; k < 2 * dc.nf * 3; ++k) ASSERT_EQ(one_given[k], one[k]) << "word " << k;
+}
+
 TEST_F(WaveForceSeriesTest, PeakPeriodOfAComponentSet) {
   const float frec[5] = {0.1f, 0.3f, 0.7f, 0, 0};  // five components 0.3 .. 0.7
   float tp = 0, work[5] = {};

@@ -834,6 +834,43 @@ TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
   }
 }
 
+// The barge of the WAMIT road in the demo's short-crested head sea (cos^2 over 11 directions), on
+// a seed whose Newman series had a mean 3 % below keplan's: from the drift table and from the
+// QTF's diagonal by Newman's method alike, the whole record's mean slow drift is keplan's "Drift
+// W_wav" within 1 %, the series taking the statics' mean in place of the cross products of the
+// directions' random phases.
+TEST(BargeInWaves, WamitRoadsSlowDriftHasKeplansMeanInTheSpreadSea) {
+  TempDir dir;
+  write_file(dir / "sys-DEMO.dat", read_file(example_file("sys-DEMO.dat")));
+  std::filesystem::copy_file(example_file("barge.12d"), dir / "barge.12d");
+  ASSERT_NO_FATAL_FAILURE(full_qtf_test::import_barge_from_wamit(
+      "READ_SYS\nMODIFY_ENV SEA NONE NONE\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
+      "PRINT_RES 1\nWRITE_INI\nSTA_EXIT\n"));
+  const double keplan = static_body_force(read_file(dir / "psc-DEMO-A1.lis"), 15, 1);
+  ASSERT_GT(keplan, 150.0);  // the mean drift of the spread head sea [kN]
+  const struct {
+    const char* name;
+    std::string keys;
+    int32_t kind;
+  } runs[] = {{"drift table", "", 17},
+              {"QTF diagonal by Newman's method",
+               "slow_drift_source = 2 /\nqtf_frequency_variation = 1 /\n", 18}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    const auto r =
+        UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 13", "random_seed_waves = 2"}) +
+                                run.keys,
+                      .runpar_file = "runpar.txt"}
+            .run(VORK_PROGRAM);
+    ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-DEMO-A1.lis");
+    const StoredSeries f = stored_channel("pre-DEMO-A1.qob", run.kind, 1, 1);
+    ASSERT_EQ(f.values.size(), 8192u);
+    double mean = 0;
+    for (const float v : f.values) mean += v / static_cast<double>(f.values.size());
+    EXPECT_NEAR(mean, keplan, 0.01 * keplan);
+  }
+}
+
 // The barge of the WAMIT road (pelgir writes both its drift table and its QTF) in a long-crested
 // head sea takes its slow drift from one of the two: under every drift-force method of the drift
 // table, under the QTF, and on the per-step cosine series, the run's mean surge drift (kinds 17

@@ -464,7 +464,8 @@ namespace {
 void newman_channels(FCStr name, int32_t ntables, bool make, int32_t nt, int32_t nf,
                      BodySeaComponents& sea,
                      const ForceChannels& ch, const BodyCoefficientTables& t,
-                     const NewmanWork& w, int32_t lpu, int32_t& ierr) {
+                     const NewmanWork& w, const DriftSeriesMeans* means, int32_t lpu,
+                     int32_t& ierr) {
   auto fail = [&](int32_t label) {
     ierr = -1;
     TRACE_ERROR_RETURN(name, label, lpu, ierr);
@@ -483,9 +484,11 @@ void newman_channels(FCStr name, int32_t ntables, bool make, int32_t nt, int32_t
     }
     if (!make) continue;
     float* col = ch.out + 2 * nf * c;
-    NEWMAN(0, nt, sea.ifo, nf, sea.nwasp, w.s, w.c, col, w.spectrum, col, w.saved, w.spectrum,
-           lpu, st);
+    const bool fixed = means && sea.ndir > 1 && means->given[d - 1];
+    NEWMAN(fixed ? 1 : 0, nt, sea.ifo, nf, sea.nwasp, w.s, w.c, col, w.spectrum, col, w.saved,
+           w.spectrum, lpu, st);
     if (st != 0) return fail(500);
+    for (int32_t j = 0; fixed && j < nt; ++j) col[j] += means->value[d - 1];
   }
 }
 
@@ -557,7 +560,7 @@ bool newman_prepare(FCStr name, FCStr channel_name, const char* warning, int32_t
 
 void WAVF2(int32_t method, int32_t nt, const BodyPlacement& body, int32_t nf,
            BodySeaComponents& sea, const ForceChannels& ch, const BodyCoefficientTables& drift,
-           const NewmanWork& work, int32_t lpu, int32_t& ierr) {
+           const NewmanWork& work, int32_t lpu, int32_t& ierr, const DriftSeriesMeans* means) {
   ierr = 0;
   if (!newman_prepare("WAVF2 ", "NCH2F", "IE. No 2.nd order wave response will be calculated",
                       5, nt, body, nf, sea, ch, drift, work, lpu, ierr))
@@ -574,7 +577,7 @@ void WAVF2(int32_t method, int32_t nt, const BodyPlacement& body, int32_t nf,
     TRACE_ERROR_RETURN("WAVF2 ", 350, lpu, ierr);
     return;
   }
-  newman_channels("WAVF2 ", 6, method == 2, nt, nf, sea, ch, drift, work, lpu, ierr);
+  newman_channels("WAVF2 ", 6, method == 2, nt, nf, sea, ch, drift, work, means, lpu, ierr);
   if (ierr < 0) return;
   sea_back(sea, body, lpu);
 }
@@ -587,7 +590,7 @@ void WAVDF(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents&
                       "Ie. no 2.nd order drift damping response will be calculated", 7, nt, body,
                       nf, sea, ch, damping, work, lpu, ierr))
     return;
-  newman_channels("WAVDF ", 9, true, nt, nf, sea, ch, damping, work, lpu, ierr);
+  newman_channels("WAVDF ", 9, true, nt, nf, sea, ch, damping, work, nullptr, lpu, ierr);
   if (ierr < 0) return;
   sea_back(sea, body, lpu);
 }

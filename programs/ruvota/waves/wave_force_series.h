@@ -68,10 +68,23 @@ struct NewmanWork {
   float* saved = nullptr;
 };
 
-// Slowly varying drift force (six tables) by Newman's approximation (method 2).
+// The mean of each table's drift series in a spread sea (given[d - 1] for table d): the sea's
+// mean drift at the body's heading as the statics find it. Newman's approximation sums a
+// frequency's directions before it squares them, so that a spread sea's series has cross-
+// direction products whose mean depends on the random phases; with a mean given, the series
+// keeps its variance and spectrum and takes this mean in place of its own. A long-crested sea
+// (one direction) keeps its own mean.
+struct DriftSeriesMeans {
+  bool given[6] = {};
+  float value[6] = {};
+};
+
+// Slowly varying drift force (six tables) by Newman's approximation (method 2); `means` (may be
+// null) the spread sea's means.
 void WAVF2(int32_t method, int32_t nt, const BodyPlacement& body, int32_t nf,
            BodySeaComponents& sea, const ForceChannels& ch, const BodyCoefficientTables& drift,
-           const NewmanWork& work, int32_t lpu, int32_t& ierr);
+           const NewmanWork& work, int32_t lpu, int32_t& ierr,
+           const DriftSeriesMeans* means = nullptr);
 
 // Slowly varying drift damping (nine tables) by Newman's approximation.
 void WAVDF(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents& sea,

@@ -742,9 +742,11 @@ class WavePregeneration {
     return w;
   }
 
-  // The drift force of one sea and heading into out (nch channels).
+  // The drift force of one sea and heading into out (nch channels); `means` the spread sea's
+  // means of the Newman series (spread_sea_drift_means).
   bool drift_series(int32_t b, int32_t m1, BodySeaComponents& sea, float psi, int32_t nch,
-                    const int32_t* cds, float* out, ScratchArrays& scratch) {
+                    const int32_t* cds, float* out, ScratchArrays& scratch,
+                    const DriftSeriesMeans& means) {
     const float* x0 = placement(b);
     const BodyPlacement pl{g_, depth_, x0[0], x0[1], psi};
     const ForceChannels ch{nch, cds, out};
@@ -752,7 +754,7 @@ class WavePregeneration {
       const NewmanWork w = newman_work(scratch, std::max(sip_[kNwasp1], sip_[kNwasp2]), 460,
                                        series_words());
       if (!w.s) return false;
-      WAVF2(2, nt_, pl, nf_, sea, ch, drift_table(b), w, lpu_, ierr_);
+      WAVF2(2, nt_, pl, nf_, sea, ch, drift_table(b), w, lpu_, ierr_, &means);
       return !failed(468);
     }
     // The drift table as a diagonal QTF table, for the QTF generator.
@@ -824,14 +826,20 @@ class WavePregeneration {
           r.X(5).A("Calculating drift force. Spectrum").I(s, 2).A(" Dir. ").I(d, 3).A(" of ")
               .I(nh, 3).A(" for ").A(name_of_column(b));
           message(r);
+          // Both seas into one set of channels when the pass runs once.
+          const bool both = !per_direction && swell_;
+          DriftSeriesMeans means, swell_means;
+          if (m1 == 2 && (!spread_sea_drift_means(b, s, psi, means) ||
+                          (both && !spread_sea_drift_means(b, 2, psi, swell_means))))
+            return false;
           ScratchArrays scratch(ws_);
           float* out = scratch.reals(780, series_words() * per, ierr_);
           if (failed(460)) return false;
           if (m1 == 2 || m1 == 3) {
             BodySeaComponents sea = s == 1 ? wind_sea() : swell_sea();
-            if (!drift_series(b, m1, sea, psi, per, codes(position), out, scratch)) return false;
-            // Both seas into one set of channels when the pass runs once.
-            if (!per_direction && swell_) {
+            if (!drift_series(b, m1, sea, psi, per, codes(position), out, scratch, means))
+              return false;
+            if (both) {
               std::vector<float> z2f;
               try {
                 z2f.assign(static_cast<std::size_t>(series_words() * per), 0.0f);
@@ -844,7 +852,8 @@ class WavePregeneration {
               }
               ScratchArrays second(ws_);
               BodySeaComponents sw = swell_sea();
-              if (!drift_series(b, m1, sw, psi, per, codes(position), z2f.data(), second))
+              if (!drift_series(b, m1, sw, psi, per, codes(position), z2f.data(), second,
+                                swell_means))
                 return false;
               for (std::size_t i = 0; i < z2f.size(); ++i) out[i] += z2f[i];
             }
@@ -880,13 +889,54 @@ class WavePregeneration {
   void initial_drift(int32_t icode, int32_t b, int32_t sea, const BodyCoefficientTables& d,
                      const float* table, const InitialDriftWork& w, float dhead, float& f,
                      float& df, float& tp, float* beyond) {
+    mean_drift_at(icode, placement(b)[5], sea, d, table, w, dhead, f, df, tp, beyond);
+  }
+  // The same at the heading psi.
+  void mean_drift_at(int32_t icode, float psi, int32_t sea, const BodyCoefficientTables& d,
+                     const float* table, const InitialDriftWork& w, float dhead, float& f,
+                     float& df, float& tp, float* beyond) {
     const bool fft = metwav_ == kFftWaves;
     const int32_t nfreq = fft ? nf_ : sip_[kNwt1];
     const float dw = fft ? f760_[kFftStep - 1] : f767_[kCosineWindSeaStep - 1];
     WAVF2A(icode, 1, regular_ ? ikey_[kIrew] : 0, irregular_ ? ikey_[kIirw] : 0, sea, nregwa_,
            reg_values_, irrec_, sea == 1 ? wind_params_ : swell_params_,
            sea == 1 ? wind_dirs_ : swell_dirs_, nfreq, w.s, dw, w.uwork, w.dbar, d.ndir, d.nfreq,
-           d.dirs, d.freqs, table, g_, placement(b)[5], dhead, f, df, tp, lpu_, ierr_, beyond);
+           d.dirs, d.freqs, table, g_, psi, dhead, f, df, tp, lpu_, ierr_, beyond);
+  }
+
+  // Whether sea 1 (wind sea) or 2 (swell) is irregular and spread over more than one direction.
+  bool spread_sea(int32_t sea) const { return irregular_ && (sea == 1 ? ndir1_ : ndir2_) > 1; }
+
+  // The means of a Newman drift series of sea 1 (wind sea) or 2 (swell) at the heading psi on
+  // the drift table d (WAVF2's `means`): the mean drift of each degree of freedom i with
+  // dofs[i - 1] 1, as the statics find it, in the work of `scratch` (labels from l0).
+  bool spread_sea_drift_means(ScratchArrays& scratch, int32_t sea, float psi,
+                              const BodyCoefficientTables& d, const int32_t* dofs, int32_t l0,
+                              DriftSeriesMeans& m) {
+    m = {};
+    if (d.nfreq < 1) return true;
+    InitialDriftWork work;
+    if (!initial_drift_work(scratch, d, l0, work)) return false;
+    for (int32_t i = 1; i <= 6; ++i) {
+      if (dofs[i - 1] != 1) continue;
+      float df = 0.0f, tp = sea == 1 ? tp1_ : tp2_;
+      mean_drift_at(kDriftForce, psi, sea, d, d.table(i), work, 0.0f, m.value[i - 1], df, tp,
+                    nullptr);
+      if (failed(l0 + 15)) return false;
+      m.given[i - 1] = true;
+    }
+    return true;
+  }
+  // The same for body b's drift table, in a scratch step of its own (before the series').
+  bool spread_sea_drift_means(int32_t b, int32_t sea, float psi, DriftSeriesMeans& m) {
+    m = {};
+    if (!spread_sea(sea)) return true;
+    const BodyGroupStatus<const int32_t> st = body_status(b);
+    int32_t dofs[6];
+    for (int32_t i = 1; i <= 6; ++i)
+      dofs[i - 1] = st[static_cast<StatusWord>(kDriftForceStatus + i)] == 1 ? 1 : 0;
+    ScratchArrays scratch(ws_);
+    return spread_sea_drift_means(scratch, sea, psi, drift_table(b), dofs, 480, m);
   }
 
   // The drift table's warnings of each body whose drift force the run takes, at its initial
@@ -1024,26 +1074,43 @@ class WavePregeneration {
         r.X(5).A("Calculating QTF forces for direction ").I(d, 3).A(" of ").I(h.n, 3)
             .A(" for ").A(name_of_column(b));
         message(r);
+        // Both methods take the heading from the QTF list that counts the directions.
+        const float psi =
+            ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
+        // The QTF's diagonal as a drift table (its starts and DOFs into startd and swd), in
+        // `scratch`; false when it cannot be had.
+        int32_t startd[6], swd[6];
+        const auto diagonal = [&](ScratchArrays& scratch, BodyCoefficientTables& dt) {
+          float* drift = scratch.reals(787, qtf_drift_words(ndq, nq), ierr_);
+          if (failed(787)) return false;
+          int32_t ndd = 0, nfd = 0, ndq2 = ndq, pd2 = pd, nq2 = nq, pf2 = pf;
+          CONVERT_DRIFT_QTF_TABLE(1, ndd, nfd, startd, swd, drift, ndq2, pd2, nq2, pf2, startq,
+                                  swq, table);
+          dt = {ndd, nfd, startd, drift + nfd, drift, drift};
+          return true;
+        };
+        // In a spread sea the Newman series of the diagonal takes the statics' mean drift of
+        // the same diagonal, in a scratch step of its own.
+        DriftSeriesMeans means;
+        if (m1 == 1 && spread_sea(1)) {
+          ScratchArrays scratch(ws_);
+          BodyCoefficientTables dt;
+          if (!diagonal(scratch, dt) ||
+              !spread_sea_drift_means(scratch, 1, psi, dt, swd, 750, means))
+            return false;
+        }
         ScratchArrays scratch(ws_);
         float* out = scratch.reals(780, series_words() * h.per, ierr_);
         if (failed(780)) return false;
         BodySeaComponents sea = wind_sea();
-        // Both methods take the heading from the QTF list that counts the directions.
-        const float psi =
-            ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
         if (m1 == 1) {
-          float* drift = scratch.reals(787, qtf_drift_words(ndq, nq), ierr_);
-          if (failed(787)) return false;
-          int32_t ndd = 0, nfd = 0, startd[6], swd[6];
-          int32_t ndq2 = ndq, pd2 = pd, nq2 = nq, pf2 = pf;
-          CONVERT_DRIFT_QTF_TABLE(1, ndd, nfd, startd, swd, drift, ndq2, pd2, nq2, pf2, startq,
-                                  swq, table);
+          BodyCoefficientTables dt;
+          if (!diagonal(scratch, dt)) return false;
           const NewmanWork w = newman_work(scratch, sip_[kNwasp1], 780, series_words());
           if (!w.s) return false;
           const BodyPlacement pl{g_, depth_, x0[0], x0[1], psi};
-          const BodyCoefficientTables dt{ndd, nfd, startd, drift + nfd, drift, drift};
           WAVF2(2, nt_, pl, nf_, sea, ForceChannels{h.per, codes(position), out}, dt, w, lpu_,
-                ierr_);
+                ierr_, &means);
           if (failed(785)) return false;
         } else {
           const QtfTables q{nq, pf, ndq, pd, table, table + nq, startq, table};
@@ -1241,14 +1308,14 @@ class WavePregeneration {
       if (m1 == 2 || m1 == 3)
         w += drift_series_words(b, m1) * (!l.per_direction && swell_ ? 2 : 1);
       step(w);
+      // The spread sea's means of the Newman series, in a step of their own.
+      if (m1 == 2) step(mean_drift_words(drift_table(b)));
     }
     for (int32_t b = 1; b <= nb_; ++b) {
       if (kind(kDriftForceKind, b) == kResultChannel) continue;
       const int32_t m1 = method(1, kDriftForceKind, b), m2 = method(2, kDriftForceKind, b);
       if (!(m1 == 1 || (m1 == 2 && (m2 == 2 || m2 == 3)))) continue;
-      const BodyCoefficientTables d = drift_table(b);
-      step(words(mean_drift_spectrum_words()) + words(mean_drift_direction_words(d)) +
-           words(mean_drift_frequency_words(d)));
+      step(mean_drift_words(drift_table(b)));
     }
     for (int32_t b = 1; b <= nb_; ++b) {
       const int32_t nch = count(kQtfForceKind, b);
@@ -1260,6 +1327,10 @@ class WavePregeneration {
       step(words(sw * h.per) + (m1 == 1 ? words(qtf_drift_words(ndq, nq)) +
                                               newman_words(most_components(), sw)
                                         : qtf_series_words(b, nq)));
+      // The spread sea's means of the diagonal's Newman series, in a step of their own.
+      if (m1 == 1)
+        step(words(qtf_drift_words(ndq, nq)) +
+             mean_drift_words(BodyCoefficientTables{ndq, nq, nullptr, nullptr, nullptr, nullptr}));
     }
     for (int32_t b = 1; b <= nb_; ++b) {
       const int32_t nch = count(kDriftDampingKind, b);
@@ -1272,8 +1343,12 @@ class WavePregeneration {
     return most;
   }
 
-  // The mean drift's spectrum, direction and frequency work.
+  // The mean drift's spectrum, direction and frequency work, and all three.
   int64_t mean_drift_spectrum_words() const { return regular_ ? 1 : 2 * int64_t{nf_}; }
+  int64_t mean_drift_words(const BodyCoefficientTables& d) const {
+    return words(mean_drift_spectrum_words()) + words(mean_drift_direction_words(d)) +
+           words(mean_drift_frequency_words(d));
+  }
   // The direction work holds five words per spreading direction of the sea (directions,
   // their sines and cosines, weights, integrand), and a spread sea may have more directions
   // than the drift table: the larger count of the two seas and the table.

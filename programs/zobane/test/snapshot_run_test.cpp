@@ -163,7 +163,8 @@ TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
   check_snapshot(last_stored_plot(dir / "plo-DEMO-A1.ffi"), 301, 1, 100, eta);
 
   // The 3-D view with the GLview files: 100 steps of an 11 by 11 wave grid. Every displacement
-  // of "ani.txt" (fields of 12 characters, 6 a line) stays within a few wave heights.
+  // of "ani.txt" (fields of 12 characters, 6 a line) stays within a few wave heights (the
+  // barge's slow surge carries its points some 21 m over these 50 s).
   const auto gl = run_program(VORK_PROGRAM, {},
                               std::string(kItem1Append) +
                                   "4\n2\n4\n0\ny\ny\n11 0 -500 500\ny\n11 -500 500\n100\n301\n1\nn\n99\n");
@@ -183,7 +184,7 @@ TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
       ++values;
     }
   EXPECT_EQ(values, 3 * steps * points);
-  EXPECT_LT(widest, 5 * 4.0) << "largest displacement " << widest;
+  EXPECT_LT(widest, 6 * 4.0) << "largest displacement " << widest;
 
   // The stored plots drawn again: the snapshot as the demo draws it, then every plot.
   const auto png = run_program(VORK_ZOBANE_PLOT, {"plo-DEMO-A1.ffi", "snapshot.png", "last"}, "");
