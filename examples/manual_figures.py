@@ -990,9 +990,9 @@ FIGURES += [dict(page=DYNAMIC_LINES, what="the deeper chain of %d elements at %s
             for elements in (20, 40, 80) for k, step in enumerate(DEEP_STEPS)]
 
 
-# docs/dynamic-lines.md's stiff line that rings: the gangway example's service vessel alone at the
+# docs/dynamic-lines.md's stiff pipe on a floating body: the gangway example's service vessel alone at the
 # origin (its set point there) on one steel pipe of 1000 m in 100 elements, in calm water, the
-# line dynamic, over 150 s at body steps of 0.5 and 0.1 s, at the default axial damping and at 3.
+# line dynamic, over 150 s at body steps of 0.5 and 0.1 s, at the default axial damping.
 PIPE = ("CATE SYST DATA\nLINE DATA\n1 1 1 0 0\n-30.0 0.0 -5.0\n180.0 373.99 0.0\n0 0.0 0.0\n"
         "LINE CHAR DATA\n1 2 40 9 -6.0 6.0\n1 1 0.0 -150.0 3000.0 0.0\n1 0 100 0 1000.0 0.0\n"
         "1 0.35 2.1E8 0.2966 2.1674 0.5537 1.0 0.02\n")
@@ -1056,8 +1056,7 @@ def run_pipe(step, damping):
 
 
 for step in ("0.5", "0.1"):
-    for damping in (None, "3"):
-        RUNS["pipe-%s-%s" % (step, damping or "default")] = run_pipe(step, damping)
+    RUNS["pipe-%s-default" % step] = run_pipe(step, None)
 
 
 def pipe_departure(step, damping="default"):
@@ -1068,49 +1067,10 @@ def pipe_departure(step, damping="default"):
     return value
 
 
-def pipe_ringing(step):
-    """The figures of the pipe's warning: its time, its swing, the window's before, and what the
-    fairlead's motion explains."""
-    def value(r):
-        text = re.sub(r"\s+", " ", read(r.get("pipe-%s-default" % step)[0], "prd-PIPE-A1.lis"))
-        m = re.search(r"RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME (\S+): ITS TENSION SWINGS (\S+) "
-                      r"\(kN\) FROM STEP TO STEP \( (\S+) \(kN\) BEFORE\) WHERE ITS FAIRLEAD'S "
-                      r"MOTION EXPLAINS (\S+) \(kN\)", text)
-        if not m:
-            raise ValueError("the pipe's run at %s s warns of no ringing" % step)
-        return [float(v) for v in m.groups()]
-    return value
-
-
-RINGS = r"RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME "
 FIGURES += [
-    dict(page=DYNAMIC_LINES, what="the pipe at 0.5 s: its static tension [kN]",
-         pattern=r"runs [0-9]+ kN off its static ([0-9]+) kN at steps of 0\.5 s",
-         value=lambda r: r.get("pipe-0.5-default")[1][0]),
-    dict(page=DYNAMIC_LINES, what="the pipe at 0.5 s: off its static tension by 150 s [kN]",
-         pattern=r"by 150 s its tension runs ([0-9]+) kN off its static", value=pipe_departure("0.5")),
-    dict(page=DYNAMIC_LINES, what="the pipe at 0.1 s: off its static tension by 150 s [kN]",
-         pattern=r"at steps of 0\.5 s and ([0-9]+) kN at 0\.1 s, under every integrator",
-         value=pipe_departure("0.1")),
-    dict(page=DYNAMIC_LINES, what="the pipe at axial damping 3: off its static tension [kN]",
-         pattern=r"the pipe stays within ([0-9.]+) kN of its static tension", bound=True,
-         value=lambda r: max(pipe_departure(st, "3")(r) for st in ("0.5", "0.1"))),
-    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: its time [s]",
-         pattern=RINGS + r"([0-9.]+): ITS", value=lambda r: pipe_ringing("0.5")(r)[0]),
-    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: its swing [kN]",
-         pattern=RINGS + r"[0-9.]+: ITS TENSION SWINGS ([0-9.]+) \(kN\)",
-         value=lambda r: pipe_ringing("0.5")(r)[1]),
-    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: the window's before [kN]",
-         pattern=r"FROM STEP TO STEP \( ([0-9.]+) \(kN\) BEFORE\)",
-         value=lambda r: pipe_ringing("0.5")(r)[2]),
-    dict(page=DYNAMIC_LINES, what="the pipe's warning at 0.5 s: what its fairlead explains [kN]",
-         pattern=r"WHERE ITS FAIRLEAD'S MOTION EXPLAINS ([0-9.]+) \(kN\)",
-         value=lambda r: pipe_ringing("0.5")(r)[3]),
-    dict(page=DYNAMIC_LINES, what="the pipe warned at 0.5 s: its time [s]",
-         pattern=r"warned at ([0-9]+) s at steps of 0\.5 s", value=lambda r: pipe_ringing("0.5")(r)[0]),
-    dict(page=DYNAMIC_LINES, what="the pipe warned at 0.1 s: its time [s]",
-         pattern=r"warned at [0-9]+ s at steps of 0\.5 s and at ([0-9]+) s at",
-         value=lambda r: pipe_ringing("0.1")(r)[0]),
+    dict(page=DYNAMIC_LINES, what="the pipe at steps of 0.5 and 0.1 s: off its static tension [kN]",
+         pattern=r"stays within ([0-9.]+) kN of its static tension \(what it departs by", bound=True,
+         value=lambda r: max(pipe_departure(st)(r) for st in ("0.5", "0.1"))),
 ]
 
 

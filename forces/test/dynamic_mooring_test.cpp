@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "environment/current.h"
+#include "core/install.h"
 #include "frame/system_records.h"
+#include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -226,6 +228,45 @@ TEST(DynamicMooring, ALineInACurrentThatChangesInTimeFollowsIt) {
   steady.line = d.line;
   follow_current_in_time(steady);
   EXPECT_TRUE(steady.current_points.empty());
+}
+
+TEST(DynamicMooring, TheRingingWatchSaysOnceWhatGrowsFromStepToStepWithoutTheFairleadsMotion) {
+  // A line's tension alternating from step to step (0.5 s) about its static 373 kN, its swing
+  // growing fourfold every 20 s or steady, its fairlead still or moving by what the line's
+  // stiffness (10 kN/m along each axis) explains.
+  struct Case {
+    const char* what;
+    double growth;  // [1/s]
+    bool fairlead_explains, warns;
+  } cases[] = {
+      {"growing, fairlead still", std::log(4.0) / 20.0, false, true},
+      {"growing, the fairlead's motion explains it", std::log(4.0) / 20.0, true, false},
+      {"steady, fairlead still", 0.0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedRuntime rt;
+    DynamicMooringLine d;
+    d.ib = 1;
+    d.element = 1;
+    d.static_tension = 373.0;
+    d.stiffness[0] = d.stiffness[4] = d.stiffness[8] = 10.0;
+    const int32_t lpu = GET_INSTALL_PARAM(kTerminalOutParam);
+    for (int32_t n = 0; n < 400; ++n) {
+      const double t = 0.5 * n, sign = n % 2 == 0 ? 1.0 : -1.0;
+      const double swing = 0.05 * std::exp(c.growth * t);
+      const double fairlead[3] = {c.fairlead_explains ? sign * swing / 10.0 : 0.0, 0.0, -5.0};
+      watch_ringing(d, fairlead, 373.0 + sign * swing, t, lpu);
+    }
+    fio::flush_all();
+    const std::string out = rt->captured();
+    const size_t at = out.find("RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME");
+    EXPECT_EQ(at != std::string::npos, c.warns) << out;
+    if (at != std::string::npos) {
+      EXPECT_EQ(out.find("RINGS BY ITS EXCHANGE", at + 1), std::string::npos) << out;
+      EXPECT_NE(out.find("DYNAMIC MOORING LINE   1 OF BODY   1"), std::string::npos) << out;
+    }
+  }
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 // in water), the static program finding the vessel's equilibrium on its DP's static thrust and
 // the line, the time-domain program running the line dynamic, the stored fairlead tension read
 // back from the time series file. At the default axial damping:
-// - in calm water, over 150 s at body steps of 0.5, 0.25 and 0.1 s (Runge-Kutta) and 0.25 s
-//   (Euler), the pipe stays at rest, its tension within 0.5 kN of its static one, and the run
-//   says nothing of a ringing line (handed its force as it stood at each step's start, the body
-//   fed the pipe's axial mode, which rang up from about 50 s on by 80 to 300 kN);
+// - in calm water, over 150 s at body steps of 0.25 and 0.1 s (Runge-Kutta) and 0.25 s (Euler)
+//   and at 0.5 s over 1200 s (Runge-Kutta) and 300 s (Euler, Newmark), the pipe stays at rest,
+//   its tension within 0.5 kN of its static one, and the run says nothing of a ringing line
+//   (handed its force as it stood at each step's start, the body fed the pipe's axial mode,
+//   which rang up from about 50 s on by 80 to 300 kN);
 // - started 1 m off its DP's set point, its tension's swing from step to step dies away.
 #include <gtest/gtest.h>
 
@@ -128,14 +129,17 @@ TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStaysAtRestInCalmWaterAtEvery
   struct Case {
     double dt;
     const char* integrator;
+    double seconds;
   };
-  for (const Case c : {Case{0.5, "2"}, Case{0.25, "2"}, Case{0.1, "2"}, Case{0.25, "1"}}) {
+  for (const Case c : {Case{0.5, "2", 1200.0}, Case{0.25, "2", 150.0}, Case{0.1, "2", 150.0},
+                       Case{0.25, "1", 150.0}, Case{0.5, "1", 300.0}, Case{0.5, "3", 300.0}}) {
     SCOPED_TRACE(std::to_string(c.dt) + " s, integrator " + c.integrator);
     const PipeRun r =
-        run_pipe(ini, c.dt, 150.0, std::string("integration_method = ") + c.integrator + "\n");
+        run_pipe(ini, c.dt, c.seconds, std::string("integration_method = ") + c.integrator + "\n");
     ASSERT_FALSE(r.tension.empty());
     std::printf("integrator %s, body step %.2f s: largest departure from the static %.3f kN over "
-                "150 s: %.3f kN\n", c.integrator, c.dt, r.tension[0], largest_departure(r.tension));
+                "%.0f s: %.3f kN\n", c.integrator, c.dt, r.tension[0], c.seconds,
+                largest_departure(r.tension));
     EXPECT_LT(largest_departure(r.tension), 0.5);
     EXPECT_EQ(r.print.find("RINGS BY ITS EXCHANGE"), std::string::npos);
   }
