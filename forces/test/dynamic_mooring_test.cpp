@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "environment/current.h"
 #include "core/install.h"
 #include "frame/system_records.h"
+#include "frame/test/manual_pages.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
@@ -115,10 +117,15 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
     EXPECT_LT(k[0], 0.0);
     EXPECT_LT(k[8], 0.0);
   }
+  // The stiff chain's message as docs/ruvota.md shows it.
+  const std::string stiff = testing::quoted_phrase(
+      std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "ruvota.md",
+      "its stable sub-step would be ", ": lengthen its elements");
+  ASSERT_FALSE(stiff.empty()) << "docs/ruvota.md shows no message of a stiff dynamic line";
   struct Bad {
     const char* what;
     void (*spoil)(ChainRecord&);
-    const char* message;
+    std::string message;
   } cases[] = {
       {"direct table", nullptr, "its characteristic is a table given directly"},
       {"no weight", [](ChainRecord& c) { c.rec().segment_value(kSegmentWeight, 1) = 0.0f; },
@@ -132,7 +139,7 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
       {"slope", [](ChainRecord& c) { c.rec().seabed_slope() = 1.6f; },
        "its seabed slope is not below 90 degrees"},
       {"stiff", [](ChainRecord& c) { c.rec().segment_value(kSegmentElasticity, 1) = 2.1e14f; },
-       "its stable sub-step would be 0.6588E-05 s, below 0.1000E-04 s"},
+       stiff},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.what);

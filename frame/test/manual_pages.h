@@ -3,6 +3,8 @@
 // indented code blocks and the inline code spans.
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,42 @@ inline std::vector<std::string> manual_lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) out.push_back(l);
   return out;
+}
+
+// The page's words: every run of blanks and line ends as one blank, as the figure checker
+// (examples/manual_figures.py) reads a page.
+inline std::string page_words(const std::filesystem::path& page) {
+  std::string words;
+  for (const char c : manual_text(page)) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!words.empty() && words.back() != ' ')) words += blank ? ' ' : c;
+  }
+  return words;
+}
+
+// The words of the page from the first `lead` after `after` up to (without) the next `end`;
+// empty where the page does not say them.
+inline std::string quoted_phrase(const std::filesystem::path& page, const std::string& lead,
+                                 const std::string& end, const std::string& after = "") {
+  const std::string words = page_words(page);
+  const std::size_t from = words.find(after);
+  const std::size_t at = from == std::string::npos ? from : words.find(lead, from);
+  const std::size_t to = at == std::string::npos ? at : words.find(end, at + lead.size());
+  return to == std::string::npos ? std::string() : words.substr(at, to - at);
+}
+
+// A figure the page quotes: the number that follows the first `lead` after `after` in its words;
+// NAN where the page does not say `lead` or no number follows it.
+inline double quoted_figure(const std::filesystem::path& page, const std::string& lead,
+                            const std::string& after = "") {
+  const std::string words = page_words(page);
+  const std::size_t from = words.find(after);
+  const std::size_t at = from == std::string::npos ? from : words.find(lead, from);
+  if (at == std::string::npos) return NAN;
+  const char* start = words.c_str() + at + lead.size();
+  char* stop = nullptr;
+  const double value = std::strtod(start, &stop);
+  return stop == start ? NAN : value;
 }
 
 // The cells of every row of the first table after the heading line `heading` ("## How it

@@ -164,12 +164,7 @@ double number(const std::string& cell) { return std::strtod(cell.c_str(), nullpt
 
 // The words of docs/dp.md with every run of blanks and line ends as one blank.
 std::string page_words() {
-  std::string page;
-  for (const char c : manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md")) {
-    const bool blank = c == ' ' || c == '\n';
-    if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
-  }
-  return page;
+  return testing::page_words(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md");
 }
 
 // The largest departure of the stored position of `a` over 200 s from the free decay of the

@@ -11,12 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "frame/test/manual_pages.h"
 
 namespace vork {
 namespace {
@@ -195,24 +199,56 @@ Vec2 static_position(const std::string& psc) {
 // chains under the slow drift motion hold it below keplan's point. The lines' means and the
 // mean offsets are docs/keplan.md's ("Which static figures are the run's means").
 TEST(MeanForceBudget, TheBargesLinesHoldTheMeanDriftInWavesAlone) {
+  const std::filesystem::path keplan_page =
+      std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "keplan.md";
+  const std::vector<std::vector<std::string>> rows =
+      table_rows(manual_text(keplan_page), "## Which static figures are the run's means");
+  // A cell of the page's table: one figure along the waves (from ahead or abeam), or its x and
+  // y ("168.2, 227.0"); keplan's column holds the drift and the offset, its two pairs ";" apart.
+  auto figures = [](std::string cell) {
+    std::replace(cell.begin(), cell.end(), ',', ' ');
+    return numbers_of(cell);
+  };
+  auto pair = [&](const std::string& cell, bool abeam) -> Vec2 {
+    const std::vector<double> v = figures(cell);
+    if (v.size() == 2) return {v[0], v[1]};
+    if (v.size() == 1) return abeam ? Vec2{0.0, v[0]} : Vec2{v[0], 0.0};
+    ADD_FAILURE() << "docs/keplan.md's means table has no figure in \"" << cell << "\"";
+    return {NAN, NAN};
+  };
   struct Case {
-    const char* direction;
+    std::string direction;
     // The figures of docs/keplan.md: the run's drift and the lines' mean [kN], the run's mean
     // offset [m], keplan's offset [m].
     Vec2 drift, lines, offset, static_offset;
   };
-  const Case cases[] = {{"0.0", {223.9, 0.0}, {225.0, 0.0}, {8.94, 0.0}, {9.90, 0.0}},
-                        {"45.0", {174.5, 234.9}, {174.4, 234.3}, {6.61, 9.08}, {7.46, 10.11}},
-                        {"90.0", {0.0, 353.0}, {0.0, 351.8}, {0.0, 13.45}, {0.0, 14.64}}};
+  std::vector<Case> cases;
+  for (const std::vector<std::string>& cells : rows) {
+    if (cells.size() < 5) continue;
+    const double towards = std::strtod(cells[0].c_str(), nullptr);
+    const bool abeam = towards == 90.0;
+    const std::string keplan = cells[4];
+    const std::size_t two = keplan.find(';');
+    const std::vector<double> k = figures(keplan.substr(0, two));
+    const Vec2 static_offset =
+        two != std::string::npos ? pair(keplan.substr(two + 1), abeam)
+        : k.size() == 2          ? (abeam ? Vec2{0.0, k[1]} : Vec2{k[1], 0.0})
+                                 : Vec2{NAN, NAN};
+    char direction[16];
+    std::snprintf(direction, sizeof direction, "%.1f", towards);
+    cases.push_back({direction, pair(cells[1], abeam), pair(cells[2], abeam),
+                     pair(cells[3], abeam), static_offset});
+  }
+  ASSERT_EQ(cases.size(), 3u) << "the rows of docs/keplan.md's table of the run's means";
   const std::string demo = read_file(example_file("sys-DEMO.dat"));
   const std::string runpar =
       runpar_with({"power_of_2_fft = 15"}, read_file(example_file("ruvota-lines.runpar"))) +
       kStoreKinds;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("waves towards ") + c.direction + " deg");
+    SCOPED_TRACE("waves towards " + c.direction + " deg");
     TempDir dir;
     const ProgramResult k =
-        StaticBatch{.system = with_line(demo, "0.0 2.0 11", std::string(c.direction) + " 2.0 11"),
+        StaticBatch{.system = with_line(demo, "0.0 2.0 11", c.direction + " 2.0 11"),
                     .commands = waves_alone(read_file(example_file("static.cmd"))),
                     .command_file = "static.cmd"}
             .run(VORK_KEPLAN);
@@ -345,12 +381,21 @@ TEST(MeanForceBudget, TheDpVesselsThrustIsTheStaticOneInABeamSea) {
   EXPECT_LT(norm(b.unassigned), 0.01 * norm(b.drift)) << describe(b);
   // docs/keplan.md's figures of this run: the thrusts, the drift, and the two velocity forces
   // the static point at rest has none of.
+  const std::filesystem::path page = std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "keplan.md";
+  const std::string at = "The gangway's service vessel alone on its DP";
+  const double quoted_static = quoted_figure(page, "keplan's thrust ", at),
+               quoted_mean = quoted_figure(page, "the run's mean ", at),
+               quoted_drift = quoted_figure(page, "(the run's drift ", at),
+               quoted_drag = quoted_figure(page, " kN less ", at),
+               quoted_damping = quoted_figure(page, "kN of quadratic current drag and ", at);
+  for (double q : {quoted_static, quoted_mean, quoted_drift, quoted_drag, quoted_damping})
+    ASSERT_FALSE(std::isnan(q)) << "docs/keplan.md lacks a figure of the DP vessel's run";
   const Rotations rot = rotations("pre-VESSEL-A1.qob");
-  EXPECT_NEAR(static_thrust[1], -48.75, 0.01);
-  EXPECT_NEAR(b.holding[1], -47.66, 0.2) << describe(b);
-  EXPECT_NEAR(b.drift[1], 49.02, 0.2) << describe(b);
-  EXPECT_NEAR(global_mean("pre-VESSEL-A1.qob", kQuadCurrent, rot)[1], -0.79, 0.05);
-  EXPECT_NEAR(global_mean("pre-VESSEL-A1.qob", kDriftDamping, rot)[1], -0.56, 0.05);
+  EXPECT_NEAR(-static_thrust[1], quoted_static, 0.01);
+  EXPECT_NEAR(-b.holding[1], quoted_mean, 0.2) << describe(b);
+  EXPECT_NEAR(b.drift[1], quoted_drift, 0.2) << describe(b);
+  EXPECT_NEAR(-global_mean("pre-VESSEL-A1.qob", kQuadCurrent, rot)[1], quoted_drag, 0.05);
+  EXPECT_NEAR(-global_mean("pre-VESSEL-A1.qob", kDriftDamping, rot)[1], quoted_damping, 0.05);
 }
 
 }  // namespace

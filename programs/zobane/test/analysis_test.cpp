@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <bit>
+#include <cstdio>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "platform/fio/format.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/testing/testing.h"
+#include "frame/test/manual_pages.h"
 #include "programs/zobane/analysis.h"
 #include "programs/zobane/output_items.h"
 #include "programs/zobane/series/quentalor_file.h"
@@ -313,6 +315,30 @@ TEST_F(Analysis, MotionOfAPointOnTheBody) {
   EXPECT_EQ(plot_key()[7], 3);
 }
 
+// docs/zobane.md's example of the part a spectrum analyses, on this fixture's series: the
+// interval's end [s], the values analysed of those chosen, their step [s], and the terminal's
+// line of the interval.
+struct AnalysedPart {
+  double start = NAN, end = NAN, step = NAN;
+  int32_t analysed = 0, chosen = 0;
+  std::string line;
+};
+
+AnalysedPart page_analysed_part() {
+  const std::string phrase = testing::quoted_phrase(
+      std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "zobane.md", "the values analysed: ",
+      " apart");
+  AnalysedPart p;
+  if (std::sscanf(phrase.c_str(), "the values analysed: %lf s to %lf s for the first %d of %d values %lf s",
+                  &p.start, &p.end, &p.analysed, &p.chosen, &p.step) != 5)
+    ADD_FAILURE() << "docs/zobane.md gives no example of the part analysed: \"" << phrase << "\"";
+  char line[96];
+  std::snprintf(line, sizeof line, "     Analysed time interval: %7.1f (s) - %8.1f (s)", p.start,
+                p.end);
+  p.line = line;
+  return p;
+}
+
 // The demo's answers to zobane on time-domain results of the barge (kinds 29 and 20), run by the
 // program itself on this fixture: surge, heave and pitch and the line force as series, statistics
 // and spectra, two exports, every series and spectrum kept in the plot file and drawn.
@@ -367,8 +393,7 @@ TEST_F(Analysis, DemoAnswersRunTheProgram) {
             std::string::npos) << print;
   EXPECT_NE(print.find("     Expected largest above mean, chosen duration  10800.00 (s) - ZLARG2 = "),
             std::string::npos) << print;
-  EXPECT_NE(r.output.find("     Analysed time interval:     0.0 (s) -     64.0 (s)"),
-            std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(page_analysed_part().line), std::string::npos) << r.output;
   // A time series and its statistics take every value.
   EXPECT_NE(r.output.find("     Analysed time interval:     0.0 (s) -    100.0 (s)"),
             std::string::npos) << r.output;
@@ -379,11 +404,18 @@ TEST_F(Analysis, DemoAnswersRunTheProgram) {
 // first 128 values, and the interval of those follows, on the print file and on the terminal.
 // The program runs on the fixture's files.
 TEST_F(Analysis, SpectrumIntervalIsThePartAnalysed) {
+  // The page's example is this fixture's: its values 0.5 s apart, 200 chosen, the first 2^n
+  // of them analysed.
+  const AnalysedPart part = page_analysed_part();
+  EXPECT_EQ(part.step, double{kTimeStep});
+  EXPECT_EQ(part.chosen, kSteps);
+  EXPECT_EQ(part.analysed, static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(kSteps))));
+  EXPECT_DOUBLE_EQ(part.end, part.analysed * part.step);
   testing::write_file(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\n");
   const std::string answers =
       "@ FILE 1\n\n\n1\nn\n\n\n3\n"
       "1\n1\n29\n5\n"      // the pitch of the barge
-      "3\n200\n1\n1\n"     // all 200 steps from the first
+      "3\n" + std::to_string(part.chosen) + "\n1\n1\n"     // the steps chosen from the first
       "2\n3\n0\n300\n"     // a spectrum, no smoothing, the largest over 300 s as well
       "6\nn\n"
       "@ FILE 3\n4\n1\n6\nn\n"  // the print amount 3; the pitch velocity's spectrum
@@ -392,11 +424,13 @@ TEST_F(Analysis, SpectrumIntervalIsThePartAnalysed) {
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string print = testing::read_file(dir_ / "pro-DEMO-A1.lis");
   const std::string chosen = "     Analysed time interval:     0.0 (s) -    100.0 (s)";
-  const std::string analysed = "     Analysed time interval:     0.0 (s) -     64.0 (s)";
+  const std::string analysed = part.line;
   ASSERT_NE(print.find(chosen), std::string::npos) << print;
   EXPECT_NE(print.find(analysed, print.find(chosen)), std::string::npos) << print;
-  EXPECT_NE(print.find("THE ANALYSIS INCUDES ONLY THE        128 FIRST VALUES."),
-            std::string::npos) << print;
+  char only[64];
+  std::snprintf(only, sizeof only, "THE ANALYSIS INCUDES ONLY THE %10d FIRST VALUES.",
+                part.analysed);
+  EXPECT_NE(print.find(only), std::string::npos) << print;
   EXPECT_NE(r.output.find(analysed), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(chosen), std::string::npos) << r.output;
   // The screen's parameters: the largest values in degrees over the series and over 300 s.
