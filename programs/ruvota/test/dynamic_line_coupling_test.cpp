@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -123,16 +124,18 @@ double swing(const std::vector<float>& x, size_t from, size_t to) {
   return std::sqrt(q / static_cast<double>(to - from));
 }
 
-TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStaysAtRestInCalmWaterAtEveryStep) {
+struct CalmCase {
+  double dt;
+  const char* integrator;
+  double seconds;
+};
+
+// The pipe in calm water from its equilibrium in each case: it stays within 0.5 kN of its static
+// tension and nothing is said of a ringing line.
+void stays_at_rest(std::initializer_list<CalmCase> cases) {
   const std::string ini = initial_condition(vessel_on_pipe(kCalm));
   ASSERT_FALSE(ini.empty());
-  struct Case {
-    double dt;
-    const char* integrator;
-    double seconds;
-  };
-  for (const Case c : {Case{0.5, "2", 1200.0}, Case{0.25, "2", 150.0}, Case{0.1, "2", 150.0},
-                       Case{0.25, "1", 150.0}, Case{0.5, "1", 300.0}, Case{0.5, "3", 300.0}}) {
+  for (const CalmCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.dt) + " s, integrator " + c.integrator);
     const PipeRun r =
         run_pipe(ini, c.dt, c.seconds, std::string("integration_method = ") + c.integrator + "\n");
@@ -143,6 +146,15 @@ TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStaysAtRestInCalmWaterAtEvery
     EXPECT_LT(largest_departure(r.tension), 0.5);
     EXPECT_EQ(r.print.find("RINGS BY ITS EXCHANGE"), std::string::npos);
   }
+}
+
+TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStaysAtRestInCalmWaterAtEveryStep) {
+  stays_at_rest({{0.25, "2", 150.0}, {0.1, "2", 150.0}, {0.25, "1", 150.0}, {0.5, "1", 300.0},
+                 {0.5, "3", 300.0}});
+}
+
+TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStaysAtRestInCalmWaterOver1200Seconds) {
+  stays_at_rest({{0.5, "2", 1200.0}});
 }
 
 TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStartedOffItsRestSwingsLessAndLess) {
