@@ -9,7 +9,10 @@
 //   its tension within 0.5 kN of its static one, and the run says nothing of a ringing line
 //   (handed its force as it stood at each step's start, the body fed the pipe's axial mode,
 //   which rang up from about 50 s on by 80 to 300 kN);
-// - started 1 m off its DP's set point, its tension's swing from step to step dies away.
+// - started 1 m off its DP's set point, its tension's swing from step to step dies away;
+// - in a head sea, at 0.5 s over 200 s, its tension is the line's own answer to the vessel's
+//   path: the same line replayed on the run's stored path, with no force back on a body, gives
+//   the same standard deviation, snaps' peaks and swing from step to step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,28 +83,38 @@ std::string initial_condition(const std::string& system, const std::string& comm
   return read_file(dir / "ini-PIPE-A1.qob");
 }
 
-// A run of the pipe: its stored fairlead tension, its print file and its terminal.
+// A run of the pipe: its stored fairlead tension, the vessel's stored global position (x, y, z
+// [m], roll, pitch, yaw [rad]), its print file and its terminal.
 struct PipeRun {
   std::vector<float> tension;
+  std::vector<std::vector<float>> position;
   std::string print, terminal;
 };
 
-// The pipe over `seconds` [s] of steps of dt [s], no waves, no wind, `extra` run-parameter
-// lines added (the integrator by default Runge-Kutta).
-PipeRun run_pipe(const std::string& ini, double dt, double seconds, const std::string& extra) {
+// The pipe over `seconds` [s] of steps of dt [s], no wind, `extra` run-parameter lines added
+// (the integrator by default Runge-Kutta); no waves, or with `waves` the sea's by FFT of 2^14
+// steps. A `motion` file's text is written as motion.txt.
+PipeRun run_pipe(const std::string& ini, double dt, double seconds, const std::string& extra,
+                 bool waves = false, const std::string& motion = "") {
   TempDir dir;
   write_file("ini-PIPE-A1.qob", ini);
+  if (!motion.empty()) write_file("motion.txt", motion);
   const int32_t steps = static_cast<int32_t>(std::lround(seconds / dt));
-  std::string runpar = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 12",
-                                    "time_step = " + std::to_string(dt)});
+  std::string runpar =
+      runpar_with({waves ? "wave_method = 2" : "wave_method = 1", "wind_method = 1",
+                   waves ? "power_of_2_fft = 14" : "power_of_2_fft = 12",
+                   "time_step = " + std::to_string(dt)});
   runpar += "number_simulation_steps = " + std::to_string(steps) +
             "\nstore_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = all\n" + extra;
   const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "PIPE"}.run(VORK_PROGRAM);
-  PipeRun run{.tension = {}, .print = read_file("prd-PIPE-A1.lis"), .terminal = r.output};
+  PipeRun run{.tension = {}, .position = {}, .print = read_file("prd-PIPE-A1.lis"),
+              .terminal = r.output};
   EXPECT_EQ(r.status, 0) << r.output << run.print;
   if (r.status != 0) return run;
   run.tension = stored_channel("pre-PIPE-A1.qob", 20, 1, 10).values;
   EXPECT_EQ(run.tension.size(), static_cast<size_t>(steps));
+  for (int32_t c = 1; c <= 6; ++c)
+    run.position.push_back(stored_channel("pre-PIPE-A1.qob", 29, 1, c).values);
   return run;
 }
 
@@ -186,6 +199,90 @@ TEST(DynamicLineCoupling, AStiffLineOnAFloatingBodyStartedOffItsRestSwingsLessAn
       ASSERT_NEAR(r.tension[i], at_rest, 2.0) << i;
     EXPECT_EQ(r.print.find("RINGS BY ITS EXCHANGE"), std::string::npos);
   }
+}
+
+// Of x from `from` on: its mean, its standard deviation, its largest value and the mean of its
+// largest 2 %.
+struct Statistics {
+  double mean = 0, deviation = 0, largest = 0, peaks = 0;
+};
+Statistics statistics_of(const std::vector<float>& x, size_t from) {
+  std::vector<double> v(x.begin() + static_cast<std::ptrdiff_t>(from), x.end());
+  std::sort(v.begin(), v.end());
+  const double n = static_cast<double>(v.size());
+  Statistics s{.mean = 0, .deviation = 0, .largest = v.back(), .peaks = 0};
+  for (double y : v) s.mean += y / n;
+  for (double y : v) s.deviation += (y - s.mean) * (y - s.mean) / n;
+  s.deviation = std::sqrt(s.deviation);
+  const size_t top = v.size() - v.size() / 50;
+  for (size_t i = top; i < v.size(); ++i) s.peaks += v[i] / static_cast<double>(v.size() - top);
+  return s;
+}
+
+// The pipe in a head sea (Hs 2.5 m, Tp 9 s), the vessel at body steps of 0.5 s over 200 s: its
+// tension's standard deviation near 100 kN, it snaps to 700 kN from 20 kN, nearly slack. The
+// same pipe replayed as a user replays it, on the vessel made a body moved by a motion file of
+// the run's stored global position (rotations in degrees there, in radians on the time series
+// file) at the run's step, in the same sea, takes the same path and hands no force back: the
+// run's tension after its first 25 s has the replay's standard deviation, mean of its largest
+// 2 % (its snaps' peaks) and swing from step to step within 5 % (1.5 %). Handed the line's
+// force as it stood at each step's start, the body fed the pipe: the run's swing 25 % above
+// the replay's, its peaks 5 %. Not step by step: the replay's fairlead velocities are the
+// motion rows' differences, under 1 % off the run's, and its tension departs from the run's by
+// 1 kN by 22 s and by tens of kN from the pipe's first snaps near 52 s on, as a replay on a
+// path 1E-08 off departs from it after the same snap. Nor the one largest tension, one snap's:
+// 685 to 716 kN among replays on paths 1E-08 to 1E-04 apart (the run's 718 kN), and over
+// 1200 s 1130 to 1440 kN, where their standard deviations stay within 1 %.
+TEST(DynamicLineCoupling, InAHeadSeaAStiffLinesTensionIsItsOwnOnItsBodysPath) {
+  constexpr double kDt = 0.5, kSeconds = 200.0, kPi = 3.14159265358979323846;
+  std::string sea = kCalm;
+  swap_in(sea, "Calm water", "Head sea");
+  swap_in(sea, "0.01 8.0 3.3", "2.5 9.0 3.3");
+  const std::string system = vessel_on_pipe(sea);
+  const PipeRun run = run_pipe(initial_condition(system), kDt, kSeconds, "", true);
+  ASSERT_FALSE(run.tension.empty());
+  const size_t steps = run.tension.size();
+  for (const auto& p : run.position) ASSERT_EQ(p.size(), steps);
+  // The motion file: its rows of x, y, z [m], roll, pitch, yaw [deg] at the run's step.
+  std::string motion = "6\n" + std::to_string(steps) + "\n" + std::to_string(kDt) + "\n";
+  for (size_t i = 0; i < steps; ++i) {
+    for (size_t c = 0; c < 6; ++c) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%.7g%s", run.position[c][i] * (c < 3 ? 1.0 : 180.0 / kPi),
+                    c < 5 ? " " : "\n");
+      motion += value;
+    }
+  }
+  std::string moved = system;
+  swap_in(moved, "' body type 1: large volume, total 6 degrees of freedom\n1\n",
+          "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n");
+  std::string ini;
+  {
+    TempDir dir;
+    write_file("motion.txt", motion);
+    const ProgramResult k = StaticBatch{.system = moved, .sysid = "PIPE"}.run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-PIPE.lis");
+    ini = read_file(dir / "ini-PIPE-A1.qob");
+  }
+  const PipeRun replay = run_pipe(ini, kDt, kSeconds, "", true, motion);
+  ASSERT_EQ(replay.tension.size(), steps);
+  // The replay's vessel where the run's was.
+  for (size_t c = 0; c < 6; ++c)
+    for (size_t i = 0; i < steps; ++i)
+      ASSERT_NEAR(replay.position[c][i], run.position[c][i], 1.0e-5) << c << " " << i;
+  const Statistics r = statistics_of(run.tension, steps / 8);
+  const Statistics p = statistics_of(replay.tension, steps / 8);
+  const double rs = swing(run.tension, steps / 8, steps);
+  const double ps = swing(replay.tension, steps / 8, steps);
+  std::printf("head sea, body step %.1f s, after %.0f s: the run's tension %.1f kN mean, %.2f kN "
+              "standard deviation, %.1f kN its largest 2 %%, %.1f kN largest, %.2f kN its swing "
+              "from step to step; the replay's on its path %.1f, %.2f, %.1f, %.1f, %.2f kN\n", kDt,
+              kSeconds / 8, r.mean, r.deviation, r.peaks, r.largest, rs, p.mean, p.deviation,
+              p.peaks, p.largest, ps);
+  ASSERT_GT(p.largest, 1.5 * p.mean);  // a line snapped by the sea
+  EXPECT_NEAR(r.deviation, p.deviation, 0.05 * p.deviation);
+  EXPECT_NEAR(r.peaks, p.peaks, 0.05 * p.peaks);
+  EXPECT_NEAR(rs, ps, 0.05 * ps);
 }
 
 }  // namespace
