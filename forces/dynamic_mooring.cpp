@@ -720,8 +720,10 @@ void watch_ringing(DynamicMooringLine& d, const double* fairlead, double tension
     if (++w.in_window >= kRingingSteps && time - w.start >= kRingingWindow) {
       const double swing = std::sqrt(w.tension_sq / w.in_window);
       const double motion = std::sqrt(w.motion_sq / w.in_window);
-      if (!w.warned && w.windows >= 1 && swing > kRingingShare * d.static_tension &&
-          swing > kRingingGrowth * w.last_swing && swing > kRingingRatio * motion) {
+      const bool grows = w.windows >= 1 && swing > kRingingShare * d.static_tension &&
+                         swing > kRingingGrowth * w.last_swing && swing > kRingingRatio * motion;
+      w.growing = grows ? w.growing + 1 : 0;
+      if (!w.warned && w.growing >= kRingingWindowsGrowing) {
         w.warned = true;
         const std::string unit(CONVERT_UNIT_LABEL("(F)").cs().trimmed());
         fio::Rec r;

@@ -201,7 +201,8 @@ struct DynamicMooringLine {
   // The watch for a line that rings through its exchange with its body (watch_ringing): the
   // line's tension and the fairlead's place at the last two steps, the present
   // window's start, steps and sums of squares of the second differences of the tension and of
-  // the quasi-static force of the fairlead's motion, the last window's tension swing.
+  // the quasi-static force of the fairlead's motion, the last window's tension swing and how
+  // many windows running have grown so.
   struct RingingWatch {
     double tension[2] = {};
     double place[6] = {};
@@ -211,6 +212,7 @@ struct DynamicMooringLine {
     double start = 0.0;
     double tension_sq = 0.0, motion_sq = 0.0;
     double last_swing = 0.0;
+    int32_t growing = 0;
     bool warned = false;
   } ringing;
 };
@@ -220,7 +222,9 @@ inline constexpr int32_t kDynamicLineWaveSlots = 4;
 // least kRingingSteps body steps, the root mean square of the tension's second difference from
 // step to step (the swing) exceeds kRingingShare of its static tension, kRingingGrowth times the
 // last window's, and kRingingRatio times that of the force the line's quasi-static stiffness
-// gives the fairlead's own motion. A line in a sea answers its fairlead's motion within the
+// gives the fairlead's own motion, in kRingingWindowsGrowing windows running. A line's first
+// snaps in a sea that builds up from rest jump so in one window and not in the next (at a fine
+// body step the fairlead's own second difference, and with it the ratio's bar, is small). A line in a sea answers its fairlead's motion within the
 // dynamic amplification of its drag and its axial stiffness (a few tens on the bundled chains,
 // snaps included); a line whose axial waves the body step resolves answers its fairlead with
 // them, but they die away where the exchange's ringing grows, its fairlead hardly moving.
@@ -229,6 +233,7 @@ inline constexpr int32_t kRingingSteps = 40;
 inline constexpr double kRingingShare = 0.01;
 inline constexpr double kRingingGrowth = 2.0;
 inline constexpr double kRingingRatio = 1000.0;
+inline constexpr int32_t kRingingWindowsGrowing = 2;
 // Watches line d once per body step (its tension `tension` [F], its fairlead
 // at `fairlead` [L] at `time` [T]) and says once, on the print unit lpu and the terminal, when
 // it rings. Nothing is allocated but the warning's text.

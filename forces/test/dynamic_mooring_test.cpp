@@ -239,16 +239,18 @@ TEST(DynamicMooring, ALineInACurrentThatChangesInTimeFollowsIt) {
 
 TEST(DynamicMooring, TheRingingWatchSaysOnceWhatGrowsFromStepToStepWithoutTheFairleadsMotion) {
   // A line's tension alternating from step to step (0.5 s) about its static 373 kN, its swing
-  // growing fourfold every 20 s or steady, its fairlead still or moving by what the line's
+  // growing fourfold every 20 s, steady, or jumping a hundredfold at 50 s and steady after (a
+  // line's first snaps in a sea that builds up), its fairlead still or moving by what the line's
   // stiffness (10 kN/m along each axis) explains.
   struct Case {
     const char* what;
     double growth;  // [1/s]
-    bool fairlead_explains, warns;
+    bool jump, fairlead_explains, warns;
   } cases[] = {
-      {"growing, fairlead still", std::log(4.0) / 20.0, false, true},
-      {"growing, the fairlead's motion explains it", std::log(4.0) / 20.0, true, false},
-      {"steady, fairlead still", 0.0, false, false},
+      {"growing, fairlead still", std::log(4.0) / 20.0, false, false, true},
+      {"growing, the fairlead's motion explains it", std::log(4.0) / 20.0, false, true, false},
+      {"steady, fairlead still", 0.0, false, false, false},
+      {"a jump, then steady, fairlead still", 0.0, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,7 +263,7 @@ TEST(DynamicMooring, TheRingingWatchSaysOnceWhatGrowsFromStepToStepWithoutTheFai
     const int32_t lpu = GET_INSTALL_PARAM(kTerminalOutParam);
     for (int32_t n = 0; n < 400; ++n) {
       const double t = 0.5 * n, sign = n % 2 == 0 ? 1.0 : -1.0;
-      const double swing = 0.05 * std::exp(c.growth * t);
+      const double swing = 0.05 * std::exp(c.growth * t) * (c.jump && t >= 50.0 ? 100.0 : 1.0);
       const double fairlead[3] = {c.fairlead_explains ? sign * swing / 10.0 : 0.0, 0.0, -5.0};
       watch_ringing(d, fairlead, 373.0 + sign * swing, t, lpu);
     }

@@ -283,6 +283,27 @@ TEST(DynamicLineCoupling, InAHeadSeaAStiffLinesTensionIsItsOwnOnItsBodysPath) {
   EXPECT_NEAR(r.deviation, p.deviation, 0.05 * p.deviation);
   EXPECT_NEAR(r.peaks, p.peaks, 0.05 * p.peaks);
   EXPECT_NEAR(rs, ps, 0.05 * ps);
+  EXPECT_EQ(run.print.find("RINGS BY ITS EXCHANGE"), std::string::npos) << run.print;
+}
+
+// The same sea at a body step of 0.1 s: the pipe's first snaps as the vessel's motion builds up
+// (from 20 s on) make its tension's swing from step to step jump in one window of the ringing
+// watch, some 700 times the window's before, where the fairlead's own second difference at that
+// step explains a thousandth of it; the watch says nothing of a jump that does not grow again in
+// the next window (the replay of the line on the run's path, with no body to ring with, jumped
+// the same).
+TEST(DynamicLineCoupling, InAHeadSeaAStiffLinesFirstSnapsAreNoRinging) {
+  std::string sea = kCalm;
+  swap_in(sea, "Calm water", "Head sea");
+  swap_in(sea, "0.01 8.0 3.3", "2.5 9.0 3.3");
+  const PipeRun run = run_pipe(initial_condition(vessel_on_pipe(sea)), 0.1, 100.0, "", true);
+  ASSERT_FALSE(run.tension.empty());
+  const size_t window = 200;  // 20 s
+  const double before = swing(run.tension, 0, window), first = swing(run.tension, window, 2 * window);
+  std::printf("head sea, body step 0.1 s: the tension's swing from step to step %.2f kN over "
+              "0-20 s, %.2f kN over 20-40 s\n", before, first);
+  ASSERT_GT(first, 100.0 * before);  // the snaps' jump the watch must not take for a ringing
+  EXPECT_EQ(run.print.find("RINGS BY ITS EXCHANGE"), std::string::npos) << run.print;
 }
 
 }  // namespace
