@@ -58,6 +58,12 @@ def quoted(fig):
     if not m:
         raise LookupError("%s: cannot read the figure '%s' (pattern %r)" %
                           (fig["page"], fig["what"], fig["pattern"]))
+    if "words" in fig:  # a figure in words ("a tenth"), its value and tolerance in its entry
+        said = m.group(fig.get("group", 1))
+        if said not in fig["words"]:
+            raise LookupError("%s: the figure '%s' reads '%s', none of %s" %
+                              (fig["page"], fig["what"], said, sorted(fig["words"])))
+        return fig["words"][said] * fig.get("scale", 1.0), fig.get("tol", 0.0)
     text = m.group(fig.get("group", 1)).replace(",", "").replace(" ", "")
     value = float(text)
     mantissa = text.lower().split("e")[0]
@@ -1642,6 +1648,376 @@ FIGURES += [
 ]
 
 
+# docs/dp.md's worked examples released, as programs/test/dp_tuning_test.cpp releases them: a DP
+# vessel of a bundled example alone (its body's cards without its lines, the other bodies, the
+# couplings and the environment) in calm water, from an offset off its set point, its thrusters
+# made quick, its wave filter at no strength and (the vessel) its integral action out, but for
+# the edits a figure keeps as the file has them; keplan writes the start and ruvota runs 200 s.
+DP_RELEASES = {
+    "barge": dict(path=os.path.join(BARGE, "sys-DPBARGE.dat"), body="BARGE", sysid="DPBARGE",
+                  set_point=(0.0, 0.0),
+                  edits=[("\n10.0 0.01 1.0 10.0\n", "\n0.5 0.0 0.0 1000.0\n", 4),
+                         ("\n10.0 1.0 2.5 2.5 2.5\n", "\n10.0 0.0 2.5 2.5 2.5\n", 1)]),
+    "vessel": dict(path=os.path.join(HERE, "gangway", "sys-GANGWAY.dat"), body="VESSEL",
+                   sysid="VESSEL", set_point=(0.0, 44.0),
+                   edits=[("\n5.0 0.01\n", "\n0.5 0.0\n", 4),
+                          ("\n7.0 1.0 2.5 2.5 2.5\n", "\n7.0 0.0 2.5 2.5 2.5\n", 1),
+                          ("\n0.4 0.4 200.0\n", "\n0.0 0.0 0.0\n", 1)]),
+}
+DP_AXES = {"surge": (1, (2.0, 0.0, 0.0)), "sway": (2, (0.0, 2.0, 0.0)), "yaw": (6, (0.0, 0.0, 2.0))}
+
+
+def dp_released_system(vessel, axis, kept, more):
+    v = DP_RELEASES[vessel]
+    text = read(os.path.dirname(v["path"]), os.path.basename(v["path"]))
+    first, at = text.find("BODY DATA SPEC\n"), text.find("BODY DATA SPEC\n%s\n" % v["body"])
+    if first < 0 or at < 0:
+        raise ValueError("%s has no body %s" % (v["path"], v["body"]))
+    ends = [text.find(n, at) for n in ("\nBODY DATA SPEC\n", "\nCOUP DATA\n", "\nENVI DATA SPEC\n",
+                                       "\nEND")]
+    body = text[at:min([e + 1 for e in ends if e >= 0] + [len(text)])]
+    cate, dp = body.find("CATE SYST DATA\n"), body.find("DYNA POSI SYST\n")
+    if dp < 0:
+        raise ValueError("body %s has no DP system" % v["body"])
+    if cate >= 0:
+        body = body[:cate] + body[dp:]
+    system = text[:first] + body + "END\n"
+    loca = system.find("BODY LOCA DATA\n")
+    line = system.find("\n", loca + len("BODY LOCA DATA\n")) + 1  # past its comment
+    x, y, yaw = DP_AXES[axis][1]
+    system = system[:line] + "%g %g 0.0 0.0 0.0 %g" % (v["set_point"][0] + x, v["set_point"][1] + y,
+                                                      yaw) + system[system.find("\n", line):]
+    edits = [e for k, e in enumerate(v["edits"]) if k not in kept] + list(more)
+    for old, new, count in edits:
+        if system.count(old) != count:
+            raise ValueError("%s: %d of %r, not %d" % (v["path"], system.count(old), old, count))
+        system = system.replace(old, new)
+    return system
+
+
+def dp_release(vessel, axis, kept=(), more=(), step="0.1", power=11):
+    """The name of the run of a released DP vessel (registered on first use): its stored position
+    along the axis less its set point [m, rad], every `step` s."""
+    name = "release-%s-%s-keep%s-%s-%s" % (vessel, axis, "".join(map(str, kept)) or "none",
+                                           "-".join("_".join(n.split()) for _, n, _ in more) or "as-is",
+                                           step)
+    if name in RUNS:
+        return name
+
+    def go(r):
+        v = DP_RELEASES[vessel]
+        d = r.folder(name)
+        with open(os.path.join(d, "sys-%s.dat" % v["sysid"]), "w", encoding="utf-8") as f:
+            f.write(dp_released_system(vessel, axis, kept, more))
+        with open(os.path.join(d, "write.cmd"), "w") as f:
+            f.write("READ_SYS\nWRITE_INI\nSTA_EXIT\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\n%s\nA1\nwrite.cmd\nrelease.runpar\n" % v["sysid"])
+        r.run(d, "keplan")
+        with open(os.path.join(d, "release.runpar"), "w") as f:
+            f.write("wave_method = 1\nwind_method = 1\npower_of_2_fft = %d\ntime_step = %s\n"
+                    "number_of_subdivisions = 1\nhydrosystemfiltermethod = 3\n"
+                    "store_global_total_position = 1\n" % (power, step))
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\n%s\nA1\n\nrelease.runpar\n" % v["sysid"])
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nrelease\n1 29 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        code = DP_AXES[axis][0]
+        origin = {1: v["set_point"][0], 2: v["set_point"][1]}.get(code, 0.0)
+        return [float(x) - origin for x in read(d, "B01r29c%03d" % code).split()]
+    RUNS[name] = go
+    return name
+
+
+def free_decay(t, x0, period, zeta):
+    """The decay from x0 at rest of x'' + 2 zeta w x' + w^2 x = 0."""
+    w = 2 * math.pi / period
+    if abs(zeta - 1.0) < 1e-9:
+        return x0 * math.exp(-w * t) * (1 + w * t)
+    if zeta < 1.0:
+        wd = w * math.sqrt(1 - zeta * zeta)
+        return x0 * math.exp(-zeta * w * t) * (math.cos(wd * t) + zeta * w / wd * math.sin(wd * t))
+    q = w * math.sqrt(zeta * zeta - 1)
+    a, b = -zeta * w + q, -zeta * w - q
+    return x0 * (b * math.exp(a * t) - a * math.exp(b * t)) / (b - a)
+
+
+def fitted_decay(x, step, period):
+    """The period [s] and damping ratio of the free decay nearest in least squares (every half
+    second over 200 s) a released run's, searched about `period`."""
+    every = max(1, int(round(0.5 / step)))
+    samples = [(k * step, x[k]) for k in range(0, min(len(x), int(round(200.0 / step)) + 1), every)]
+
+    def misfit(p, z):
+        return sum((v - free_decay(t, x[0], p, z)) ** 2 for t, v in samples)
+    best = min(((misfit(p, z), p, z) for p in [period * (0.6 + 0.04 * i) for i in range(21)]
+                for z in [0.05 + 0.05 * j for j in range(30)]))
+    _, p, z = best
+    dp, dz = 0.04 * period, 0.05
+    for _ in range(12):
+        best = min((misfit(p + i * dp, z + j * dz), p + i * dp, z + j * dz)
+                   for i in (-1, 0, 1) for j in (-1, 0, 1) if z + j * dz > 0.0)
+        _, p, z = best
+        dp, dz = dp / 2, dz / 2
+    return p, z
+
+
+def dp_release_value(vessel, axis, what, kept=(), more=(), step="0.1", power=11):
+    """A figure of a released run: "period" or "zeta" of its fitted decay, "overshoot" (the
+    largest swing past the set point over the first 100 s, a share of the release), "crossing"
+    (the time it first passes the set point [s]), "left-10" (the share of the release left at
+    10 s)."""
+    run = dp_release(vessel, axis, kept, more, step, power)
+
+    def value(r):
+        x, dt = r.get(run), float(step)
+        if what in ("period", "zeta"):
+            period = 2 * math.pi * math.sqrt(dp_table(axis, 0, vessel == "vessel") /
+                                             dp_table(axis, 1, vessel == "vessel"))
+            return fitted_decay(x, dt, period)[what == "zeta"]
+        if what == "overshoot":
+            return -min(v / x[0] for v in x[:int(round(100.0 / dt))])
+        if what == "crossing":
+            return next(k * dt for k, v in enumerate(x) if v / x[0] < 0.0)
+        if what == "left-10":
+            return x[int(round(10.0 / dt))] / x[0]
+        raise ValueError(what)
+    return value
+
+
+def dp_file_diagonal(vessel, group, k):
+    """Entry k of the diagonal of a released vessel's 6 x 6 group (ADDE MASS INFI, LINE DAMP) in
+    its body's cards, or of MASS COEF (k 0 the mass, 5 its RIZZ)."""
+    v = DP_RELEASES[vessel]
+    text = read(os.path.dirname(v["path"]), os.path.basename(v["path"]))
+    at = text.find("BODY DATA SPEC\n%s\n" % v["body"])
+    start = text.find("\n%s\n" % group, at)
+    rows = []
+    for line in text[start + len(group) + 2:].splitlines():
+        try:
+            rows.append([float(w) for w in line.split()])
+        except ValueError:
+            if rows:
+                break
+    rows = [row for row in rows if row]
+    if at < 0 or start < 0 or len(rows) < (1 if group == "MASS COEF" else 6):
+        raise ValueError("%s: no %s of body %s" % (v["path"], group, v["body"]))
+    if group == "MASS COEF":
+        return rows[0][6 if k == 5 else 0]
+    return rows[k][k]
+
+
+def dp_mass_plus_added(vessel, axis):
+    k = {"surge": 0, "sway": 1, "yaw": 5}[axis]
+    mass = dp_file_diagonal(vessel, "MASS COEF", 5 if axis == "yaw" else 0)
+    return mass + dp_file_diagonal(vessel, "ADDE MASS INFI", k)
+
+
+def dp_decay_departures():
+    """Largest departures [% of the release] over 200 s of the DP barge's table decays (period and
+    damping with hull damping, from its table) from the same with the period 10 % off or the
+    damping ratio 0.1 off, either way."""
+    out = []
+    for axis in ("surge", "sway", "yaw"):
+        period = 2 * math.pi * math.sqrt(dp_table(axis, 0, False) / dp_table(axis, 1, False))
+        zeta = (dp_table(axis, 2, False) + dp_file_diagonal("barge", "LINE DAMP", {
+            "surge": 0, "sway": 1, "yaw": 5}[axis])) / (
+            2 * math.sqrt(dp_table(axis, 1, False) * dp_table(axis, 0, False)))
+        for p, z in ((1.1 * period, zeta), (0.9 * period, zeta), (period, zeta + 0.1),
+                     (period, zeta - 0.1)):
+            out.append(100 * max(abs(free_decay(0.1 * i, 1, period, zeta) - free_decay(
+                0.1 * i, 1, p, z)) for i in range(2001)))
+    return out
+
+
+def dp_slower_surge_loop():
+    """docs/dp.md's slower surge loop of Tn 100 s and zeta 0.7 from the barge's m + a and hull
+    damping as the page rounds them: Kp [kN/m] (rounded as the page does before Kv) and Kv."""
+    m = re.search(r"would take Kp = ([0-9]+) \(2 pi / 100\)² = [0-9]+ kN/m and Kv = 2 × 0\.7 × "
+                  r"sqrt\([0-9]+ × [0-9]+\) - ([0-9]+) = ", page_text(DP))
+    if not m:
+        raise LookupError("%s: cannot read the slower surge loop's m + a and B" % DP)
+    mass, hull = float(m.group(1)), float(m.group(2))
+    kp = round(mass * (2 * math.pi / 100.0) ** 2)
+    return kp, 2 * 0.7 * math.sqrt(kp * mass) - hull
+
+
+BARGE_ETAWF_03 = [("\n10.0 0.0 2.5 2.5 2.5\n", "\n10.0 0.3 2.5 2.5 2.5\n", 1)]
+BARGE_OBSERVER_05 = [("\n10.0 0.0 2.5 2.5 2.5\n", "\n10.0 0.0 0.5 0.5 0.5\n", 1)]
+VESSEL_AS_FILE = (0, 1, 2)
+FIGURES += [dict(page=DP, what="the %s's table: m + a in %s, as its file [t, t m2]" % (
+                     {"barge": "DP barge", "vessel": "gangway vessel"}[vessel], axis),
+                 pattern=r"%s.{0,1500}?\| %s \| ([0-9.E]+) t" % (
+                     {"barge": r"Worked example: the DP barge",
+                      "vessel": r"Worked example: the gangway's DP vessel"}[vessel], axis),
+                 value=(lambda vessel, axis: lambda r: dp_mass_plus_added(vessel, axis))(vessel, axis))
+            for vessel in ("barge", "vessel") for axis in ("surge", "sway", "yaw")]
+FIGURES += [dict(page=DP, what="the %s's hull damping in %s, its file's LINE DAMP [kNs/m, kNms/rad]"
+                 % (vessel, axis), pattern=pattern,
+                 value=(lambda vessel, k: lambda r: dp_file_diagonal(vessel, "LINE DAMP", k))(
+                     vessel, k))
+            for vessel, axis, k, pattern in [
+                ("barge", "surge", 0, r"DP barge.{0,700}?hull damping B is ([0-9.]+) kNs/m in surge"),
+                ("barge", "sway", 1, r"DP barge.{0,700}?hull damping B is [0-9.]+ kNs/m in surge, "
+                 r"([0-9.]+) kNs/m in sway"),
+                ("barge", "yaw", 5, r"DP barge.{0,700}?hull damping B is [0-9.]+ kNs/m in surge, "
+                 r"[0-9.]+ kNs/m in sway and ([0-9.E]+) kNms/rad in yaw"),
+                ("vessel", "surge", 0, r"gangway's DP vessel.{0,900}?hull damping B is ([0-9.]+) "
+                 r"kNs/m in surge"),
+                ("vessel", "sway", 1, r"gangway's DP vessel.{0,900}?hull damping B is [0-9.]+ kNs/m "
+                 r"in surge, ([0-9.]+) kNs/m in sway"),
+                ("vessel", "yaw", 5, r"gangway's DP vessel.{0,900}?hull damping B is [0-9.]+ kNs/m "
+                 r"in surge, [0-9.]+ kNs/m in sway and ([0-9.]+) kNms/rad in yaw")]]
+FIGURES += [
+    dict(page=DP, what="the DP vessel in a beam sea: its mean thrust off keplan's, docs/keplan.md [%]",
+         pattern=r"\(its mean thrust within ([0-9.]+) % of keplan's", bound=True,
+         value=lambda r: 100 * abs(1 - page_figure(KEPLAN, r"the run's mean ([0-9.]+) kN")(r) /
+                                   page_figure(KEPLAN, r"keplan's thrust ([0-9.]+) kN")(r))),
+    dict(page=DP, what="the DP barge's slower surge loop: Kp [kN/m]",
+         pattern=r"would take Kp = [0-9]+ \(2 pi / 100\)² = ([0-9]+) kN/m",
+         value=lambda r: dp_slower_surge_loop()[0]),
+    dict(page=DP, what="the DP barge's slower surge loop: its m + a, the table's [t]",
+         pattern=r"would take Kp = ([0-9]+) \(2 pi / 100\)²", value=lambda r: dp_table("surge", 0, False)),
+    dict(page=DP, what="the DP barge's slower surge loop: its Kp again [kN/m]",
+         pattern=r"Kv = 2 × 0\.7 × sqrt\(([0-9]+) × [0-9]+\)", value=lambda r: dp_slower_surge_loop()[0]),
+    dict(page=DP, what="the DP barge's slower surge loop: its m + a again [t]",
+         pattern=r"Kv = 2 × 0\.7 × sqrt\([0-9]+ × ([0-9]+)\)", value=lambda r: dp_table("surge", 0, False)),
+    dict(page=DP, what="the DP barge's slower surge loop: its B, the file's [kNs/m]",
+         pattern=r"sqrt\([0-9]+ × [0-9]+\) - ([0-9]+) = ",
+         value=lambda r: dp_file_diagonal("barge", "LINE DAMP", 0)),
+    dict(page=DP, what="the DP barge's slower surge loop: Kv [kNs/m]", tol=5.0,  # its 3 digits
+         pattern=r"sqrt\([0-9]+ × [0-9]+\) - [0-9]+ = ([0-9]+) kNs/m",
+         value=lambda r: dp_slower_surge_loop()[1]),
+    dict(page=DP, what="the DP barge at full filter strength: its surge loop's period [s]",
+         pattern=r"the barge returns in surge as a loop of about ([0-9]+) s",
+         value=dp_release_value("barge", "surge", "period", kept=(1,))),
+    dict(page=DP, what="the DP barge at ETAWF 0.3: its fitted period [s]",
+         pattern=r"against the rule's [0-9.]+ \(its period ([0-9]+) s\)",
+         value=dp_release_value("barge", "surge", "period", more=BARGE_ETAWF_03)),
+    dict(page=DP, what="the DP barge at ETAWF 1: its fitted period [s]",
+         pattern=r"against the rule's [0-9.]+ \(its period ([0-9]+) s, against the gains'",
+         value=dp_release_value("barge", "surge", "period", kept=(1,))),
+    dict(page=DP, what="the DP barge's surge period of its gains, 2 pi sqrt((m + a) / Kp) [s]",
+         pattern=r"\(its period [0-9]+ s, against the gains' ([0-9.]+) s\)",
+         value=lambda r: 2 * math.pi * math.sqrt(dp_table("surge", 0, False) / dp_table("surge", 1, False))),
+    dict(page=DP, what="the rule's loss at ETAWF 1, Kp 0.265 TCWF / (2 sqrt(Kp (m + a)))",
+         pattern=r"the rule takes ([0-9.]+) off;",
+         value=lambda r: dp_table("surge", 1, False) * 0.265 * 10.0 / (
+             2 * math.sqrt(dp_table("surge", 1, False) * dp_table("surge", 0, False)))),
+    dict(page=DP, what="the DP barge at a step of 0.5 s: its damping ratio below the one at 0.1 s",
+         pattern=r"at 0\.5 s the surge loop of the example comes out with a damping ratio about "
+         r"([0-9.]+) below",
+         value=lambda r: dp_release_value("barge", "surge", "zeta")(r) -
+         dp_release_value("barge", "surge", "zeta", step="0.5")(r)),
+    dict(page=DP, what="the DP barge's damping ratio of its gains, Kv / (2 sqrt(Kp (m + a)))",
+         pattern=r"\(a damping ratio near its gains' ([0-9.]+)\)",
+         value=lambda r: dp_table("surge", 2, False) / (
+             2 * math.sqrt(dp_table("surge", 1, False) * dp_table("surge", 0, False)))),
+    dict(page=DP, what="the DP barge, observer at 0.5 s, step 0.25 s: its fitted damping ratio",
+         pattern=r"and by [0-9]+ % at 0\.25 s \(a damping ratio of about ([0-9.]+)\)",
+         value=dp_release_value("barge", "surge", "zeta", more=BARGE_OBSERVER_05, step="0.25",
+                                power=10)),
+    dict(page=DP, what="the barge's azimuth's half turn at 10 deg/s [s]",
+         pattern=r"the half turn whenever the demand reverses \(([0-9]+) s at the barge's 10 deg/s\)",
+         value=lambda r: 180.0 / 10.0),
+    dict(page=DP, what="the barge's thrusters give the reversed force after [s]",
+         pattern=r"give the reversed force in full after ([0-9]+) s", value=lambda r: 180.0 / 10.0),
+    dict(page=DP, what="a decay of a period 10 % off or a damping ratio 0.1 off: least [%]",
+         pattern=r"a period 10 % off or a damping ratio 0\.1 off departs by ([0-9]+) to [0-9]+ %",
+         value=lambda r: min(dp_decay_departures())),
+    dict(page=DP, what="a decay of a period 10 % off or a damping ratio 0.1 off: largest [%]",
+         pattern=r"a period 10 % off or a damping ratio 0\.1 off departs by [0-9]+ to ([0-9]+) %",
+         value=lambda r: max(dp_decay_departures())),
+    dict(page=DP, what="the vessel's yaw loop over its TFILT of 2.5 s",
+         pattern=r"the yaw loop of 25 s is only ([a-z]+) times `TFILT`", words={"ten": 10.0},
+         tol=0.5, value=lambda r: 2 * math.pi * math.sqrt(dp_table("yaw", 0) / dp_table("yaw", 1)) / 2.5),
+    dict(page=DP, what="the vessel at full filter strength: the share left at 10 s", bound=True,
+         pattern=r"the surge returns quicker than the table says, under ([a-z ]+) of the offset "
+         r"left at 10 s", words={"a third": 1 / 3.0},
+         value=dp_release_value("vessel", "surge", "left-10", kept=(1,))),
+    dict(page=DP, what="the table's decay of the vessel's surge: the share left at 10 s",
+         pattern=r"left at 10 s where the table has ([a-z ]+),", words={"nearly half": 0.45}, tol=0.05,
+         value=lambda r: free_decay(10.0, 1.0, 2 * math.pi * math.sqrt(
+             dp_table("surge", 0) / dp_table("surge", 1)), (dp_table("surge", 2) + dp_hull_damping(
+                 "surge")) / (2 * math.sqrt(dp_table("surge", 0) * dp_table("surge", 1))))),
+    dict(page=DP, what="the vessel's Ki as Kp / (3 Tn): its Tn [s]",
+         pattern=r"\(Ki 0\.4 kN/\(m s\), Kp / \(3 Tn\) for a Tn of ([0-9]+) s\)",
+         value=lambda r: dp_table("surge", 1) / (3 * 0.4)),
+    dict(page=DP, what="the vessel with its integral action: it passes the set point after [s]",
+         pattern=r"the surge passes the set point after some ([0-9]+) s", tol=1.0,  # "some"
+         value=dp_release_value("vessel", "surge", "crossing", kept=(2,))),
+    dict(page=DP, what="the vessel with its integral action: its overshoot [share of the offset]",
+         pattern=r"after some [0-9]+ s, overshoots by ([a-z ]+) of the offset", words={"a tenth": 0.1},
+         tol=0.02, value=dp_release_value("vessel", "surge", "overshoot", kept=(2,))),
+    dict(page=DP, what="the vessel's dead band: a main propeller's [kN]",
+         pattern=r"0\.01 of their range \(([0-9]+) kN a main propeller", value=lambda r: 0.01 * 500.0),
+    dict(page=DP, what="the vessel's dead band: a tunnel thruster's [kN]",
+         pattern=r"kN a main propeller, ([0-9]+) kN a tunnel thruster", value=lambda r: 0.01 * 400.0),
+    dict(page=DP, what="the vessel's dead band in surge offset: two main propellers over Kp [m]",
+         pattern=r"kN a tunnel thruster, that is ([0-9.]+) m of surge offset",
+         value=lambda r: 2 * 0.01 * 500.0 / dp_table("surge", 1)),
+    dict(page=DP, what="the guidance: its main propellers' dead band lets it wander by [m]",
+         pattern=r"dead band lets it wander by some ([0-9.]+) m",
+         value=lambda r: 2 * 0.01 * 500.0 / dp_table("surge", 1)),
+    dict(page=DP, what="the vessel as its file has it: the least overshoot [share of the offset]",
+         pattern=r"each overshooting by ([a-z ]+) to [a-z ]+ of the offset", words={"a tenth": 0.1},
+         tol=0.02, value=lambda r: min(dp_release_value("vessel", axis, "overshoot", kept=VESSEL_AS_FILE)(r)
+                                       for axis in ("surge", "sway", "yaw"))),
+    dict(page=DP, what="the vessel as its file has it: the largest overshoot [share of the offset]",
+         pattern=r"each overshooting by [a-z ]+ to ([a-z ]+) of the offset", words={"a fifth": 0.2},
+         tol=0.02, value=lambda r: max(dp_release_value("vessel", axis, "overshoot", kept=VESSEL_AS_FILE)(r)
+                                       for axis in ("surge", "sway", "yaw"))),
+    # The gangway example's two runs (examples-run/gangway/fft and cosine).
+    dict(page=DP, what="the gangway example's run: the vessel's x, standard deviation [m]",
+         pattern=r"the vessel's DP holds it within ([0-9.]+) m and [0-9.]+ deg", bound=True,
+         value=lambda r: max(summary(r, os.path.join("gangway", road), "vessel_x_std")
+                             for road in ("fft", "cosine"))),
+    dict(page=DP, what="the gangway example's run: the vessel's yaw, standard deviation [deg]",
+         pattern=r"the vessel's DP holds it within [0-9.]+ m and ([0-9.]+) deg", bound=True,
+         value=lambda r: max(summary(r, os.path.join("gangway", road), "vessel_yaw_std")
+                             for road in ("fft", "cosine"))),
+    dict(page=DP, what="the DP barge's four azimuths' thrust [kN]",
+         pattern=r"2 m of offset on the barge asks [0-9]+ kN of its ([0-9]+) kN", value=lambda r: 4 * 300.0),
+    dict(page=DP, what="the vessel's main propellers' thrust ahead [kN]",
+         pattern=r"of its main propellers' ([0-9]+) kN \(", value=lambda r: 2 * 300.0),
+    dict(page=DP, what="the vessel's main propellers' thrust astern [kN]",
+         pattern=r"main propellers' [0-9]+ kN \(([0-9]+) kN astern\)", value=lambda r: 2 * 200.0),
+    dict(page=DP, what="a quarter turn at 20 deg/s [s]",
+         pattern=r"\(a quarter turn at `ANGH`: ([0-9.]+) s at 20 deg/s\)", value=lambda r: 90.0 / 20.0),
+    dict(page=DP, what="the tow example's vessel: its thrust at the search's first step [kN]",
+         pattern=r"the tow example's vessel asks ([0-9]+) kN at the first step",
+         value=lambda r: static_force(r.get("tow-start"), "Thrusters", "TOW")[0]),
+]
+
+
+# The guidance example of docs/dp.md: from rest at 50 s, 0.01 m/s2 to 0.1 m/s, 12 m.
+GUIDE_START, GUIDE_ACC, GUIDE_SPEED, GUIDE_LENGTH = 50.0, 0.01, 0.1, 12.0
+FIGURES += [dict(page=DP, what="the guidance example: %s" % what, pattern=pattern,
+                 value=(lambda f: lambda r: f())(f))
+            for what, pattern, f in [
+                ("its speeding up [s]", r"The set point speeds up over ([0-9]+) s",
+                 lambda: GUIDE_SPEED / GUIDE_ACC),
+                ("the length of it [m]", r"speeds up over [0-9]+ s \(([0-9.]+) m\)",
+                 lambda: 0.5 * GUIDE_SPEED ** 2 / GUIDE_ACC),
+                ("the run at full speed [m]", r"runs ([0-9]+) m at 0\.1 m/s",
+                 lambda: GUIDE_LENGTH - GUIDE_SPEED ** 2 / GUIDE_ACC),
+                ("its slowing down [s]", r"slows down over the last ([0-9]+) s",
+                 lambda: GUIDE_SPEED / GUIDE_ACC),
+                ("its stop [s]", r"and stops 12 m ahead at ([0-9]+) s",
+                 lambda: GUIDE_START + GUIDE_LENGTH / GUIDE_SPEED + GUIDE_SPEED / GUIDE_ACC)]]
+
+
+def run_tow_start(r):
+    """The tow's statics at its start positions, before any search: what its first step asks."""
+    return r.keplan("tow-start", os.path.join(HERE, "tow", "sys-TOW.dat"),
+                    ["READ_SYS", "PRINT_RES 1", "STA_EXIT"], sysid="TOW")
+
+
+RUNS["tow-start"] = run_tow_start
+
+
 # docs/ruvota.md's band of pregenerated particle motion, ln(1.1) / k, k of deep water at Tp 8 s.
 FIGURES.append(dict(page=RUVOTA, what="the band of pregenerated particle motion at Tp 8 s [m]",
                     pattern=r"changes by 10 % across it; ([0-9.]+) m at Tp 8 s\)",
@@ -1839,7 +2215,7 @@ def fortran_e(value, digits):
 def write_run_values(runs):
     """Each figure that differs from its run, written into its page as the run gives it."""
     for fig in FIGURES:
-        if fig.get("bound"):
+        if fig.get("bound") or "words" in fig:
             continue
         try:
             want, tol = quoted(fig)
