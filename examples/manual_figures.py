@@ -2203,6 +2203,319 @@ FIGURES += [
 ]
 
 
+# docs/ruvota.md's general line of examples/moored-barge/sys-GLBARGE.dat in runs of its own, as
+# the tests of programs/ruvota/test run it: the barge without its environment, or held (body
+# type 4, moved as motion.txt says) in the environment given; keplan writes the start where the
+# file puts the barge (or at its equilibrium), ruvota runs on the barge's ruvota.runpar with an
+# FFT of 2^11 and the line dynamic, and wuxter exports line end 1's resultant force.
+GLBARGE_FILE = os.path.join(BARGE, "sys-GLBARGE.dat")
+GL_MOVED = ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+            "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")
+GL_BRANCHED = [("ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+                "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nMID FREE GLOBAL 0.0 200.0 -145.0\n"),
+               ("SEGMENT CHAIN76 340.0 10\n",
+                "SEGMENT CHAIN76 340.0 10\nLINE TYPE DEFI\nHALF\nSEGMENT CHAIN76 170.0 5\n"),
+               ("L1 CHAIN ANCHOR FAIR\n", "L1 HALF ANCHOR MID\nL2 HALF MID FAIR\n")]
+GL_REGULAR_WAVE = ("ENVI DATA SPEC\nRegular wave\nOne component of 1.5 m along +y\n\n"
+                   "REGU WAVE SPEC\nSWELL\n1\n1.5 10.24 0.0 90.0\n")
+
+
+def glbarge_system(edits=(), environment=""):
+    """sys-GLBARGE.dat without its environment, `edits` made (each once), `environment` added."""
+    text = read(BARGE, "sys-GLBARGE.dat")
+    env, end = text.find("ENVI DATA SPEC\n"), text.rfind("END")
+    if env < 0 or end < env:
+        raise ValueError("sys-GLBARGE.dat has no environment before its END")
+    text = text[:env] + environment + text[end:]
+    for old, new in edits:
+        if text.count(old) != 1:
+            raise ValueError("sys-GLBARGE.dat has not one %r" % old)
+        text = text.replace(old, new)
+    return text
+
+
+def glbarge_run(name, system, keys, motion=None, equilibrium=False, export=True):
+    """keplan and ruvota on the text system() gives (identifier TEST) with the barge's ruvota.runpar changed by
+    `keys` (key: value, a key the file has not is added), `motion` the text of motion.txt; the
+    folder and, with `export`, the stored force of line end 1 [kN]."""
+    def go(r):
+        d = r.folder(name)
+        if motion:
+            with open(os.path.join(d, "motion.txt"), "w") as f:
+                f.write(motion)
+        cmds = ["READ_SYS"] + (["CALC_EQ 150.0 0.01 0.01 1.0 20000 1"] if equilibrium else []) + \
+            ["PRINT_RES 1", "WRITE_INI", "STA_EXIT"]
+        with open(os.path.join(d, "sys-TEST.dat"), "w", encoding="utf-8") as f:
+            f.write(system())
+        with open(os.path.join(d, "static.cmd"), "w") as f:
+            f.write("\n".join(cmds) + "\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nTEST\nA1\nstatic.cmd\n")
+        r.run(d, "keplan")
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in keys:
+            if re.search(r"(?m)^%s = " % key, text):
+                text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+            else:
+                text += "%s = %s\n" % (key, value)
+        with open(os.path.join(d, "test.runpar"), "w") as f:
+            f.write(text + "store_resultant_general_line_forces = 1\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nTEST\nA1\n\ntest.runpar\n")
+        r.run(d, "ruvota")
+        if not export:
+            return d, None
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\ntest\n1 6 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        if not re.search(r"Identifier\s+:\s+10\s", read(d, "test.m")):
+            raise ValueError("wuxter's first series of kind 6 in %s is not line end 1's" % d)
+        return d, [float(v) for v in read(d, "B01r06c001").split()]
+    RUNS[name] = go
+    return name
+
+
+def held_rows(rows, dt):
+    return "6\n%d\n%s\n" % (rows, dt) + "0.0 0.0 0.0 0.0 0.0 0.0\n" * rows
+
+
+GL_WAVE_STEPS = 164  # 8 periods of 10.24 s at 0.5 s
+GL_WAVE = {road: glbarge_run(
+    "glbarge-held-%s" % road, (lambda env: lambda: glbarge_system([GL_MOVED], env))(env),
+    [("wave_method", method), ("power_of_2_fft", "11"), ("time_step", "0.5"),
+     ("number_simulation_steps", str(GL_WAVE_STEPS)), ("number_clutch_steps", "0"),
+     ("dynamic_general_lines", "PORT")], motion=held_rows(GL_WAVE_STEPS + 10, "0.5"))
+    for road, method, env in (("still", "3", ""), ("per-step", "3", GL_REGULAR_WAVE),
+                              ("fft", "2", GL_REGULAR_WAVE))}
+GL_JUNCTION = glbarge_run("glbarge-junction", lambda: glbarge_system(GL_BRANCHED),
+                          [("power_of_2_fft", "11"), ("number_simulation_steps", "2"),
+                           ("dynamic_general_lines", "PORT")], equilibrium=True, export=False)
+
+
+def harmonic(x, w, dt):
+    """The complex amplitude of x's harmonic of frequency w over its samples dt apart."""
+    s = sum(v * complex(math.cos(w * dt * i), -math.sin(w * dt * i)) for i, v in enumerate(x))
+    return 2.0 * s / len(x)
+
+
+def glbarge_wave_swing(r):
+    """The regular wave's first harmonic in the held line's force, less still water's, over the
+    last four periods (82 steps) [kN]."""
+    still, waves = r.get(GL_WAVE["still"])[1], r.get(GL_WAVE["per-step"])[1]
+    effect = [a - b for a, b in zip(waves, still)]
+    return abs(harmonic(effect[-82:], 2 * math.pi / 10.24, 0.5))
+
+
+def glbarge_wave_grid(r):
+    """The FFT road's grid at the held line's nodes: nodes, depth levels, steps, MB."""
+    m = re.search(r"WAVES BY FFT AT ITS NODES:\s+(\d+) NODES IN THE WAVES,\s+(\d+) DEPTH LEVELS OF"
+                  r"\s+(\d+) STEPS,\s+(\S+) MB", read(r.get(GL_WAVE["fft"])[0], "prd-TEST-A1.lis"))
+    if not m:
+        raise ValueError("no wave grid of the general line in the FFT road's print file")
+    return [float(v) for v in m.groups()]
+
+
+def glbarge_junction(r):
+    m = re.search(r"DYNAMIC GENERAL LINE JUNCTION: NODE MID OF SYSTEM PORT,\s+(\d+) LINE ENDS, MASS"
+                  r"\s+(\S+), SUB-STEP\s+(\S+) S", read(r.get(GL_JUNCTION)[0], "prd-TEST-A1.lis"))
+    if not m:
+        raise ValueError("no junction of the branched line in its print file")
+    return [float(v) for v in m.groups()]
+
+
+# The same barge moved as given at 5 s, 2 m of sway with 2 deg of roll or 5 deg of roll alone, at
+# body steps of 0.01 to 0.5 s: the first harmonic of the line's force over three periods after two.
+GL_STEPS = ["0.01", "0.1", "0.25", "0.5"]
+GL_MOTIONS = {"sway-roll": (2.0, 2.0), "roll": (0.0, 5.0)}
+
+
+def moved_rows(sway, roll, dt, rows, period=5.0):
+    w = 2 * math.pi / period
+    return "6\n%d\n%s\n" % (rows, dt) + "".join(
+        "0.0 %.6f 0.0 %.8f 0.0 0.0\n" % (sway * math.sin(w * i * float(dt)),
+                                          roll * math.sin(w * i * float(dt))) for i in range(rows))
+
+
+GL_MOVED_RUNS = {}
+for motion, (sway, roll) in GL_MOTIONS.items():
+    for step in GL_STEPS:
+        per = int(round(5.0 / float(step)))
+        GL_MOVED_RUNS[motion, step] = glbarge_run(
+            "glbarge-moved-%s-%s" % (motion, step), lambda: glbarge_system([GL_MOVED]),
+            [("power_of_2_fft", "11"), ("time_step", step), ("number_simulation_steps", str(5 * per)),
+             ("dynamic_general_lines", "PORT")], motion=moved_rows(sway, roll, step, 5 * per + 10))
+
+
+def glbarge_moved_off(r):
+    """The largest departures at 0.1 to 0.5 s from the 0.01 s run's first harmonic: [%], [deg]."""
+    worst = [0.0, 0.0]
+    for motion in GL_MOTIONS:
+        h = {}
+        for step in GL_STEPS:
+            per = int(round(5.0 / float(step)))
+            h[step] = harmonic(r.get(GL_MOVED_RUNS[motion, step])[1][2 * per:], 2 * math.pi / 5.0,
+                               float(step))
+        for step in GL_STEPS[1:]:
+            worst[0] = max(worst[0], 100 * abs(abs(h[step]) / abs(h["0.01"]) - 1))
+            phase = math.degrees(math.remainder(math.atan2(h[step].imag, h[step].real) -
+                                                math.atan2(h["0.01"].imag, h["0.01"].real),
+                                                2 * math.pi))
+            worst[1] = max(worst[1], abs(phase))
+    return worst
+
+
+def chain_humped(text):
+    """docs/ruvota.md's buoyed chain, as programs/ruvota/test's dynamic-line runs build it: the
+    barge without current and wind, its line 1's table of 100 points, its chain in 450 m (36
+    elements) from the anchor and 400 m (32) with a buoy of 150 kN at their joint."""
+    for old, new in [("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                     ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n")]:
+        text = swap_all(text, old, new)
+    head = "1 2 20 1 0.0 0.0\n"
+    at = text.find(head)
+    if at < 0 or not text[at:].split("' minimum horizontal tension of the table [kN]\n", 1)[1] \
+            .startswith(BARGE_CHAIN):
+        raise ValueError("the barge's line 1 is not its one-segment chain")
+    end = text.index(BARGE_CHAIN, at) + len(BARGE_CHAIN)
+    chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
+    return text[:at] + ("1 2 100 1 0.0 0.0\n2 1 0.0 -150.0 3000.0 0.0\n1 0 36 0 450.0 0.0\n"
+                        "2 0 32 1 400.0 0.0\n1 " + chain + "2 " + chain +
+                        "BUOY DATA\n1 1\n-100.0 150.0\n") + text[end:]
+
+
+def run_buoy_dynamic(r):
+    """ruvota's start of the buoyed chain as line 1 dynamic, keplan's start where the file puts
+    the barge, in calm water: its print file's folder."""
+    d = r.keplan("buoy-dynamic", SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"], chain_humped)
+    text = read(BARGE, "ruvota.runpar")
+    for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "buoy.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = 2\ndynamic_mooring_lines = 1:1\n")
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nbuoy.runpar\n")
+    r.run(d, "ruvota")
+    return d
+
+
+RUNS["buoy-dynamic"] = run_buoy_dynamic
+
+
+def buoy_dynamic_warning(r):
+    """The static fairlead tension, the table's and the distance of the buoy's warning."""
+    text = re.sub(r"\s+", " ", read(r.get("buoy-dynamic"), "prd-DEMO-A1.lis"))
+    m = re.search(r"its static fairlead tension (\S+) leaves its characteristic table's (\S+) at its "
+                  r"distance (\S+) by more than 10 %", text)
+    if not m:
+        raise ValueError("no warning of the buoyed dynamic line in prd-DEMO-A1.lis")
+    return [float(v) for v in m.groups()]
+
+
+def integrator_rows():
+    """docs/ruvota.md's table of the integrators' errors: (method, steps per 6 s, [roll, sway,
+    heave, pitch] in %), the rows of whole time steps (not those in sub-steps)."""
+    rows = []
+    for m in re.finditer(r"\| (Runge-Kutta|Newmark|Euler) \| [^|]+ \| ([^|]+) \| ([-+0-9.]+) % \| "
+                         r"([-+0-9.]+) %, [-+0-9.]+ deg \| ([-+0-9.]+) % \| ([-+0-9.]+) % \|",
+                         page_text(RUVOTA)):
+        if m.group(2).strip().isdigit():
+            rows.append((m.group(1), int(m.group(2)), [abs(float(v)) for v in m.groups()[2:]]))
+    if len(rows) < 8:
+        raise LookupError("%s: cannot read the integrators' table" % RUVOTA)
+    return rows
+
+
+def integrator_errors(steps, methods=("Runge-Kutta", "Newmark"), leave_out_newmark_sway=False):
+    return [e for method, n, errors in integrator_rows() if n == steps and method in methods
+            for k, e in enumerate(errors) if not (leave_out_newmark_sway and method == "Newmark" and
+                                                  k == 1)]
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the integrators' rule: 48 steps a period, the largest error [%]",
+         pattern=r"per shortest period of interest for motions within about ([0-9.]+) %\*\*",
+         value=lambda r: max(integrator_errors(48))),
+    dict(page=RUVOTA, what="the integrators' rule: 24 steps a period, the largest error [%]",
+         pattern=r"25 steps leave some ([0-9.]+) %", value=lambda r: max(integrator_errors(24))),
+    dict(page=RUVOTA, what="the integrators' rule: 12 steps a period, Runge-Kutta's least error [%]",
+         pattern=r"12 steps ([0-9]+) to [0-9]+ % \(",
+         value=lambda r: min(integrator_errors(12, ("Runge-Kutta",)))),
+    dict(page=RUVOTA, what="the integrators' rule: 12 steps a period, the largest error, Newmark's sway aside [%]",
+         pattern=r"12 steps [0-9]+ to ([0-9]+) % \(",
+         value=lambda r: max(integrator_errors(12, leave_out_newmark_sway=True))),
+    dict(page=RUVOTA, what="the integrators' rule: Newmark's sway at 12 steps [%]",
+         pattern=r"\(Newmark's sway ([0-9.]+) %\)",
+         value=lambda r: next(e[1] for m, n, e in integrator_rows() if m == "Newmark" and n == 12)),
+    dict(page=RUVOTA, what="the dynamic line's step rule: a twentieth of 5 s [s]",
+         pattern=r"\(([0-9.]+) s for a sea whose wave-frequency motion starts at 5 s;",
+         value=lambda r: 5.0 / 20.0),
+    dict(page=RUVOTA, what="the deeper chain at steps of 0.1 to 0.25 s: off the 0.01 s run [%]",
+         pattern=r"the same first harmonic of its tension, within ([0-9.]+) %, at steps of 0\.01 to "
+         r"0\.25 s", bound=True,
+         value=lambda r: max(abs(deep_off(e, st)(r)) for e in (20, 40, 80) for st in DEEP_STEPS[1:4])),
+    dict(page=RUVOTA, what="the deeper chain at 0.5 s: least shortfall [%]",
+         pattern=r"at steps of 0\.01 to 0\.25 s, and ([0-9]+) to [0-9]+ % less at 0\.5 s",
+         value=lambda r: min(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=RUVOTA, what="the deeper chain at 0.5 s: largest shortfall [%]",
+         pattern=r"at steps of 0\.01 to 0\.25 s, and [0-9]+ to ([0-9]+) % less at 0\.5 s",
+         value=lambda r: max(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=RUVOTA, what="the storm bench: 3 hours in steps of 0.5 s",
+         pattern=r"through a 3-hour storm of Hs 9 m and Tp 13 s, ([0-9,]+) steps of 0\.5 s",
+         value=lambda r: 3 * 3600 / 0.5),
+    dict(page=RUVOTA, what="the barge's four dynamic lines' nodes in all",
+         pattern=r"the sea's sum at ([0-9]+) nodes costs",
+         value=lambda r: 4 * dynamic_line_start(r)["nodes"]),
+    dict(page=RUVOTA, what="the barge's dynamic lines' nodes, a line",
+         pattern=r"on its four dynamic lines of ([0-9]+) nodes takes",
+         value=lambda r: dynamic_line_start(r)["nodes"]),
+    dict(page=RUVOTA, what="the GLBARGE chain's nodes in a regular wave",
+         pattern=r"the GLBARGE chain's ([0-9]+) nodes in a regular wave",
+         value=lambda r: glbarge_wave_grid(r)[0]),
+    dict(page=RUVOTA, what="the GLBARGE chain's nodes against the barge's lines': the chain's",
+         pattern=r"some ([0-9]+)/[0-9]+ of the", value=lambda r: glbarge_wave_grid(r)[0]),
+    dict(page=RUVOTA, what="the GLBARGE chain's nodes against the barge's lines': the lines'",
+         pattern=r"some [0-9]+/([0-9]+) of the", value=lambda r: 4 * dynamic_line_start(r)["nodes"]),
+    dict(page=RUVOTA, what="the buoyed chain's dynamic start: its static fairlead tension [kN]",
+         pattern=r"its static fairlead tension ([0-9.E+]+) leaves its characteristic table's",
+         value=lambda r: buoy_dynamic_warning(r)[0]),
+    dict(page=RUVOTA, what="the buoyed chain's dynamic start: its table's tension [kN]",
+         pattern=r"leaves its characteristic table's ([0-9.E+]+) at its distance",
+         value=lambda r: buoy_dynamic_warning(r)[1]),
+    dict(page=RUVOTA, what="the buoyed chain's dynamic start: its fairlead's distance [m]",
+         pattern=r"table's [0-9.E+]+ at its distance ([0-9.]+) by more than",
+         value=lambda r: buoy_dynamic_warning(r)[2]),
+    dict(page=RUVOTA, what="the GLBARGE chain moved at 5 s: its first harmonic off at 0.1 to 0.5 s [%]",
+         pattern=r"gives the same first harmonic of its force, within ([0-9.]+) % and", bound=True,
+         value=lambda r: glbarge_moved_off(r)[0]),
+    dict(page=RUVOTA, what="the GLBARGE chain moved at 5 s: its phase off at 0.1 to 0.5 s [deg]",
+         pattern=r"first harmonic of its force, within [0-9.]+ % and ([0-9.]+) deg", bound=True,
+         value=lambda r: glbarge_moved_off(r)[1]),
+    dict(page=RUVOTA, what="the branched line's junction: its line ends",
+         pattern=r"JUNCTION: NODE MID OF SYSTEM PORT, (\d+) LINE ENDS", value=lambda r: glbarge_junction(r)[0]),
+    dict(page=RUVOTA, what="the branched line's junction: its mass [t]",
+         pattern=r"JUNCTION: NODE MID OF SYSTEM PORT, \d+ LINE ENDS, MASS (\S+),",
+         value=lambda r: glbarge_junction(r)[1]),
+    dict(page=RUVOTA, what="the branched line's junction: its sub-step [s]",
+         pattern=r"JUNCTION: NODE MID OF SYSTEM PORT, \d+ LINE ENDS, MASS \S+, SUB-STEP (\S+) S",
+         value=lambda r: glbarge_junction(r)[2]),
+    dict(page=RUVOTA, what="the GLBARGE chain held in a regular wave: the swing of its force [kN]",
+         pattern=r"along the line swings its force by ([0-9.]+) kN",
+         value=lambda r: max(abs(a - b) for a, b in zip(r.get(GL_WAVE["per-step"])[1],
+                                                        r.get(GL_WAVE["still"])[1]))),
+    dict(page=RUVOTA, what="the GLBARGE chain held in a regular wave: its swing by the grid [kN]",
+         pattern=r"along the line swings its force by ([0-9.]+) kN",
+         value=lambda r: max(abs(a - b) for a, b in zip(r.get(GL_WAVE["fft"])[1],
+                                                        r.get(GL_WAVE["still"])[1]))),
+]
+GL_GRID = r"WAVES BY FFT AT ITS NODES: %s NODES IN THE WAVES, %s DEPTH LEVELS OF %s STEPS, %s MB"
+FIGURES += [dict(page=RUVOTA, what="the GLBARGE chain's wave grid: %s" % what,
+                 pattern=r"THE WAVES AT ITS NODES " + GL_GRID % tuple(
+                     "(%s)" % n if j == k else n for j, n in enumerate(
+                         [r"\d+", r"\d+", r"\d+", r"[0-9.]+"])),
+                 value=(lambda k: lambda r: glbarge_wave_grid(r)[k])(k))
+            for k, what in enumerate(["nodes", "depth levels", "steps", "size [MB]"])]
+
+
 def fortran_e(value, digits):
     """A value as the print files write it: 0.3019E+03 for 301.9 at 4 digits."""
     exponent = math.floor(math.log10(abs(value))) + 1 if value else 0
