@@ -2516,6 +2516,263 @@ FIGURES += [dict(page=RUVOTA, what="the GLBARGE chain's wave grid: %s" % what,
             for k, what in enumerate(["nodes", "depth levels", "steps", "size [MB]"])]
 
 
+# docs/system-file.md's figures worked from the bundled barge's files: the retardation table's
+# trapezoid end in heave, and the Munk moment's added masses of examples/moored-barge/barge.out.
+def barge_retardation_first(i):
+    """The first value, K(0) / 2, of sys-DEMO.dat's retardation element (i, i), and its TIMDEL."""
+    text = read(BARGE, "sys-DEMO.dat")
+    m = re.search(r"' time delay between the values \[s\]\n(\S+)\n", text)
+    e = re.search(r"RETA ELEM DATA\n\d+ %d %d\n(\S+)" % (i, i), text)
+    if not (m and e):
+        raise ValueError("sys-DEMO.dat has no retardation element (%d, %d)" % (i, i))
+    return float(e.group(1)), float(m.group(1))
+
+
+def trapezoid_end_mass(dt=0.5):
+    """dt^2 K(0) / 12 of the barge's heave [t]."""
+    half, _ = barge_retardation_first(3)
+    return dt * dt * 2 * half / 12.0
+
+
+def barge_out_added_mass(which):
+    """A11 and A22 [t] of barge.out at "infinite" or "zero" frequency (its wave period zero or
+    infinite), its coefficients times the file's water density."""
+    text = read(BARGE, "barge.out")
+    rho = float(re.search(r"Water density:\s+(\S+)", text).group(1)) / 1000.0
+    period = {"infinite": "zero", "zero": "infinite"}[which]
+    at = text.find("Wave period = %s" % period)
+    if at < 0:
+        raise ValueError("barge.out has no wave period %s" % period)
+    rows = re.findall(r"^\s+(\d)\s+(\d)\s+(\S+)$", text[at:text.find("****", at)], re.M)
+    a = {(int(i), int(j)): float(v) * rho for i, j, v in rows}
+    return a[1, 1], a[2, 2]
+
+
+def munk(which):
+    a11, a22 = barge_out_added_mass(which)
+    return a22 - a11
+
+
+FIGURES += [
+    dict(page=SYSTEM_FILE, what="the trapezoid end DT^2 K(0)/12 in the barge's heave at 0.5 s [t]",
+         pattern=r"\(([0-9]+) t in the heave of the bundled barge at 0\.5 s",
+         value=lambda r: trapezoid_end_mass()),
+    dict(page=SYSTEM_FILE, what="the trapezoid end against the barge's added mass in heave",
+         pattern=r"t in the heave of the bundled barge at 0\.5 s, (a [a-z]+) of a per cent\)",
+         words={"a sixth": 1 / 6.0}, tol=0.02,
+         value=lambda r: 100 * trapezoid_end_mass() / added_mass_diagonal(SYS_DEMO)[2]),
+    dict(page=SYSTEM_FILE, what="a rotation table in degrees read as radians: times too large",
+         pattern=r"rotations ([0-9.]+) times too large", value=lambda r: 180 / math.pi),
+    dict(page=SYSTEM_FILE, what="the rotation table's warning: 0.5 rad in degrees",
+         pattern=r"exceeds 0\.5 rad \(([0-9.]+) deg\)", value=lambda r: math.degrees(0.5)),
+    dict(page=SYSTEM_FILE, what="barge.out: A22 - A11 at infinite frequency [t]",
+         pattern=r"A22 - A11 is ([0-9]+) t at infinite frequency", value=lambda r: munk("infinite")),
+    dict(page=SYSTEM_FILE, what="barge.out: A22 - A11 at zero frequency [t]",
+         pattern=r"t at infinite frequency and ([0-9]+) t at zero frequency",
+         value=lambda r: munk("zero")),
+    dict(page=SYSTEM_FILE, what="barge.out: zero frequency's A22 - A11 less [%]",
+         pattern=r"t at zero frequency, ([0-9]+) % less",
+         value=lambda r: 100 * (1 - munk("zero") / munk("infinite"))),
+    dict(page=SYSTEM_FILE, what="barge.out: the infinite-frequency moment more [%]",
+         pattern=r"\(the infinite-frequency moment ([0-9]+) % more\)",
+         value=lambda r: 100 * (munk("infinite") / munk("zero") - 1)),
+    dict(page=SYSTEM_FILE, what="barge.out: the current table's Munk term [t]",
+         pattern=r"sin b cos b, ([0-9]+) t sin b cos b on the barge",
+         value=lambda r: munk("infinite") - munk("zero")),
+    dict(page=SYSTEM_FILE, what="barge.out: that term at 30 deg [kNm per (m/s)2]",
+         pattern=r"\(([0-9]+) kNm per \(m/s\)² at 30 deg\)",
+         value=lambda r: (munk("infinite") - munk("zero")) * math.sin(math.radians(30)) *
+         math.cos(math.radians(30))),
+    dict(page=SYSTEM_FILE, what="the compensator's example: its target's swing NWIRE x / NWIREC [m]",
+         pattern=r"The cylinder's target moves ([0-9.]+) m either side", value=lambda r: 2 * 1.0 / 1),
+    dict(page=SYSTEM_FILE, what="the compensator's example: its top speed 2 HCKQ / ACYL [m/s]",
+         pattern=r"m³/s its top speed is ([0-9.]+) m/s against", value=lambda r: 2 * 0.5 / 0.5),
+    dict(page=SYSTEM_FILE, what="the compensator's example: HCKF [-]",
+         pattern=r"`HCKF` = 2 × 0\.5 / \(2 × 1 × 0\.5\) = ([0-9.]+) follows",
+         value=lambda r: 2 * 0.5 / (2 * 1 * 0.5)),
+    dict(page=SYSTEM_FILE, what="the compensator's example: its closing time ACYL / (2 HCKP HCKQ) [s]",
+         pattern=r"`ACYL` / \(2 `HCKP` `HCKQ`\) = ([0-9.]+) s", value=lambda r: 0.5 / (2 * 1.0 * 0.5)),
+    dict(page=SYSTEM_FILE, what="the barge's dynamic chain: its sub-step [s]",
+         pattern=r"\(([0-9.]+) s for the bundled barge's 21 m elements of chain",
+         value=lambda r: dynamic_line_start(r)["substep"]),
+    dict(page=SYSTEM_FILE, what="the barge's dynamic chain: its element's length [m]",
+         pattern=r"s for the bundled barge's ([0-9]+) m elements of chain",
+         value=lambda r: CHAIN_L / dynamic_line_start(r)["elements"]),
+    dict(page=SYSTEM_FILE, what="the barge's dynamic chain: the axial wave's time over an element [s]",
+         pattern=r"elements of chain, whose wave crosses one in ([0-9.]+) s\)",
+         value=lambda r: (CHAIN_L / 40) / math.sqrt(CHAIN_EA / (1.13 / 9.81))),
+    dict(page=SYSTEM_FILE, what="the hawser table written as elongations, extrapolated to 100 m [kN]",
+         pattern=r"meet the 100 m distance by extrapolation, at ([0-9,]+) kN",
+         value=lambda r: 1000.0 * 100.0 / 10.0),
+    dict(page=SYSTEM_FILE, what="the towline of docs/tasks.md at the tow's pull: its stiffness [kN/m]",
+         pattern=r"\(500 m of 64 mm wire at [0-9]+ kN: ([0-9]+) kN/m against",
+         value=lambda r: tow_stiffness(tow_pull())),
+    dict(page=SYSTEM_FILE, what="the towline's pull, as docs/tasks.md gives it [kN]",
+         pattern=r"\(500 m of 64 mm wire at ([0-9]+) kN:", value=lambda r: tow_pull()),
+    dict(page=SYSTEM_FILE, what="the straight wire's stiffness EA / L [kN/m]",
+         pattern=r"kN/m against the straight wire's ([0-9]+) kN/m\)", value=lambda r: TOW_EA / TOW_L),
+    dict(page=SYSTEM_FILE, what="a wave of 10 s on the FFT's grid of 2^12 points at 0.5 s [s]",
+         pattern=r"\(10 s becomes ([0-9.]+) s with 2\^12 points at 0\.5 s\)",
+         value=lambda r: 4096 * 0.5 / round(4096 * 0.5 / 10.0)),
+]
+
+
+# docs/system-file.md's computed line table against the elastic catenary it is made from: the
+# barge's chain (850 m, 0.983 kN/m in water, the fairlead 146 m above the anchor) as one line
+# along x from a fairlead on the centre line, set out at its pretension of 373.4 kN, its table of
+# 20 or 40 points; keplan's load-excursion curve (keplan-restoring.answers, 81 offsets from -20
+# to 20 m) against the closed form of a heavy elastic line on a flat frictionless seabed, as
+# programs/test/line_table_stiffness_test.cpp holds it.
+CHAIN_WATER = 1.13 * 0.87
+CHAIN_AXIAL = 0.25 * math.pi * 0.076 ** 2 * 2.1e8 * 0.52
+
+
+def bisect(f, lo, hi):
+    flo = f(lo)
+    for _ in range(200):
+        mid = 0.5 * (lo + hi)
+        fm = f(mid)
+        if (fm < 0.0) == (flo < 0.0):
+            lo, flo = mid, fm
+        else:
+            hi = mid
+    return 0.5 * (lo + hi)
+
+
+def elastic_catenary(h):
+    """The horizontal distance anchor to fairlead [m] and the top tension [kN] of the barge's chain
+    at horizontal force h [kN], the part not suspended lying stretched on the seabed (or, the
+    whole chain hanging, its anchor pulled up)."""
+    w, ea, height = CHAIN_WATER, CHAIN_AXIAL, CHAIN_H
+    s = bisect(lambda s: h / w * (math.sqrt(1 + (w * s / h) ** 2) - 1) + w * s * s / (2 * ea) -
+               height, 1e-9, 1e5)
+    if s > CHAIN_L:  # the whole chain hangs, the anchor pulled up: v its top's vertical force
+        def lifted(v):
+            va = v - w * CHAIN_L
+            return h / w * (math.sqrt(1 + (v / h) ** 2) - math.sqrt(1 + (va / h) ** 2)) + \
+                (v * v - va * va) / (2 * w * ea) - height
+        v = bisect(lifted, w * CHAIN_L, 1e7)
+        va = v - w * CHAIN_L
+        return h / w * (math.asinh(v / h) - math.asinh(va / h)) + h * CHAIN_L / ea, math.hypot(h, v)
+    return ((CHAIN_L - s) * (1 + h / ea) + h / w * math.asinh(w * s / h) + h * s / ea,
+            math.hypot(h, w * s))
+
+
+def catenary_force_at(x):
+    return bisect(lambda h: elastic_catenary(h)[0] - x, 1e-3, 2e4)
+
+
+def run_one_chain(points):
+    def go(r):
+        d = r.folder("one-chain-%s" % points)
+        text = read(BARGE, "sys-DEMO.dat")
+        start, end = text.find("LINE DATA\n"), text.find("LINE CHAR DATA\n")
+        text = text[:start] + "LINE DATA\n1 1 1 0 0\n48.0 0.0 -4.0\n0.0 373.4 0.0\n0 0.0 0.0\n" + \
+            text[end:]
+        text = swap_all(text, "\n1 2 20 1 0.0 0.0\n", "\n1 2 %s 1 0.0 0.0\n" % points)
+        with open(os.path.join(d, "sys-DEMO.dat"), "w", encoding="utf-8") as f:
+            f.write(text)
+        shutil.copy(os.path.join(BARGE, "keplan.VORK_DEF.DAT"), os.path.join(d, "VORK_DEF.DAT"))
+        answers = read(BARGE, "keplan-restoring.answers")
+        if "\n41\n" not in answers:
+            raise ValueError("keplan-restoring.answers asks no 41 points")
+        with open(os.path.join(d, "restoring.answers"), "w") as f:
+            f.write(answers.replace("\n41\n", "\n81\n", 1))
+        r.run(d, "keplan", os.path.join(d, "restoring.answers"))
+        return d
+    return go
+
+
+for points in ("20", "40"):
+    RUNS["one-chain-%s" % points] = run_one_chain(points)
+
+
+def one_chain_off(points, offsets, one_side=False):
+    """The largest share [%] by which keplan's inline force at the offsets (either way, unless
+    `one_side`) is off the closed form's."""
+    def value(r):
+        d = r.get("one-chain-%s" % points)
+        x0 = elastic_catenary(bisect(lambda h: elastic_catenary(h)[1] - 373.4, 1e-3, 373.4))[0]
+        return max(100 * abs(restoring_inline(d, s * o) / catenary_force_at(x0 - s * o) - 1)
+                   for o in offsets for s in ((1,) if one_side else (1, -1)))
+    return value
+
+
+def barge_closed_form_inline(offset):
+    """The inline force [kN] of the barge's four chains (fairleads at (+-48, +-13) m, out at 45 deg
+    to its axes, set out at 373.4 kN) offset along x, by the elastic catenary."""
+    x0 = elastic_catenary(bisect(lambda h: elastic_catenary(h)[1] - 373.4, 1e-3, 373.4))[0]
+    fx = 0.0
+    for x, y, deg in ((48, 13, 45), (-48, 13, 135), (-48, -13, 225), (48, -13, 315)):
+        dx, dy = x0 * math.cos(math.radians(deg)) - offset, x0 * math.sin(math.radians(deg))
+        fx += catenary_force_at(math.hypot(dx, dy)) * dx / math.hypot(dx, dy)
+    return fx
+
+
+def barge_stiffness_off(r):
+    """The largest share [%] by which the barge's surge stiffness on its tables is off the
+    closed form's: from keplan's calm-water surge period against 2 pi sqrt((m + a11) / k), k the
+    closed form's secant over 1 m, and from its restoring force 0.5 and 1 m out."""
+    k = -barge_closed_form_inline(1.0)
+    period = 2 * math.pi * math.sqrt(dp_mass_plus_added("barge", "surge") / k)
+    off = [100 * abs((period / natural_periods(r.get("calm-surge"))[0]) ** 2 - 1)]
+    for run, metres in (("offset-0.5", 0.5), ("offset-1", 1.0)):
+        off.append(100 * abs(static_force(r.get(run), "Pos. elem.")[0] /
+                             barge_closed_form_inline(metres) - 1))
+    return max(off)
+
+
+FIGURES += [
+    dict(page=SYSTEM_FILE, what="the barge's tables of 20 points: stiffness off the elastic catenary's [%]",
+         pattern=r"20 points give the force at the pretension exactly and the stiffness there within "
+         r"([0-9.]+) % of the elastic catenary's", bound=True, value=barge_stiffness_off),
+    dict(page=SYSTEM_FILE, what="one chain's table of 20 points: its force 5 m either side off [%]",
+         pattern=r"the force 5 m to either side within ([0-9.]+) %;", bound=True,
+         value=one_chain_off("20", (5.0,))),
+    dict(page=SYSTEM_FILE, what="one chain's table of 20 points: its force 20 m out off, the least [%]",
+         pattern=r"20 m out, where the chords are ten metres long, the force is ([0-9]+) to [0-9]+ %",
+         value=lambda r: min(one_chain_off("20", (20.0 * s,), one_side=True)(r) for s in (1, -1))),
+    dict(page=SYSTEM_FILE, what="one chain's table of 20 points: its force 20 m out off, the most [%]",
+         pattern=r"20 m out, where the chords are ten metres long, the force is [0-9]+ to ([0-9]+) %",
+         value=lambda r: max(one_chain_off("20", (20.0 * s,), one_side=True)(r) for s in (1, -1))),
+    dict(page=SYSTEM_FILE, what="one chain's table of 40 points: its force 20 m out off [%]",
+         pattern=r"off, and 40 points bring it within ([0-9.]+) %", bound=True,
+         value=one_chain_off("40", (20.0,))),
+]
+
+
+def retardation_damping_off():
+    """The largest departure [% of the peak] of the damping the barge's retardation tables give,
+    DT (K_0 + K_1 cos(w DT) + ...) with K_0 the table's first value K(0) / 2 (the trapezoid sum
+    the run takes), from barge.out's at its frequencies, over surge, heave and pitch."""
+    out = read(BARGE, "barge.out")
+    rho = float(re.search(r"Water density:\s+(\S+)", out).group(1)) / 1000.0
+    damping = {}
+    for block in re.split(r"Wave period \(sec\) =\s+", out)[1:]:
+        w = 2 * math.pi / float(block.split()[0])
+        part = block[block.find("ADDED-MASS AND DAMPING"):block.find("DIFFRACTION")]
+        for i, j, _, b in re.findall(r"^\s+(\d)\s+(\d)\s+(\S+)\s+(\S+)$", part, re.M):
+            if i == j:
+                damping.setdefault(int(i), []).append((w, rho * w * float(b)))
+    text = read(BARGE, "sys-DEMO.dat")
+    dt = float(re.search(r"' time delay between the values \[s\]\n(\S+)\n", text).group(1))
+    worst = []
+    for i in (1, 3, 5):
+        m = re.search(r"RETA ELEM DATA\n(\d+) %d %d\n" % (i, i), text)
+        if not m or not damping.get(i):
+            raise ValueError("no retardation table or damping of mode %d" % i)
+        k = [float(v) for v in text[m.end():].split()[:int(m.group(1))]]
+        peak = max(b for _, b in damping[i])
+        worst.append(max(abs(dt * sum(v * math.cos(w * dt * j) for j, v in enumerate(k)) - b)
+                         for w, b in damping[i]) / peak * 100)
+    return max(worst)
+
+
+FIGURES.append(dict(page=SYSTEM_FILE, what="the barge's retardation tables: damping off barge.out's [% of its peak]",
+                    pattern=r"reproduce the damping of `barge\.out` within ([0-9.]+) % of its peak",
+                    bound=True, value=lambda r: retardation_damping_off()))
+
+
 def fortran_e(value, digits):
     """A value as the print files write it: 0.3019E+03 for 301.9 at 4 digits."""
     exponent = math.floor(math.log10(abs(value))) + 1 if value else 0
