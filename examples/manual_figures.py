@@ -2773,6 +2773,205 @@ FIGURES.append(dict(page=SYSTEM_FILE, what="the barge's retardation tables: damp
                     bound=True, value=lambda r: retardation_damping_off()))
 
 
+# docs/ruvota.md's reference of its table of the integrators: the barge in a regular wave of 1 m
+# and 6 s, beam and head, in place of its sea and without wind and current, run 2048 s at
+# 0.0625 s by each of the three methods, as programs/test/step_accuracy_test.cpp runs it; the
+# amplitude of each motion at the wave's frequency (on the FFT's grid) over the last 600 s.
+STEP_OMEGA = 2 * math.pi * round(2048.0 / 6.0) / 2048.0
+
+
+def regular_barge(direction):
+    def edit(text):
+        at = text.find("IRRE WAVE SPEC")
+        if at < 0:
+            raise ValueError("the barge's file has no IRRE WAVE SPEC")
+        return text[:at] + "REGU WAVE SPEC\nREG6\n1\n1.0 6.0 0.0 %s\n" % direction + \
+            text[text.find("\nEND", at) + 1:]
+    return edit
+
+
+def run_reference(method, direction):
+    def go(r):
+        d = r.keplan("reference-%s-%s" % (method, direction), SYS_DEMO,
+                     ["READ_SYS", "WRITE_INI", "STA_EXIT"], regular_barge(direction))
+        with open(os.path.join(d, "step.runpar"), "w") as f:
+            f.write("wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\npower_of_2_fft = 15\n"
+                    "time_step = 0.0625\nnumber_of_subdivisions = 1\nhydrosystemfiltermethod = 1\n"
+                    "integration_method = %d\n" % method)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nstep.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nstep\n1 29 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        return {code: step_amplitude([float(v) for v in read(d, "B01r29c%03d" % code).split()], 0.0625)
+                for code in ((2, 3, 4) if direction == "90.0" else (5,))}
+    return go
+
+
+def step_amplitude(x, dt):
+    """The amplitude at STEP_OMEGA of x over its last 600 s: least squares of a cos + b sin + c."""
+    rows = [(math.cos(STEP_OMEGA * i * dt), math.sin(STEP_OMEGA * i * dt), 1.0, v)
+            for i, v in enumerate(x) if i * dt >= 2048.0 - dt - 600.0 - 1e-9]
+    n = [[sum(a[j] * a[k] for a in rows) for k in range(3)] for j in range(3)]
+    b = [sum(a[j] * a[3] for a in rows) for j in range(3)]
+
+    def det(m):
+        return (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+    coef = [det([[b[j] if k == c else n[j][k] for k in range(3)] for j in range(3)]) / det(n)
+            for c in range(2)]
+    return math.hypot(*coef)
+
+
+for method in (1, 2, 3):
+    for direction in ("90.0", "0.0"):
+        RUNS["reference-%d-%s" % (method, direction)] = run_reference(method, direction)
+
+
+def reference_spread(r, methods=(1, 3)):
+    """The largest share [%] by which the amplitudes at 0.0625 s of the methods (1 Euler, 3
+    Newmark) are off Runge-Kutta's: roll, sway and heave in the beam wave, pitch in the head wave."""
+    off = []
+    for direction in ("90.0", "0.0"):
+        base = r.get("reference-2-%s" % direction)
+        for method in methods:
+            other = r.get("reference-%d-%s" % (method, direction))
+            off += [100 * abs(other[c] / base[c] - 1) for c in base]
+    return max(off)
+
+
+FIGURES.append(dict(page=RUVOTA, what="the integrators at 0.0625 s: off each other [%]",
+                    pattern=r"against the same run with Runge-Kutta at 0\.0625 s \(which the three "
+                    r"methods at that step give within ([0-9.]+) %\)", bound=True,
+                    value=reference_spread))
+FIGURES += [
+    dict(page=RUVOTA, what="Euler's steps a period for 1 %: the reference's 6 s / 0.0625 s",
+         pattern=r"Euler, first order, needs some ([0-9]+) steps for [0-9.]+ %", tol=5.0,  # "some"
+         value=lambda r: 6.0 / 0.0625),
+    dict(page=RUVOTA, what="Euler at 96 steps a period: off Runge-Kutta's [%]",
+         pattern=r"Euler, first order, needs some [0-9]+ steps for ([0-9.]+) %", bound=True,
+         value=lambda r: reference_spread(r, (1,))),
+]
+
+
+# docs/ruvota.md's WAMIT road (the demo's examples-run/moored-barge-wamit/sys-DEMO.dat, pelgir's
+# drift table and QTF) in the demo's sea made long-crested from ahead, as
+# programs/ruvota/test/wave_response_test.cpp runs it: keplan's mean drift in the waves alone
+# against the mean of the run's slow drift (kind 17 from the drift table, 18 from the QTF) over
+# 2^12 steps, by FFT from either table and on the cosine series.
+def run_wamit_head(r):
+    demo_file(r, "moored-barge-wamit", "sys-DEMO.dat")
+    return r.keplan("wamit-head", os.path.join(r.build, "examples-run", "moored-barge-wamit",
+                                               "sys-DEMO.dat"),
+                    ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:], long_crested)
+
+
+def run_wamit_slow_drift(road):
+    def go(r):
+        statics = r.get("wamit-head")
+        d = r.folder("wamit-head-%s" % road)
+        for name in ("sys-DEMO.dat", "ini-DEMO-A1.qob"):
+            shutil.copy(os.path.join(statics, name), d)
+        text = re.sub(r"(?m)^power_of_2_fft = .*$", "power_of_2_fft = 12", read(BARGE, "ruvota.runpar"))
+        kind = 17
+        if road == "qtf":
+            text += "slow_drift_source = 2 /\n"
+            kind = 18
+        elif road == "cosine":
+            text = re.sub(r"(?m)^wave_method = .*$", "wave_method = 4", text) + \
+                "number_simulation_steps = 4096\n"
+        with open(os.path.join(d, "slow.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nslow.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nslow\n1 %d ALL\n\n99\n" % kind)
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        if not re.search(r"Identifier\s+:\s+1\s", read(d, "slow.m")):
+            raise ValueError("wuxter's first series of kind %d in %s is not its surge" % (kind, d))
+        values = [float(v) for v in read(d, "B01r%02dc001" % kind).split()]
+        if len(values) != 4096:
+            raise ValueError("%d stored drift forces in %s, not 4096" % (len(values), d))
+        return sum(values) / len(values)
+    return go
+
+
+RUNS["wamit-head"] = run_wamit_head
+for road in ("table", "qtf", "cosine"):
+    RUNS["wamit-head-%s" % road] = run_wamit_slow_drift(road)
+
+
+def wamit_drift_off(roads):
+    def value(r):
+        keplan = static_force(r.get("wamit-head"), "Drift W_wav")[0]
+        return max(100 * abs(r.get("wamit-head-%s" % road) / keplan - 1) for road in roads)
+    return value
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the WAMIT road from ahead: the FFT run's mean drift off keplan's [%]",
+         pattern=r"the mean surge drift of an FFT run is keplan's \"Drift W_wav\" within ([0-9.]+) % "
+         r"from either table", bound=True, value=wamit_drift_off(("table", "qtf"))),
+    dict(page=RUVOTA, what="the WAMIT road from ahead: the cosine series' mean drift off keplan's [%]",
+         pattern=r"from either table, of a run on cosine series within ([0-9.]+) %\)", bound=True,
+         value=wamit_drift_off(("cosine",))),
+]
+
+
+# docs/ruvota.md's share of the slow drift's variance at difference frequencies above 0.3 rad/s:
+# the barge's surge drift force by Newman's approximation (kind 17) of the demo's run (its
+# ruvota.runpar, 2^14 steps of 0.5 s) from keplan's equilibrium in its sea.
+def run_sea_drift(r):
+    statics = r.get("sea")
+    d = r.folder("sea-drift")
+    for name in ("sys-DEMO.dat", "ini-DEMO-A1.qob"):
+        shutil.copy(os.path.join(statics, name), d)
+    shutil.copy(os.path.join(BARGE, "ruvota.runpar"), d)
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nruvota.runpar\n")
+    r.run(d, "ruvota")
+    with open(os.path.join(d, "wuxter.answers"), "w") as f:
+        f.write("@ WAIT OFF\n7\ndrift\n1 17 ALL\n\n99\n")
+    r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+    if not re.search(r"Identifier\s+:\s+1\s", read(d, "drift.m")):
+        raise ValueError("wuxter's first series of kind 17 in %s is not its surge" % d)
+    return [float(v) for v in read(d, "B01r17c001").split()]
+
+
+RUNS["sea-drift"] = run_sea_drift
+
+
+def fft(x):
+    """The discrete Fourier transform of a sequence of 2^n values (radix 2)."""
+    n = len(x)
+    if n == 1:
+        return list(x)
+    even, odd = fft(x[0::2]), fft(x[1::2])
+    out = [0j] * n
+    for k in range(n // 2):
+        t = complex(math.cos(-2 * math.pi * k / n), math.sin(-2 * math.pi * k / n)) * odd[k]
+        out[k], out[k + n // 2] = even[k] + t, even[k] - t
+    return out
+
+
+def variance_above(x, dt, w0):
+    """The share [%] of x's variance at frequencies above w0 [rad/s]."""
+    mean = sum(x) / len(x)
+    spectrum = fft([v - mean for v in x])
+    n = len(x)
+    power = [(2 * math.pi * k / (n * dt), abs(spectrum[k]) ** 2) for k in range(1, n // 2 + 1)]
+    return 100 * sum(p for w, p in power if w > w0) / sum(p for _, p in power)
+
+
+FIGURES.append(dict(page=RUVOTA, what="the barge's surge drift force: its variance above 0.3 rad/s [%]",
+                    pattern=r"about ([0-9]+) % of the surge drift force's variance lies above 0\.3 rad/s",
+                    tol=5.0,  # "about": to the nearest 10 %
+                    value=lambda r: variance_above(r.get("sea-drift"), 0.5, 0.3)))
+
+
 def fortran_e(value, digits):
     """A value as the print files write it: 0.3019E+03 for 301.9 at 4 digits."""
     exponent = math.floor(math.log10(abs(value))) + 1 if value else 0
