@@ -2629,7 +2629,7 @@ CHAIN_AXIAL = 0.25 * math.pi * 0.076 ** 2 * 2.1e8 * 0.52
 
 def bisect(f, lo, hi):
     flo = f(lo)
-    for _ in range(200):
+    for _ in range(80):
         mid = 0.5 * (lo + hi)
         fm = f(mid)
         if (fm < 0.0) == (flo < 0.0):
@@ -2639,11 +2639,11 @@ def bisect(f, lo, hi):
     return 0.5 * (lo + hi)
 
 
-def elastic_catenary(h):
+def elastic_catenary(h, height=CHAIN_H):
     """The horizontal distance anchor to fairlead [m] and the top tension [kN] of the barge's chain
     at horizontal force h [kN], the part not suspended lying stretched on the seabed (or, the
     whole chain hanging, its anchor pulled up)."""
-    w, ea, height = CHAIN_WATER, CHAIN_AXIAL, CHAIN_H
+    w, ea = CHAIN_WATER, CHAIN_AXIAL
     s = bisect(lambda s: h / w * (math.sqrt(1 + (w * s / h) ** 2) - 1) + w * s * s / (2 * ea) -
                height, 1e-9, 1e5)
     if s > CHAIN_L:  # the whole chain hangs, the anchor pulled up: v its top's vertical force
@@ -2658,8 +2658,76 @@ def elastic_catenary(h):
             math.hypot(h, w * s))
 
 
-def catenary_force_at(x):
-    return bisect(lambda h: elastic_catenary(h)[0] - x, 1e-3, 2e4)
+def catenary_force_at(x, height=CHAIN_H):
+    return bisect(lambda h: elastic_catenary(h, height)[0] - x, 1e-3, 2e4)
+
+
+# docs/ruvota.md's dynamic chain against its static line: the barge moved as given (body type 4,
+# motion.txt) in calm water without current, 2 m of surge or heave at 5 or 10 s in steps of
+# 0.1 s, its line 1 dynamic; the first harmonic of its stored fairlead tension over four periods
+# after two, against that of the elastic catenary's top tension at the same fairlead places.
+def run_forced_chain(motion, period):
+    def go(r):
+        d = r.folder("forced-%s-%g" % (motion, period))
+        per = int(round(period / 0.1))
+        rows = 6 * per + 10
+        k = {"surge": 0, "heave": 2}[motion]
+        with open(os.path.join(d, "motion.txt"), "w") as f:
+            f.write("6\n%d\n0.1\n" % rows + "".join(
+                " ".join("%.6f" % (2.0 * math.sin(2 * math.pi * i * 0.1 / period) if j == k else 0.0)
+                         for j in range(6)) + "\n" for i in range(rows)))
+
+        def moved(text):
+            for old, new in [
+                    ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                    ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+                    ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+                     "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")]:
+                text = swap_all(text, old, new)
+            return text
+        r.keplan("forced-%s-%g" % (motion, period), SYS_DEMO,
+                 ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"], moved)
+        text = read(BARGE, "ruvota-lines.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                           ("time_step", "0.1")]:
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        with open(os.path.join(d, "forced.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % (6 * per))
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nforced.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nforced\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "forced.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        row = re.search(r"^\s+1\s+Catenary line((?:\s+\S+){6})", read(d, "prs-DEMO.lis"), re.M)
+        if not row or len(tension) != 6 * per:
+            raise ValueError("no line 1 or not %d stored tensions in %s" % (6 * per, d))
+        fx, fy, fz, ax, ay, az = [float(v) for v in row.group(1).split()]
+        static = []  # over one period: the static line's tension repeats with the motion
+        for i in range(per):
+            s = 2.0 * math.sin(2 * math.pi * i * 0.1 / period)
+            x, z = (fx + s, fz) if motion == "surge" else (fx, fz + s)
+            static.append(elastic_catenary(catenary_force_at(math.hypot(ax - x, ay - fy), z - az),
+                                           z - az)[1])
+        w = 2 * math.pi / period
+        return abs(harmonic(tension[2 * per:], w, 0.1)) / abs(harmonic(static, w, 0.1))
+    return go
+
+
+for motion, period in (("surge", 5.0), ("surge", 10.0), ("heave", 5.0)):
+    RUNS["forced-%s-%g" % (motion, period)] = run_forced_chain(motion, period)
+FIGURES += [dict(page=RUVOTA, what="the dynamic chain in 2 m of %s at %g s: its tension's amplitude "
+                 "over the static line's" % (motion, period), pattern=pattern,
+                 value=(lambda name: lambda r: r.get(name))("forced-%s-%g" % (motion, period)))
+            for motion, period, pattern in [
+                ("surge", 10.0, r"\(the bundled chain in 150 m: ([0-9.]+) times the static line's tension "
+                 r"amplitude at 10 s"),
+                ("surge", 5.0, r"amplitude at 10 s, ([0-9.]+) times at 5 s in surge"),
+                ("heave", 5.0, r"times at 5 s in surge, ([0-9.]+) times in heave\)")]]
 
 
 def run_one_chain(points):
@@ -2970,6 +3038,20 @@ FIGURES.append(dict(page=RUVOTA, what="the barge's surge drift force: its varian
                     pattern=r"about ([0-9]+) % of the surge drift force's variance lies above 0\.3 rad/s",
                     tol=5.0,  # "about": to the nearest 10 %
                     value=lambda r: variance_above(r.get("sea-drift"), 0.5, 0.3)))
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the clutch's default at 0.5 s: round(50 / 0.5) steps",
+         pattern=r"\(([0-9]+) steps at 0\.5 s\) \|", value=lambda r: round(50 / 0.5)),
+    dict(page=RUVOTA, what="the barge's head sea: its peak 2 pi / Tp [rad/s]",
+         pattern=r"\(Hs 4 m, Tp 9 s, peak ([0-9.]+) rad/s\)", value=lambda r: 2 * math.pi / 9.0),
+    dict(page=DP, what="the gangway vessel's yaw loop again: Tn [s]",
+         pattern=r"the gangway vessel's yaw loop \(Tn ([0-9.]+) s, overdamped\)",
+         value=lambda r: 2 * math.pi * math.sqrt(dp_table("yaw", 0) / dp_table("yaw", 1))),
+    dict(page=DP, what="the gangway vessel's yaw loop in round figures: Tn [s]",
+         pattern=r"the observer: the yaw loop of ([0-9]+) s is only",
+         value=lambda r: 2 * math.pi * math.sqrt(dp_table("yaw", 0) / dp_table("yaw", 1))),
+]
 
 
 def fortran_e(value, digits):
