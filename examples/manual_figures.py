@@ -3054,6 +3054,49 @@ FIGURES += [
 ]
 
 
+# docs/ruvota.md's storm of bench/storm_bench: the barge on eight chains, two from each corner
+# 7.5 deg either side of its direction at the chain's pretension, each in 20 elements of 42.5 m;
+# the lines' sub-steps are the run's start (calm water and two steps serve: they hang on the
+# lines alone).
+def eight_chains(text):
+    start, end = text.find("LINE DATA\n"), text.find("LINE CHAR DATA\n")
+    if start < 0 or end < start:
+        raise ValueError("the barge's file has no LINE DATA before its LINE CHAR DATA")
+    cards, line = "", 0
+    for x, y, deg in ((48, 13, 45), (-48, 13, 135), (-48, -13, 225), (48, -13, 315)):
+        for spread in (-7.5, 7.5):
+            line += 1
+            cards += "LINE DATA\n%d 1 1 0 0\n%.1f %.1f -4.0\n%.1f 373.4 0.0\n0 0.0 0.0\n" % (
+                line, x, y, deg + spread)
+    return swap_all(text[:start] + cards + text[end:], "\n1 0 40 0 850.0 0.0\n",
+                    "\n1 0 20 0 850.0 0.0\n")
+
+
+def run_storm_lines(r):
+    d = r.keplan("storm-lines", SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"], eight_chains)
+    text = read(BARGE, "ruvota-lines.runpar")
+    for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "storm.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = 2\ndynamic_mooring_lines = all\n")
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nstorm.runpar\n")
+    r.run(d, "ruvota")
+    per_step = [int(v) for v in re.findall(r"DYNAMIC MOORING LINE: ELEMENT\s+\d+ OF BODY\s+1,\s+20 "
+                                           r"ELEMENTS, SUB-STEP\s+\S+ S \(\s*(\d+) PER TIME STEP\)",
+                                           read(d, "prd-DEMO-A1.lis"))]
+    if len(per_step) != 8:
+        raise ValueError("%d dynamic lines of 20 elements in the storm's print file, not 8" %
+                         len(per_step))
+    return per_step
+
+
+RUNS["storm-lines"] = run_storm_lines
+FIGURES.append(dict(page=RUVOTA, what="the storm bench's eight chains: their sub-steps a 0.5-s step",
+                    pattern=r"21,600 steps of 0\.5 s at ([0-9]+) sub-steps each",
+                    value=lambda r: max(r.get("storm-lines"))))
+
+
 def fortran_e(value, digits):
     """A value as the print files write it: 0.3019E+03 for 301.9 at 4 digits."""
     exponent = math.floor(math.log10(abs(value))) + 1 if value else 0
