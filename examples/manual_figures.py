@@ -5,12 +5,14 @@ Every figure below is read from the page itself (a pattern around it, the page's
 indentation taken as single blanks), so that a new measurement is entered on the page alone. Its
 tolerance is the figure's own printed digits: a figure of 9.972 holds a run's value within 0.0005
 (half a unit of its last digit), unless the figure's entry gives a wider one with its reason; a
-figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it. The runs are
-made by this script in a folder of its own (keplan, ruvota and wuxter on copies of the bundled
-examples, as each page's recipe says) or taken from the demo's run folders
-(<build>/examples-run/...), which scripts/demo makes before it calls this script; a figure the
-page works by hand is held to its closed form, and one a page quotes from another page to that
-page's figure. CPU times and memory are one machine's measurements and are not held.
+figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it; a figure the
+page gives in words ("overshoots by a tenth") is read through its entry's table of words and
+held within the tolerance its entry gives. The runs are made by this script in a folder of its
+own (keplan, ruvota and wuxter on copies of the bundled examples, as each page's recipe says) or
+taken from the demo's run folders (<build>/examples-run/...), which scripts/demo makes before it
+calls this script; a figure the page works by hand is held to its closed form (or to the
+bundled files it is worked from), and one a page quotes from another page to that page's
+figure. CPU times and memory are one machine's measurements and are not held.
 
   manual_figures.py --quoted
       prints every figure as its page quotes it; exit 1 naming the page and the figure when one
@@ -20,9 +22,9 @@ page's figure. CPU times and memory are one machine's measurements and are not h
       differs beyond its digits (or whose run failed); exit 1 when any did.
   manual_figures.py --update <build>
       as the above, and writes each figure that differs into its page as the run gives it, to
-      the figure's own digits (a figure stated as a bound, or written with a digit group or in
-      an exponent form other than the print files' 0.3019E+03, is left to be mended by hand);
-      then the pages are read and checked again.
+      the figure's own digits (a figure stated as a bound or in words, or written with a digit
+      group or in an exponent form other than the print files' 0.3019E+03, is left to be mended
+      by hand); then the pages are read and checked again.
   Before either: --root <folder> reads the pages under that folder in place of the sources'
   (a copy of docs/ and examples/), --figures <regex> takes only the figures whose description
   matches, --work <folder> makes the runs there (default <build>/manual-figures).
@@ -2296,14 +2298,6 @@ def harmonic(x, w, dt):
     """The complex amplitude of x's harmonic of frequency w over its samples dt apart."""
     s = sum(v * complex(math.cos(w * dt * i), -math.sin(w * dt * i)) for i, v in enumerate(x))
     return 2.0 * s / len(x)
-
-
-def glbarge_wave_swing(r):
-    """The regular wave's first harmonic in the held line's force, less still water's, over the
-    last four periods (82 steps) [kN]."""
-    still, waves = r.get(GL_WAVE["still"])[1], r.get(GL_WAVE["per-step"])[1]
-    effect = [a - b for a, b in zip(waves, still)]
-    return abs(harmonic(effect[-82:], 2 * math.pi / 10.24, 0.5))
 
 
 def glbarge_wave_grid(r):
