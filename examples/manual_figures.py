@@ -5,12 +5,14 @@ Every figure below is read from the page itself (a pattern around it, the page's
 indentation taken as single blanks), so that a new measurement is entered on the page alone. Its
 tolerance is the figure's own printed digits: a figure of 9.972 holds a run's value within 0.0005
 (half a unit of its last digit), unless the figure's entry gives a wider one with its reason; a
-figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it. The runs are
-made by this script in a folder of its own (keplan, ruvota and wuxter on copies of the bundled
-examples, as each page's recipe says) or taken from the demo's run folders
-(<build>/examples-run/...), which scripts/demo makes before it calls this script; a figure the
-page works by hand is held to its closed form, and one a page quotes from another page to that
-page's figure. CPU times and memory are one machine's measurements and are not held.
+figure the page gives as a bound ("within 0.1 kN") holds a run's value up to it; a figure the
+page gives in words ("overshoots by a tenth") is read through its entry's table of words and
+held within the tolerance its entry gives. The runs are made by this script in a folder of its
+own (keplan, ruvota and wuxter on copies of the bundled examples, as each page's recipe says) or
+taken from the demo's run folders (<build>/examples-run/...), which scripts/demo makes before it
+calls this script; a figure the page works by hand is held to its closed form (or to the
+bundled files it is worked from), and one a page quotes from another page to that page's
+figure. CPU times and memory are one machine's measurements and are not held.
 
   manual_figures.py --quoted
       prints every figure as its page quotes it; exit 1 naming the page and the figure when one
@@ -20,9 +22,9 @@ page's figure. CPU times and memory are one machine's measurements and are not h
       differs beyond its digits (or whose run failed); exit 1 when any did.
   manual_figures.py --update <build>
       as the above, and writes each figure that differs into its page as the run gives it, to
-      the figure's own digits (a figure stated as a bound, or written with a digit group or in
-      an exponent form other than the print files' 0.3019E+03, is left to be mended by hand);
-      then the pages are read and checked again.
+      the figure's own digits (a figure stated as a bound or in words, or written with a digit
+      group or in an exponent form other than the print files' 0.3019E+03, is left to be mended
+      by hand); then the pages are read and checked again.
   Before either: --root <folder> reads the pages under that folder in place of the sources'
   (a copy of docs/ and examples/), --figures <regex> takes only the figures whose description
   matches, --work <folder> makes the runs there (default <build>/manual-figures).
@@ -58,6 +60,12 @@ def quoted(fig):
     if not m:
         raise LookupError("%s: cannot read the figure '%s' (pattern %r)" %
                           (fig["page"], fig["what"], fig["pattern"]))
+    if "words" in fig:  # a figure in words ("a tenth"), its value and tolerance in its entry
+        said = m.group(fig.get("group", 1))
+        if said not in fig["words"]:
+            raise LookupError("%s: the figure '%s' reads '%s', none of %s" %
+                              (fig["page"], fig["what"], said, sorted(fig["words"])))
+        return fig["words"][said] * fig.get("scale", 1.0), fig.get("tol", 0.0)
     text = m.group(fig.get("group", 1)).replace(",", "").replace(" ", "")
     value = float(text)
     mantissa = text.lower().split("e")[0]
@@ -1642,6 +1650,376 @@ FIGURES += [
 ]
 
 
+# docs/dp.md's worked examples released, as programs/test/dp_tuning_test.cpp releases them: a DP
+# vessel of a bundled example alone (its body's cards without its lines, the other bodies, the
+# couplings and the environment) in calm water, from an offset off its set point, its thrusters
+# made quick, its wave filter at no strength and (the vessel) its integral action out, but for
+# the edits a figure keeps as the file has them; keplan writes the start and ruvota runs 200 s.
+DP_RELEASES = {
+    "barge": dict(path=os.path.join(BARGE, "sys-DPBARGE.dat"), body="BARGE", sysid="DPBARGE",
+                  set_point=(0.0, 0.0),
+                  edits=[("\n10.0 0.01 1.0 10.0\n", "\n0.5 0.0 0.0 1000.0\n", 4),
+                         ("\n10.0 1.0 2.5 2.5 2.5\n", "\n10.0 0.0 2.5 2.5 2.5\n", 1)]),
+    "vessel": dict(path=os.path.join(HERE, "gangway", "sys-GANGWAY.dat"), body="VESSEL",
+                   sysid="VESSEL", set_point=(0.0, 44.0),
+                   edits=[("\n5.0 0.01\n", "\n0.5 0.0\n", 4),
+                          ("\n7.0 1.0 2.5 2.5 2.5\n", "\n7.0 0.0 2.5 2.5 2.5\n", 1),
+                          ("\n0.4 0.4 200.0\n", "\n0.0 0.0 0.0\n", 1)]),
+}
+DP_AXES = {"surge": (1, (2.0, 0.0, 0.0)), "sway": (2, (0.0, 2.0, 0.0)), "yaw": (6, (0.0, 0.0, 2.0))}
+
+
+def dp_released_system(vessel, axis, kept, more):
+    v = DP_RELEASES[vessel]
+    text = read(os.path.dirname(v["path"]), os.path.basename(v["path"]))
+    first, at = text.find("BODY DATA SPEC\n"), text.find("BODY DATA SPEC\n%s\n" % v["body"])
+    if first < 0 or at < 0:
+        raise ValueError("%s has no body %s" % (v["path"], v["body"]))
+    ends = [text.find(n, at) for n in ("\nBODY DATA SPEC\n", "\nCOUP DATA\n", "\nENVI DATA SPEC\n",
+                                       "\nEND")]
+    body = text[at:min([e + 1 for e in ends if e >= 0] + [len(text)])]
+    cate, dp = body.find("CATE SYST DATA\n"), body.find("DYNA POSI SYST\n")
+    if dp < 0:
+        raise ValueError("body %s has no DP system" % v["body"])
+    if cate >= 0:
+        body = body[:cate] + body[dp:]
+    system = text[:first] + body + "END\n"
+    loca = system.find("BODY LOCA DATA\n")
+    line = system.find("\n", loca + len("BODY LOCA DATA\n")) + 1  # past its comment
+    x, y, yaw = DP_AXES[axis][1]
+    system = system[:line] + "%g %g 0.0 0.0 0.0 %g" % (v["set_point"][0] + x, v["set_point"][1] + y,
+                                                      yaw) + system[system.find("\n", line):]
+    edits = [e for k, e in enumerate(v["edits"]) if k not in kept] + list(more)
+    for old, new, count in edits:
+        if system.count(old) != count:
+            raise ValueError("%s: %d of %r, not %d" % (v["path"], system.count(old), old, count))
+        system = system.replace(old, new)
+    return system
+
+
+def dp_release(vessel, axis, kept=(), more=(), step="0.1", power=11):
+    """The name of the run of a released DP vessel (registered on first use): its stored position
+    along the axis less its set point [m, rad], every `step` s."""
+    name = "release-%s-%s-keep%s-%s-%s" % (vessel, axis, "".join(map(str, kept)) or "none",
+                                           "-".join("_".join(n.split()) for _, n, _ in more) or "as-is",
+                                           step)
+    if name in RUNS:
+        return name
+
+    def go(r):
+        v = DP_RELEASES[vessel]
+        d = r.folder(name)
+        with open(os.path.join(d, "sys-%s.dat" % v["sysid"]), "w", encoding="utf-8") as f:
+            f.write(dp_released_system(vessel, axis, kept, more))
+        with open(os.path.join(d, "write.cmd"), "w") as f:
+            f.write("READ_SYS\nWRITE_INI\nSTA_EXIT\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\n%s\nA1\nwrite.cmd\nrelease.runpar\n" % v["sysid"])
+        r.run(d, "keplan")
+        with open(os.path.join(d, "release.runpar"), "w") as f:
+            f.write("wave_method = 1\nwind_method = 1\npower_of_2_fft = %d\ntime_step = %s\n"
+                    "number_of_subdivisions = 1\nhydrosystemfiltermethod = 3\n"
+                    "store_global_total_position = 1\n" % (power, step))
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\n%s\nA1\n\nrelease.runpar\n" % v["sysid"])
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nrelease\n1 29 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        code = DP_AXES[axis][0]
+        origin = {1: v["set_point"][0], 2: v["set_point"][1]}.get(code, 0.0)
+        return [float(x) - origin for x in read(d, "B01r29c%03d" % code).split()]
+    RUNS[name] = go
+    return name
+
+
+def free_decay(t, x0, period, zeta):
+    """The decay from x0 at rest of x'' + 2 zeta w x' + w^2 x = 0."""
+    w = 2 * math.pi / period
+    if abs(zeta - 1.0) < 1e-9:
+        return x0 * math.exp(-w * t) * (1 + w * t)
+    if zeta < 1.0:
+        wd = w * math.sqrt(1 - zeta * zeta)
+        return x0 * math.exp(-zeta * w * t) * (math.cos(wd * t) + zeta * w / wd * math.sin(wd * t))
+    q = w * math.sqrt(zeta * zeta - 1)
+    a, b = -zeta * w + q, -zeta * w - q
+    return x0 * (b * math.exp(a * t) - a * math.exp(b * t)) / (b - a)
+
+
+def fitted_decay(x, step, period):
+    """The period [s] and damping ratio of the free decay nearest in least squares (every half
+    second over 200 s) a released run's, searched about `period`."""
+    every = max(1, int(round(0.5 / step)))
+    samples = [(k * step, x[k]) for k in range(0, min(len(x), int(round(200.0 / step)) + 1), every)]
+
+    def misfit(p, z):
+        return sum((v - free_decay(t, x[0], p, z)) ** 2 for t, v in samples)
+    best = min(((misfit(p, z), p, z) for p in [period * (0.6 + 0.04 * i) for i in range(21)]
+                for z in [0.05 + 0.05 * j for j in range(30)]))
+    _, p, z = best
+    dp, dz = 0.04 * period, 0.05
+    for _ in range(12):
+        best = min((misfit(p + i * dp, z + j * dz), p + i * dp, z + j * dz)
+                   for i in (-1, 0, 1) for j in (-1, 0, 1) if z + j * dz > 0.0)
+        _, p, z = best
+        dp, dz = dp / 2, dz / 2
+    return p, z
+
+
+def dp_release_value(vessel, axis, what, kept=(), more=(), step="0.1", power=11):
+    """A figure of a released run: "period" or "zeta" of its fitted decay, "overshoot" (the
+    largest swing past the set point over the first 100 s, a share of the release), "crossing"
+    (the time it first passes the set point [s]), "left-10" (the share of the release left at
+    10 s)."""
+    run = dp_release(vessel, axis, kept, more, step, power)
+
+    def value(r):
+        x, dt = r.get(run), float(step)
+        if what in ("period", "zeta"):
+            period = 2 * math.pi * math.sqrt(dp_table(axis, 0, vessel == "vessel") /
+                                             dp_table(axis, 1, vessel == "vessel"))
+            return fitted_decay(x, dt, period)[what == "zeta"]
+        if what == "overshoot":
+            return -min(v / x[0] for v in x[:int(round(100.0 / dt))])
+        if what == "crossing":
+            return next(k * dt for k, v in enumerate(x) if v / x[0] < 0.0)
+        if what == "left-10":
+            return x[int(round(10.0 / dt))] / x[0]
+        raise ValueError(what)
+    return value
+
+
+def dp_file_diagonal(vessel, group, k):
+    """Entry k of the diagonal of a released vessel's 6 x 6 group (ADDE MASS INFI, LINE DAMP) in
+    its body's cards, or of MASS COEF (k 0 the mass, 5 its RIZZ)."""
+    v = DP_RELEASES[vessel]
+    text = read(os.path.dirname(v["path"]), os.path.basename(v["path"]))
+    at = text.find("BODY DATA SPEC\n%s\n" % v["body"])
+    start = text.find("\n%s\n" % group, at)
+    rows = []
+    for line in text[start + len(group) + 2:].splitlines():
+        try:
+            rows.append([float(w) for w in line.split()])
+        except ValueError:
+            if rows:
+                break
+    rows = [row for row in rows if row]
+    if at < 0 or start < 0 or len(rows) < (1 if group == "MASS COEF" else 6):
+        raise ValueError("%s: no %s of body %s" % (v["path"], group, v["body"]))
+    if group == "MASS COEF":
+        return rows[0][6 if k == 5 else 0]
+    return rows[k][k]
+
+
+def dp_mass_plus_added(vessel, axis):
+    k = {"surge": 0, "sway": 1, "yaw": 5}[axis]
+    mass = dp_file_diagonal(vessel, "MASS COEF", 5 if axis == "yaw" else 0)
+    return mass + dp_file_diagonal(vessel, "ADDE MASS INFI", k)
+
+
+def dp_decay_departures():
+    """Largest departures [% of the release] over 200 s of the DP barge's table decays (period and
+    damping with hull damping, from its table) from the same with the period 10 % off or the
+    damping ratio 0.1 off, either way."""
+    out = []
+    for axis in ("surge", "sway", "yaw"):
+        period = 2 * math.pi * math.sqrt(dp_table(axis, 0, False) / dp_table(axis, 1, False))
+        zeta = (dp_table(axis, 2, False) + dp_file_diagonal("barge", "LINE DAMP", {
+            "surge": 0, "sway": 1, "yaw": 5}[axis])) / (
+            2 * math.sqrt(dp_table(axis, 1, False) * dp_table(axis, 0, False)))
+        for p, z in ((1.1 * period, zeta), (0.9 * period, zeta), (period, zeta + 0.1),
+                     (period, zeta - 0.1)):
+            out.append(100 * max(abs(free_decay(0.1 * i, 1, period, zeta) - free_decay(
+                0.1 * i, 1, p, z)) for i in range(2001)))
+    return out
+
+
+def dp_slower_surge_loop():
+    """docs/dp.md's slower surge loop of Tn 100 s and zeta 0.7 from the barge's m + a and hull
+    damping as the page rounds them: Kp [kN/m] (rounded as the page does before Kv) and Kv."""
+    m = re.search(r"would take Kp = ([0-9]+) \(2 pi / 100\)² = [0-9]+ kN/m and Kv = 2 × 0\.7 × "
+                  r"sqrt\([0-9]+ × [0-9]+\) - ([0-9]+) = ", page_text(DP))
+    if not m:
+        raise LookupError("%s: cannot read the slower surge loop's m + a and B" % DP)
+    mass, hull = float(m.group(1)), float(m.group(2))
+    kp = round(mass * (2 * math.pi / 100.0) ** 2)
+    return kp, 2 * 0.7 * math.sqrt(kp * mass) - hull
+
+
+BARGE_ETAWF_03 = [("\n10.0 0.0 2.5 2.5 2.5\n", "\n10.0 0.3 2.5 2.5 2.5\n", 1)]
+BARGE_OBSERVER_05 = [("\n10.0 0.0 2.5 2.5 2.5\n", "\n10.0 0.0 0.5 0.5 0.5\n", 1)]
+VESSEL_AS_FILE = (0, 1, 2)
+FIGURES += [dict(page=DP, what="the %s's table: m + a in %s, as its file [t, t m2]" % (
+                     {"barge": "DP barge", "vessel": "gangway vessel"}[vessel], axis),
+                 pattern=r"%s.{0,1500}?\| %s \| ([0-9.E]+) t" % (
+                     {"barge": r"Worked example: the DP barge",
+                      "vessel": r"Worked example: the gangway's DP vessel"}[vessel], axis),
+                 value=(lambda vessel, axis: lambda r: dp_mass_plus_added(vessel, axis))(vessel, axis))
+            for vessel in ("barge", "vessel") for axis in ("surge", "sway", "yaw")]
+FIGURES += [dict(page=DP, what="the %s's hull damping in %s, its file's LINE DAMP [kNs/m, kNms/rad]"
+                 % (vessel, axis), pattern=pattern,
+                 value=(lambda vessel, k: lambda r: dp_file_diagonal(vessel, "LINE DAMP", k))(
+                     vessel, k))
+            for vessel, axis, k, pattern in [
+                ("barge", "surge", 0, r"DP barge.{0,700}?hull damping B is ([0-9.]+) kNs/m in surge"),
+                ("barge", "sway", 1, r"DP barge.{0,700}?hull damping B is [0-9.]+ kNs/m in surge, "
+                 r"([0-9.]+) kNs/m in sway"),
+                ("barge", "yaw", 5, r"DP barge.{0,700}?hull damping B is [0-9.]+ kNs/m in surge, "
+                 r"[0-9.]+ kNs/m in sway and ([0-9.E]+) kNms/rad in yaw"),
+                ("vessel", "surge", 0, r"gangway's DP vessel.{0,900}?hull damping B is ([0-9.]+) "
+                 r"kNs/m in surge"),
+                ("vessel", "sway", 1, r"gangway's DP vessel.{0,900}?hull damping B is [0-9.]+ kNs/m "
+                 r"in surge, ([0-9.]+) kNs/m in sway"),
+                ("vessel", "yaw", 5, r"gangway's DP vessel.{0,900}?hull damping B is [0-9.]+ kNs/m "
+                 r"in surge, [0-9.]+ kNs/m in sway and ([0-9.]+) kNms/rad in yaw")]]
+FIGURES += [
+    dict(page=DP, what="the DP vessel in a beam sea: its mean thrust off keplan's, docs/keplan.md [%]",
+         pattern=r"\(its mean thrust within ([0-9.]+) % of keplan's", bound=True,
+         value=lambda r: 100 * abs(1 - page_figure(KEPLAN, r"the run's mean ([0-9.]+) kN")(r) /
+                                   page_figure(KEPLAN, r"keplan's thrust ([0-9.]+) kN")(r))),
+    dict(page=DP, what="the DP barge's slower surge loop: Kp [kN/m]",
+         pattern=r"would take Kp = [0-9]+ \(2 pi / 100\)² = ([0-9]+) kN/m",
+         value=lambda r: dp_slower_surge_loop()[0]),
+    dict(page=DP, what="the DP barge's slower surge loop: its m + a, the table's [t]",
+         pattern=r"would take Kp = ([0-9]+) \(2 pi / 100\)²", value=lambda r: dp_table("surge", 0, False)),
+    dict(page=DP, what="the DP barge's slower surge loop: its Kp again [kN/m]",
+         pattern=r"Kv = 2 × 0\.7 × sqrt\(([0-9]+) × [0-9]+\)", value=lambda r: dp_slower_surge_loop()[0]),
+    dict(page=DP, what="the DP barge's slower surge loop: its m + a again [t]",
+         pattern=r"Kv = 2 × 0\.7 × sqrt\([0-9]+ × ([0-9]+)\)", value=lambda r: dp_table("surge", 0, False)),
+    dict(page=DP, what="the DP barge's slower surge loop: its B, the file's [kNs/m]",
+         pattern=r"sqrt\([0-9]+ × [0-9]+\) - ([0-9]+) = ",
+         value=lambda r: dp_file_diagonal("barge", "LINE DAMP", 0)),
+    dict(page=DP, what="the DP barge's slower surge loop: Kv [kNs/m]", tol=5.0,  # its 3 digits
+         pattern=r"sqrt\([0-9]+ × [0-9]+\) - [0-9]+ = ([0-9]+) kNs/m",
+         value=lambda r: dp_slower_surge_loop()[1]),
+    dict(page=DP, what="the DP barge at full filter strength: its surge loop's period [s]",
+         pattern=r"the barge returns in surge as a loop of about ([0-9]+) s",
+         value=dp_release_value("barge", "surge", "period", kept=(1,))),
+    dict(page=DP, what="the DP barge at ETAWF 0.3: its fitted period [s]",
+         pattern=r"against the rule's [0-9.]+ \(its period ([0-9]+) s\)",
+         value=dp_release_value("barge", "surge", "period", more=BARGE_ETAWF_03)),
+    dict(page=DP, what="the DP barge at ETAWF 1: its fitted period [s]",
+         pattern=r"against the rule's [0-9.]+ \(its period ([0-9]+) s, against the gains'",
+         value=dp_release_value("barge", "surge", "period", kept=(1,))),
+    dict(page=DP, what="the DP barge's surge period of its gains, 2 pi sqrt((m + a) / Kp) [s]",
+         pattern=r"\(its period [0-9]+ s, against the gains' ([0-9.]+) s\)",
+         value=lambda r: 2 * math.pi * math.sqrt(dp_table("surge", 0, False) / dp_table("surge", 1, False))),
+    dict(page=DP, what="the rule's loss at ETAWF 1, Kp 0.265 TCWF / (2 sqrt(Kp (m + a)))",
+         pattern=r"the rule takes ([0-9.]+) off;",
+         value=lambda r: dp_table("surge", 1, False) * 0.265 * 10.0 / (
+             2 * math.sqrt(dp_table("surge", 1, False) * dp_table("surge", 0, False)))),
+    dict(page=DP, what="the DP barge at a step of 0.5 s: its damping ratio below the one at 0.1 s",
+         pattern=r"at 0\.5 s the surge loop of the example comes out with a damping ratio about "
+         r"([0-9.]+) below",
+         value=lambda r: dp_release_value("barge", "surge", "zeta")(r) -
+         dp_release_value("barge", "surge", "zeta", step="0.5")(r)),
+    dict(page=DP, what="the DP barge's damping ratio of its gains, Kv / (2 sqrt(Kp (m + a)))",
+         pattern=r"\(a damping ratio near its gains' ([0-9.]+)\)",
+         value=lambda r: dp_table("surge", 2, False) / (
+             2 * math.sqrt(dp_table("surge", 1, False) * dp_table("surge", 0, False)))),
+    dict(page=DP, what="the DP barge, observer at 0.5 s, step 0.25 s: its fitted damping ratio",
+         pattern=r"and by [0-9]+ % at 0\.25 s \(a damping ratio of about ([0-9.]+)\)",
+         value=dp_release_value("barge", "surge", "zeta", more=BARGE_OBSERVER_05, step="0.25",
+                                power=10)),
+    dict(page=DP, what="the barge's azimuth's half turn at 10 deg/s [s]",
+         pattern=r"the half turn whenever the demand reverses \(([0-9]+) s at the barge's 10 deg/s\)",
+         value=lambda r: 180.0 / 10.0),
+    dict(page=DP, what="the barge's thrusters give the reversed force after [s]",
+         pattern=r"give the reversed force in full after ([0-9]+) s", value=lambda r: 180.0 / 10.0),
+    dict(page=DP, what="a decay of a period 10 % off or a damping ratio 0.1 off: least [%]",
+         pattern=r"a period 10 % off or a damping ratio 0\.1 off departs by ([0-9]+) to [0-9]+ %",
+         value=lambda r: min(dp_decay_departures())),
+    dict(page=DP, what="a decay of a period 10 % off or a damping ratio 0.1 off: largest [%]",
+         pattern=r"a period 10 % off or a damping ratio 0\.1 off departs by [0-9]+ to ([0-9]+) %",
+         value=lambda r: max(dp_decay_departures())),
+    dict(page=DP, what="the vessel's yaw loop over its TFILT of 2.5 s",
+         pattern=r"the yaw loop of 25 s is only ([a-z]+) times `TFILT`", words={"ten": 10.0},
+         tol=0.5, value=lambda r: 2 * math.pi * math.sqrt(dp_table("yaw", 0) / dp_table("yaw", 1)) / 2.5),
+    dict(page=DP, what="the vessel at full filter strength: the share left at 10 s", bound=True,
+         pattern=r"the surge returns quicker than the table says, under ([a-z ]+) of the offset "
+         r"left at 10 s", words={"a third": 1 / 3.0},
+         value=dp_release_value("vessel", "surge", "left-10", kept=(1,))),
+    dict(page=DP, what="the table's decay of the vessel's surge: the share left at 10 s",
+         pattern=r"left at 10 s where the table has ([a-z ]+),", words={"nearly half": 0.45}, tol=0.05,
+         value=lambda r: free_decay(10.0, 1.0, 2 * math.pi * math.sqrt(
+             dp_table("surge", 0) / dp_table("surge", 1)), (dp_table("surge", 2) + dp_hull_damping(
+                 "surge")) / (2 * math.sqrt(dp_table("surge", 0) * dp_table("surge", 1))))),
+    dict(page=DP, what="the vessel's Ki as Kp / (3 Tn): its Tn [s]",
+         pattern=r"\(Ki 0\.4 kN/\(m s\), Kp / \(3 Tn\) for a Tn of ([0-9]+) s\)",
+         value=lambda r: dp_table("surge", 1) / (3 * 0.4)),
+    dict(page=DP, what="the vessel with its integral action: it passes the set point after [s]",
+         pattern=r"the surge passes the set point after some ([0-9]+) s", tol=1.0,  # "some"
+         value=dp_release_value("vessel", "surge", "crossing", kept=(2,))),
+    dict(page=DP, what="the vessel with its integral action: its overshoot [share of the offset]",
+         pattern=r"after some [0-9]+ s, overshoots by ([a-z ]+) of the offset", words={"a tenth": 0.1},
+         tol=0.02, value=dp_release_value("vessel", "surge", "overshoot", kept=(2,))),
+    dict(page=DP, what="the vessel's dead band: a main propeller's [kN]",
+         pattern=r"0\.01 of their range \(([0-9]+) kN a main propeller", value=lambda r: 0.01 * 500.0),
+    dict(page=DP, what="the vessel's dead band: a tunnel thruster's [kN]",
+         pattern=r"kN a main propeller, ([0-9]+) kN a tunnel thruster", value=lambda r: 0.01 * 400.0),
+    dict(page=DP, what="the vessel's dead band in surge offset: two main propellers over Kp [m]",
+         pattern=r"kN a tunnel thruster, that is ([0-9.]+) m of surge offset",
+         value=lambda r: 2 * 0.01 * 500.0 / dp_table("surge", 1)),
+    dict(page=DP, what="the guidance: its main propellers' dead band lets it wander by [m]",
+         pattern=r"dead band lets it wander by some ([0-9.]+) m",
+         value=lambda r: 2 * 0.01 * 500.0 / dp_table("surge", 1)),
+    dict(page=DP, what="the vessel as its file has it: the least overshoot [share of the offset]",
+         pattern=r"each overshooting by ([a-z ]+) to [a-z ]+ of the offset", words={"a tenth": 0.1},
+         tol=0.02, value=lambda r: min(dp_release_value("vessel", axis, "overshoot", kept=VESSEL_AS_FILE)(r)
+                                       for axis in ("surge", "sway", "yaw"))),
+    dict(page=DP, what="the vessel as its file has it: the largest overshoot [share of the offset]",
+         pattern=r"each overshooting by [a-z ]+ to ([a-z ]+) of the offset", words={"a fifth": 0.2},
+         tol=0.02, value=lambda r: max(dp_release_value("vessel", axis, "overshoot", kept=VESSEL_AS_FILE)(r)
+                                       for axis in ("surge", "sway", "yaw"))),
+    # The gangway example's two runs (examples-run/gangway/fft and cosine).
+    dict(page=DP, what="the gangway example's run: the vessel's x, standard deviation [m]",
+         pattern=r"the vessel's DP holds it within ([0-9.]+) m and [0-9.]+ deg", bound=True,
+         value=lambda r: max(summary(r, os.path.join("gangway", road), "vessel_x_std")
+                             for road in ("fft", "cosine"))),
+    dict(page=DP, what="the gangway example's run: the vessel's yaw, standard deviation [deg]",
+         pattern=r"the vessel's DP holds it within [0-9.]+ m and ([0-9.]+) deg", bound=True,
+         value=lambda r: max(summary(r, os.path.join("gangway", road), "vessel_yaw_std")
+                             for road in ("fft", "cosine"))),
+    dict(page=DP, what="the DP barge's four azimuths' thrust [kN]",
+         pattern=r"2 m of offset on the barge asks [0-9]+ kN of its ([0-9]+) kN", value=lambda r: 4 * 300.0),
+    dict(page=DP, what="the vessel's main propellers' thrust ahead [kN]",
+         pattern=r"of its main propellers' ([0-9]+) kN \(", value=lambda r: 2 * 300.0),
+    dict(page=DP, what="the vessel's main propellers' thrust astern [kN]",
+         pattern=r"main propellers' [0-9]+ kN \(([0-9]+) kN astern\)", value=lambda r: 2 * 200.0),
+    dict(page=DP, what="a quarter turn at 20 deg/s [s]",
+         pattern=r"\(a quarter turn at `ANGH`: ([0-9.]+) s at 20 deg/s\)", value=lambda r: 90.0 / 20.0),
+    dict(page=DP, what="the tow example's vessel: its thrust at the search's first step [kN]",
+         pattern=r"the tow example's vessel asks ([0-9]+) kN at the first step",
+         value=lambda r: static_force(r.get("tow-start"), "Thrusters", "TOW")[0]),
+]
+
+
+# The guidance example of docs/dp.md: from rest at 50 s, 0.01 m/s2 to 0.1 m/s, 12 m.
+GUIDE_START, GUIDE_ACC, GUIDE_SPEED, GUIDE_LENGTH = 50.0, 0.01, 0.1, 12.0
+FIGURES += [dict(page=DP, what="the guidance example: %s" % what, pattern=pattern,
+                 value=(lambda f: lambda r: f())(f))
+            for what, pattern, f in [
+                ("its speeding up [s]", r"The set point speeds up over ([0-9]+) s",
+                 lambda: GUIDE_SPEED / GUIDE_ACC),
+                ("the length of it [m]", r"speeds up over [0-9]+ s \(([0-9.]+) m\)",
+                 lambda: 0.5 * GUIDE_SPEED ** 2 / GUIDE_ACC),
+                ("the run at full speed [m]", r"runs ([0-9]+) m at 0\.1 m/s",
+                 lambda: GUIDE_LENGTH - GUIDE_SPEED ** 2 / GUIDE_ACC),
+                ("its slowing down [s]", r"slows down over the last ([0-9]+) s",
+                 lambda: GUIDE_SPEED / GUIDE_ACC),
+                ("its stop [s]", r"and stops 12 m ahead at ([0-9]+) s",
+                 lambda: GUIDE_START + GUIDE_LENGTH / GUIDE_SPEED + GUIDE_SPEED / GUIDE_ACC)]]
+
+
+def run_tow_start(r):
+    """The tow's statics at its start positions, before any search: what its first step asks."""
+    return r.keplan("tow-start", os.path.join(HERE, "tow", "sys-TOW.dat"),
+                    ["READ_SYS", "PRINT_RES 1", "STA_EXIT"], sysid="TOW")
+
+
+RUNS["tow-start"] = run_tow_start
+
+
 # docs/ruvota.md's band of pregenerated particle motion, ln(1.1) / k, k of deep water at Tp 8 s.
 FIGURES.append(dict(page=RUVOTA, what="the band of pregenerated particle motion at Tp 8 s [m]",
                     pattern=r"changes by 10 % across it; ([0-9.]+) m at Tp 8 s\)",
@@ -1827,6 +2205,892 @@ FIGURES += [
 ]
 
 
+# docs/ruvota.md's general line of examples/moored-barge/sys-GLBARGE.dat in runs of its own, as
+# the tests of programs/ruvota/test run it: the barge without its environment, or held (body
+# type 4, moved as motion.txt says) in the environment given; keplan writes the start where the
+# file puts the barge (or at its equilibrium), ruvota runs on the barge's ruvota.runpar with an
+# FFT of 2^11 and the line dynamic, and wuxter exports line end 1's resultant force.
+GLBARGE_FILE = os.path.join(BARGE, "sys-GLBARGE.dat")
+GL_MOVED = ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+            "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")
+GL_BRANCHED = [("ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+                "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nMID FREE GLOBAL 0.0 200.0 -145.0\n"),
+               ("SEGMENT CHAIN76 340.0 10\n",
+                "SEGMENT CHAIN76 340.0 10\nLINE TYPE DEFI\nHALF\nSEGMENT CHAIN76 170.0 5\n"),
+               ("L1 CHAIN ANCHOR FAIR\n", "L1 HALF ANCHOR MID\nL2 HALF MID FAIR\n")]
+GL_REGULAR_WAVE = ("ENVI DATA SPEC\nRegular wave\nOne component of 1.5 m along +y\n\n"
+                   "REGU WAVE SPEC\nSWELL\n1\n1.5 10.24 0.0 90.0\n")
+
+
+def glbarge_system(edits=(), environment=""):
+    """sys-GLBARGE.dat without its environment, `edits` made (each once), `environment` added."""
+    text = read(BARGE, "sys-GLBARGE.dat")
+    env, end = text.find("ENVI DATA SPEC\n"), text.rfind("END")
+    if env < 0 or end < env:
+        raise ValueError("sys-GLBARGE.dat has no environment before its END")
+    text = text[:env] + environment + text[end:]
+    for old, new in edits:
+        if text.count(old) != 1:
+            raise ValueError("sys-GLBARGE.dat has not one %r" % old)
+        text = text.replace(old, new)
+    return text
+
+
+def glbarge_run(name, system, keys, motion=None, equilibrium=False, export=True):
+    """keplan and ruvota on the text system() gives (identifier TEST) with the barge's ruvota.runpar changed by
+    `keys` (key: value, a key the file has not is added), `motion` the text of motion.txt; the
+    folder and, with `export`, the stored force of line end 1 [kN]."""
+    def go(r):
+        d = r.folder(name)
+        if motion:
+            with open(os.path.join(d, "motion.txt"), "w") as f:
+                f.write(motion)
+        cmds = ["READ_SYS"] + (["CALC_EQ 150.0 0.01 0.01 1.0 20000 1"] if equilibrium else []) + \
+            ["PRINT_RES 1", "WRITE_INI", "STA_EXIT"]
+        with open(os.path.join(d, "sys-TEST.dat"), "w", encoding="utf-8") as f:
+            f.write(system())
+        with open(os.path.join(d, "static.cmd"), "w") as f:
+            f.write("\n".join(cmds) + "\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nTEST\nA1\nstatic.cmd\n")
+        r.run(d, "keplan")
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in keys:
+            if re.search(r"(?m)^%s = " % key, text):
+                text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+            else:
+                text += "%s = %s\n" % (key, value)
+        with open(os.path.join(d, "test.runpar"), "w") as f:
+            f.write(text + "store_resultant_general_line_forces = 1\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nTEST\nA1\n\ntest.runpar\n")
+        r.run(d, "ruvota")
+        if not export:
+            return d, None
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\ntest\n1 6 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        if not re.search(r"Identifier\s+:\s+10\s", read(d, "test.m")):
+            raise ValueError("wuxter's first series of kind 6 in %s is not line end 1's" % d)
+        return d, [float(v) for v in read(d, "B01r06c001").split()]
+    RUNS[name] = go
+    return name
+
+
+def held_rows(rows, dt):
+    return "6\n%d\n%s\n" % (rows, dt) + "0.0 0.0 0.0 0.0 0.0 0.0\n" * rows
+
+
+GL_WAVE_STEPS = 164  # 8 periods of 10.24 s at 0.5 s
+GL_WAVE = {road: glbarge_run(
+    "glbarge-held-%s" % road, (lambda env: lambda: glbarge_system([GL_MOVED], env))(env),
+    [("wave_method", method), ("power_of_2_fft", "11"), ("time_step", "0.5"),
+     ("number_simulation_steps", str(GL_WAVE_STEPS)), ("number_clutch_steps", "0"),
+     ("dynamic_general_lines", "PORT")], motion=held_rows(GL_WAVE_STEPS + 10, "0.5"))
+    for road, method, env in (("still", "3", ""), ("per-step", "3", GL_REGULAR_WAVE),
+                              ("fft", "2", GL_REGULAR_WAVE))}
+GL_JUNCTION = glbarge_run("glbarge-junction", lambda: glbarge_system(GL_BRANCHED),
+                          [("power_of_2_fft", "11"), ("number_simulation_steps", "2"),
+                           ("dynamic_general_lines", "PORT")], equilibrium=True, export=False)
+
+
+def harmonic(x, w, dt):
+    """The complex amplitude of x's harmonic of frequency w over its samples dt apart."""
+    s = sum(v * complex(math.cos(w * dt * i), -math.sin(w * dt * i)) for i, v in enumerate(x))
+    return 2.0 * s / len(x)
+
+
+def glbarge_wave_grid(r):
+    """The FFT road's grid at the held line's nodes: nodes, depth levels, steps, MB."""
+    m = re.search(r"WAVES BY FFT AT ITS NODES:\s+(\d+) NODES IN THE WAVES,\s+(\d+) DEPTH LEVELS OF"
+                  r"\s+(\d+) STEPS,\s+(\S+) MB", read(r.get(GL_WAVE["fft"])[0], "prd-TEST-A1.lis"))
+    if not m:
+        raise ValueError("no wave grid of the general line in the FFT road's print file")
+    return [float(v) for v in m.groups()]
+
+
+def glbarge_junction(r):
+    m = re.search(r"DYNAMIC GENERAL LINE JUNCTION: NODE MID OF SYSTEM PORT,\s+(\d+) LINE ENDS, MASS"
+                  r"\s+(\S+), SUB-STEP\s+(\S+) S", read(r.get(GL_JUNCTION)[0], "prd-TEST-A1.lis"))
+    if not m:
+        raise ValueError("no junction of the branched line in its print file")
+    return [float(v) for v in m.groups()]
+
+
+# The same barge moved as given at 5 s, 2 m of sway with 2 deg of roll or 5 deg of roll alone, at
+# body steps of 0.01 to 0.5 s: the first harmonic of the line's force over three periods after two.
+GL_STEPS = ["0.01", "0.1", "0.25", "0.5"]
+GL_MOTIONS = {"sway-roll": (2.0, 2.0), "roll": (0.0, 5.0)}
+
+
+def moved_rows(sway, roll, dt, rows, period=5.0):
+    w = 2 * math.pi / period
+    return "6\n%d\n%s\n" % (rows, dt) + "".join(
+        "0.0 %.6f 0.0 %.8f 0.0 0.0\n" % (sway * math.sin(w * i * float(dt)),
+                                          roll * math.sin(w * i * float(dt))) for i in range(rows))
+
+
+GL_MOVED_RUNS = {}
+for motion, (sway, roll) in GL_MOTIONS.items():
+    for step in GL_STEPS:
+        per = int(round(5.0 / float(step)))
+        GL_MOVED_RUNS[motion, step] = glbarge_run(
+            "glbarge-moved-%s-%s" % (motion, step), lambda: glbarge_system([GL_MOVED]),
+            [("power_of_2_fft", "11"), ("time_step", step), ("number_simulation_steps", str(5 * per)),
+             ("dynamic_general_lines", "PORT")], motion=moved_rows(sway, roll, step, 5 * per + 10))
+
+
+def glbarge_moved_off(r):
+    """The largest departures at 0.1 to 0.5 s from the 0.01 s run's first harmonic: [%], [deg]."""
+    worst = [0.0, 0.0]
+    for motion in GL_MOTIONS:
+        h = {}
+        for step in GL_STEPS:
+            per = int(round(5.0 / float(step)))
+            h[step] = harmonic(r.get(GL_MOVED_RUNS[motion, step])[1][2 * per:], 2 * math.pi / 5.0,
+                               float(step))
+        for step in GL_STEPS[1:]:
+            worst[0] = max(worst[0], 100 * abs(abs(h[step]) / abs(h["0.01"]) - 1))
+            phase = math.degrees(math.remainder(math.atan2(h[step].imag, h[step].real) -
+                                                math.atan2(h["0.01"].imag, h["0.01"].real),
+                                                2 * math.pi))
+            worst[1] = max(worst[1], abs(phase))
+    return worst
+
+
+def chain_humped(text):
+    """docs/ruvota.md's buoyed chain, as programs/ruvota/test's dynamic-line runs build it: the
+    barge without current and wind, its line 1's table of 100 points, its chain in 450 m (36
+    elements) from the anchor and 400 m (32) with a buoy of 150 kN at their joint."""
+    for old, new in [("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                     ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n")]:
+        text = swap_all(text, old, new)
+    head = "1 2 20 1 0.0 0.0\n"
+    at = text.find(head)
+    if at < 0 or not text[at:].split("' minimum horizontal tension of the table [kN]\n", 1)[1] \
+            .startswith(BARGE_CHAIN):
+        raise ValueError("the barge's line 1 is not its one-segment chain")
+    end = text.index(BARGE_CHAIN, at) + len(BARGE_CHAIN)
+    chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
+    return text[:at] + ("1 2 100 1 0.0 0.0\n2 1 0.0 -150.0 3000.0 0.0\n1 0 36 0 450.0 0.0\n"
+                        "2 0 32 1 400.0 0.0\n1 " + chain + "2 " + chain +
+                        "BUOY DATA\n1 1\n-100.0 150.0\n") + text[end:]
+
+
+def run_buoy_dynamic(r):
+    """ruvota's start of the buoyed chain as line 1 dynamic, keplan's start where the file puts
+    the barge, in calm water: its print file's folder."""
+    d = r.keplan("buoy-dynamic", SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"], chain_humped)
+    text = read(BARGE, "ruvota.runpar")
+    for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "buoy.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = 2\ndynamic_mooring_lines = 1:1\n")
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nbuoy.runpar\n")
+    r.run(d, "ruvota")
+    return d
+
+
+RUNS["buoy-dynamic"] = run_buoy_dynamic
+
+
+def buoy_dynamic_warning(r):
+    """The static fairlead tension, the table's and the distance of the buoy's warning."""
+    text = re.sub(r"\s+", " ", read(r.get("buoy-dynamic"), "prd-DEMO-A1.lis"))
+    m = re.search(r"its static fairlead tension (\S+) leaves its characteristic table's (\S+) at its "
+                  r"distance (\S+) by more than 10 %", text)
+    if not m:
+        raise ValueError("no warning of the buoyed dynamic line in prd-DEMO-A1.lis")
+    return [float(v) for v in m.groups()]
+
+
+def integrator_rows():
+    """docs/ruvota.md's table of the integrators' errors: (method, steps per 6 s, [roll, sway,
+    heave, pitch] in %), the rows of whole time steps (not those in sub-steps)."""
+    rows = []
+    for m in re.finditer(r"\| (Runge-Kutta|Newmark|Euler) \| [^|]+ \| ([^|]+) \| ([-+0-9.]+) % \| "
+                         r"([-+0-9.]+) %, [-+0-9.]+ deg \| ([-+0-9.]+) % \| ([-+0-9.]+) % \|",
+                         page_text(RUVOTA)):
+        if m.group(2).strip().isdigit():
+            rows.append((m.group(1), int(m.group(2)), [abs(float(v)) for v in m.groups()[2:]]))
+    if len(rows) < 8:
+        raise LookupError("%s: cannot read the integrators' table" % RUVOTA)
+    return rows
+
+
+def integrator_errors(steps, methods=("Runge-Kutta", "Newmark"), leave_out_newmark_sway=False):
+    return [e for method, n, errors in integrator_rows() if n == steps and method in methods
+            for k, e in enumerate(errors) if not (leave_out_newmark_sway and method == "Newmark" and
+                                                  k == 1)]
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the integrators' rule: 48 steps a period, the largest error [%]",
+         pattern=r"per shortest period of interest for motions within about ([0-9.]+) %\*\*",
+         value=lambda r: max(integrator_errors(48))),
+    dict(page=RUVOTA, what="the integrators' rule: 24 steps a period, the largest error [%]",
+         pattern=r"25 steps leave some ([0-9.]+) %", value=lambda r: max(integrator_errors(24))),
+    dict(page=RUVOTA, what="the integrators' rule: 12 steps a period, Runge-Kutta's least error [%]",
+         pattern=r"12 steps ([0-9]+) to [0-9]+ % \(",
+         value=lambda r: min(integrator_errors(12, ("Runge-Kutta",)))),
+    dict(page=RUVOTA, what="the integrators' rule: 12 steps a period, the largest error, Newmark's sway aside [%]",
+         pattern=r"12 steps [0-9]+ to ([0-9]+) % \(",
+         value=lambda r: max(integrator_errors(12, leave_out_newmark_sway=True))),
+    dict(page=RUVOTA, what="the integrators' rule: Newmark's sway at 12 steps [%]",
+         pattern=r"\(Newmark's sway ([0-9.]+) %\)",
+         value=lambda r: next(e[1] for m, n, e in integrator_rows() if m == "Newmark" and n == 12)),
+    dict(page=RUVOTA, what="the dynamic line's step rule: a twentieth of 5 s [s]",
+         pattern=r"\(([0-9.]+) s for a sea whose wave-frequency motion starts at 5 s;",
+         value=lambda r: 5.0 / 20.0),
+    dict(page=RUVOTA, what="the deeper chain at steps of 0.1 to 0.25 s: off the 0.01 s run [%]",
+         pattern=r"the same first harmonic of its tension, within ([0-9.]+) %, at steps of 0\.01 to "
+         r"0\.25 s", bound=True,
+         value=lambda r: max(abs(deep_off(e, st)(r)) for e in (20, 40, 80) for st in DEEP_STEPS[1:4])),
+    dict(page=RUVOTA, what="the deeper chain at 0.5 s: least shortfall [%]",
+         pattern=r"at steps of 0\.01 to 0\.25 s, and ([0-9]+) to [0-9]+ % less at 0\.5 s",
+         value=lambda r: min(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=RUVOTA, what="the deeper chain at 0.5 s: largest shortfall [%]",
+         pattern=r"at steps of 0\.01 to 0\.25 s, and [0-9]+ to ([0-9]+) % less at 0\.5 s",
+         value=lambda r: max(-deep_off(e, "0.5")(r) for e in (20, 40, 80))),
+    dict(page=RUVOTA, what="the storm bench: 3 hours in steps of 0.5 s",
+         pattern=r"through a 3-hour storm of Hs 9 m and Tp 13 s, ([0-9,]+) steps of 0\.5 s",
+         value=lambda r: 3 * 3600 / 0.5),
+    dict(page=RUVOTA, what="the barge's four dynamic lines' nodes in all",
+         pattern=r"the sea's sum at ([0-9]+) nodes costs",
+         value=lambda r: 4 * dynamic_line_start(r)["nodes"]),
+    dict(page=RUVOTA, what="the barge's dynamic lines' nodes, a line",
+         pattern=r"on its four dynamic lines of ([0-9]+) nodes takes",
+         value=lambda r: dynamic_line_start(r)["nodes"]),
+    dict(page=RUVOTA, what="the GLBARGE chain's nodes in a regular wave",
+         pattern=r"the GLBARGE chain's ([0-9]+) nodes in a regular wave",
+         value=lambda r: glbarge_wave_grid(r)[0]),
+    dict(page=RUVOTA, what="the GLBARGE chain's nodes against the barge's lines': the chain's",
+         pattern=r"some ([0-9]+)/[0-9]+ of the", value=lambda r: glbarge_wave_grid(r)[0]),
+    dict(page=RUVOTA, what="the GLBARGE chain's nodes against the barge's lines': the lines'",
+         pattern=r"some [0-9]+/([0-9]+) of the", value=lambda r: 4 * dynamic_line_start(r)["nodes"]),
+    dict(page=RUVOTA, what="the buoyed chain's dynamic start: its static fairlead tension [kN]",
+         pattern=r"its static fairlead tension ([0-9.E+]+) leaves its characteristic table's",
+         value=lambda r: buoy_dynamic_warning(r)[0]),
+    dict(page=RUVOTA, what="the buoyed chain's dynamic start: its table's tension [kN]",
+         pattern=r"leaves its characteristic table's ([0-9.E+]+) at its distance",
+         value=lambda r: buoy_dynamic_warning(r)[1]),
+    dict(page=RUVOTA, what="the buoyed chain's dynamic start: its fairlead's distance [m]",
+         pattern=r"table's [0-9.E+]+ at its distance ([0-9.]+) by more than",
+         value=lambda r: buoy_dynamic_warning(r)[2]),
+    dict(page=RUVOTA, what="the GLBARGE chain moved at 5 s: its first harmonic off at 0.1 to 0.5 s [%]",
+         pattern=r"gives the same first harmonic of its force, within ([0-9.]+) % and", bound=True,
+         value=lambda r: glbarge_moved_off(r)[0]),
+    dict(page=RUVOTA, what="the GLBARGE chain moved at 5 s: its phase off at 0.1 to 0.5 s [deg]",
+         pattern=r"first harmonic of its force, within [0-9.]+ % and ([0-9.]+) deg", bound=True,
+         value=lambda r: glbarge_moved_off(r)[1]),
+    dict(page=RUVOTA, what="the branched line's junction: its line ends",
+         pattern=r"JUNCTION: NODE MID OF SYSTEM PORT, (\d+) LINE ENDS", value=lambda r: glbarge_junction(r)[0]),
+    dict(page=RUVOTA, what="the branched line's junction: its mass [t]",
+         pattern=r"JUNCTION: NODE MID OF SYSTEM PORT, \d+ LINE ENDS, MASS (\S+),",
+         value=lambda r: glbarge_junction(r)[1]),
+    dict(page=RUVOTA, what="the branched line's junction: its sub-step [s]",
+         pattern=r"JUNCTION: NODE MID OF SYSTEM PORT, \d+ LINE ENDS, MASS \S+, SUB-STEP (\S+) S",
+         value=lambda r: glbarge_junction(r)[2]),
+    dict(page=RUVOTA, what="the GLBARGE chain held in a regular wave: the swing of its force [kN]",
+         pattern=r"along the line swings its force by ([0-9.]+) kN",
+         value=lambda r: max(abs(a - b) for a, b in zip(r.get(GL_WAVE["per-step"])[1],
+                                                        r.get(GL_WAVE["still"])[1]))),
+    dict(page=RUVOTA, what="the GLBARGE chain held in a regular wave: its swing by the grid [kN]",
+         pattern=r"along the line swings its force by ([0-9.]+) kN",
+         value=lambda r: max(abs(a - b) for a, b in zip(r.get(GL_WAVE["fft"])[1],
+                                                        r.get(GL_WAVE["still"])[1]))),
+]
+GL_GRID = r"WAVES BY FFT AT ITS NODES: %s NODES IN THE WAVES, %s DEPTH LEVELS OF %s STEPS, %s MB"
+FIGURES += [dict(page=RUVOTA, what="the GLBARGE chain's wave grid: %s" % what,
+                 pattern=r"THE WAVES AT ITS NODES " + GL_GRID % tuple(
+                     "(%s)" % n if j == k else n for j, n in enumerate(
+                         [r"\d+", r"\d+", r"\d+", r"[0-9.]+"])),
+                 value=(lambda k: lambda r: glbarge_wave_grid(r)[k])(k))
+            for k, what in enumerate(["nodes", "depth levels", "steps", "size [MB]"])]
+
+
+# docs/system-file.md's figures worked from the bundled barge's files: the retardation table's
+# trapezoid end in heave, and the Munk moment's added masses of examples/moored-barge/barge.out.
+def barge_retardation_first(i):
+    """The first value, K(0) / 2, of sys-DEMO.dat's retardation element (i, i), and its TIMDEL."""
+    text = read(BARGE, "sys-DEMO.dat")
+    m = re.search(r"' time delay between the values \[s\]\n(\S+)\n", text)
+    e = re.search(r"RETA ELEM DATA\n\d+ %d %d\n(\S+)" % (i, i), text)
+    if not (m and e):
+        raise ValueError("sys-DEMO.dat has no retardation element (%d, %d)" % (i, i))
+    return float(e.group(1)), float(m.group(1))
+
+
+def trapezoid_end_mass(dt=0.5):
+    """dt^2 K(0) / 12 of the barge's heave [t]."""
+    half, _ = barge_retardation_first(3)
+    return dt * dt * 2 * half / 12.0
+
+
+def barge_out_added_mass(which):
+    """A11 and A22 [t] of barge.out at "infinite" or "zero" frequency (its wave period zero or
+    infinite), its coefficients times the file's water density."""
+    text = read(BARGE, "barge.out")
+    rho = float(re.search(r"Water density:\s+(\S+)", text).group(1)) / 1000.0
+    period = {"infinite": "zero", "zero": "infinite"}[which]
+    at = text.find("Wave period = %s" % period)
+    if at < 0:
+        raise ValueError("barge.out has no wave period %s" % period)
+    rows = re.findall(r"^\s+(\d)\s+(\d)\s+(\S+)$", text[at:text.find("****", at)], re.M)
+    a = {(int(i), int(j)): float(v) * rho for i, j, v in rows}
+    return a[1, 1], a[2, 2]
+
+
+def munk(which):
+    a11, a22 = barge_out_added_mass(which)
+    return a22 - a11
+
+
+FIGURES += [
+    dict(page=SYSTEM_FILE, what="the trapezoid end DT^2 K(0)/12 in the barge's heave at 0.5 s [t]",
+         pattern=r"\(([0-9]+) t in the heave of the bundled barge at 0\.5 s",
+         value=lambda r: trapezoid_end_mass()),
+    dict(page=SYSTEM_FILE, what="the trapezoid end against the barge's added mass in heave",
+         pattern=r"t in the heave of the bundled barge at 0\.5 s, (a [a-z]+) of a per cent\)",
+         words={"a sixth": 1 / 6.0}, tol=0.02,
+         value=lambda r: 100 * trapezoid_end_mass() / added_mass_diagonal(SYS_DEMO)[2]),
+    dict(page=SYSTEM_FILE, what="a rotation table in degrees read as radians: times too large",
+         pattern=r"rotations ([0-9.]+) times too large", value=lambda r: 180 / math.pi),
+    dict(page=SYSTEM_FILE, what="the rotation table's warning: 0.5 rad in degrees",
+         pattern=r"exceeds 0\.5 rad \(([0-9.]+) deg\)", value=lambda r: math.degrees(0.5)),
+    dict(page=SYSTEM_FILE, what="barge.out: A22 - A11 at infinite frequency [t]",
+         pattern=r"A22 - A11 is ([0-9]+) t at infinite frequency", value=lambda r: munk("infinite")),
+    dict(page=SYSTEM_FILE, what="barge.out: A22 - A11 at zero frequency [t]",
+         pattern=r"t at infinite frequency and ([0-9]+) t at zero frequency",
+         value=lambda r: munk("zero")),
+    dict(page=SYSTEM_FILE, what="barge.out: zero frequency's A22 - A11 less [%]",
+         pattern=r"t at zero frequency, ([0-9]+) % less",
+         value=lambda r: 100 * (1 - munk("zero") / munk("infinite"))),
+    dict(page=SYSTEM_FILE, what="barge.out: the infinite-frequency moment more [%]",
+         pattern=r"\(the infinite-frequency moment ([0-9]+) % more\)",
+         value=lambda r: 100 * (munk("infinite") / munk("zero") - 1)),
+    dict(page=SYSTEM_FILE, what="barge.out: the current table's Munk term [t]",
+         pattern=r"sin b cos b, ([0-9]+) t sin b cos b on the barge",
+         value=lambda r: munk("infinite") - munk("zero")),
+    dict(page=SYSTEM_FILE, what="barge.out: that term at 30 deg [kNm per (m/s)2]",
+         pattern=r"\(([0-9]+) kNm per \(m/s\)² at 30 deg\)",
+         value=lambda r: (munk("infinite") - munk("zero")) * math.sin(math.radians(30)) *
+         math.cos(math.radians(30))),
+    dict(page=SYSTEM_FILE, what="the compensator's example: its target's swing NWIRE x / NWIREC [m]",
+         pattern=r"The cylinder's target moves ([0-9.]+) m either side", value=lambda r: 2 * 1.0 / 1),
+    dict(page=SYSTEM_FILE, what="the compensator's example: its top speed 2 HCKQ / ACYL [m/s]",
+         pattern=r"m³/s its top speed is ([0-9.]+) m/s against", value=lambda r: 2 * 0.5 / 0.5),
+    dict(page=SYSTEM_FILE, what="the compensator's example: HCKF [-]",
+         pattern=r"`HCKF` = 2 × 0\.5 / \(2 × 1 × 0\.5\) = ([0-9.]+) follows",
+         value=lambda r: 2 * 0.5 / (2 * 1 * 0.5)),
+    dict(page=SYSTEM_FILE, what="the compensator's example: its closing time ACYL / (2 HCKP HCKQ) [s]",
+         pattern=r"`ACYL` / \(2 `HCKP` `HCKQ`\) = ([0-9.]+) s", value=lambda r: 0.5 / (2 * 1.0 * 0.5)),
+    dict(page=SYSTEM_FILE, what="the barge's dynamic chain: its sub-step [s]",
+         pattern=r"\(([0-9.]+) s for the bundled barge's 21 m elements of chain",
+         value=lambda r: dynamic_line_start(r)["substep"]),
+    dict(page=SYSTEM_FILE, what="the barge's dynamic chain: its element's length [m]",
+         pattern=r"s for the bundled barge's ([0-9]+) m elements of chain",
+         value=lambda r: CHAIN_L / dynamic_line_start(r)["elements"]),
+    dict(page=SYSTEM_FILE, what="the barge's dynamic chain: the axial wave's time over an element [s]",
+         pattern=r"elements of chain, whose wave crosses one in ([0-9.]+) s\)",
+         value=lambda r: (CHAIN_L / 40) / math.sqrt(CHAIN_EA / (1.13 / 9.81))),
+    dict(page=SYSTEM_FILE, what="the hawser table written as elongations, extrapolated to 100 m [kN]",
+         pattern=r"meet the 100 m distance by extrapolation, at ([0-9,]+) kN",
+         value=lambda r: 1000.0 * 100.0 / 10.0),
+    dict(page=SYSTEM_FILE, what="the towline of docs/tasks.md at the tow's pull: its stiffness [kN/m]",
+         pattern=r"\(500 m of 64 mm wire at [0-9]+ kN: ([0-9]+) kN/m against",
+         value=lambda r: tow_stiffness(tow_pull())),
+    dict(page=SYSTEM_FILE, what="the towline's pull, as docs/tasks.md gives it [kN]",
+         pattern=r"\(500 m of 64 mm wire at ([0-9]+) kN:", value=lambda r: tow_pull()),
+    dict(page=SYSTEM_FILE, what="the straight wire's stiffness EA / L [kN/m]",
+         pattern=r"kN/m against the straight wire's ([0-9]+) kN/m\)", value=lambda r: TOW_EA / TOW_L),
+    dict(page=SYSTEM_FILE, what="a wave of 10 s on the FFT's grid of 2^12 points at 0.5 s [s]",
+         pattern=r"\(10 s becomes ([0-9.]+) s with 2\^12 points at 0\.5 s\)",
+         value=lambda r: 4096 * 0.5 / round(4096 * 0.5 / 10.0)),
+]
+
+
+# docs/system-file.md's computed line table against the elastic catenary it is made from: the
+# barge's chain (850 m, 0.983 kN/m in water, the fairlead 146 m above the anchor) as one line
+# along x from a fairlead on the centre line, set out at its pretension of 373.4 kN, its table of
+# 20 or 40 points; keplan's load-excursion curve (keplan-restoring.answers, 81 offsets from -20
+# to 20 m) against the closed form of a heavy elastic line on a flat frictionless seabed, as
+# programs/test/line_table_stiffness_test.cpp holds it.
+CHAIN_WATER = 1.13 * 0.87
+CHAIN_AXIAL = 0.25 * math.pi * 0.076 ** 2 * 2.1e8 * 0.52
+
+
+def bisect(f, lo, hi):
+    flo = f(lo)
+    for _ in range(80):
+        mid = 0.5 * (lo + hi)
+        fm = f(mid)
+        if (fm < 0.0) == (flo < 0.0):
+            lo, flo = mid, fm
+        else:
+            hi = mid
+    return 0.5 * (lo + hi)
+
+
+def elastic_catenary(h, height=CHAIN_H):
+    """The horizontal distance anchor to fairlead [m] and the top tension [kN] of the barge's chain
+    at horizontal force h [kN], the part not suspended lying stretched on the seabed (or, the
+    whole chain hanging, its anchor pulled up)."""
+    w, ea = CHAIN_WATER, CHAIN_AXIAL
+    s = bisect(lambda s: h / w * (math.sqrt(1 + (w * s / h) ** 2) - 1) + w * s * s / (2 * ea) -
+               height, 1e-9, 1e5)
+    if s > CHAIN_L:  # the whole chain hangs, the anchor pulled up: v its top's vertical force
+        def lifted(v):
+            va = v - w * CHAIN_L
+            return h / w * (math.sqrt(1 + (v / h) ** 2) - math.sqrt(1 + (va / h) ** 2)) + \
+                (v * v - va * va) / (2 * w * ea) - height
+        v = bisect(lifted, w * CHAIN_L, 1e7)
+        va = v - w * CHAIN_L
+        return h / w * (math.asinh(v / h) - math.asinh(va / h)) + h * CHAIN_L / ea, math.hypot(h, v)
+    return ((CHAIN_L - s) * (1 + h / ea) + h / w * math.asinh(w * s / h) + h * s / ea,
+            math.hypot(h, w * s))
+
+
+def catenary_force_at(x, height=CHAIN_H):
+    return bisect(lambda h: elastic_catenary(h, height)[0] - x, 1e-3, 2e4)
+
+
+# docs/ruvota.md's dynamic chain against its static line: the barge moved as given (body type 4,
+# motion.txt) in calm water without current, 2 m of surge or heave at 5 or 10 s in steps of
+# 0.1 s, its line 1 dynamic; the first harmonic of its stored fairlead tension over four periods
+# after two, against that of the elastic catenary's top tension at the same fairlead places.
+def run_forced_chain(motion, period):
+    def go(r):
+        d = r.folder("forced-%s-%g" % (motion, period))
+        per = int(round(period / 0.1))
+        rows = 6 * per + 10
+        k = {"surge": 0, "heave": 2}[motion]
+        with open(os.path.join(d, "motion.txt"), "w") as f:
+            f.write("6\n%d\n0.1\n" % rows + "".join(
+                " ".join("%.6f" % (2.0 * math.sin(2 * math.pi * i * 0.1 / period) if j == k else 0.0)
+                         for j in range(6)) + "\n" for i in range(rows)))
+
+        def moved(text):
+            for old, new in [
+                    ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                    ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+                    ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+                     "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")]:
+                text = swap_all(text, old, new)
+            return text
+        r.keplan("forced-%s-%g" % (motion, period), SYS_DEMO,
+                 ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"], moved)
+        text = read(BARGE, "ruvota-lines.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                           ("time_step", "0.1")]:
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        with open(os.path.join(d, "forced.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % (6 * per))
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nforced.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nforced\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "forced.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        row = re.search(r"^\s+1\s+Catenary line((?:\s+\S+){6})", read(d, "prs-DEMO.lis"), re.M)
+        if not row or len(tension) != 6 * per:
+            raise ValueError("no line 1 or not %d stored tensions in %s" % (6 * per, d))
+        fx, fy, fz, ax, ay, az = [float(v) for v in row.group(1).split()]
+        static = []  # over one period: the static line's tension repeats with the motion
+        for i in range(per):
+            s = 2.0 * math.sin(2 * math.pi * i * 0.1 / period)
+            x, z = (fx + s, fz) if motion == "surge" else (fx, fz + s)
+            static.append(elastic_catenary(catenary_force_at(math.hypot(ax - x, ay - fy), z - az),
+                                           z - az)[1])
+        w = 2 * math.pi / period
+        return abs(harmonic(tension[2 * per:], w, 0.1)) / abs(harmonic(static, w, 0.1))
+    return go
+
+
+for motion, period in (("surge", 5.0), ("surge", 10.0), ("heave", 5.0)):
+    RUNS["forced-%s-%g" % (motion, period)] = run_forced_chain(motion, period)
+FIGURES += [dict(page=RUVOTA, what="the dynamic chain in 2 m of %s at %g s: its tension's amplitude "
+                 "over the static line's" % (motion, period), pattern=pattern,
+                 value=(lambda name: lambda r: r.get(name))("forced-%s-%g" % (motion, period)))
+            for motion, period, pattern in [
+                ("surge", 10.0, r"\(the bundled chain in 150 m: ([0-9.]+) times the static line's tension "
+                 r"amplitude at 10 s"),
+                ("surge", 5.0, r"amplitude at 10 s, ([0-9.]+) times at 5 s in surge"),
+                ("heave", 5.0, r"times at 5 s in surge, ([0-9.]+) times in heave\)")]]
+
+
+def run_one_chain(points):
+    def go(r):
+        d = r.folder("one-chain-%s" % points)
+        text = read(BARGE, "sys-DEMO.dat")
+        start, end = text.find("LINE DATA\n"), text.find("LINE CHAR DATA\n")
+        text = text[:start] + "LINE DATA\n1 1 1 0 0\n48.0 0.0 -4.0\n0.0 373.4 0.0\n0 0.0 0.0\n" + \
+            text[end:]
+        text = swap_all(text, "\n1 2 20 1 0.0 0.0\n", "\n1 2 %s 1 0.0 0.0\n" % points)
+        with open(os.path.join(d, "sys-DEMO.dat"), "w", encoding="utf-8") as f:
+            f.write(text)
+        shutil.copy(os.path.join(BARGE, "keplan.VORK_DEF.DAT"), os.path.join(d, "VORK_DEF.DAT"))
+        answers = read(BARGE, "keplan-restoring.answers")
+        if "\n41\n" not in answers:
+            raise ValueError("keplan-restoring.answers asks no 41 points")
+        with open(os.path.join(d, "restoring.answers"), "w") as f:
+            f.write(answers.replace("\n41\n", "\n81\n", 1))
+        r.run(d, "keplan", os.path.join(d, "restoring.answers"))
+        return d
+    return go
+
+
+for points in ("20", "40"):
+    RUNS["one-chain-%s" % points] = run_one_chain(points)
+
+
+def one_chain_off(points, offsets, one_side=False):
+    """The largest share [%] by which keplan's inline force at the offsets (either way, unless
+    `one_side`) is off the closed form's."""
+    def value(r):
+        d = r.get("one-chain-%s" % points)
+        x0 = elastic_catenary(bisect(lambda h: elastic_catenary(h)[1] - 373.4, 1e-3, 373.4))[0]
+        return max(100 * abs(restoring_inline(d, s * o) / catenary_force_at(x0 - s * o) - 1)
+                   for o in offsets for s in ((1,) if one_side else (1, -1)))
+    return value
+
+
+def barge_closed_form_inline(offset):
+    """The inline force [kN] of the barge's four chains (fairleads at (+-48, +-13) m, out at 45 deg
+    to its axes, set out at 373.4 kN) offset along x, by the elastic catenary."""
+    x0 = elastic_catenary(bisect(lambda h: elastic_catenary(h)[1] - 373.4, 1e-3, 373.4))[0]
+    fx = 0.0
+    for x, y, deg in ((48, 13, 45), (-48, 13, 135), (-48, -13, 225), (48, -13, 315)):
+        dx, dy = x0 * math.cos(math.radians(deg)) - offset, x0 * math.sin(math.radians(deg))
+        fx += catenary_force_at(math.hypot(dx, dy)) * dx / math.hypot(dx, dy)
+    return fx
+
+
+def barge_stiffness_off(r):
+    """The largest share [%] by which the barge's surge stiffness on its tables is off the
+    closed form's: from keplan's calm-water surge period against 2 pi sqrt((m + a11) / k), k the
+    closed form's secant over 1 m, and from its restoring force 0.5 and 1 m out."""
+    k = -barge_closed_form_inline(1.0)
+    period = 2 * math.pi * math.sqrt(dp_mass_plus_added("barge", "surge") / k)
+    off = [100 * abs((period / natural_periods(r.get("calm-surge"))[0]) ** 2 - 1)]
+    for run, metres in (("offset-0.5", 0.5), ("offset-1", 1.0)):
+        off.append(100 * abs(static_force(r.get(run), "Pos. elem.")[0] /
+                             barge_closed_form_inline(metres) - 1))
+    return max(off)
+
+
+FIGURES += [
+    dict(page=SYSTEM_FILE, what="the barge's tables of 20 points: stiffness off the elastic catenary's [%]",
+         pattern=r"20 points give the force at the pretension exactly and the stiffness there within "
+         r"([0-9.]+) % of the elastic catenary's", bound=True, value=barge_stiffness_off),
+    dict(page=SYSTEM_FILE, what="one chain's table of 20 points: its force 5 m either side off [%]",
+         pattern=r"the force 5 m to either side within ([0-9.]+) %;", bound=True,
+         value=one_chain_off("20", (5.0,))),
+    dict(page=SYSTEM_FILE, what="one chain's table of 20 points: its force 20 m out off, the least [%]",
+         pattern=r"20 m out, where the chords are ten metres long, the force is ([0-9]+) to [0-9]+ %",
+         value=lambda r: min(one_chain_off("20", (20.0 * s,), one_side=True)(r) for s in (1, -1))),
+    dict(page=SYSTEM_FILE, what="one chain's table of 20 points: its force 20 m out off, the most [%]",
+         pattern=r"20 m out, where the chords are ten metres long, the force is [0-9]+ to ([0-9]+) %",
+         value=lambda r: max(one_chain_off("20", (20.0 * s,), one_side=True)(r) for s in (1, -1))),
+    dict(page=SYSTEM_FILE, what="one chain's table of 40 points: its force 20 m out off [%]",
+         pattern=r"off, and 40 points bring it within ([0-9.]+) %", bound=True,
+         value=one_chain_off("40", (20.0,))),
+]
+
+
+def retardation_damping_off():
+    """The largest departure [% of the peak] of the damping the barge's retardation tables give,
+    DT (K_0 + K_1 cos(w DT) + ...) with K_0 the table's first value K(0) / 2 (the trapezoid sum
+    the run takes), from barge.out's at its frequencies, over surge, heave and pitch."""
+    out = read(BARGE, "barge.out")
+    rho = float(re.search(r"Water density:\s+(\S+)", out).group(1)) / 1000.0
+    damping = {}
+    for block in re.split(r"Wave period \(sec\) =\s+", out)[1:]:
+        w = 2 * math.pi / float(block.split()[0])
+        part = block[block.find("ADDED-MASS AND DAMPING"):block.find("DIFFRACTION")]
+        for i, j, _, b in re.findall(r"^\s+(\d)\s+(\d)\s+(\S+)\s+(\S+)$", part, re.M):
+            if i == j:
+                damping.setdefault(int(i), []).append((w, rho * w * float(b)))
+    text = read(BARGE, "sys-DEMO.dat")
+    dt = float(re.search(r"' time delay between the values \[s\]\n(\S+)\n", text).group(1))
+    worst = []
+    for i in (1, 3, 5):
+        m = re.search(r"RETA ELEM DATA\n(\d+) %d %d\n" % (i, i), text)
+        if not m or not damping.get(i):
+            raise ValueError("no retardation table or damping of mode %d" % i)
+        k = [float(v) for v in text[m.end():].split()[:int(m.group(1))]]
+        peak = max(b for _, b in damping[i])
+        worst.append(max(abs(dt * sum(v * math.cos(w * dt * j) for j, v in enumerate(k)) - b)
+                         for w, b in damping[i]) / peak * 100)
+    return max(worst)
+
+
+FIGURES.append(dict(page=SYSTEM_FILE, what="the barge's retardation tables: damping off barge.out's [% of its peak]",
+                    pattern=r"reproduce the damping of `barge\.out` within ([0-9.]+) % of its peak",
+                    bound=True, value=lambda r: retardation_damping_off()))
+
+
+# docs/ruvota.md's reference of its table of the integrators: the barge in a regular wave of 1 m
+# and 6 s, beam and head, in place of its sea and without wind and current, run 2048 s at
+# 0.0625 s by each of the three methods, as programs/test/step_accuracy_test.cpp runs it; the
+# amplitude of each motion at the wave's frequency (on the FFT's grid) over the last 600 s.
+STEP_OMEGA = 2 * math.pi * round(2048.0 / 6.0) / 2048.0
+
+
+def regular_barge(direction):
+    def edit(text):
+        at = text.find("IRRE WAVE SPEC")
+        if at < 0:
+            raise ValueError("the barge's file has no IRRE WAVE SPEC")
+        return text[:at] + "REGU WAVE SPEC\nREG6\n1\n1.0 6.0 0.0 %s\n" % direction + \
+            text[text.find("\nEND", at) + 1:]
+    return edit
+
+
+def run_reference(method, direction):
+    def go(r):
+        d = r.keplan("reference-%s-%s" % (method, direction), SYS_DEMO,
+                     ["READ_SYS", "WRITE_INI", "STA_EXIT"], regular_barge(direction))
+        with open(os.path.join(d, "step.runpar"), "w") as f:
+            f.write("wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\npower_of_2_fft = 15\n"
+                    "time_step = 0.0625\nnumber_of_subdivisions = 1\nhydrosystemfiltermethod = 1\n"
+                    "integration_method = %d\n" % method)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nstep.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nstep\n1 29 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        return {code: step_amplitude([float(v) for v in read(d, "B01r29c%03d" % code).split()], 0.0625)
+                for code in ((2, 3, 4) if direction == "90.0" else (5,))}
+    return go
+
+
+def step_amplitude(x, dt):
+    """The amplitude at STEP_OMEGA of x over its last 600 s: least squares of a cos + b sin + c."""
+    rows = [(math.cos(STEP_OMEGA * i * dt), math.sin(STEP_OMEGA * i * dt), 1.0, v)
+            for i, v in enumerate(x) if i * dt >= 2048.0 - dt - 600.0 - 1e-9]
+    n = [[sum(a[j] * a[k] for a in rows) for k in range(3)] for j in range(3)]
+    b = [sum(a[j] * a[3] for a in rows) for j in range(3)]
+
+    def det(m):
+        return (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+    coef = [det([[b[j] if k == c else n[j][k] for k in range(3)] for j in range(3)]) / det(n)
+            for c in range(2)]
+    return math.hypot(*coef)
+
+
+for method in (1, 2, 3):
+    for direction in ("90.0", "0.0"):
+        RUNS["reference-%d-%s" % (method, direction)] = run_reference(method, direction)
+
+
+def reference_spread(r, methods=(1, 3)):
+    """The largest share [%] by which the amplitudes at 0.0625 s of the methods (1 Euler, 3
+    Newmark) are off Runge-Kutta's: roll, sway and heave in the beam wave, pitch in the head wave."""
+    off = []
+    for direction in ("90.0", "0.0"):
+        base = r.get("reference-2-%s" % direction)
+        for method in methods:
+            other = r.get("reference-%d-%s" % (method, direction))
+            off += [100 * abs(other[c] / base[c] - 1) for c in base]
+    return max(off)
+
+
+FIGURES.append(dict(page=RUVOTA, what="the integrators at 0.0625 s: off each other [%]",
+                    pattern=r"against the same run with Runge-Kutta at 0\.0625 s \(which the three "
+                    r"methods at that step give within ([0-9.]+) %\)", bound=True,
+                    value=reference_spread))
+FIGURES += [
+    dict(page=RUVOTA, what="Euler's steps a period for 1 %: the reference's 6 s / 0.0625 s",
+         pattern=r"Euler, first order, needs some ([0-9]+) steps for [0-9.]+ %", tol=5.0,  # "some"
+         value=lambda r: 6.0 / 0.0625),
+    dict(page=RUVOTA, what="Euler at 96 steps a period: off Runge-Kutta's [%]",
+         pattern=r"Euler, first order, needs some [0-9]+ steps for ([0-9.]+) %", bound=True,
+         value=lambda r: reference_spread(r, (1,))),
+]
+
+
+# docs/ruvota.md's WAMIT road (the demo's examples-run/moored-barge-wamit/sys-DEMO.dat, pelgir's
+# drift table and QTF) in the demo's sea made long-crested from ahead, as
+# programs/ruvota/test/wave_response_test.cpp runs it: keplan's mean drift in the waves alone
+# against the mean of the run's slow drift (kind 17 from the drift table, 18 from the QTF) over
+# 2^12 steps, by FFT from either table and on the cosine series.
+def run_wamit_head(r):
+    demo_file(r, "moored-barge-wamit", "sys-DEMO.dat")
+    return r.keplan("wamit-head", os.path.join(r.build, "examples-run", "moored-barge-wamit",
+                                               "sys-DEMO.dat"),
+                    ["READ_SYS", "MODIFY_ENV SEA NONE NONE"] + IN_SEA[1:], long_crested)
+
+
+def run_wamit_slow_drift(road):
+    def go(r):
+        statics = r.get("wamit-head")
+        d = r.folder("wamit-head-%s" % road)
+        for name in ("sys-DEMO.dat", "ini-DEMO-A1.qob"):
+            shutil.copy(os.path.join(statics, name), d)
+        text = re.sub(r"(?m)^power_of_2_fft = .*$", "power_of_2_fft = 12", read(BARGE, "ruvota.runpar"))
+        kind = 17
+        if road == "qtf":
+            text += "slow_drift_source = 2 /\n"
+            kind = 18
+        elif road == "cosine":
+            text = re.sub(r"(?m)^wave_method = .*$", "wave_method = 4", text) + \
+                "number_simulation_steps = 4096\n"
+        with open(os.path.join(d, "slow.runpar"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nslow.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nslow\n1 %d ALL\n\n99\n" % kind)
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        if not re.search(r"Identifier\s+:\s+1\s", read(d, "slow.m")):
+            raise ValueError("wuxter's first series of kind %d in %s is not its surge" % (kind, d))
+        values = [float(v) for v in read(d, "B01r%02dc001" % kind).split()]
+        if len(values) != 4096:
+            raise ValueError("%d stored drift forces in %s, not 4096" % (len(values), d))
+        return sum(values) / len(values)
+    return go
+
+
+RUNS["wamit-head"] = run_wamit_head
+for road in ("table", "qtf", "cosine"):
+    RUNS["wamit-head-%s" % road] = run_wamit_slow_drift(road)
+
+
+def wamit_drift_off(roads):
+    def value(r):
+        keplan = static_force(r.get("wamit-head"), "Drift W_wav")[0]
+        return max(100 * abs(r.get("wamit-head-%s" % road) / keplan - 1) for road in roads)
+    return value
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the WAMIT road from ahead: the FFT run's mean drift off keplan's [%]",
+         pattern=r"the mean surge drift of an FFT run is keplan's \"Drift W_wav\" within ([0-9.]+) % "
+         r"from either table", bound=True, value=wamit_drift_off(("table", "qtf"))),
+    dict(page=RUVOTA, what="the WAMIT road from ahead: the cosine series' mean drift off keplan's [%]",
+         pattern=r"from either table, of a run on cosine series within ([0-9.]+) %\)", bound=True,
+         value=wamit_drift_off(("cosine",))),
+]
+
+
+# docs/ruvota.md's share of the slow drift's variance at difference frequencies above 0.3 rad/s:
+# the barge's surge drift force by Newman's approximation (kind 17) of the demo's run (its
+# ruvota.runpar, 2^14 steps of 0.5 s) from keplan's equilibrium in its sea.
+def run_sea_drift(r):
+    statics = r.get("sea")
+    d = r.folder("sea-drift")
+    for name in ("sys-DEMO.dat", "ini-DEMO-A1.qob"):
+        shutil.copy(os.path.join(statics, name), d)
+    shutil.copy(os.path.join(BARGE, "ruvota.runpar"), d)
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nruvota.runpar\n")
+    r.run(d, "ruvota")
+    with open(os.path.join(d, "wuxter.answers"), "w") as f:
+        f.write("@ WAIT OFF\n7\ndrift\n1 17 ALL\n\n99\n")
+    r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+    if not re.search(r"Identifier\s+:\s+1\s", read(d, "drift.m")):
+        raise ValueError("wuxter's first series of kind 17 in %s is not its surge" % d)
+    return [float(v) for v in read(d, "B01r17c001").split()]
+
+
+RUNS["sea-drift"] = run_sea_drift
+
+
+def fft(x):
+    """The discrete Fourier transform of a sequence of 2^n values (radix 2)."""
+    n = len(x)
+    if n == 1:
+        return list(x)
+    even, odd = fft(x[0::2]), fft(x[1::2])
+    out = [0j] * n
+    for k in range(n // 2):
+        t = complex(math.cos(-2 * math.pi * k / n), math.sin(-2 * math.pi * k / n)) * odd[k]
+        out[k], out[k + n // 2] = even[k] + t, even[k] - t
+    return out
+
+
+def variance_above(x, dt, w0):
+    """The share [%] of x's variance at frequencies above w0 [rad/s]."""
+    mean = sum(x) / len(x)
+    spectrum = fft([v - mean for v in x])
+    n = len(x)
+    power = [(2 * math.pi * k / (n * dt), abs(spectrum[k]) ** 2) for k in range(1, n // 2 + 1)]
+    return 100 * sum(p for w, p in power if w > w0) / sum(p for _, p in power)
+
+
+FIGURES.append(dict(page=RUVOTA, what="the barge's surge drift force: its variance above 0.3 rad/s [%]",
+                    pattern=r"about ([0-9]+) % of the surge drift force's variance lies above 0\.3 rad/s",
+                    tol=5.0,  # "about": to the nearest 10 %
+                    value=lambda r: variance_above(r.get("sea-drift"), 0.5, 0.3)))
+
+
+FIGURES += [
+    dict(page=RUVOTA, what="the clutch's default at 0.5 s: round(50 / 0.5) steps",
+         pattern=r"\(([0-9]+) steps at 0\.5 s\) \|", value=lambda r: round(50 / 0.5)),
+    dict(page=RUVOTA, what="the barge's head sea: its peak 2 pi / Tp [rad/s]",
+         pattern=r"\(Hs 4 m, Tp 9 s, peak ([0-9.]+) rad/s\)", value=lambda r: 2 * math.pi / 9.0),
+    dict(page=DP, what="the gangway vessel's yaw loop again: Tn [s]",
+         pattern=r"the gangway vessel's yaw loop \(Tn ([0-9.]+) s, overdamped\)",
+         value=lambda r: 2 * math.pi * math.sqrt(dp_table("yaw", 0) / dp_table("yaw", 1))),
+    dict(page=DP, what="the gangway vessel's yaw loop in round figures: Tn [s]",
+         pattern=r"the observer: the yaw loop of ([0-9]+) s is only",
+         value=lambda r: 2 * math.pi * math.sqrt(dp_table("yaw", 0) / dp_table("yaw", 1))),
+]
+
+
+# docs/ruvota.md's storm of bench/storm_bench: the barge on eight chains, two from each corner
+# 7.5 deg either side of its direction at the chain's pretension, each in 20 elements of 42.5 m;
+# the lines' sub-steps are the run's start (calm water and two steps serve: they hang on the
+# lines alone).
+def eight_chains(text):
+    start, end = text.find("LINE DATA\n"), text.find("LINE CHAR DATA\n")
+    if start < 0 or end < start:
+        raise ValueError("the barge's file has no LINE DATA before its LINE CHAR DATA")
+    cards, line = "", 0
+    for x, y, deg in ((48, 13, 45), (-48, 13, 135), (-48, -13, 225), (48, -13, 315)):
+        for spread in (-7.5, 7.5):
+            line += 1
+            cards += "LINE DATA\n%d 1 1 0 0\n%.1f %.1f -4.0\n%.1f 373.4 0.0\n0 0.0 0.0\n" % (
+                line, x, y, deg + spread)
+    return swap_all(text[:start] + cards + text[end:], "\n1 0 40 0 850.0 0.0\n",
+                    "\n1 0 20 0 850.0 0.0\n")
+
+
+def run_storm_lines(r):
+    d = r.keplan("storm-lines", SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"], eight_chains)
+    text = read(BARGE, "ruvota-lines.runpar")
+    for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "storm.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = 2\ndynamic_mooring_lines = all\n")
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nstorm.runpar\n")
+    r.run(d, "ruvota")
+    per_step = [int(v) for v in re.findall(r"DYNAMIC MOORING LINE: ELEMENT\s+\d+ OF BODY\s+1,\s+20 "
+                                           r"ELEMENTS, SUB-STEP\s+\S+ S \(\s*(\d+) PER TIME STEP\)",
+                                           read(d, "prd-DEMO-A1.lis"))]
+    if len(per_step) != 8:
+        raise ValueError("%d dynamic lines of 20 elements in the storm's print file, not 8" %
+                         len(per_step))
+    return per_step
+
+
+RUNS["storm-lines"] = run_storm_lines
+FIGURES.append(dict(page=RUVOTA, what="the storm bench's eight chains: their sub-steps a 0.5-s step",
+                    pattern=r"21,600 steps of 0\.5 s at ([0-9]+) sub-steps each",
+                    value=lambda r: max(r.get("storm-lines"))))
+
+
 def fortran_e(value, digits):
     """A value as the print files write it: 0.3019E+03 for 301.9 at 4 digits."""
     exponent = math.floor(math.log10(abs(value))) + 1 if value else 0
@@ -1839,7 +3103,7 @@ def fortran_e(value, digits):
 def write_run_values(runs):
     """Each figure that differs from its run, written into its page as the run gives it."""
     for fig in FIGURES:
-        if fig.get("bound"):
+        if fig.get("bound") or "words" in fig:
             continue
         try:
             want, tol = quoted(fig)
