@@ -790,6 +790,16 @@ int32_t dynamic_general_line_end_nodes(int32_t* iw, const int32_t* ipdms, int32_
   return 0;
 }
 
+bool dynamic_general_line_end_tension(int32_t attachment, float& tension) {
+  for (const DynamicGeneralLine& d : dynamic_general_lines().lines)
+    for (const DynamicGeneralLine::End& e : d.ends)
+      if (e.ahead && e.attachment == attachment) {
+        tension = static_cast<float>(e.tension);
+        return true;
+      }
+  return false;
+}
+
 void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_t irow) {
   DynamicGeneralLines& m = dynamic_general_lines();
   for (StoredGeneralLineNodes& n : m.stored) {
@@ -1014,19 +1024,25 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
     }
   }
   for (int32_t k : g.lines) {
-    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+    DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
     double f[2][3];
     end_forces(d.model, f);
     for (size_t b = 0; b < nb; ++b) {
       if (g.body_ends[2 * b] != k) continue;
-      const int32_t a = g.body_ends[2 * b + 1];
-      const bool ahead = g.ahead_given && d.ends[a].ahead;
-      const std::vector<double>& motion = ahead ? g.ahead_motion : g.motion;
+      DynamicGeneralLine::End& e = d.ends[g.body_ends[2 * b + 1]];
+      double* fa = f[g.body_ends[2 * b + 1]];
+      double own[3], took[3];
       for (int32_t i = 0; i < 3; ++i) {
-        if (ahead) f[a][i] = d.ends[a].mean_force[i];
-        for (size_t c = 0; c < 3 * nb; ++c)
-          f[a][i] += g.stiffness[(3 * b + i) * 3 * nb + c] * motion[c];
+        own[i] = fa[i];
+        took[i] = e.mean_force[i];
+        for (size_t c = 0; c < 3 * nb; ++c) {
+          own[i] += g.stiffness[(3 * b + i) * 3 * nb + c] * g.motion[c];
+          took[i] += g.stiffness[(3 * b + i) * 3 * nb + c] * g.ahead_motion[c];
+        }
       }
+      e.tension = std::sqrt(dot3(own, own));
+      const bool ahead = g.ahead_given && e.ahead;
+      for (int32_t i = 0; i < 3; ++i) fa[i] = ahead ? took[i] : own[i];
     }
     if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }
@@ -1107,15 +1123,20 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double
     double f[2][3];
     end_forces(line, f);
     for (int32_t a = 0; a < 2; ++a) {
-      const bool ahead = d.ahead_given && d.ends[a].ahead;
-      double mv[6];
-      for (int32_t b = 0; b < 2; ++b)
-        for (int32_t j = 0; j < 3; ++j)
-          mv[3 * b + j] = now[b][j] - (ahead ? d.ends[b].mean_place[j] : d.ends[b].placed[j]);
+      DynamicGeneralLine::End& e = d.ends[a];
+      double own[3], took[3];
       for (int32_t i = 0; i < 3; ++i) {
-        if (ahead) f[a][i] = d.ends[a].mean_force[i];
-        for (int32_t c = 0; c < 6; ++c) f[a][i] += d.stiffness[6 * (3 * a + i) + c] * mv[c];
+        own[i] = f[a][i];
+        took[i] = e.mean_force[i];
+        for (int32_t c = 0; c < 6; ++c) {
+          const DynamicGeneralLine::End& b = d.ends[c / 3];
+          own[i] += d.stiffness[6 * (3 * a + i) + c] * (now[c / 3][c % 3] - b.placed[c % 3]);
+          took[i] += d.stiffness[6 * (3 * a + i) + c] * (now[c / 3][c % 3] - b.mean_place[c % 3]);
+        }
       }
+      e.tension = std::sqrt(dot3(own, own));
+      const bool ahead = d.ahead_given && e.ahead;
+      for (int32_t i = 0; i < 3; ++i) f[a][i] = ahead ? took[i] : own[i];
     }
     if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }

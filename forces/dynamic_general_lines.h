@@ -72,6 +72,10 @@ struct DynamicGeneralLine {
     // mean place [L] and the copy's mean force on it [F] over the copy's sub-steps.
     double ahead_to[3] = {}, ahead_to_velocity[3] = {};
     double mean_place[3] = {}, mean_force[3] = {};
+    // The magnitude of the line's force on it as the line stands, with the quasi-static
+    // stiffness times the ends' motion since the advance [F]: the line's own on the path its
+    // body took, what the end's stored resultant is.
+    double tension = 0;
   } ends[2];
   DynamicLine model;
   DynamicLine ahead;         // the copy run ahead, while an end is `ahead`
@@ -168,6 +172,12 @@ int32_t dynamic_general_line_end_nodes(int32_t* iw, const int32_t* ipdms, int32_
 // allocated.
 void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_t irow);
 
+// The tension of the dynamic general line's end at attachment record `attachment` (from 1) as
+// the line stands (DynamicGeneralLine::End::tension) where that end hands its body the line's
+// force over the step ahead: the end's stored resultant, as a dynamic mooring line's stored
+// tension is its own, its stored components those its body takes. False for another end.
+bool dynamic_general_line_end_tension(int32_t attachment, float& tension);
+
 // The dynamic general lines at one evaluation of the time-domain force sum, before the cable
 // solver's step (GELIFO): `state` the bodies' state (12 doubles per body) and velloc their
 // body-axis velocities (VELLOC, 6 per body, the angular velocity in words 4 to 6 read; nullptr:
@@ -182,7 +192,8 @@ void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_
 // by a body file, or any end before the first advance, takes the line's force as it stands with
 // the stiffness times the ends' motion since the advance, as a fixed end or a junction's end
 // always does. Writes each line's end forces into its system's element end forces (what the
-// general-line forces of the bodies and their stored channels are made of) and its nodes (the
+// general-line forces of the bodies and their stored channels are made of, but for the
+// resultant of an end that runs ahead: dynamic_general_line_end_tension) and its nodes (the
 // line's own, on the path its bodies took) into the system's node coordinates. Nothing is
 // allocated after the first advance. False after a message (a line whose force is no number, or
 // that cannot be placed at its start), IERR -1.
