@@ -133,6 +133,83 @@ bool settle_at(DynamicLine& line, const double (*to)[3]) {
   return line.settle();
 }
 
+// ------------------------------------------------------------------ the step ahead of the run
+//
+// A body handed its line's force as it stands at the step's start (with the quasi-static
+// stiffness for the motion since) takes the line's own oscillation a step late, and its answer
+// shakes the end's path at the next steps: a loop that feeds the lightly damped axial modes of a
+// stiff line. Its end takes instead the mean force over the step it is in of a copy of the line
+// advanced over that step ahead of the run, its ends on the path their bodies' motion predicts.
+
+// End e's place and velocity at the fraction w of a step of dt [T] (not at a junction): on the
+// Hermite path from its place and velocity at the last advance to those its body gives it now
+// or, `ahead`, from there to where its body's motion takes it over the next step.
+void end_path(const DynamicGeneralLine::End& e, bool ahead, double w, double dt, double* at,
+              double* vel) {
+  hermite_path(e.placed, e.placed_velocity, ahead ? e.ahead_to : e.now,
+               ahead ? e.ahead_to_velocity : e.now_velocity, w, dt, at, vel);
+}
+
+// Where end e goes over the next step of dt [T] from its place and velocity now at the
+// acceleration of the step just taken (from the velocity `before` at its start).
+void predict_end(DynamicGeneralLine::End& e, const double* before, double dt) {
+  for (int32_t c = 0; c < 3; ++c) {
+    const double a = (e.now_velocity[c] - before[c]) / dt;
+    e.ahead_to[c] = e.now[c] + dt * (e.now_velocity[c] + 0.5 * dt * a);
+    e.ahead_to_velocity[c] = e.now_velocity[c] + dt * a;
+  }
+}
+
+// Line d's copy made from its line as it stands, in the waves of the step ahead from `time`
+// over dt [T] (the start's held over it where the run has not yet computed its end's), its
+// ends' means cleared.
+void start_ahead(DynamicGeneralLine& d, double time, double dt) {
+  d.ahead = d.model;
+  take_dynamic_line_step_waves(d.waves, d.ahead, time, time + dt, true);
+  for (DynamicGeneralLine::End& e : d.ends)
+    for (int32_t c = 0; c < 3; ++c) e.mean_place[c] = e.mean_force[c] = 0.0;
+}
+
+// The copy's force on each end not at a junction over its sub-step from the fraction w0 to w1
+// of the step ahead of dt [T] (the force of the sub-step's evaluation, held over it) and the
+// middle of the end's path over it, added with the weight of one of `steps` sub-steps to the
+// end's means.
+void add_to_means(DynamicGeneralLine& d, double w0, double w1, double dt, int32_t steps) {
+  for (int32_t a = 0; a < 2; ++a) {
+    DynamicGeneralLine::End& e = d.ends[a];
+    if (e.junction >= 0) continue;
+    const double* f = d.ahead.node_force(end_node(d.ahead, a));
+    double p0[3], p1[3], vel[3];
+    end_path(e, true, w0, dt, p0, vel);
+    end_path(e, true, w1, dt, p1, vel);
+    for (int32_t c = 0; c < 3; ++c) {
+      e.mean_force[c] += f[c] / steps;
+      e.mean_place[c] += 0.5 * (p0[c] + p1[c]) / steps;
+    }
+  }
+}
+
+// Line d's own line advanced over dt [T] with both ends on their paths (end_path) in sub-steps
+// of its own or, `ahead`, its copy over the step ahead, the means of its ends kept.
+void advance_line(DynamicGeneralLine& d, bool ahead, double dt) {
+  DynamicLine& line = ahead ? d.ahead : d.model;
+  const int32_t steps =
+      std::max(1, static_cast<int32_t>(std::ceil(dt / line.stable_substep() - 1.0e-9)));
+  const double h = dt / steps;
+  for (int32_t s = 0; s <= steps; ++s) {
+    const double w = static_cast<double>(s) / steps;
+    for (int32_t a = 0; a < 2; ++a) {
+      const int32_t node = end_node(line, a);
+      end_path(d.ends[a], ahead, w, dt, line.position(node), line.velocity(node));
+    }
+    line.set_wave_fraction(w, dt);
+    if (s == steps) break;
+    line.substep(h);
+    if (ahead) add_to_means(d, w, static_cast<double>(s + 1) / steps, dt, steps);
+  }
+  line.evaluate_forces();
+}
+
 // The line's refusal: the line and why, IERR -1.
 bool refuse(const std::string& name, const std::string& why, int32_t lpu, int32_t& ierr) {
   fio::put(lpu, " *** ERROR, DYNAMIC GENERAL LINE: " + name + ":");
@@ -466,6 +543,7 @@ bool group_stiffness(const DynamicGeneralLines& m, DynamicLineGroup& g) {
   body_forces(models, f0);
   g.stiffness.assign(n * n, 0.0);
   g.motion.assign(n, 0.0);
+  g.ahead_motion.assign(n, 0.0);
   for (size_t b = 0; b < nb; ++b)
     for (int32_t c = 0; c < 3; ++c) {
       std::vector<DynamicLine> moved = models;
@@ -493,6 +571,7 @@ void make_group(DynamicGeneralLines& m, size_t first) {
   for (size_t k = first; k < m.lines.size(); ++k) {
     DynamicGeneralLine& d = m.lines[k];
     d.group = group;
+    g.runs_ahead = g.runs_ahead || d.runs_ahead;
     g.lines.push_back(static_cast<int32_t>(k));
     g.substep = g.lines.size() == 1 ? d.model.stable_substep()
                                     : std::min(g.substep, d.model.stable_substep());
@@ -602,6 +681,15 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
       std::string why;
       if (!describe_line(v.r, sc, sys, line, a77, a78, attachments, d, why))
         return refuse(d.name, why, lpu, ierr);
+      // An end on a body moved as given by a body file (which takes no force) hands it the
+      // line's force as it stands; an end on another body, the line's mean over the step ahead.
+      for (DynamicGeneralLine::End& e : d.ends) {
+        if (e.body < 1) continue;
+        const BodyKeyRecord<const int32_t> body(&vork::iw(iw, ipdms[kIkbdy - 1]), key[kNikbdy],
+                                                e.body);
+        e.ahead = !(body[kBodyType] == kMotionInputBody && body[kImportCode] == kMotionFromFile);
+        d.runs_ahead = d.runs_ahead || e.ahead;
+      }
       // The cable solver's end forces: the negative of its elements' at the line's ends.
       const double* fend = sc.C(2);
       const int32_t e1 = d.first_element, e2 = d.first_element + d.elements - 1;
@@ -702,6 +790,16 @@ int32_t dynamic_general_line_end_nodes(int32_t* iw, const int32_t* ipdms, int32_
   return 0;
 }
 
+bool dynamic_general_line_end_tension(int32_t attachment, float& tension) {
+  for (const DynamicGeneralLine& d : dynamic_general_lines().lines)
+    for (const DynamicGeneralLine::End& e : d.ends)
+      if (e.ahead && e.attachment == attachment) {
+        tension = static_cast<float>(e.tension);
+        return true;
+      }
+  return false;
+}
+
 void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_t irow) {
   DynamicGeneralLines& m = dynamic_general_lines();
   for (StoredGeneralLineNodes& n : m.stored) {
@@ -751,11 +849,88 @@ bool hand_over(const DynamicGeneralLine& d, const double (*f)[3], const Views& v
   return true;
 }
 
+// Group g's lines and junctions advanced over dt [T] sub-step by sub-step (the lines' forces on
+// the junctions at the sub-step's start move them, symplectic Euler as the lines' nodes, and the
+// lines follow with their junction ends moving to there), their other ends on their paths
+// (end_path); `ahead` the copies of the lines and junctions over the step ahead, the means of
+// their ends kept.
+void advance_lines(DynamicGeneralLines& m, const DynamicLineGroup& g, bool ahead, double dt) {
+  const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(dt / g.substep - 1.0e-9)));
+  const double h = dt / steps;
+  // End a of line d put at the fraction w of the step, with its velocity: a junction's where
+  // the sub-step starts, with its velocity; another on its Hermite path.
+  auto put_end = [&](DynamicGeneralLine& d, int32_t a, double w) {
+    const DynamicGeneralLine::End& e = d.ends[a];
+    DynamicLine& line = ahead ? d.ahead : d.model;
+    double* at = line.position(end_node(line, a));
+    double* vel = line.velocity(end_node(line, a));
+    if (e.junction >= 0) {
+      const DynamicJunction& junction = m.junctions[static_cast<size_t>(e.junction)];
+      const double* r = ahead ? junction.ahead_r : junction.r;
+      const double* u = ahead ? junction.ahead_v : junction.v;
+      for (int32_t c = 0; c < 3; ++c) at[c] = r[c], vel[c] = u[c];
+      return;
+    }
+    end_path(e, ahead, w, dt, at, vel);
+  };
+  for (int32_t s = 1; s <= steps; ++s) {
+    const double w0 = static_cast<double>(s - 1) / steps;
+    for (int32_t k : g.lines) {
+      DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+      DynamicLine& line = ahead ? d.ahead : d.model;
+      put_end(d, 0, w0);
+      put_end(d, 1, w0);
+      line.set_wave_fraction(w0, dt);
+      line.evaluate_forces();
+    }
+    for (int32_t j : g.junctions) {
+      DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+      double* r = ahead ? junction.ahead_r : junction.r;
+      double* u = ahead ? junction.ahead_v : junction.v;
+      double* next = ahead ? junction.ahead_next : junction.next;
+      double f[3] = {0.0, 0.0, 0.0};
+      for (size_t e = 0; e + 1 < junction.line_ends.size(); e += 2) {
+        const DynamicGeneralLine& d = m.lines[static_cast<size_t>(junction.line_ends[e])];
+        const DynamicLine& line = ahead ? d.ahead : d.model;
+        const double* n = line.node_force(end_node(line, junction.line_ends[e + 1]));
+        for (int32_t c = 0; c < 3; ++c) f[c] += n[c];
+      }
+      for (int32_t c = 0; c < 3; ++c) {
+        u[c] += h * f[c] / junction.mass;
+        next[c] = r[c] + h * u[c];
+      }
+    }
+    // The lines' sub-step with their junction ends at the junctions' new velocities (a
+    // junction end 2 moves on to where its junction goes; an end 1 is put there next).
+    for (int32_t k : g.lines) {
+      DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+      put_end(d, 0, w0);
+      put_end(d, 1, w0);
+      (ahead ? d.ahead : d.model).substep(h);
+      if (ahead) add_to_means(d, w0, static_cast<double>(s) / steps, dt, steps);
+    }
+    for (int32_t j : g.junctions) {
+      DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+      double* r = ahead ? junction.ahead_r : junction.r;
+      const double* next = ahead ? junction.ahead_next : junction.next;
+      for (int32_t c = 0; c < 3; ++c) r[c] = next[c];
+    }
+  }
+  if (ahead) return;
+  for (int32_t k : g.lines) {
+    DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+    put_end(d, 0, 1.0);
+    put_end(d, 1, 1.0);
+    d.model.set_wave_fraction(1.0, dt);
+    d.model.evaluate_forces();
+  }
+}
+
 // Group g at one evaluation: placed at its first, advanced at the committing one to `time`
-// (every line and junction sub-step by sub-step: the lines' forces on the junctions at the
-// sub-step's start move them, symplectic Euler as the lines' nodes, and the lines follow with
-// their junction ends moving to there), then its lines' end forces handed over, the ends on
-// bodies with the group's stiffness times the body ends' motion since the advance.
+// (advance_lines), and then its copies over the step ahead, then its lines' end forces handed
+// over: on a body end that takes it the copy's mean force with the group's stiffness times the
+// body ends' places less their mean places ahead, on another the force as it stands with the
+// stiffness times the body ends' motion since the advance.
 bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* state,
                    const double* velloc, double time, int32_t iter, const Views& v, int32_t lpu,
                    int32_t& ierr) {
@@ -802,8 +977,6 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
     g.time = time;
   } else if (iter == 0 && time > g.time) {
     const double dt = time - g.time;
-    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(dt / g.substep - 1.0e-9)));
-    const double h = dt / steps;
     // Where the ends on bodies are now, with their velocities.
     for (int32_t k : g.lines) {
       DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
@@ -816,86 +989,60 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
       }
       take_dynamic_line_step_waves(d.waves, d.model, g.time, time);
     }
-    // End a of line d put at the fraction w of the step, with its velocity: a junction's where
-    // the sub-step starts, with its velocity; another on its Hermite path.
-    auto put_end = [&](DynamicGeneralLine& d, int32_t a, double w) {
-      const DynamicGeneralLine::End& e = d.ends[a];
-      double* at = d.model.position(end_node(d.model, a));
-      double* vel = d.model.velocity(end_node(d.model, a));
-      if (e.junction >= 0) {
-        const DynamicJunction& junction = m.junctions[static_cast<size_t>(e.junction)];
-        for (int32_t c = 0; c < 3; ++c) at[c] = junction.r[c], vel[c] = junction.v[c];
-        return;
-      }
-      hermite_path(e.placed, e.placed_velocity, e.now, e.now_velocity, w, dt, at, vel);
-    };
-    for (int32_t s = 1; s <= steps; ++s) {
-      const double w0 = static_cast<double>(s - 1) / steps;
-      for (int32_t k : g.lines) {
-        DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
-        put_end(d, 0, w0);
-        put_end(d, 1, w0);
-        d.model.set_wave_fraction(w0, dt);
-        d.model.evaluate_forces();
-      }
-      for (int32_t j : g.junctions) {
-        DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
-        double f[3] = {0.0, 0.0, 0.0};
-        for (size_t e = 0; e + 1 < junction.line_ends.size(); e += 2) {
-          const DynamicGeneralLine& d = m.lines[static_cast<size_t>(junction.line_ends[e])];
-          const double* n = d.model.node_force(end_node(d.model, junction.line_ends[e + 1]));
-          for (int32_t c = 0; c < 3; ++c) f[c] += n[c];
-        }
-        for (int32_t c = 0; c < 3; ++c) {
-          junction.v[c] += h * f[c] / junction.mass;
-          junction.next[c] = junction.r[c] + h * junction.v[c];
-        }
-      }
-      // The lines' sub-step with their junction ends at the junctions' new velocities (a
-      // junction end 2 moves on to where its junction goes; an end 1 is put there next).
-      for (int32_t k : g.lines) {
-        DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
-        put_end(d, 0, w0);
-        put_end(d, 1, w0);
-        d.model.substep(h);
-      }
-      for (int32_t j : g.junctions) {
-        DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
-        for (int32_t c = 0; c < 3; ++c) junction.r[c] = junction.next[c];
-      }
-    }
+    advance_lines(m, g, false, dt);
     for (int32_t k : g.lines) {
       DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
-      put_end(d, 0, 1.0);
-      put_end(d, 1, 1.0);
-      d.model.set_wave_fraction(1.0, dt);
-      d.model.evaluate_forces();
-      for (int32_t a = 0; a < 2; ++a) {
-        DynamicGeneralLine::End& e = d.ends[a];
+      for (DynamicGeneralLine::End& e : d.ends) {
         if (e.junction >= 0) continue;
+        predict_end(e, e.placed_velocity, dt);
         for (int32_t c = 0; c < 3; ++c) e.placed[c] = e.now[c], e.placed_velocity[c] = e.now_velocity[c];
       }
     }
+    if (g.runs_ahead) {
+      // The copies of the lines and junctions over the step ahead.
+      for (int32_t k : g.lines) start_ahead(m.lines[static_cast<size_t>(k)], time, dt);
+      for (int32_t j : g.junctions) {
+        DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+        for (int32_t c = 0; c < 3; ++c)
+          junction.ahead_r[c] = junction.r[c], junction.ahead_v[c] = junction.v[c];
+      }
+      advance_lines(m, g, true, dt);
+      g.ahead_given = true;
+    }
     g.time = time;
   }
-  // The body ends' motion since the advance, then every line's end forces.
+  // The body ends' motion since the advance and from their mean places ahead, then every
+  // line's end forces.
   for (size_t b = 0; b < nb; ++b) {
     const DynamicGeneralLine& d = m.lines[static_cast<size_t>(g.body_ends[2 * b])];
-    const int32_t a = g.body_ends[2 * b + 1];
+    const DynamicGeneralLine::End& e = d.ends[g.body_ends[2 * b + 1]];
     double now[3];
-    end_position(d.ends[a], state, now);
-    for (int32_t c = 0; c < 3; ++c) g.motion[3 * b + c] = now[c] - d.ends[a].placed[c];
+    end_position(e, state, now);
+    for (int32_t c = 0; c < 3; ++c) {
+      g.motion[3 * b + c] = now[c] - e.placed[c];
+      g.ahead_motion[3 * b + c] = now[c] - e.mean_place[c];
+    }
   }
   for (int32_t k : g.lines) {
-    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+    DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
     double f[2][3];
     end_forces(d.model, f);
     for (size_t b = 0; b < nb; ++b) {
       if (g.body_ends[2 * b] != k) continue;
-      const int32_t a = g.body_ends[2 * b + 1];
-      for (int32_t i = 0; i < 3; ++i)
-        for (size_t c = 0; c < 3 * nb; ++c)
-          f[a][i] += g.stiffness[(3 * b + i) * 3 * nb + c] * g.motion[c];
+      DynamicGeneralLine::End& e = d.ends[g.body_ends[2 * b + 1]];
+      double* fa = f[g.body_ends[2 * b + 1]];
+      double own[3], took[3];
+      for (int32_t i = 0; i < 3; ++i) {
+        own[i] = fa[i];
+        took[i] = e.mean_force[i];
+        for (size_t c = 0; c < 3 * nb; ++c) {
+          own[i] += g.stiffness[(3 * b + i) * 3 * nb + c] * g.motion[c];
+          took[i] += g.stiffness[(3 * b + i) * 3 * nb + c] * g.ahead_motion[c];
+        }
+      }
+      e.tension = std::sqrt(dot3(own, own));
+      const bool ahead = g.ahead_given && e.ahead;
+      for (int32_t i = 0; i < 3; ++i) fa[i] = ahead ? took[i] : own[i];
     }
     if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }
@@ -942,47 +1089,55 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double
         }
     } else if (iter == 0 && time > d.time) {
       // Both ends on their Hermite paths over the step (without the bodies' velocities, on
-      // their chords), in sub-steps of the line's own.
+      // their chords), in sub-steps of the line's own; then its copy over the step ahead.
       const double dt = time - d.time;
-      const int32_t steps =
-          std::max(1, static_cast<int32_t>(std::ceil(dt / line.stable_substep() - 1.0e-9)));
-      const double h = dt / steps;
       if (!known)
         for (int32_t a = 0; a < 2; ++a)
           for (int32_t j = 0; j < 3; ++j) {
             vel[a][j] = (now[a][j] - d.ends[a].placed[j]) / dt;
             d.ends[a].placed_velocity[j] = vel[a][j];
           }
-      take_dynamic_line_step_waves(d.waves, d.model, d.time, time);
-      for (int32_t s = 0; s <= steps; ++s) {
-        const double w = static_cast<double>(s) / steps;
-        for (int32_t a = 0; a < 2; ++a) {
-          const int32_t node = end_node(line, a);
-          hermite_path(d.ends[a].placed, d.ends[a].placed_velocity, now[a], vel[a], w, dt,
-                       line.position(node), line.velocity(node));
-        }
-        line.set_wave_fraction(w, dt);
-        if (s < steps) line.substep(h);
-      }
-      line.evaluate_forces();
-      d.time = time;
       for (int32_t a = 0; a < 2; ++a)
         for (int32_t j = 0; j < 3; ++j) {
-          d.ends[a].placed[j] = now[a][j];
-          d.ends[a].placed_velocity[j] = vel[a][j];
+          d.ends[a].now[j] = now[a][j];
+          d.ends[a].now_velocity[j] = vel[a][j];
         }
+      take_dynamic_line_step_waves(d.waves, d.model, d.time, time);
+      advance_line(d, false, dt);
+      d.time = time;
+      for (int32_t a = 0; a < 2; ++a) {
+        DynamicGeneralLine::End& e = d.ends[a];
+        predict_end(e, e.placed_velocity, dt);
+        for (int32_t j = 0; j < 3; ++j) e.placed[j] = now[a][j], e.placed_velocity[j] = vel[a][j];
+      }
+      if (d.runs_ahead) {
+        start_ahead(d, time, dt);
+        advance_line(d, true, dt);
+        d.ahead_given = true;
+      }
     }
-    // The force on each end as the line stands, with the quasi-static stiffness times the ends'
-    // motion since its last advance (a later stage of the integrator in the same step sees the
-    // line stiffen as the static line would, not a step late).
+    // The force on each end as the line stands or, on a body that takes it, the copy's mean over
+    // the step ahead, with the quasi-static stiffness times the ends' places less theirs at the
+    // last advance or their mean places ahead (a later stage of the integrator in the same step
+    // sees the line stiffen as the static line would, not a step late).
     double f[2][3];
     end_forces(line, f);
-    double mv[6];
-    for (int32_t b = 0; b < 2; ++b)
-      for (int32_t j = 0; j < 3; ++j) mv[3 * b + j] = now[b][j] - d.ends[b].placed[j];
-    for (int32_t a = 0; a < 2; ++a)
-      for (int32_t i = 0; i < 3; ++i)
-        for (int32_t c = 0; c < 6; ++c) f[a][i] += d.stiffness[6 * (3 * a + i) + c] * mv[c];
+    for (int32_t a = 0; a < 2; ++a) {
+      DynamicGeneralLine::End& e = d.ends[a];
+      double own[3], took[3];
+      for (int32_t i = 0; i < 3; ++i) {
+        own[i] = f[a][i];
+        took[i] = e.mean_force[i];
+        for (int32_t c = 0; c < 6; ++c) {
+          const DynamicGeneralLine::End& b = d.ends[c / 3];
+          own[i] += d.stiffness[6 * (3 * a + i) + c] * (now[c / 3][c % 3] - b.placed[c % 3]);
+          took[i] += d.stiffness[6 * (3 * a + i) + c] * (now[c / 3][c % 3] - b.mean_place[c % 3]);
+        }
+      }
+      e.tension = std::sqrt(dot3(own, own));
+      const bool ahead = d.ahead_given && e.ahead;
+      for (int32_t i = 0; i < 3; ++i) f[a][i] = ahead ? took[i] : own[i];
+    }
     if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }
   for (DynamicLineGroup& g : m.groups)

@@ -9,7 +9,8 @@
 // mooring lines' wave slots and grid, DynamicGeneralLine::waves), and
 // handing its end forces to the cable solver's attachment step in place of the static solve of
 // its system: the general-line force of the bodies and its stored channels (sum, resultant,
-// global and local general line forces) carry the dynamic line's force.
+// global and local general line forces) carry the dynamic line's force, on a body not moved as
+// given by a body file its mean over the step ahead, from a copy of the line run ahead (FODYGL).
 //
 // The key reads "all" (every line system) or line-system identifiers, separated by blanks or
 // commas; a system named has all its lines dynamic, a system not named keeps its static solve,
@@ -63,8 +64,23 @@ struct DynamicGeneralLine {
     double placed_velocity[3] = {};  // global, its velocity there [L/T]
     double now[3] = {}, now_velocity[3] = {};  // where an advance moves it to, with [L], [L/T]
     int32_t attachment = 0;    // on a body: its attachment record (from 1), else 0
+    // On a body not moved as given by a body file: its body takes the line's mean force on it
+    // over the step it is in, from the line's copy advanced over that step ahead of the run.
+    bool ahead = false;
+    // Where the copy takes an end not at a junction: at the step's end [L], with [L/T] (its
+    // place and velocity at the step's start on at the acceleration of the last step), and its
+    // mean place [L] and the copy's mean force on it [F] over the copy's sub-steps.
+    double ahead_to[3] = {}, ahead_to_velocity[3] = {};
+    double mean_place[3] = {}, mean_force[3] = {};
+    // The magnitude of the line's force on it as the line stands, with the quasi-static
+    // stiffness times the ends' motion since the advance [F]: the line's own on the path its
+    // body took, what the end's stored resultant is.
+    double tension = 0;
   } ends[2];
   DynamicLine model;
+  DynamicLine ahead;         // the copy run ahead, while an end is `ahead`
+  bool runs_ahead = false;   // an end is `ahead`
+  bool ahead_given = false;  // the ends' means are the copy's over the present step
   // The waves' particle kinematics at its nodes, in a dynamic mooring line's wave slots
   // (wave_values, wave_times) and, for a sea by FFT alone, its grid (wave_grid), so that the
   // mooring lines' routines fill and read them (dynamic_line_wave_slot, dynamic_line_grid_waves);
@@ -89,6 +105,7 @@ struct DynamicJunction {
   double r[3] = {};       // [L] global
   double v[3] = {};       // [L/T]
   double next[3] = {};    // [L] where a sub-step moves it
+  double ahead_r[3] = {}, ahead_v[3] = {}, ahead_next[3] = {};  // the same of the group's copy
   double mass = 0;        // [M]
   std::vector<int32_t> line_ends;  // 2 per line end at it: line (index in lines), end (0, 1)
 };
@@ -102,6 +119,9 @@ struct DynamicLineGroup {
   // (component j) at row 3 a + i, column 3 b + j [F/L], of the group's body ends.
   std::vector<double> stiffness;
   std::vector<double> motion;             // 3 per body end: its motion since the last advance
+  std::vector<double> ahead_motion;       // 3 per body end: from its mean place ahead
+  bool runs_ahead = false;                // a line's end is `ahead`: the copies run ahead
+  bool ahead_given = false;               // their means are those over the present step
   double substep = 0;                     // [T]
   bool started = false;
   double time = 0;
@@ -152,17 +172,31 @@ int32_t dynamic_general_line_end_nodes(int32_t* iw, const int32_t* ipdms, int32_
 // allocated.
 void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_t irow);
 
+// The tension of the dynamic general line's end at attachment record `attachment` (from 1) as
+// the line stands (DynamicGeneralLine::End::tension) where that end hands its body the line's
+// force over the step ahead: the end's stored resultant, as a dynamic mooring line's stored
+// tension is its own, its stored components those its body takes. False for another end.
+bool dynamic_general_line_end_tension(int32_t attachment, float& tension);
+
 // The dynamic general lines at one evaluation of the time-domain force sum, before the cable
 // solver's step (GELIFO): `state` the bodies' state (12 doubles per body) and velloc their
 // body-axis velocities (VELLOC, 6 per body, the angular velocity in words 4 to 6 read; nullptr:
 // an end's velocity is its chord's over the step), at `time` [T] and iteration iter of the sums
 // (the first, 0, advances the lines to `time`, each end on a body on the cubic Hermite path from
 // its place and velocity at the last advance to those its body gives it now, as a dynamic
-// mooring line's fairlead; the later ones of a step see the lines as they stand, with the
-// quasi-static stiffness times their ends' motion since). Writes each line's end forces into
-// its system's element end forces and its nodes into the system's node coordinates. Nothing is
-// allocated. False after a message (a line whose force is no number, or that cannot be placed
-// at its start), IERR -1.
+// mooring line's fairlead, and then a copy of the line, or of a group's lines and junctions,
+// over the step ahead, each end on a body on the Hermite path from there to where its body's
+// place, velocity and acceleration over the last step take it). Every evaluation of a step hands
+// an end on a body the copy's mean force on it over the copy's sub-steps with the quasi-static
+// stiffness times the ends' places less their mean places ahead; an end on a body moved as given
+// by a body file, or any end before the first advance, takes the line's force as it stands with
+// the stiffness times the ends' motion since the advance, as a fixed end or a junction's end
+// always does. Writes each line's end forces into its system's element end forces (what the
+// general-line forces of the bodies and their stored channels are made of, but for the
+// resultant of an end that runs ahead: dynamic_general_line_end_tension) and its nodes (the
+// line's own, on the path its bodies took) into the system's node coordinates. Nothing is
+// allocated after the first advance. False after a message (a line whose force is no number, or
+// that cannot be placed at its start), IERR -1.
 bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double* velloc,
             double time, int32_t iter, int32_t lpu, int32_t& ierr);
 

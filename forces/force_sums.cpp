@@ -7,6 +7,7 @@
 #include "dialogue/tirs.h"
 #include "forces/basic_forces.h"
 #include "forces/current_forces.h"
+#include "forces/dynamic_general_lines.h"
 #include "forces/external_forces.h"
 #include "forces/kinematic_forces.h"
 #include "forces/module/force_module.h"
@@ -845,6 +846,9 @@ class DynamicSum : BodySum {
         values[i] = af[kAfTotal - 1 + i];
         codes[i] = 10 * e + i;
       }
+      // A dynamic general line's end that hands the body the line's force over the step ahead
+      // stores the line's own tension as its resultant.
+      dynamic_general_line_end_tension(body[kGeneralLineBlock] + e - 1, values[0]);
       if (!store(values, kStoredWords, codes, kGeneralLineResponse, 2040)) return false;
     }
     return true;

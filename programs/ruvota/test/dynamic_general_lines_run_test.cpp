@@ -142,7 +142,13 @@ TEST(DynamicGeneralLinesRun, InACurrentTheLineKeepsTheStaticForceItsDragCountedO
 // and the nearer the slower the swing: the difference is the drag of the chain moving through
 // the water, which grows with the speed. The drag takes energy out of the swing: its force (the
 // dynamic line's less the quasi-static line's, along the sway) does negative work on the barge,
-// and the last swings are smaller on the dynamic line than on the quasi-static one.
+// and the last swings are smaller on the dynamic line than on the quasi-static one. The stored
+// components of the force are those the barge takes at the step's start: the line's mean over
+// the step ahead less the start's quasi-static stiffness times the half step's motion, which
+// carries the chain's change of stiffness along the swing times that motion, a force in phase
+// with the velocity: at these steps of 0.5 s the work is 45 % of the difference's swing against
+// the motion (57 % at 0.25 s, and 59 % and 63 % where the barge took the line's force as it
+// stood).
 TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
   TempDir dir;
   const std::string system = with(glbarge(true), "no initial rotation\n0.0 0.0 0.0",
@@ -178,7 +184,7 @@ TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
     work += (double{dy[i]} - qy[i]) * v;
     swing += std::fabs(double{dy[i]} - qy[i]) * std::fabs(v);
   }
-  EXPECT_LT(work, -0.5 * swing) << "the drag's force is not against the motion";
+  EXPECT_LT(work, -0.4 * swing) << "the drag's force is not against the motion";
   // The last swing, from its largest to its smallest sway.
   auto last_swing = [](const std::vector<float>& y) {
     const auto [lo, hi] = std::minmax_element(y.begin() + 500, y.end());

@@ -12,7 +12,9 @@
 // - started 1 m off its DP's set point, its tension's swing from step to step dies away;
 // - in a head sea, at 0.5 s over 200 s, its tension is the line's own answer to the vessel's
 //   path: the same line replayed on the run's stored path, with no force back on a body, gives
-//   the same standard deviation, snaps' peaks and swing from step to step.
+//   the same standard deviation, snaps' peaks and swing from step to step;
+// - the same pipe as a general line to its anchor (whole, or cut in two at a free node) stays
+//   at rest in calm water as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,9 +52,20 @@ constexpr const char* kCalm =
     "0.01 8.0 3.3\nWAVE DIRE PARA\n180.0 2.0 11\nCURR SPEC\nSTILL\n2\n0.0 0.0 0.0\n"
     "0.0 0.0 -150.0\nEND\n";
 
-// The vessel of the gangway example alone at the origin, its DP's set point there, on the pipe,
-// in `environment`.
-std::string vessel_on_pipe(const std::string& environment) {
+// The pipe as a general line of its own system: the same pipe, from the same fairlead to an
+// anchor on the flat seabed where the catenary's 200 kN of horizontal tension puts it (the
+// closed-form catenary's 208 m of hanging span and 737 m on the seabed, beyond the fairlead).
+constexpr const char* kGeneralPipe =
+    "GENE LINE DATA\nLINE NODE DEFI\nTOP BODY LOCAL -30.0 0.0 -5.0 VESSEL\n"
+    "ANCHOR FIXED GLOBAL -974.8 0.0 -150.0\nLINE TYPE DEFI\nPIPE\nSEGMENT STEEL 1000.0 100\n"
+    "CROS SECT DEFI\nSTEEL 0.35 2.1E8 0.2966 2.1674 0.5537 1.0 0.02\nLINE SYST DEFI\nRISER\n"
+    "LINE TOPO DATA\nL1 PIPE TOP ANCHOR\nBOTT CONT DATA\n"
+    "0.0 0.0 -150.0 0.0 0.0 1.0 500.0 -150.0 0.5 0.01 50\n";
+
+// The vessel of the gangway example alone at the origin, its DP's set point there, on the pipe
+// (a catenary line of its positioning system, or with `general` the general line), in
+// `environment`.
+std::string vessel_on_pipe(const std::string& environment, bool general = false) {
   const std::string g = read_file(example_file("sys-GANGWAY.dat", "gangway"));
   const size_t first = g.find("BODY DATA SPEC\n");
   const size_t vessel = g.find("BODY DATA SPEC\nVESSEL\n");
@@ -64,6 +77,7 @@ std::string vessel_on_pipe(const std::string& environment) {
   std::string s = g.substr(0, first) + g.substr(vessel, coupling - vessel);
   swap_in(s, "0.0 44.0 0.0 0.0 0.0 0.0\nBODY MASS DATA", "0.0 0.0 0.0 0.0 0.0 0.0\nBODY MASS DATA");
   swap_in(s, "0.0 44.0 0.0 0.0 0.0 GLOBAL", "0.0 0.0 0.0 0.0 0.0 GLOBAL");
+  if (general) return s + kGeneralPipe + environment;
   swap_in(s, "DYNA POSI SYST\n", std::string(kPipe) + "DYNA POSI SYST\n");
   return s + environment;
 }
@@ -72,10 +86,18 @@ std::string vessel_on_pipe(const std::string& environment) {
 constexpr const char* kEquilibrium =
     "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n";
 
-// The initial condition file of `system` at its equilibrium, moved by `commands` after it.
-std::string initial_condition(const std::string& system, const std::string& commands = "") {
+// The same search with a typical largest natural period of 20 s (the DP holds the slow
+// horizontal modes): what a general line, whose cable solve runs at every pseudo-time step,
+// needs to come to its equilibrium in a few hundred of them.
+constexpr const char* kQuickEquilibrium =
+    "READ_SYS\nCALC_EQ   20.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n";
+
+// The initial condition file of `system` at its equilibrium found by `equilibrium`, moved by
+// `commands` after it.
+std::string initial_condition(const std::string& system, const std::string& commands = "",
+                              const char* equilibrium = kEquilibrium) {
   TempDir dir;
-  std::string batch = kEquilibrium;
+  std::string batch = equilibrium;
   swap_in(batch, "WRITE_INI\n", commands + "WRITE_INI\n");
   const StaticBatch b{.system = system, .commands = batch, .sysid = "PIPE"};
   const ProgramResult k = b.run(VORK_KEPLAN);
@@ -93,9 +115,10 @@ struct PipeRun {
 
 // The pipe over `seconds` [s] of steps of dt [s], no wind, `extra` run-parameter lines added
 // (the integrator by default Runge-Kutta); no waves, or with `waves` the sea's by FFT of 2^14
-// steps. A `motion` file's text is written as motion.txt.
+// steps. A `motion` file's text is written as motion.txt. With `general` the pipe is the
+// general line, its stored force the vessel's first general line end's.
 PipeRun run_pipe(const std::string& ini, double dt, double seconds, const std::string& extra,
-                 bool waves = false, const std::string& motion = "") {
+                 bool waves = false, const std::string& motion = "", bool general = false) {
   TempDir dir;
   write_file("ini-PIPE-A1.qob", ini);
   if (!motion.empty()) write_file("motion.txt", motion);
@@ -105,13 +128,18 @@ PipeRun run_pipe(const std::string& ini, double dt, double seconds, const std::s
                    waves ? "power_of_2_fft = 14" : "power_of_2_fft = 12",
                    "time_step = " + std::to_string(dt)});
   runpar += "number_simulation_steps = " + std::to_string(steps) +
-            "\nstore_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = all\n" + extra;
+            (general ? "\nstore_resultant_general_line_forces = 1\ndynamic_general_lines = all\n"
+                     : "\nstore_resultant_positioning_element_forces = 1\n"
+                       "dynamic_mooring_lines = all\n") +
+            extra;
   const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "PIPE"}.run(VORK_PROGRAM);
   PipeRun run{.tension = {}, .position = {}, .print = read_file("prd-PIPE-A1.lis"),
               .terminal = r.output};
   EXPECT_EQ(r.status, 0) << r.output << run.print;
   if (r.status != 0) return run;
-  run.tension = stored_channel("pre-PIPE-A1.qob", 20, 1, 10).values;
+  // The resultant force of the body's first positioning element (kind 20) or general line end
+  // (kind 6): code 10 of either.
+  run.tension = stored_channel("pre-PIPE-A1.qob", general ? 6 : 20, 1, 10).values;
   EXPECT_EQ(run.tension.size(), static_cast<size_t>(steps));
   for (int32_t c = 1; c <= 6; ++c)
     run.position.push_back(stored_channel("pre-PIPE-A1.qob", 29, 1, c).values);
@@ -304,6 +332,47 @@ TEST(DynamicLineCoupling, InAHeadSeaAStiffLinesFirstSnapsAreNoRinging) {
               "0-20 s, %.2f kN over 20-40 s\n", before, first);
   ASSERT_GT(first, 100.0 * before);  // the snaps' jump the watch must not take for a ringing
   EXPECT_EQ(run.print.find("RINGS BY ITS EXCHANGE"), std::string::npos) << run.print;
+}
+
+// The pipe as a general line on the floating vessel in calm water, whole or cut at a free node
+// in its hanging span 200 m below the vessel (two lines and a junction advanced together), at
+// rest at every body step: handed their force as it stood at each step's start, both rang up
+// by themselves from about 50 s on (by 140 kN at 0.5 s and 350 kN at 0.1 s over 300 s).
+// The pipe as a general line (`cut`: in two, with a junction) at body steps of 0.5 and 0.1 s.
+void general_line_stays_at_rest(bool cut_in_two) {
+  std::string system = vessel_on_pipe(kCalm, true);
+  if (cut_in_two) {
+    swap_in(system, "ANCHOR FIXED GLOBAL -974.8 0.0 -150.0\n",
+            "ANCHOR FIXED GLOBAL -974.8 0.0 -150.0\nMID FREE GLOBAL -176.5 0.0 -138.5\n");
+    swap_in(system, "LINE TYPE DEFI\nPIPE\nSEGMENT STEEL 1000.0 100\n",
+            "LINE TYPE DEFI\nUPPER\nSEGMENT STEEL 200.0 20\nLINE TYPE DEFI\nLOWER\n"
+            "SEGMENT STEEL 800.0 80\n");
+    swap_in(system, "L1 PIPE TOP ANCHOR\n", "L1 UPPER TOP MID\nL2 LOWER MID ANCHOR\n");
+  }
+  const std::string ini = initial_condition(system, "", kQuickEquilibrium);
+  ASSERT_FALSE(ini.empty());
+  for (const double dt : {0.5, 0.1}) {
+    SCOPED_TRACE(std::string(cut_in_two ? "cut" : "whole") + ", " + std::to_string(dt) + " s");
+    const PipeRun r = run_pipe(ini, dt, 300.0, "", false, "", true);
+    ASSERT_FALSE(r.tension.empty());
+    if (cut_in_two) {
+      EXPECT_NE(r.print.find(" DYNAMIC GENERAL LINE JUNCTION: NODE MID OF SYSTEM RISER"),
+                std::string::npos);
+    }
+    std::printf("general line %s, body step %.2f s: largest departure from the static %.3f kN "
+                "over 300 s: %.3f kN\n", cut_in_two ? "cut" : "whole", dt, r.tension[0],
+                largest_departure(r.tension));
+    EXPECT_GT(r.tension[0], 300.0f);
+    EXPECT_LT(largest_departure(r.tension), 0.5);
+  }
+}
+
+TEST(DynamicLineCoupling, AStiffGeneralLineOnAFloatingBodyStaysAtRestInCalmWater) {
+  general_line_stays_at_rest(false);
+}
+
+TEST(DynamicLineCoupling, AStiffGeneralLineCutAtAJunctionStaysAtRestInCalmWater) {
+  general_line_stays_at_rest(true);
 }
 
 }  // namespace
