@@ -2656,40 +2656,50 @@ def catenary_force_at(x, height=CHAIN_H):
     return bisect(lambda h: elastic_catenary(h, height)[0] - x, 1e-3, 2e4)
 
 
-# docs/ruvota.md's dynamic chain against its static line: the barge moved as given (body type 4,
-# motion.txt) in calm water without current, 2 m of surge or heave at 5 or 10 s in steps of
-# 0.1 s, its line 1 dynamic; the first harmonic of its stored fairlead tension over four periods
-# after two, against that of the elastic catenary's top tension at the same fairlead places.
-def run_forced_chain(motion, period):
-    def go(r):
-        d = r.folder("forced-%s-%g" % (motion, period))
-        per = int(round(period / 0.1))
-        rows = 6 * per + 10
-        k = {"surge": 0, "heave": 2}[motion]
-        with open(os.path.join(d, "motion.txt"), "w") as f:
-            f.write("6\n%d\n0.1\n" % rows + "".join(
-                " ".join("%.6f" % (2.0 * math.sin(2 * math.pi * i * 0.1 / period) if j == k else 0.0)
-                         for j in range(6)) + "\n" for i in range(rows)))
+# docs/ruvota.md's dynamic chain against its static line, and docs/dynamic-lines.md's table of it:
+# the barge moved as given (body type 4, motion.txt) in calm water without current, 2 m of surge
+# or heave (5 m of heave for the snap) at 5 to 200 s in steps of 0.1 s, its line 1 dynamic; its
+# stored fairlead tension over six periods. docs/ruvota.md holds the first harmonic over four
+# periods after two against that of the elastic catenary's top tension at the same fairlead
+# places; docs/dynamic-lines.md, over three periods after two, against that of the lumped line's
+# own static tension settled at the same places (the start of a run whose barge starts there, at
+# 24 phases of one period).
+def forced_barge(text):
+    for old, new in [
+            ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+            ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+            ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+             "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")]:
+        text = swap_all(text, old, new)
+    return text
 
-        def moved(text):
-            for old, new in [
-                    ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
-                    ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
-                    ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
-                     "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")]:
-                text = swap_all(text, old, new)
-            return text
-        r.keplan("forced-%s-%g" % (motion, period), SYS_DEMO,
-                 ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"], moved)
-        text = read(BARGE, "ruvota-lines.runpar")
-        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
-                           ("time_step", "0.1")]:
-            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
-        with open(os.path.join(d, "forced.runpar"), "w") as f:
-            f.write(text + "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % (6 * per))
-        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
-            f.write("\nDEMO\nA1\n\nforced.runpar\n")
-        r.run(d, "ruvota")
+
+def forced_ruvota(r, d, rows, motion_row, steps):
+    """ruvota in `d` on the barge moved by `rows` rows of 0.1 s, motion_row(i) the i-th."""
+    with open(os.path.join(d, "motion.txt"), "w") as f:
+        f.write("6\n%d\n0.1\n" % rows + "".join(
+            " ".join("%.6f" % v for v in motion_row(i)) + "\n" for i in range(rows)))
+    text = read(BARGE, "ruvota-lines.runpar")
+    for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                       ("time_step", "0.1")]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "forced.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % steps)
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nforced.runpar\n")
+    r.run(d, "ruvota")
+
+
+def run_forced_chain(motion, period, metres=2.0):
+    def go(r):
+        name = "forced-%s-%g%s" % (motion, period, "" if metres == 2.0 else "-%gm" % metres)
+        per = int(round(period / 0.1))
+        k = {"surge": 0, "heave": 2}[motion]
+        d = r.keplan(name, SYS_DEMO, ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"],
+                     forced_barge)
+        forced_ruvota(r, d, 6 * per + 10, lambda i: [
+            metres * math.sin(2 * math.pi * i * 0.1 / period) if j == k else 0.0
+            for j in range(6)], 6 * per)
         with open(os.path.join(d, "wuxter.answers"), "w") as f:
             f.write("@ WAIT OFF\n7\nforced\n1 20 ALL\n\n99\n")
         r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
@@ -2700,7 +2710,16 @@ def run_forced_chain(motion, period):
         row = re.search(r"^\s+1\s+Catenary line((?:\s+\S+){6})", read(d, "prs-DEMO.lis"), re.M)
         if not row or len(tension) != 6 * per:
             raise ValueError("no line 1 or not %d stored tensions in %s" % (6 * per, d))
-        fx, fy, fz, ax, ay, az = [float(v) for v in row.group(1).split()]
+        return dict(tension=tension, per=per, line=[float(v) for v in row.group(1).split()])
+    return go
+
+
+def forced_over_catenary(motion, period):
+    """docs/ruvota.md's ratio: the stored tension's first harmonic over four periods after two,
+    over the elastic catenary's at the same fairlead places."""
+    def value(r):
+        run = r.get("forced-%s-%g" % (motion, period))
+        per, (fx, fy, fz, ax, ay, az) = run["per"], run["line"]
         static = []  # over one period: the static line's tension repeats with the motion
         for i in range(per):
             s = 2.0 * math.sin(2 * math.pi * i * 0.1 / period)
@@ -2708,20 +2727,98 @@ def run_forced_chain(motion, period):
             static.append(elastic_catenary(catenary_force_at(math.hypot(ax - x, ay - fy), z - az),
                                            z - az)[1])
         w = 2 * math.pi / period
-        return abs(harmonic(tension[2 * per:], w, 0.1)) / abs(harmonic(static, w, 0.1))
+        return abs(harmonic(run["tension"][2 * per:], w, 0.1)) / abs(harmonic(static, w, 0.1))
+    return value
+
+
+def run_settled_chain(motion, metres):
+    """Line 1's own static tension, settled where the barge starts, at 24 phases of a period."""
+    def go(r):
+        k = {"surge": 0, "heave": 2}[motion]
+        offsets = [metres * math.sin(2 * math.pi * i / 24.0) for i in range(24)]
+        found = {}
+        for s in offsets:
+            key = round(s, 6)
+            if key in found:
+                continue
+            d = r.keplan("settled-%s-%+.6f" % (motion, s), SYS_DEMO,
+                         ["READ_SYS", "MOD_INI_POS BARGE %d %.6f" % (k + 1, s), "PRINT_RES 1",
+                          "WRITE_INI", "STA_EXIT"], forced_barge)
+            forced_ruvota(r, d, 12, lambda i: [s if j == k else 0.0 for j in range(6)], 2)
+            m = re.search(r"ELEMENT\s+1 OF BODY\s+1,.*?STATIC FAIRLEAD TENSION\s+([0-9.E+-]+)",
+                          read(d, "prd-DEMO-A1.lis"), re.S)
+            if not m:
+                raise ValueError("no static fairlead tension of dynamic line 1 in %s" % d)
+            found[key] = float(m.group(1))
+        return [found[round(s, 6)] for s in offsets]
     return go
 
 
-for motion, period in (("surge", 5.0), ("surge", 10.0), ("heave", 5.0)):
-    RUNS["forced-%s-%g" % (motion, period)] = run_forced_chain(motion, period)
+FORCED_PERIODS = (5.0, 10.0, 20.0, 200.0)
+for motion in ("surge", "heave"):
+    for period in FORCED_PERIODS:
+        RUNS["forced-%s-%g" % (motion, period)] = run_forced_chain(motion, period)
+    RUNS["settled-%s" % motion] = run_settled_chain(motion, 2.0)
+RUNS["forced-heave-5-5m"] = run_forced_chain("heave", 5.0, 5.0)
 FIGURES += [dict(page=RUVOTA, what="the dynamic chain in 2 m of %s at %g s: its tension's amplitude "
                  "over the static line's" % (motion, period), pattern=pattern,
-                 value=(lambda name: lambda r: r.get(name))("forced-%s-%g" % (motion, period)))
+                 value=forced_over_catenary(motion, period))
             for motion, period, pattern in [
                 ("surge", 10.0, r"\(the bundled chain in 150 m: ([0-9.]+) times the static line's tension "
                  r"amplitude at 10 s"),
                 ("surge", 5.0, r"amplitude at 10 s, ([0-9.]+) times at 5 s in surge"),
                 ("heave", 5.0, r"times at 5 s in surge, ([0-9.]+) times in heave\)")]]
+
+
+def forced_periods(r, motion, period, metres=2.0):
+    """The stored tension of three periods after two."""
+    run = r.get("forced-%s-%g%s" % (motion, period, "" if metres == 2.0 else "-%gm" % metres))
+    return run["tension"][2 * run["per"]:5 * run["per"]]
+
+
+def forced_against_settled(motion, period, what):
+    """docs/dynamic-lines.md's table: the first harmonic's amplitude ratio, or its lead [deg]."""
+    def value(r):
+        w = 2 * math.pi / period
+        dyn = harmonic(forced_periods(r, motion, period), w, 0.1)
+        rest = harmonic(r.get("settled-%s" % motion), 2 * math.pi / 24.0, 1.0)
+        if what == "ratio":
+            return abs(dyn) / abs(rest)
+        return math.degrees(math.remainder(math.atan2(dyn.imag, dyn.real) -
+                                           math.atan2(rest.imag, rest.real), 2 * math.pi))
+    return value
+
+
+FORCED_ROW = {"surge": r"\| surge 2 m \| ", "heave": r"\| heave 2 m \| "}
+FORCED_CELL = r"(?:[0-9.]+, -?[0-9]+ deg \| ){%d}"
+FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of %s at %g s: its first "
+                 "harmonic's %s against its static line's" % (motion, period, what),
+                 pattern=FORCED_ROW[motion] + FORCED_CELL % c +
+                 (r"([0-9.]+), -?[0-9]+ deg \|" if what == "ratio" else r"[0-9.]+, (-?[0-9]+) deg \|"),
+                 value=forced_against_settled(motion, period, what))
+            for motion in ("surge", "heave") for c, period in enumerate(FORCED_PERIODS)
+            for what in ("ratio", "lead")]
+FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in %s: %s [kN]" % (case, what),
+                 pattern=pattern, value=value)
+            for case, what, pattern, value in [
+                ("2 m heave at 5 s", "its least tension",
+                 r"At 5 s in 2 m heave the tension runs from ([0-9]+) to",
+                 lambda r: min(forced_periods(r, "heave", 5.0))),
+                ("2 m heave at 5 s", "its largest tension",
+                 r"At 5 s in 2 m heave the tension runs from [0-9]+ to ([0-9]+) kN",
+                 lambda r: max(forced_periods(r, "heave", 5.0))),
+                ("2 m heave", "its static line's least tension",
+                 r"where the static line holds ([0-9]+) to [0-9]+ kN",
+                 lambda r: min(r.get("settled-heave"))),
+                ("2 m heave", "its static line's largest tension",
+                 r"where the static line holds [0-9]+ to ([0-9]+) kN",
+                 lambda r: max(r.get("settled-heave"))),
+                ("5 m heave at 5 s", "its least tension",
+                 r"the chain goes slack and snaps, from ([0-9]+) to",
+                 lambda r: min(forced_periods(r, "heave", 5.0, 5.0))),
+                ("5 m heave at 5 s", "its largest tension",
+                 r"the chain goes slack and snaps, from [0-9]+ to ([0-9]+) kN",
+                 lambda r: max(forced_periods(r, "heave", 5.0, 5.0)))]]
 
 
 def run_one_chain(points):
