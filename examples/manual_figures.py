@@ -2674,14 +2674,15 @@ def forced_barge(text):
     return text
 
 
-def forced_ruvota(r, d, rows, motion_row, steps):
-    """ruvota in `d` on the barge moved by `rows` rows of 0.1 s, motion_row(i) the i-th."""
+def forced_ruvota(r, d, rows, motion_row, steps, dt="0.1"):
+    """ruvota in `d` on the barge moved by `rows` rows of dt, motion_row(i) the i-th, at steps of
+    dt."""
     with open(os.path.join(d, "motion.txt"), "w") as f:
-        f.write("6\n%d\n0.1\n" % rows + "".join(
+        f.write("6\n%d\n%s\n" % (rows, dt) + "".join(
             " ".join("%.6f" % v for v in motion_row(i)) + "\n" for i in range(rows)))
     text = read(BARGE, "ruvota-lines.runpar")
     for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
-                       ("time_step", "0.1")]:
+                       ("time_step", dt)]:
         text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
     with open(os.path.join(d, "forced.runpar"), "w") as f:
         f.write(text + "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % steps)
@@ -2819,6 +2820,125 @@ FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in %s: %s [kN]" % (
                 ("5 m heave at 5 s", "its largest tension",
                  r"the chain goes slack and snaps, from [0-9]+ to ([0-9]+) kN",
                  lambda r: max(forced_periods(r, "heave", 5.0, 5.0)))]]
+
+
+# docs/dynamic-lines.md's coupling: the same barge moved 2 m in surge at 5 s by a motion file of
+# rows at its body step, 0.01, 0.1, 0.25 or 0.5 s; the first harmonic of line 1's stored fairlead
+# tension over three periods after two against the 0.01 s run's.
+COUPLING_STEPS = ["0.01", "0.1", "0.25", "0.5"]
+
+
+def run_coupling_step(step):
+    def go(r):
+        dt = float(step)
+        per = int(round(5.0 / dt))
+        d = r.keplan("coupling-%s" % step, SYS_DEMO,
+                     ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"], forced_barge)
+        forced_ruvota(r, d, 5 * per + 10, lambda i: [
+            2.0 * math.sin(2 * math.pi * i * dt / 5.0) if j == 0 else 0.0 for j in range(6)],
+            5 * per, step)
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nforced\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "forced.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        if len(tension) != 5 * per:
+            raise ValueError("%d stored tensions in %s, not %d" % (len(tension), d, 5 * per))
+        return harmonic(tension[2 * per:], 2 * math.pi / 5.0, dt)
+    return go
+
+
+for step in COUPLING_STEPS:
+    RUNS["coupling-%s" % step] = run_coupling_step(step)
+
+
+def coupling_off(steps, what):
+    """The largest departure of the first harmonic from the 0.01 s run's: [%] or [deg]."""
+    def value(r):
+        fine = r.get("coupling-0.01")
+        worst = 0.0
+        for step in steps:
+            h = r.get("coupling-%s" % step)
+            if what == "amplitude":
+                worst = max(worst, 100.0 * abs(abs(h) / abs(fine) - 1.0))
+            else:
+                worst = max(worst, abs(math.degrees(math.remainder(
+                    math.atan2(h.imag, h.real) - math.atan2(fine.imag, fine.real), 2 * math.pi))))
+        return worst
+    return value
+
+
+# The sub-step's rule: h omega_max / 2 = 0.85 (sqrt(1 + 2 zeta^2) - sqrt(2) zeta).
+def substep_factor(zeta):
+    return math.sqrt(1.0 + 2.0 * zeta * zeta) - math.sqrt(2.0) * zeta
+
+
+TOUCHDOWN = r"\| %s, %d \([0-9.]+ m\) \| " + r"(?:[0-9]+ \| ){%d}([0-9]+) \|"
+
+
+def touchdown(line, elements, column):
+    return page_figure(DYNAMIC_LINES, TOUCHDOWN % (line, elements, column))
+
+
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of surge at 5 s: its first harmonic "
+         "off the 0.01 s step's at 0.1 to 0.5 s [%]",
+         pattern=r"gives its first harmonic within ([0-9.]+) % and [0-9]+ deg at body steps",
+         bound=True, value=coupling_off(COUPLING_STEPS[1:], "amplitude")),
+    dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of surge at 5 s: its phase off the "
+         "0.01 s step's at 0.1 to 0.5 s [deg]",
+         pattern=r"gives its first harmonic within [0-9.]+ % and ([0-9]+) deg at body steps",
+         bound=True, value=coupling_off(COUPLING_STEPS[1:], "phase")),
+    dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of surge at 5 s: its first harmonic "
+         "off the 0.01 s step's at 0.5 s [%]",
+         pattern=r"5 s is less sensitive \(within ([0-9.]+) % at 0\.5 s, above\)",
+         bound=True, value=coupling_off(["0.5"], "amplitude")),
+    dict(page=DYNAMIC_LINES, what="the buoy's hump: its line's table tension [kN]",
+         pattern=r"and its table's tension is too high \(the barge's chain with a 150 kN buoy "
+         r"450 m from the anchor: ([0-9]+) kN",
+         value=lambda r: buoy_dynamic_warning(r)[1]),
+    dict(page=DYNAMIC_LINES, what="the buoy's hump: the dynamic line's static tension [kN]",
+         pattern=r"gives [0-9]+ kN and the dynamic line ([0-9]+) kN\)",
+         value=lambda r: buoy_dynamic_warning(r)[0]),
+    dict(page=DYNAMIC_LINES, what="the GLBARGE chain's largest node load over a node's weight",
+         pattern=r"the largest is [0-9.]+ kN, ([a-z ]+) of a node's weight", words={"an eighth": 0.125},
+         tol=0.009,  # between a ninth and a seventh
+         value=lambda r: dynamic_general_line_start(r)[5] / (34.0 * 1.13 * 0.87)),
+    # Closed forms of the sub-step's rule and of the fairlead's path.
+    dict(page=DYNAMIC_LINES, what="a snap's energy at the stable sub-step, at most, times",
+         pattern=r"up to 1 / \(1 - \(h omega / 2\)\^2\) times \(([0-9.]+) at the stable sub-step\)",
+         value=lambda r: 1.0 / (1.0 - 0.85 ** 2)),
+    dict(page=DYNAMIC_LINES, what="the snaps' least damping: the sub-step it would shorten [%]",
+         pattern=r"\(it would shorten the sub-step by ([0-9]+) %\)",
+         value=lambda r: 100.0 * (1.0 - substep_factor(0.02))),
+    dict(page=DYNAMIC_LINES, what="an explicit critical seabed damper: the sub-step left [%]",
+         pattern=r"by sqrt\(2\) - 1, to ([0-9]+) %\)", value=lambda r: 100.0 * (math.sqrt(2.0) - 1.0)),
+    dict(page=DYNAMIC_LINES, what="the Hermite path's error at 20 steps a period [A]",
+         pattern=r"\(omega dt\)\^4 / 384 A, ([0-9.]+E-[0-9]+) A at 20 steps a period",
+         value=lambda r: (2 * math.pi / 20) ** 4 / 384),
+    dict(page=DYNAMIC_LINES, what="the Hermite path's error at 10 steps a period [A]",
+         pattern=r"A at 20 steps a period \(0\.5 s for a 10 s wave\) and ([0-9.]+E-[0-9]+) A at 10",
+         value=lambda r: (2 * math.pi / 10) ** 4 / 384),
+    dict(page=DYNAMIC_LINES, what="a straight path's error at 10 steps a period [A]",
+         pattern=r"where a straight path's is \(omega dt\)\^2 / 8 A, ([0-9.]+E-[0-9]+) A",
+         value=lambda r: (2 * math.pi / 10) ** 2 / 8),
+    # The touchdown table's elements against the fairlead's height above the seabed, 190 m, and
+    # the table's own figures.
+    dict(page=DYNAMIC_LINES, what="the touchdown: 8.75 m elements over the fairlead's height [%]",
+         pattern=r"In elements of 8\.75 m \(([0-9.]+) % of the fairlead's height",
+         value=lambda r: 100.0 * 700.0 / 80 / 190.0),
+    dict(page=DYNAMIC_LINES, what="the touchdown: 4.4 m elements over the fairlead's height [%]",
+         pattern=r"in elements of 4\.4 m \(([0-9.]+) %\)", value=lambda r: 100.0 * 700.0 / 160 / 190.0),
+    dict(page=DYNAMIC_LINES, what="the touchdown in 80 elements: the two lines apart at 600 m [%]",
+         pattern=r"each at its own spans \(([0-9]+) % apart at 600 m\)",
+         value=lambda r: 100.0 * (touchdown("catenary", 80, 1)(r) / touchdown("general", 80, 1)(r) - 1.0)),
+    dict(page=DYNAMIC_LINES, what="the touchdown in 160 elements: the two lines apart [%]",
+         pattern=r"it follows the span smoothly and the two lines agree within ([0-9]+) %", bound=True,
+         value=lambda r: max(100.0 * abs(touchdown("catenary", 160, c)(r) / touchdown("general", 160, c)(r) - 1.0)
+                             for c in range(3))),
+]
 
 
 def run_one_chain(points):
