@@ -459,6 +459,191 @@ FIGURES = [
 
 # The crane lift: its README's and docs/tasks.md's figures against the summary its run script
 # writes (<build>/examples-run/crane-lift/summary.txt, made by the demo before this script).
+# docs/tasks.md's other figures: the "Specified" line of the pushed barge's static forces; the
+# run's last force evaluation; the motion file's rows and the error of its five-row polynomial;
+# the crane lift's winch, wire and slack criterion by hand; the tow's closed forms (the relative
+# wind, the encounter period, the two-mode stiffness and mass of sway and yaw), the barge's
+# head-sea surge force table, and the tow example's statics (examples-run/tow, and its bare
+# barge in examples-run/tow/baretow).
+TOW_SPEED = 5.0 * 1852.0 / 3600.0  # 5 kn [m/s]
+
+
+def surge_force_table(direction, frequency):
+    """|F| of a row of the barge's SURG FORC TRAN (per metre of wave amplitude) [kN]."""
+    text = read(BARGE, "sys-DEMO.dat")
+    block = text[text.index("SURG FORC TRAN\n") + len("SURG FORC TRAN\n"):]
+    for line in block.splitlines():
+        parts = line.split()
+        if len(parts) != 4:
+            break
+        if int(parts[0]) == direction and int(parts[1]) == frequency:
+            return math.hypot(float(parts[2]), float(parts[3]))
+    raise ValueError("no row %d %d in the barge's SURG FORC TRAN" % (direction, frequency))
+
+
+# The gangway example's barge as programs/test/tow_statics_test.cpp takes it from its files: its
+# QUAD CURR COEF rows C1 at 180 deg and C2 at 150 deg [kN s2/m2], its added masses in surge and
+# sway [t], its mass and yaw inertia with their added parts; the skeg's table rows at 150 and 180
+# deg (0.5 rho A of 15 x 2 m times CD and CL), 48 m behind the origin; the tow point 50 m ahead.
+TOW_BARGE = dict(c1_180=-36.9, c2_150=51.25, a11=615.0, a22=2576.0, mass=12300.0 + 2576.0,
+                 inertia=8.3148e6 + 2.15e6)
+SKEG_Q, SKEG_X, TOW_POINT = 0.5 * 1.025 * 30.0, -48.0, 50.0
+
+
+def skeg_side_force():
+    """dFy/dpsi of the skeg [kN/rad], its table's slope between 150 and 180 deg."""
+    c1_180 = SKEG_Q * 0.05 * math.cos(math.pi)
+    a = math.radians(150.0)
+    c2_150 = SKEG_Q * (0.25 * math.sin(a) + -0.9 * math.cos(a))
+    return TOW_SPEED ** 2 * (c2_150 / (math.pi / 6.0) + c1_180)
+
+
+def hull_side_force():
+    b = TOW_BARGE
+    return TOW_SPEED ** 2 * (b["c2_150"] / (math.pi / 6.0) + b["c1_180"])
+
+
+def munk_stiffness():
+    return TOW_SPEED ** 2 * (TOW_BARGE["a22"] - TOW_BARGE["a11"])
+
+
+def tow_statics(r, skeg):
+    """The tow's pull [kN] and the wire's length between its ends [m], from keplan's run."""
+    folder, sysid = ("tow", "TOW") if skeg else ("tow/baretow", "BARETOW")
+    demo_file(r, folder, "psc-%s-A1.lis" % sysid)
+    d = os.path.join(r.build, "examples-run", folder)
+    barge, vessel = psc_position(d, "BARGE", sysid), psc_position(d, "VESSEL", sysid)
+    return (abs(static_force(d, "Couplings", sysid)[0]),
+            (vessel[0] - 25.0) - (barge[0] + TOW_POINT))
+
+
+def tow_roots(r, skeg):
+    """The roots lambda of det(K - lambda M) of sway and yaw [1/s2]."""
+    t, length = tow_statics(r, skeg)
+    dfy, dmz = hull_side_force(), munk_stiffness()
+    if skeg:
+        dfy, dmz = dfy + skeg_side_force(), dmz + SKEG_X * skeg_side_force()
+    a, m, i = TOW_POINT, TOW_BARGE["mass"], TOW_BARGE["inertia"]
+    k11, k12, k21, k22 = t / length, t * a / length - dfy, a * t / length, \
+        a * t * (1.0 + a / length) - dmz
+    p, q = k11 * i + k22 * m, k11 * k22 - k12 * k21
+    root = (p * p - 4.0 * m * i * q + 0j) ** 0.5
+    return [(p + root) / (2.0 * m * i), (p - root) / (2.0 * m * i)]
+
+
+def motion_row(i, k):
+    return (2.0 * math.sin(2 * math.pi * 0.5 * i / 20.0), 1.0 * math.sin(2 * math.pi * 0.5 * i / 10.0))[k]
+
+
+FIGURES += [
+    dict(page=TASKS, what="500 kN push: the Specified line's FX [kN]",
+         pattern=r"coordinate system\": ([0-9.]+) in the FX column",
+         value=lambda r: static_force(r.get("push-m3"), "Specified")[0]),
+    dict(page=TASKS, what="5000 kNm: the Specified line's MZ [kNm]",
+         pattern=r"the moment appears as ([0-9.]+) in the MZ column",
+         value=lambda r: static_force(r.get("moment"), "Specified")[5]),
+    dict(page=TASKS, what="the last force evaluation of 512 steps of 0.5 s [s]",
+         pattern=r"\(([0-9.]+) s for 512 steps of 0\.5 s, stored up to", value=lambda r: 512 * 0.5),
+    dict(page=TASKS, what="the last stored time of 512 steps of 0.5 s [s]",
+         pattern=r"for 512 steps of 0\.5 s, stored up to ([0-9.]+) s\)", value=lambda r: 511 * 0.5),
+    dict(page=TASKS, what="the five-row polynomial at T = 8 s, DT = 0.5 s: its velocity's error [%]",
+         pattern=r"\(at T = 8 s and DT = 0\.5 s within ([0-9.]+) %",
+         value=lambda r: 100.0 * (2 * math.pi * 0.5 / 8.0) ** 4 / 30.0),
+    dict(page=TASKS, what="the five-row polynomial at T = 8 s, DT = 0.5 s: its acceleration's error [%]",
+         pattern=r"\(at T = 8 s and DT = 0\.5 s within [0-9.]+ % and ([0-9.]+) %\)",
+         value=lambda r: 100.0 * (2 * math.pi * 0.5 / 8.0) ** 4 / 90.0),
+    dict(page=TASKS, what="crane lift: the winch's pay-out [m]",
+         pattern=r"a positive speed paying out; ([0-9.]+) m, the acceleration",
+         value=lambda r: 0.5 * (212.0 - 20.0)),
+    dict(page=TASKS, what="crane lift: the wire's unstretched length [m]",
+         pattern=r"the unstretched length at the start, ([0-9.]+) m: the 22 m",
+         value=lambda r: 22.0 / (1.0 + 1471.5 / 2.0e5)),
+    dict(page=TASKS, what="crane lift: the wire's stretch in the air [m]",
+         pattern=r"1471\.5 kN x 21\.84 m / EA = ([0-9.]+) m",
+         value=lambda r: 1471.5 * 21.84 / 2.0e5),
+    dict(page=TASKS, what="crane lift: the wire's period with the module in the air [s]",
+         pattern=r"With the wire ([0-9.]+) s to [0-9.]+ s in period",
+         value=lambda r: 2 * math.pi * math.sqrt(150.0 / (2.0e5 / (22.0 / (1.0 + 1471.5 / 2.0e5))))),
+    dict(page=TASKS, what="crane lift: the wire's period held at depth [s]",
+         pattern=r"With the wire [0-9.]+ s to ([0-9.]+) s in period",
+         value=lambda r: summary(r, "crane-lift", "period_hand")),
+    dict(page=TASKS, what="crane lift: the slack acceleration in g",
+         pattern=r"\(1275\.42 kN / 300 t, ([0-9.]+) g\)",
+         value=lambda r: summary(r, "crane-lift", "slack_acc") / 9.81),
+    dict(page=TASKS, what="a tow: 5 kn [m/s]", pattern=r"5 kn is ([0-9.]+) m/s\)",
+         value=lambda r: TOW_SPEED),
+    dict(page=TASKS, what="a tow: a 10 m/s head wind met [m/s]",
+         pattern=r"a 10 m/s head wind on a tow at 5 kn is ([0-9.]+) m/s from",
+         value=lambda r: 10.0 + TOW_SPEED),
+    dict(page=TASKS, what="a tow: a 10 m/s beam wind met [m/s]",
+         pattern=r"a 10 m/s beam wind is ([0-9.]+) m/s from",
+         value=lambda r: math.hypot(10.0, TOW_SPEED)),
+    dict(page=TASKS, what="a tow: a 10 m/s beam wind met, forward of the beam [deg]",
+         pattern=r"m/s from ([0-9.]+) deg forward of the beam",
+         value=lambda r: math.degrees(math.atan2(TOW_SPEED, 10.0))),
+    dict(page=TASKS, what="a tow: a sea of 8 s met head on at 5 kn [s]",
+         pattern=r"A sea of 8 s met head on at 5 kn is met at ([0-9.]+) s",
+         value=lambda r: 2 * math.pi / (2 * math.pi / 8.0 + (2 * math.pi / 8.0) ** 2 * TOW_SPEED / 9.81)),
+    dict(page=TASKS, what="the barge's head-sea surge force at 7.66 s [kN/m]",
+         pattern=r"\(its table: ([0-9]+) kN at 7\.66 s", value=lambda r: surge_force_table(5, 5)),
+    dict(page=TASKS, what="the barge's head-sea surge force at 6.41 s [kN/m]",
+         pattern=r"kN at 7\.66 s, ([0-9]+) kN at 6\.41 s\)", value=lambda r: surge_force_table(5, 6)),
+    dict(page=TASKS, what="the barge's table's period at its frequency 0.82 rad/s [s]",
+         pattern=r"\(its table: [0-9]+ kN at ([0-9.]+) s", value=lambda r: 2 * math.pi / 0.82),
+    dict(page=TASKS, what="the barge's table's period at its frequency 0.98 rad/s [s]",
+         pattern=r"kN at 7\.66 s, [0-9]+ kN at ([0-9.]+) s\)", value=lambda r: 2 * math.pi / 0.98),
+    dict(page=TASKS, what="the towline's catenary stiffness over the straight wire's",
+         pattern=r"kN/m, ([a-z ]+) of the straight wire's", words={"a fifth": 0.2}, tol=0.02,
+         value=lambda r: tow_stiffness(tow_pull()) / (TOW_EA / TOW_L)),
+    dict(page=TASKS, what="the towed barge: the Munk moment's dMz/dpsi [MN m/rad]",
+         pattern=r"dMz/dpsi = \(A22 - A11\) U² = ([0-9.]+) MN m/rad",
+         value=lambda r: munk_stiffness() / 1000.0),
+    dict(page=TASKS, what="the towed barge: its side force of a yaw [MN/rad]",
+         pattern=r"pushes it aside \(([0-9.]+) MN/rad\)", value=lambda r: hull_side_force() / 1000.0),
+    dict(page=TASKS, what="the towed bare barge: the wire's moment a T (1 + a / L) [MN m/rad]",
+         pattern=r"a T \(1 \+ a / L\) = ([0-9.]+) MN m/rad",
+         value=lambda r: (lambda t, l: TOW_POINT * t * (1.0 + TOW_POINT / l) / 1000.0)(
+             *tow_statics(r, False))),
+    dict(page=TASKS, what="the towed bare barge: the pull [kN]",
+         pattern=r"the origin, the pull T = ([0-9]+) kN and L", value=lambda r: tow_statics(r, False)[0]),
+    dict(page=TASKS, what="the towed bare barge: the roots' real part [1/s2]",
+         pattern=r"come out complex \(([0-9.E+-]+) ± [0-9.E+-]+ i 1/s²\)",
+         value=lambda r: tow_roots(r, False)[0].real),
+    dict(page=TASKS, what="the towed bare barge: the roots' imaginary part [1/s2]",
+         pattern=r"come out complex \([0-9.E+-]+ ± ([0-9.E+-]+) i 1/s²\)",
+         value=lambda r: abs(tow_roots(r, False)[0].imag)),
+    dict(page=TASKS, what="the skeg: its side force [kN/rad]",
+         pattern=r"gives ([0-9]+) kN/rad of side force", value=lambda r: skeg_side_force()),
+    dict(page=TASKS, what="the skeg: its moment against the yaw [MN m/rad]",
+         pattern=r"at its 48 m behind the origin, ([0-9.]+) MN m/rad against the yaw",
+         value=lambda r: -SKEG_X * skeg_side_force() / 1000.0),
+    dict(page=TASKS, what="the skeg: its drag added to the pull [kN]",
+         pattern=r"its drag adds ([0-9.]+) kN to the pull",
+         value=lambda r: abs(summary(r, "tow", "static_skeg_drag"))),
+    dict(page=TASKS, what="the skeg: the tow's pull [kN]",
+         pattern=r"its drag adds [0-9.]+ kN to the pull \(([0-9.]+) kN\)",
+         value=lambda r: summary(r, "tow", "static_tension")),
+    dict(page=TASKS, what="the skeg: keplan's sway period [s]",
+         pattern=r"`keplan` then gives the sway and yaw periods ([0-9.]+) s and",
+         value=lambda r: summary(r, "tow", "period_sway_skeg")),
+    dict(page=TASKS, what="the skeg: keplan's yaw period [s]",
+         pattern=r"the sway and yaw periods [0-9.]+ s and ([0-9.]+) s",
+         value=lambda r: summary(r, "tow", "period_yaw_skeg")),
+    dict(page=TASKS, what="the skeg: the two-mode closed form's sway period [s]",
+         pattern=r"\(the closed form of the two-mode K and M above: ([0-9]+) s and",
+         value=lambda r: 2 * math.pi / math.sqrt(tow_roots(r, True)[1].real)),
+    dict(page=TASKS, what="the skeg: the two-mode closed form's yaw period [s]",
+         pattern=r"two-mode K and M above: [0-9]+ s and ([0-9]+) s\)",
+         value=lambda r: 2 * math.pi / math.sqrt(tow_roots(r, True)[0].real)),
+]
+FIGURES += [dict(page=TASKS, what="the motion file's row %d: %s [m]" % (i + 1, ("x", "z")[k]),
+                 pattern=r"0\.5 0\.00000 0\.0 0\.00000 0\.0 0\.0 0\.0 " +
+                 "".join(r"[0-9.]+ 0\.0 [0-9.]+ 0\.0 0\.0 0\.0 " for _ in range(i - 1)) +
+                 (r"([0-9.]+) 0\.0 [0-9.]+ 0\.0" if k == 0 else r"[0-9.]+ 0\.0 ([0-9.]+) 0\.0"),
+                 value=(lambda i, k: lambda r: motion_row(i, k))(i, k))
+            for i in (1, 2, 3) for k in (0, 1)]
+
+
 CRANE_README = "examples/crane-lift/README.md"
 CRANE = [
     (CRANE_README, "hook load in the air, keplan [kN]", r"hook load in the air, static \(`keplan`\) \[kN\] \| ([0-9.]+) \|", "hook_air"),
