@@ -460,7 +460,7 @@ FIGURES = [
 # The crane lift: its README's and docs/tasks.md's figures against the summary its run script
 # writes (<build>/examples-run/crane-lift/summary.txt, made by the demo before this script).
 # docs/tasks.md's other figures: the "Specified" line of the pushed barge's static forces; the
-# run's last force evaluation; the motion file's rows and the error of its five-row polynomial;
+# run's last force evaluation; the error of the motion file's five-row polynomial;
 # the crane lift's winch, wire and slack criterion by hand; the tow's closed forms (the relative
 # wind, the encounter period, the two-mode stiffness and mass of sway and yaw), the barge's
 # head-sea surge force table, and the tow example's statics (examples-run/tow, and its bare
@@ -529,10 +529,6 @@ def tow_roots(r, skeg):
     p, q = k11 * i + k22 * m, k11 * k22 - k12 * k21
     root = (p * p - 4.0 * m * i * q + 0j) ** 0.5
     return [(p + root) / (2.0 * m * i), (p - root) / (2.0 * m * i)]
-
-
-def motion_row(i, k):
-    return (2.0 * math.sin(2 * math.pi * 0.5 * i / 20.0), 1.0 * math.sin(2 * math.pi * 0.5 * i / 10.0))[k]
 
 
 FIGURES += [
@@ -636,12 +632,7 @@ FIGURES += [
          pattern=r"two-mode K and M above: [0-9]+ s and ([0-9]+) s\)",
          value=lambda r: 2 * math.pi / math.sqrt(tow_roots(r, True)[0].real)),
 ]
-FIGURES += [dict(page=TASKS, what="the motion file's row %d: %s [m]" % (i + 1, ("x", "z")[k]),
-                 pattern=r"0\.5 0\.00000 0\.0 0\.00000 0\.0 0\.0 0\.0 " +
-                 "".join(r"[0-9.]+ 0\.0 [0-9.]+ 0\.0 0\.0 0\.0 " for _ in range(i - 1)) +
-                 (r"([0-9.]+) 0\.0 [0-9.]+ 0\.0" if k == 0 else r"[0-9.]+ 0\.0 ([0-9.]+) 0\.0"),
-                 value=(lambda i, k: lambda r: motion_row(i, k))(i, k))
-            for i in (1, 2, 3) for k in (0, 1)]
+
 
 
 CRANE_README = "examples/crane-lift/README.md"
@@ -1011,19 +1002,19 @@ FIGURES += [dict(page=RUVOTA, what="the demo's dynamic line 1 at its start: %s" 
             for key, pattern in DYNAMIC_START]
 
 
-def method3_elevation(r, where):
-    """Four standard deviations of the wave elevation the demo's cosine-series run stored at the
-    barge ("body 1") or at the origin ("origin 0"), as tsf_channel_stats gives them."""
-    demo_file(r, "moored-barge-method3", "pre-DEMO-A1.qob")
+def method3_elevation(r, where, folder="moored-barge-method3"):
+    """Four standard deviations of the wave elevation the demo's cosine-series run (or another
+    of its runs) stored at the barge ("body 1") or at the origin ("origin 0"), as
+    tsf_channel_stats gives them."""
+    demo_file(r, folder, "pre-DEMO-A1.qob")
     out = subprocess.run([os.path.join(r.build, "programs", "ruvota", "tsf_channel_stats"),
-                          "pre-DEMO-A1.qob"], cwd=os.path.join(r.build, "examples-run",
-                                                               "moored-barge-method3"),
+                          "pre-DEMO-A1.qob"], cwd=os.path.join(r.build, "examples-run", folder),
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     m = re.search(r"wave elevation channel\s+\d+ \(%s\):.*4 std\s+(\S+)" % re.escape(where),
                   out.stdout)
     if out.returncode != 0 or not m:
-        raise RunFailed("tsf_channel_stats on moored-barge-method3 gave no elevation at %s: %s" %
-                        (where, out.stdout[-300:]))
+        raise RunFailed("tsf_channel_stats on %s gave no elevation at %s: %s" %
+                        (folder, where, out.stdout[-300:]))
     return float(m.group(1))
 
 
@@ -1046,6 +1037,196 @@ FIGURES += [
          value=lambda r: dynamic_line_start(r)["per_step"]),
 ]
 
+
+
+# The barge's README: its steps, its run's length and sea, and the closed forms of its tables
+# from the hull's box (100 x 30 x 4 m below the waterline, 2 m of freeboard, KG 3 m) and the
+# chain (76 mm, 1.13 kN/m in air, 0.87 of it in water, E 2.1E8 kN/m2, f 0.52).
+BOX_L, BOX_B, BOX_T, BOX_RHO, BOX_G = 100.0, 30.0, 4.0, 1.025, 9.81
+BOX_M = BOX_L * BOX_B * BOX_T * BOX_RHO
+BOX_I = [BOX_M * (10.5 ** 2 + 1.0), BOX_M * (25.0 ** 2 + 1.0), BOX_M * 26.0 ** 2]
+BOX_A = dict(surge=0.05 * BOX_M, sway=math.pi / 2 * BOX_RHO * BOX_T ** 2 * BOX_L,
+             heave=0.8 * math.pi / 8 * BOX_RHO * BOX_B ** 2 * BOX_L,
+             roll=0.25 * BOX_M * (10.5 ** 2 + 1.0))
+BOX_A.update(pitch=BOX_A["heave"] * BOX_L ** 2 / 12, yaw=BOX_A["sway"] * BOX_L ** 2 / 12)
+BOX_V = BOX_L * BOX_B * BOX_T
+BOX_GM = dict(roll=2.0 + BOX_B ** 3 * BOX_L / (12 * BOX_V) - 3.0,
+              pitch=2.0 + BOX_L ** 3 * BOX_B / (12 * BOX_V) - 3.0)
+BOX_C = dict(heave=BOX_RHO * BOX_G * BOX_L * BOX_B, roll=BOX_RHO * BOX_G * BOX_V * BOX_GM["roll"],
+             pitch=BOX_RHO * BOX_G * BOX_V * BOX_GM["pitch"])
+BOX_INERTIA = dict(surge=BOX_M, sway=BOX_M, heave=BOX_M, roll=BOX_I[0], pitch=BOX_I[1], yaw=BOX_I[2])
+
+
+# The added masses as the page gives them (and the file holds them), rounded: the damping and
+# the natural frequencies are worked from these.
+BOX_A_QUOTED = dict(
+    surge=r"surge 0\.05 of the mass, ([0-9]+) t", sway=r"sway pi/2 rho T² L = ([0-9 ]+) t",
+    heave=r"heave 0\.8 of pi/8 rho B² L, ([0-9 ]+) t", roll=r"roll ([0-9.]+E5) t m2, a quarter",
+    pitch=r"times L²/12, ([0-9.]+E7) and", yaw=r"times L²/12, [0-9.]+E7 and ([0-9.]+E6) t m2")
+
+
+def box_wn(mode):
+    return math.sqrt(BOX_C[mode] / (BOX_INERTIA[mode] + page_figure(BARGE_README, BOX_A_QUOTED[mode])(None)))
+
+
+def box_damping(mode):
+    """2 zeta (M + A) wn: 2 % at the natural frequency in heave, roll and pitch, 5 % at 0.05 rad/s."""
+    zeta, wn = (0.02, box_wn(mode)) if mode in BOX_C else (0.05, 0.05)
+    return 2.0 * zeta * (BOX_INERTIA[mode] + page_figure(BARGE_README, BOX_A_QUOTED[mode])(None)) * wn
+
+
+def barge_retardation_k0(dof=3):
+    """K(0) of the barge's retardation function of `dof`, twice its first stored value."""
+    text = read(BARGE, "sys-DEMO.dat")
+    m = re.search(r"RETA ELEM DATA\n61 %d %d\n(\S+)" % (dof, dof), text)
+    if not m:
+        raise ValueError("no retardation function %d %d in sys-DEMO.dat" % (dof, dof))
+    return 2.0 * float(m.group(1))
+
+
+CHAIN_EA = 0.25 * math.pi * 0.076 ** 2 * 2.1e8 * 0.52
+BARGE_TABLE = r"\| %d \| %s \| (?:[0-9.]+ \| ){%d}([0-9.]+) \|"
+
+
+def barge_table(line, model, column):
+    return page_figure(BARGE_README, BARGE_TABLE % (line, model, column))
+
+
+def slow_band_ratios(r):
+    return [barge_table(k, "dynamic", 3)(r) / barge_table(k, "quasi-static", 3)(r) for k in range(1, 5)]
+
+
+STEP_FIGURES = [r"roll in beam seas ([0-9.]+) % low", r"sway ([0-9.]+) % high and",
+                r"heave ([0-9.]+) % and pitch", r"pitch in head seas ([0-9.]+) % high"]
+
+
+FIGURES += [
+    dict(page=BARGE_README, what="the step of 0.5 s: steps per peak period of 9 s",
+         pattern=r"is ([0-9]+) steps per peak period of the sea \(9 s\)", value=lambda r: 9.0 / 0.5),
+    dict(page=BARGE_README, what="the step of 0.5 s: steps per period of 6 s",
+         pattern=r"per peak period of the sea \(9 s\) and ([0-9]+) at 6 s", value=lambda r: 6.0 / 0.5),
+    dict(page=BARGE_README, what="the step of 0.5 s: its least error at 6 s [%]",
+         pattern=r"motions at that step are ([0-9]+) to [0-9]+ % off a run at 0\.0625 s",
+         value=lambda r: min(page_figure(BARGE_README, p)(r) for p in STEP_FIGURES)),
+    dict(page=BARGE_README, what="the step of 0.5 s: its largest error at 6 s [%]",
+         pattern=r"motions at that step are [0-9]+ to ([0-9]+) % off a run at 0\.0625 s",
+         value=lambda r: max(page_figure(BARGE_README, p)(r) for p in STEP_FIGURES)),
+    dict(page=BARGE_README, what="the step for wave-frequency motions within 1 % at 6 s [s]",
+         pattern=r"for wave-frequency motions within 1 % take ([0-9.]+) s or less \(50 steps",
+         value=lambda r: 6.0 / 50),
+    dict(page=BARGE_README, what="the cosine-series run's length [s]",
+         pattern=r"over the ([0-9]+) s its four standard deviations", value=lambda r: 512 * 0.5),
+    dict(page=BARGE_README, what="the dynamic run's chains: elements' length [m]",
+         pattern=r"Each chain becomes 40 lumped masses of ([0-9]+) m",
+         value=lambda r: 850.0 / dynamic_line_start(r)["elements"]),
+    dict(page=BARGE_README, what="the dynamic run's length [s]",
+         pattern=r"The full ([0-9]+) s of sea take", value=lambda r: 16384 * 0.5),
+    dict(page=BARGE_README, what="the dynamic run: the slow band's least ratio, dynamic to quasi-static",
+         pattern=r"of the same order, ([a-z]+) to [a-z]+ tenths as large",
+         words={"four": 0.4, "five": 0.5, "six": 0.6}, tol=0.05,
+         value=lambda r: min(slow_band_ratios(r))),
+    dict(page=BARGE_README, what="the dynamic run: the slow band's largest ratio, dynamic to quasi-static",
+         pattern=r"of the same order, [a-z]+ to ([a-z]+) tenths as large",
+         words={"six": 0.6, "seven": 0.7, "eight": 0.8}, tol=0.05,
+         value=lambda r: max(slow_band_ratios(r))),
+    dict(page=BARGE_README, what="the dynamic run's stored nodes a chain",
+         pattern=r"`store_dynamic_line_nodes = 1`, ([0-9]+) nodes a chain",
+         value=lambda r: dynamic_line_start(r)["elements"] + 1),
+    dict(page=BARGE_README, what="the demo's 4 std of the elevation at the barge [m]",
+         pattern=r"four standard deviations of the stored wave elevation at the barge, ([0-9.]+) m "
+         r"within 0\.2 m", tol=0.2,  # the bound the page gives with it
+         value=lambda r: method3_elevation(r, "body 1", "moored-barge")),
+    dict(page=BARGE_README, what="the demo's run length [h]",
+         pattern=r"within the sampling error of ([0-9.]+) hours", value=lambda r: 16384 * 0.5 / 3600),
+    dict(page=BARGE_README, what="degrees taken as radians: a fraction of the entries",
+         pattern=r"would give a ([a-z-]+) of them\)", words={"fifty-seventh": 1 / 57.0}, tol=0.0003,
+         value=lambda r: math.pi / 180.0),
+    # The hull's box.
+    dict(page=BARGE_README, what="the barge's mass [t]", pattern=r"the water density, ([0-9 ]+) t, so",
+         value=lambda r: BOX_M),
+    dict(page=BARGE_README, what="the barge's radius of gyration in roll [m]",
+         pattern=r"\(([0-9.]+) m in roll, 0\.35 of the beam", value=lambda r: 0.35 * BOX_B),
+    dict(page=BARGE_README, what="the barge's radius of gyration in pitch [m]",
+         pattern=r"0\.35 of the beam; ([0-9]+) m in pitch", value=lambda r: BOX_L / 4),
+    dict(page=BARGE_README, what="the barge's Ixx [t m2]", pattern=r"1²\) = ([0-9. ]+E6) t m2, Iyy",
+         value=lambda r: BOX_I[0]),
+    dict(page=BARGE_README, what="the barge's Iyy [t m2]", pattern=r"Iyy = 12 300 \(25² \+ 1²\) = ([0-9. ]+E6) t m2",
+         value=lambda r: BOX_I[1]),
+    dict(page=BARGE_README, what="the barge's Izz [t m2]", pattern=r"Izz = 12 300 x 26² = ([0-9. ]+E6) t m2",
+         value=lambda r: BOX_I[2]),
+    dict(page=BARGE_README, what="the barge's added mass in surge [t]",
+         pattern=BOX_A_QUOTED["surge"], value=lambda r: BOX_A["surge"]),
+    dict(page=BARGE_README, what="the barge's added mass in sway [t]",
+         pattern=BOX_A_QUOTED["sway"], value=lambda r: BOX_A["sway"]),
+    dict(page=BARGE_README, what="the barge's added mass in heave [t]",
+         pattern=BOX_A_QUOTED["heave"], tol=50.0,  # given to the hundred
+         value=lambda r: BOX_A["heave"]),
+    dict(page=BARGE_README, what="the barge's added mass in roll [t m2]",
+         pattern=BOX_A_QUOTED["roll"], value=lambda r: BOX_A["roll"]),
+    dict(page=BARGE_README, what="the barge's added mass in pitch [t m2]",
+         pattern=BOX_A_QUOTED["pitch"], value=lambda r: BOX_A["pitch"]),
+    dict(page=BARGE_README, what="the barge's added mass in yaw [t m2]",
+         pattern=BOX_A_QUOTED["yaw"], value=lambda r: BOX_A["yaw"]),
+    dict(page=BARGE_README, what="the barge's retardation function in heave: K(0) [kN/m]",
+         pattern=r"K\(0\) = ([0-9]+) in heave", value=lambda r: barge_retardation_k0(3)),
+    dict(page=BARGE_README, what="the memory force's added mass above A-inf at 0.5 s: dt^2 K(0) / 12 [t]",
+         pattern=r"dt\^2 K\(0\) / 12 \(([0-9]+) t in heave at 0\.5 s",
+         value=lambda r: 0.25 * barge_retardation_k0(3) / 12),
+    dict(page=BARGE_README, what="the memory force's added mass above A-inf, of the added mass",
+         pattern=r"t in heave at 0\.5 s, ([a-z ]+) of a per cent of the added mass\)",
+         words={"a sixth": 1 / 6.0}, tol=0.02,
+         value=lambda r: 100.0 * 0.25 * barge_retardation_k0(3) / 12 / BOX_A["heave"]),
+    dict(page=BARGE_README, what="the barge's heave stiffness [kN/m]",
+         pattern=r"heave rho g Awp = 1\.025 x 9\.81 x 3000 = ([0-9 ]+) kN/m", value=lambda r: BOX_C["heave"]),
+    dict(page=BARGE_README, what="the barge's GMt [m]", pattern=r"- 3 = ([0-9.]+) m: [0-9.]+E6 kNm/rad",
+         value=lambda r: BOX_GM["roll"]),
+    dict(page=BARGE_README, what="the barge's roll stiffness [kNm/rad]",
+         pattern=r"- 3 = [0-9.]+ m: ([0-9.]+E6) kNm/rad", value=lambda r: BOX_C["roll"]),
+    dict(page=BARGE_README, what="the barge's GMl [m]", pattern=r"- 3 = ([0-9.]+) m: [0-9.]+E7 kNm/rad",
+         value=lambda r: BOX_GM["pitch"]),
+    dict(page=BARGE_README, what="the barge's pitch stiffness [kNm/rad]",
+         pattern=r"- 3 = [0-9.]+ m: ([0-9.]+E7) kNm/rad", value=lambda r: BOX_C["pitch"]),
+    dict(page=BARGE_README, what="the slow-drift period of 0.05 rad/s [s]",
+         pattern=r"\(a slow-drift period of about ([0-9]+) s\)", tol=1.0,  # "about"
+         value=lambda r: 2 * math.pi / 0.05),
+    dict(page=BARGE_README, what="the first-order table's frequencies apart [rad/s]",
+         pattern=r"gives 10 frequencies, ([0-9.]+) rad/s apart", value=lambda r: (1.6 - 0.2) / 9),
+    dict(page=BARGE_README, what="the head-sea heave cancellation: a wave as long as the hull [s]",
+         pattern=r"where the hull spans one wave length, near ([0-9]+) s",
+         value=lambda r: 2 * math.pi / math.sqrt(2 * math.pi * BOX_G / BOX_L)),
+    dict(page=BARGE_README, what="the head-sea heave cancellation: a wave as long as the hull [rad/s]",
+         pattern=r"spans one wave length, near [0-9]+ s \(([0-9.]+) rad/s\)",
+         value=lambda r: math.sqrt(2 * math.pi * BOX_G / BOX_L)),
+    dict(page=BARGE_README, what="the wind's area end-on [m2]", pattern=r"\(2 m freeboard: ([0-9]+) m2 end-on",
+         value=lambda r: 2.0 * BOX_B),
+    dict(page=BARGE_README, what="the wind's area side-on [m2]", pattern=r"m2 end-on, ([0-9]+) m2 side-on\)",
+         value=lambda r: 2.0 * BOX_L),
+    dict(page=BARGE_README, what="the current's area end-on [m2]", pattern=r"Cd = 0\.6 on the ([0-9]+) m2 end",
+         value=lambda r: BOX_T * BOX_B),
+    dict(page=BARGE_README, what="the current's area side-on [m2]", pattern=r"Cd = 1\.0 on the ([0-9]+) m2 side",
+         value=lambda r: BOX_T * BOX_L),
+    dict(page=BARGE_README, what="the chain's mass per metre [kg/m]",
+         pattern=r"\| about ([0-9]+) kg/m for a 76 mm chain", tol=0.5, value=lambda r: 0.0199 * 76 ** 2),
+    dict(page=BARGE_README, what="the chain's weight in water [kN/m]",
+         pattern=r"0\.87 of it, w = ([0-9.]+) kN/m", value=lambda r: 1.13 * 0.87),
+    dict(page=BARGE_README, what="the chain's axial stiffness [kN]",
+         pattern=r"EA = pi/4 d² E f = ([0-9 ]+) kN", tol=500.0,  # given to the thousand
+         value=lambda r: CHAIN_EA),
+    dict(page=BARGE_README, what="the GLBARGE chain's axial stiffness [kN]",
+         pattern=r"axial stiffness EA = ([0-9 ]+) kN, [0-9.]+ kN/m in water", tol=500.0,
+         value=lambda r: CHAIN_EA),
+    dict(page=BARGE_README, what="the GLBARGE chain's weight in water [kN/m]",
+         pattern=r"axial stiffness EA = [0-9 ]+ kN, ([0-9.]+) kN/m in water", value=lambda r: 1.13 * 0.87),
+]
+FIGURES += [dict(page=BARGE_README, what="the barge's natural frequency in %s [rad/s]" % mode,
+                 pattern=r"wn = sqrt\(C / \(M \+ A\)\) = " + ("", r"[0-9.]+, ", r"[0-9.]+, [0-9.]+ and ")[k] +
+                 r"([0-9.]+)", value=(lambda m: lambda r: box_wn(m))(mode))
+            for k, mode in enumerate(("heave", "roll", "pitch"))]
+FIGURES += [dict(page=BARGE_README, what="the barge's added linear damping in %s [kNs/m, kNms/rad]" % mode,
+                 pattern=r"in surge, sway and yaw: " + "".join(r"[0-9.E]+(?: kNs/m)?,? " for _ in range(k)) +
+                 (r"and " if k == 5 else "") + r"([0-9.]+(?:E[0-9])?)",
+                 value=(lambda m: lambda r: box_damping(m))(mode))
+            for k, mode in enumerate(("surge", "sway", "heave", "roll", "pitch", "yaw"))]
 
 # docs/dynamic-lines.md's deeper chain: the barge moved by a motion file of 0.01 s rows, 2 m in
 # surge at 5 s, in calm water, on four chains of 700 m in 200 m of water (line 1 dynamic), in
