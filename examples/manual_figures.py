@@ -760,7 +760,16 @@ FIGURES += [
 
 
 WIND_README = "examples/wind-turbine/README.md"
-WIND_CUT_IN = 70.16  # the generator speed of the regulator's cut-in [rad/s], regulator.dat
+
+
+def regulator_settings(line):
+    """The numbers of a settings line of the wind turbine's regulator.dat (1 the first)."""
+    rows = [l.split() for l in read(os.path.join(HERE, "wind-turbine"), "regulator.dat").splitlines()
+            if l.strip() and not l.startswith("'")]
+    return [float(v) for v in rows[line - 1] if re.fullmatch(r"-?[0-9.]+(?:[eE][-+]?[0-9]+)?", v)]
+
+
+WIND_CUT_IN = regulator_settings(2)[0]  # the generator speed of the regulator's cut-in [rad/s]
 
 
 def run_wind_turbine(r):
@@ -819,6 +828,17 @@ FIGURES += [
          pattern=r"while the rotor power is about ([0-9.]+) kW",
          value=lambda r: (lambda rows: sum(row[6] for row in rows) / len(rows))(
              [row for row in r.get("wind-turbine") if row[0] > wind_cut_in(r.get("wind-turbine"))])),
+    dict(page=WIND_README, what="wind turbine: the regulator's cut-in generator speed [rad/s]",
+         pattern=r"speed reaches the generator's cut-in, ([0-9.]+) rad/s generator speed",
+         value=lambda r: WIND_CUT_IN),
+    dict(page=WIND_README, what="wind turbine: the gear ratio the cut-in is taken through",
+         pattern=r"at the rotor through the gear ratio ([0-9]+)\.", value=lambda r: regulator_settings(1)[0]),
+    dict(page=WIND_README, what="wind turbine: the run's length [s]",
+         pattern=r"2\^11 steps of 0\.25 s \(([0-9]+) s\)", value=lambda r: 2 ** 11 * 0.25),
+    dict(page=WIND_README, what="wind turbine: the rows after the heading",
+         pattern=r"([0-9]+) rows after the heading", value=lambda r: len(r.get("wind-turbine"))),
+    dict(page=WIND_README, what="wind turbine: the pitch's largest [deg]",
+         pattern=r"The pitch stays at ([0-9.]+) deg", value=lambda r: max(abs(row[3]) for row in r.get("wind-turbine"))),
 ]
 
 
@@ -2392,6 +2412,37 @@ FIGURES.append(dict(page=RUVOTA, what="the band of pregenerated particle motion 
                     value=lambda r: math.log(1.1) / ((2 * math.pi / 8.0) ** 2 / 9.81)))
 
 
+def unsound_elements(r):
+    """The elements an equilibrium of the buoyed barge names as unsound, line 2 left out."""
+    text = read(r.get("buoy-hump-equilibrium"), "prs-DEMO.lis")
+    return sorted(int(v) for v in re.findall(r"UNSOUND LINE TENSION: POSITIONING ELEMENT\s+(\d+)", text)
+                  if int(v) != 2)
+
+
+def below_seabed_tolerance(r):
+    m = re.search(r"beyond it is laid through the seabed \(more than\s+(\S+) \(m\) below it\)",
+                  re.sub(r"\s+", " ", read(r.get("buoy-hump"), "prs-DEMO.lis")))
+    if not m:
+        raise ValueError("no tolerance in the warning of a line below the seabed")
+    return float(m.group(1))
+
+
+FIGURES += [
+    dict(page=KEPLAN, what="line below the seabed: the warning's depth [m]",
+         pattern=r"laid through the seabed \(more than ([0-9.]+) \(m\) below it\)",
+         value=below_seabed_tolerance),
+    dict(page=KEPLAN, what="line below the seabed: its depth, a thousandth of the fairlead's height [m]",
+         pattern=r"laid through the seabed \(more than ([0-9.]+) \(m\) below it\)",
+         value=lambda r: max(0.1, (150.0 - 4.0) / 1000.0)),
+    dict(page=KEPLAN, what="unsound line tension: the first other line named",
+         pattern=r"\(the barge of the buoy above in its sea: lines ([0-9]+) and [0-9]+ are named",
+         value=lambda r: unsound_elements(r)[0]),
+    dict(page=KEPLAN, what="unsound line tension: the last other line named",
+         pattern=r"\(the barge of the buoy above in its sea: lines [0-9]+ and ([0-9]+) are named",
+         value=lambda r: unsound_elements(r)[-1]),
+]
+
+
 # docs/keplan.md's table of the run's means: keplan's columns, the barge in the demo's sea alone
 # towards 0, 45 and 90 deg (the run's columns are mean_force_budget_test's).
 def run_sea_towards(deg):
@@ -2428,6 +2479,55 @@ FIGURES += [dict(page=KEPLAN, what="waves alone towards %s deg: keplan's %s" % (
 
 # The velocity forces' share the same page gives first in round figures, from its DP vessel's
 # run below (mean_force_budget_test holds those to the run).
+# docs/keplan.md's table of the run's means (its run columns held by
+# programs/test/mean_force_budget_test.cpp, which reads them): what its prose says of them.
+MEANS_ROWS = ("0 deg", "45 deg", "90 deg")
+
+
+def means_cell(row, column):
+    """A cell of the means table as its figures: (x, y) or along the waves; keplan's column its
+    drift only (column 4) or its offset (5)."""
+    m = re.search(r"\| %s \| ([^|]+)\| ([^|]+)\| ([^|]+)\| ([^|]+)\|" % row, page_text(KEPLAN))
+    if not m:
+        raise LookupError("%s: no row %s in the table of the run's means" % (KEPLAN, row))
+    cell = m.group(min(column, 4))
+    if column >= 4:
+        cell = cell.split(";")[0] if ";" in cell else cell
+        if column == 5:
+            cell = m.group(4).split(";")[1] if ";" in m.group(4) else cell.split(",")[1]
+        elif ";" not in m.group(4):
+            cell = cell.split(",")[0]
+    return [float(v) for v in cell.replace(",", " ").split()]
+
+
+def means_norm(row, column):
+    return math.hypot(*means_cell(row, column)) if len(means_cell(row, column)) == 2 else \
+        means_cell(row, column)[0]
+
+
+FIGURES += [
+    dict(page=KEPLAN, what="the run's means: the lines hold the run's drift within [%]",
+         pattern=r"The lines hold the run's drift within ([0-9.]+) %", bound=True,
+         value=lambda r: max(100.0 * abs(means_norm(row, 2) / means_norm(row, 1) - 1.0)
+                             for row in MEANS_ROWS)),
+    dict(page=KEPLAN, what="the run's means: the mean offset below keplan's point [m]",
+         pattern=r"the mean offset that holds the drift sits below keplan's point, by ([a-z ]+),",
+         words={"about a metre": 1.0}, tol=0.4,
+         value=lambda r: sum(means_norm(row, 5) - means_norm(row, 3) for row in MEANS_ROWS) / 3),
+    dict(page=KEPLAN, what="the run's means: 2**15 steps of 0.5 s [h]",
+         pattern=r"periods: ([0-9.]+) hours hold them within 1 %", value=lambda r: 2 ** 15 * 0.5 / 3600),
+    dict(page=KEPLAN, what="the run's means: 2**15 steps of 0.5 s, the table's heading [h]",
+         pattern=r"2\*\*15 steps of 0\.5 s, ([0-9.]+) hours, the first eighth",
+         value=lambda r: 2 ** 15 * 0.5 / 3600),
+    dict(page=KEPLAN, what="a stiff coupling: the module's period on its wire [s]",
+         pattern=r"a 150 t module on 25 m of wire of 10,400 kN/m swings in heave with a period of "
+         r"about ([0-9.]+) s", value=lambda r: 2 * math.pi * math.sqrt(150.0 / 10400.0)),
+    dict(page=KEPLAN, what="a stiff coupling: 20000 steps of 0.14 s [s]",
+         pattern=r"\(20000 steps of 0\.14 s cover ([0-9]+) s\)", value=lambda r: 20000 * 0.14),
+    dict(page=KEPLAN, what="five significant digits of a place 27 km out: its last digit [m]",
+         pattern=r"Five digits give a body 27 km from the origin its position to ([a-z ]+),",
+         words={"a metre": 1.0}, value=lambda r: 10.0 ** (math.floor(math.log10(27000.0)) + 1 - 5)),
+]
 FIGURES += [dict(page=KEPLAN, what="the velocity forces in round figures: %s [kN]" % what,
                  pattern=pattern, value=page_figure(KEPLAN, source))
             for what, pattern, source in [
