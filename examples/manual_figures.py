@@ -1797,6 +1797,69 @@ def run_buoy_hump_equilibrium(r):
 RUNS.update({"buoy-hump": run_buoy_hump, "buoy-hump-equilibrium": run_buoy_hump_equilibrium})
 
 
+
+# docs/dynamic-lines.md's slack line: the barge with line 3 lost, put 252 m off towards 45 deg
+# in calm water, its three lines placed by their anchors (line 1's 548 m from its fairlead,
+# slack), every line dynamic; line 1's static tension in keplan's table and at the dynamic run's
+# start, on the bundled chain and on the chain with its top 200 m in 1.25 m elements.
+SLACK_OFF = 252.0 / math.sqrt(2.0)
+SLACK_ANCHOR = (613.956, 578.956)
+REFINED_CHAIN = ("2 1 0.0 -150.0 3000.0 0.0\n1 0 20 0 650.0 0.0\n2 0 160 0 200.0 0.0\n"
+                 "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n2 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n")
+
+
+def barge_with_line_3_lost(text, chain):
+    for old, new in [("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                     ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+                     ("0.0 0.0 0.0 0.0 0.0 0.0\nBODY GEOM DATA",
+                      "%.3f %.3f 0.0 0.0 0.0 0.0\nBODY GEOM DATA" % (SLACK_OFF, SLACK_OFF)),
+                     (BARGE_CHAIN, chain)]:
+        text = swap_all(text, old, new)
+    x, y = SLACK_ANCHOR
+    lines = ("LINE DATA\n1 1 3 0 0\n48.0 13.0 -4.0\n%.3f %.3f 0.0\n0 0.0 0.0\n"
+             "LINE DATA\n2 1 3 0 0\n-48.0 13.0 -4.0\n%.3f %.3f 0.0\n0 0.0 0.0\n"
+             "LINE DATA\n3 1 3 0 0\n48.0 -13.0 -4.0\n%.3f %.3f 0.0\n0 0.0 0.0\n") % (
+                 x, y, -x, y, x, -y)
+    return text[:text.index("LINE DATA\n")] + lines + text[text.index("LINE CHAR DATA\n"):]
+
+
+def run_slack_line(chain):
+    def go(r):
+        name = "slack-line-%s" % ("bundled" if chain == BARGE_CHAIN else "refined")
+        d = r.keplan(name, SYS_DEMO, ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"],
+                     lambda t: barge_with_line_3_lost(t, chain))
+        text = re.sub(r"(?m)^(wave_method|wind_method) = .*$", r"\1 = 1", read(BARGE, "ruvota.runpar"))
+        text = re.sub(r"(?m)^power_of_2_fft = .*$", "power_of_2_fft = 11", text)
+        with open(os.path.join(d, "slack.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 4\ndynamic_mooring_lines = all\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nslack.runpar\n")
+        r.run(d, "ruvota")
+        m = re.search(r"ELEMENT\s+1 OF BODY\s+1,.*?STATIC FAIRLEAD TENSION\s+([0-9.E+-]+),",
+                      read(d, "prd-DEMO-A1.lis"), re.S)
+        if not m:
+            raise ValueError("no start of dynamic line 1 in %s" % d)
+        return psc_element_forces(d)[0][0], float(m.group(1))
+    return go
+
+
+RUNS.update({"slack-line-bundled": run_slack_line(BARGE_CHAIN),
+             "slack-line-refined": run_slack_line(REFINED_CHAIN)})
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the slack line: its fairlead's distance from its anchor [m]",
+         pattern=r"\(40 elements of 21\.25 m\) at ([0-9]+) m from its anchor",
+         value=lambda r: math.hypot(SLACK_ANCHOR[0] - SLACK_OFF - 48.0, SLACK_ANCHOR[1] - SLACK_OFF - 13.0)),
+    dict(page=DYNAMIC_LINES, what="the slack line: the bundled chain's dynamic start [kN]",
+         pattern=r"the line opposite lost, holds ([0-9.]+) kN where",
+         value=lambda r: r.get("slack-line-bundled")[1]),
+    dict(page=DYNAMIC_LINES, what="the slack line: keplan's table [kN]",
+         pattern=r"kN where keplan's table gives ([0-9.]+) kN",
+         value=lambda r: r.get("slack-line-bundled")[0]),
+    dict(page=DYNAMIC_LINES, what="the slack line: the refined chain's dynamic start [kN]",
+         pattern=r"top 200 m in 1\.25 m elements ([0-9.]+) kN",
+         value=lambda r: r.get("slack-line-refined")[1]),
+]
+
 def unsound_tension(r, element=2):
     """The distance and the table points of an element the equilibrium names as unsound."""
     text = re.sub(r"\s+", " ", read(r.get("buoy-hump-equilibrium"), "prs-DEMO.lis"))
