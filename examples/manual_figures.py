@@ -1860,6 +1860,48 @@ FIGURES += [
          value=lambda r: r.get("slack-line-refined")[1]),
 ]
 
+
+# docs/dynamic-lines.md's chain in a regular wave: the barge in a head-sea wave of 1.5 m and 10 s
+# in place of its environment (no wind or current), started where its file puts it, the wave
+# computed at every step, 80 steps of 0.5 s from the first (no clutch), its line 1 dynamic: the
+# stored fairlead tension's range.
+def run_regular_wave_chain(r):
+    def regular(text):
+        at = text.index("ENVI DATA SPEC")
+        return text[:at] + ("ENVI DATA SPEC\nRegular wave\nOne head-sea component of 1.5 m\n\n"
+                            "REGU WAVE SPEC\nSWELL\n1\n1.5 10.0 0.0 0.0\nEND\n")
+    d = r.keplan("regular-wave-chain", SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"], regular)
+    text = read(BARGE, "ruvota.runpar")
+    for key, value in [("wave_method", "3"), ("power_of_2_fft", "11")]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "wave.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = 80\nnumber_clutch_steps = 0\n"
+                "store_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = 1:1\n")
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nwave.runpar\n")
+    r.run(d, "ruvota")
+    with open(os.path.join(d, "wuxter.answers"), "w") as f:
+        f.write("@ WAIT OFF\n7\nwave\n1 20 ALL\n\n99\n")
+    r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+    m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "wave.m"))
+    if not m:
+        raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+    tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+    if len(tension) != 80:
+        raise ValueError("%d stored tensions in %s, not 80" % (len(tension), d))
+    return tension
+
+
+RUNS["regular-wave-chain"] = run_regular_wave_chain
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the barge's chain in a regular wave of 1.5 m, 10 s: its least tension [kN]",
+         pattern=r"its tension swinging from ([0-9]+) to [0-9]+ kN with the barge", tol=5.0,  # to the ten
+         value=lambda r: min(r.get("regular-wave-chain"))),
+    dict(page=DYNAMIC_LINES, what="the barge's chain in a regular wave of 1.5 m, 10 s: its largest tension [kN]",
+         pattern=r"its tension swinging from [0-9]+ to ([0-9]+) kN with the barge", tol=5.0,  # to the ten
+         value=lambda r: max(r.get("regular-wave-chain"))),
+]
+
 def unsound_tension(r, element=2):
     """The distance and the table points of an element the equilibrium names as unsound."""
     text = re.sub(r"\s+", " ", read(r.get("buoy-hump-equilibrium"), "prs-DEMO.lis"))
