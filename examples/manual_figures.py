@@ -295,6 +295,35 @@ def break_tension(d):
     return float(m.group(2))
 
 
+
+def break_time(d):
+    m = re.search(r"POSITIONING ELEMENT\s+4 OF BODY\s+1 BROKE AT TIME\s+(\S+) s:",
+                  read(d, "prd-DEMO-A1.lis"))
+    if not m:
+        raise ValueError("no FAILURE line of element 4 in prd-DEMO-A1.lis")
+    return float(m.group(1))
+
+
+# docs/tasks.md's failure cards whose FTIME is at or before 0: the run of `run_break` cut to four
+# steps of the lines' sea.
+EARLY_FAILURE_CARDS = ("1 0.0 0.0", "1 -50.0 0.0", "1")
+
+
+def run_early_break(card):
+    def go(r):
+        d = r.keplan("break-at-%s" % card.replace(" ", "_"), SYS_DEMO, IN_SEA,
+                     lambda t: with_failure_card(t, card))
+        text = re.sub(r"(?m)^power_of_2_fft = .*$", "power_of_2_fft = 11",
+                      read(BARGE, "ruvota-lines.runpar"))
+        with open(os.path.join(d, "early.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 4\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nearly.runpar\n")
+        r.run(d, "ruvota")
+        return break_time(d)
+    return go
+
+
 def run_glbarge(r):
     return r.keplan("glbarge", os.path.join(BARGE, "sys-GLBARGE.dat"), IN_SEA, sysid="GLBARGE")
 
@@ -307,6 +336,8 @@ RUNS = {
     "restoring": run_restoring, "sea": run_sea, "damaged": run_damaged, "break": run_break,
     "glbarge": run_glbarge,
 }
+for card in EARLY_FAILURE_CARDS:
+    RUNS["break-at-%s" % card] = run_early_break(card)
 
 
 def moved(run, base, k):
@@ -419,6 +450,13 @@ FIGURES = [
     dict(page=TASKS, what="the break message's tension [kN]",
          pattern=r"BROKE AT TIME 50\.00 s: TENSION ([0-9.]+) \(kN\)",
          value=lambda r: break_tension(r.get("break"))),
+    # A failure card of FTIME at or before 0.
+] + [
+    dict(page=TASKS, what="the failure card %s: the break's time [s]" % card,
+         pattern=r"breaks the line or the coupling at the run's first evaluation, reported as any "
+         r"other break at ([0-9.]+) s", value=(lambda card: lambda r: r.get("break-at-%s" % card))(card))
+    for card in EARLY_FAILURE_CARDS
+] + [
     # A tow: the towline's catenary at the tow's pull, from its closed form.
     dict(page=TASKS, what="the towline's pull the catenary figures take [kN]",
          pattern=r"at the tow's horizontal tension of ([0-9.]+) kN sags",
@@ -3361,6 +3399,17 @@ def forced_against_settled(motion, period, what):
     return value
 
 
+def settled_against_table(r, motion="surge"):
+    """The largest departure of line 1's settled static tension from keplan's (its
+    characteristic's) at the same fairlead places [%]."""
+    worst = 0.0
+    for s, settled in zip([2.0 * math.sin(2 * math.pi * i / 24.0) for i in range(24)],
+                          r.get("settled-%s" % motion)):
+        table = psc_element_forces(r.folder("settled-%s-%+.6f" % (motion, s)))[0][0]
+        worst = max(worst, 100.0 * abs(settled / table - 1.0))
+    return worst
+
+
 FORCED_ROW = {"surge": r"\| surge 2 m \| ", "heave": r"\| heave 2 m \| "}
 FORCED_CELL = r"(?:[0-9.]+, -?[0-9]+ deg \| ){%d}"
 FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of %s at %g s: its first "
@@ -3370,6 +3419,10 @@ FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of %s at %g 
                  value=forced_against_settled(motion, period, what))
             for motion in ("surge", "heave") for c, period in enumerate(FORCED_PERIODS)
             for what in ("ratio", "lead")]
+FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain settled in 40 elements: off keplan's "
+                 "characteristic at the fairlead's places of 2 m of surge [%]",
+                 pattern=r"chain in 40 elements its fairlead tension agrees with keplan's characteristic "
+                 r"to within ([0-9.]+) %", bound=True, value=settled_against_table)]
 FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in %s: %s [kN]" % (case, what),
                  pattern=pattern, value=value)
             for case, what, pattern, value in [
