@@ -1899,6 +1899,59 @@ FIGURES += [
 ]
 
 
+
+# docs/dynamic-lines.md's clump weights on the seabed: the barge in calm water, its line 1's
+# chain in 100 m of 8 elements from the anchor and 750 m of 60 with a clump of 1E5 to 1E7 kN at
+# their joint, dynamic, four steps of 0.5 s: the joint's stored height (node 8's z) against the
+# 150 m seabed.
+CLUMPS = ("1.0E5", "1.0E6", "1.0E7")
+
+
+def chain_with_clump(text, clump):
+    for old, new in [("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                     ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n")]:
+        text = swap_all(text, old, new)
+    head = "1 2 20 1 0.0 0.0\n"
+    at = text.index(head)
+    end = text.index(BARGE_CHAIN, at) + len(BARGE_CHAIN)
+    chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
+    return text[:at] + ("1 2 100 1 0.0 0.0\n2 1 0.0 -150.0 3000.0 0.0\n1 0 8 0 100.0 0.0\n"
+                        "2 0 60 1 750.0 0.0\n1 " + chain + "2 " + chain +
+                        "BUOY DATA\n1 1\n-100.0 -%s\n" % clump) + text[end:]
+
+
+def run_clump(clump):
+    def go(r):
+        d = r.keplan("clump-%s" % clump, SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"],
+                     lambda t: chain_with_clump(t, clump))
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        with open(os.path.join(d, "clump.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 4\ndynamic_mooring_lines = 1:1\n"
+                    "store_dynamic_line_nodes = 1\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nclump.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nclump\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        # Node 8 of line 1, its z, by its name (the .m file's identifier field holds five digits).
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+\S+\s+% Channel name\s+:\s+"
+                      r"ZGnode8Element1\s", read(d, "clump.m"))
+        if not m:
+            raise ValueError("wuxter exported no height of node 8 of line 1 in %s" % d)
+        return [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+    return go
+
+
+for clump in CLUMPS:
+    RUNS["clump-%s" % clump] = run_clump(clump)
+FIGURES += [dict(page=DYNAMIC_LINES, what="a clump of 1E5 to 1E7 kN on the seabed: its joint off the seabed [m]",
+                 pattern=r"to 1e7 kN 100 m from the barge's anchor rests within ([a-z ]+) of the seabed",
+                 words={"a millimetre": 0.001}, bound=True, tol=0.0005,  # the export's six digits
+                 value=lambda r: max(abs(z + 150.0) for clump in CLUMPS for z in r.get("clump-%s" % clump)))]
+
 # docs/dynamic-lines.md's chain in a regular wave: the barge in a head-sea wave of 1.5 m and 10 s
 # in place of its environment (no wind or current), started where its file puts it, the wave
 # computed at every step, 80 steps of 0.5 s from the first (no clutch), its line 1 dynamic: the
