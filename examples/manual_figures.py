@@ -296,6 +296,22 @@ def break_tension(d):
 
 
 
+
+def break_series(r):
+    """The break run's response 20 as wuxter exports it: {channel name: (channel number, series)}."""
+    d = r.get("break")
+    if not os.path.exists(os.path.join(d, "brk.m")):
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nbrk\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+    out = {}
+    for m in re.finditer(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+\S+\s+% Channel name\s+:\s+(\S+)",
+                         read(d, "brk.m")):
+        out[m.group(2)] = (int(m.group(1)), [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()])
+    if "TotalforceElement4" not in out:
+        raise ValueError("wuxter exported no TotalforceElement4 in %s" % d)
+    return out
+
 def break_time(d):
     m = re.search(r"POSITIONING ELEMENT\s+4 OF BODY\s+1 BROKE AT TIME\s+(\S+) s:",
                   read(d, "prd-DEMO-A1.lis"))
@@ -450,6 +466,12 @@ FIGURES = [
     dict(page=TASKS, what="the break message's tension [kN]",
          pattern=r"BROKE AT TIME 50\.00 s: TENSION ([0-9.]+) \(kN\)",
          value=lambda r: break_tension(r.get("break"))),
+    dict(page=TASKS, what="the broken line's stored tension from its break on [kN]",
+         pattern=r"gives it no force, so the stored tension is ([0-9]+) from that step on",
+         value=lambda r: max(abs(v) for v in break_series(r)["TotalforceElement4"][1][int(50.0 / 0.5) + 1:])),
+    dict(page=TASKS, what="the broken line's tension: its channel of response 20",
+         pattern=r"\(channel ([0-9]+) of the barge with four quasi-static lines\)",
+         value=lambda r: break_series(r)["TotalforceElement4"][0]),
     # A failure card of FTIME at or before 0.
 ] + [
     dict(page=TASKS, what="the failure card %s: the break's time [s]" % card,
