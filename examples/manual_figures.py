@@ -1974,6 +1974,60 @@ FIGURES += [dict(page=DYNAMIC_LINES, what="a clump of 1E5 to 1E7 kN on the seabe
                  words={"a millimetre": 0.001}, bound=True, tol=0.0005,  # the export's six digits
                  value=lambda r: max(abs(z + 150.0) for clump in CLUMPS for z in r.get("clump-%s" % clump)))]
 
+
+# docs/dynamic-lines.md's calm water: the barge free in calm water (no wind or current), started
+# where its file puts it, 1200 steps of 0.5 s (600 s) on its quasi-static lines and on dynamic
+# ones: the four lines' fairlead tensions and the barge's heave.
+def run_calm_lines(dynamic):
+    def go(r):
+        d = r.keplan("calm-lines-%s" % ("dynamic" if dynamic else "quasi-static"), SYS_DEMO,
+                     ["READ_SYS", "WRITE_INI", "STA_EXIT"],
+                     lambda t: swap_all(swap_all(t, "0.8 30.0 0.0\n0.2 30.0 -150.0\n",
+                                                 "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                                        "15.0 0.025 0.125 20.0 20.0 0.002\n",
+                                        "15.0 0.025 0.125 0.0 20.0 0.002\n"))
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        with open(os.path.join(d, "calm.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 1200\n"
+                    "store_resultant_positioning_element_forces = 1\n" +
+                    ("dynamic_mooring_lines = all\n" if dynamic else ""))
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\ncalm.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\ncalm\n1 20 ALL\n1 29 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        names = dict((m.group(2), int(m.group(1))) for m in re.finditer(
+            r"Response number\s+:\s+20\s+% Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+\S+\s+"
+            r"% Channel name\s+:\s+(\S+)", read(d, "calm.m")))
+        tensions = [[float(v) for v in read(d, "B01r20c%03d" % names["TotalforceElement%d" % e]).split()]
+                    for e in range(1, 5)]
+        heave = [float(v) for v in read(d, "B01r29c003").split()]
+        if len(heave) != 1200 or any(len(t) != 1200 for t in tensions):
+            raise ValueError("not 1200 stored steps in %s" % d)
+        return dict(tensions=tensions, heave=heave)
+    return go
+
+
+RUNS.update({"calm-lines-dynamic": run_calm_lines(True), "calm-lines-quasi-static": run_calm_lines(False)})
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the barge's calm-water run on dynamic lines: their tension from 100 s on [%]",
+         pattern=r"in the barge's calm-water run its tension stays within ([0-9.]+) % once the barge",
+         bound=True,
+         value=lambda r: max(100.0 * (max(t[200:]) - min(t[200:])) / t[0]
+                             for t in r.get("calm-lines-dynamic")["tensions"])),
+    dict(page=DYNAMIC_LINES, what="the barge's calm-water run on quasi-static lines: its settling in heave [cm]",
+         pattern=r"once the barge has settled the ([0-9]+) cm in heave",
+         value=lambda r: 100.0 * abs(r.get("calm-lines-quasi-static")["heave"][-1] -
+                                     r.get("calm-lines-quasi-static")["heave"][0])),
+    dict(page=DYNAMIC_LINES, what="the barge's calm-water run on dynamic lines: its settling in heave [cm]",
+         pattern=r"once the barge has settled the ([0-9]+) cm in heave",
+         value=lambda r: 100.0 * abs(r.get("calm-lines-dynamic")["heave"][-1] -
+                                     r.get("calm-lines-dynamic")["heave"][0])),
+]
+
 # docs/dynamic-lines.md's chain in a regular wave: the barge in a head-sea wave of 1.5 m and 10 s
 # in place of its environment (no wind or current), started where its file puts it, the wave
 # computed at every step, 80 steps of 0.5 s from the first (no clutch), its line 1 dynamic: the
