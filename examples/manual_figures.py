@@ -295,6 +295,51 @@ def break_tension(d):
     return float(m.group(2))
 
 
+
+
+def break_series(r):
+    """The break run's response 20 as wuxter exports it: {channel name: (channel number, series)}."""
+    d = r.get("break")
+    if not os.path.exists(os.path.join(d, "brk.m")):
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nbrk\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+    out = {}
+    for m in re.finditer(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+\S+\s+% Channel name\s+:\s+(\S+)",
+                         read(d, "brk.m")):
+        out[m.group(2)] = (int(m.group(1)), [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()])
+    if "TotalforceElement4" not in out:
+        raise ValueError("wuxter exported no TotalforceElement4 in %s" % d)
+    return out
+
+def break_time(d):
+    m = re.search(r"POSITIONING ELEMENT\s+4 OF BODY\s+1 BROKE AT TIME\s+(\S+) s:",
+                  read(d, "prd-DEMO-A1.lis"))
+    if not m:
+        raise ValueError("no FAILURE line of element 4 in prd-DEMO-A1.lis")
+    return float(m.group(1))
+
+
+# docs/tasks.md's failure cards whose FTIME is at or before 0: the run of `run_break` cut to four
+# steps of the lines' sea.
+EARLY_FAILURE_CARDS = ("1 0.0 0.0", "1 -50.0 0.0", "1")
+
+
+def run_early_break(card):
+    def go(r):
+        d = r.keplan("break-at-%s" % card.replace(" ", "_"), SYS_DEMO, IN_SEA,
+                     lambda t: with_failure_card(t, card))
+        text = re.sub(r"(?m)^power_of_2_fft = .*$", "power_of_2_fft = 11",
+                      read(BARGE, "ruvota-lines.runpar"))
+        with open(os.path.join(d, "early.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 4\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nearly.runpar\n")
+        r.run(d, "ruvota")
+        return break_time(d)
+    return go
+
+
 def run_glbarge(r):
     return r.keplan("glbarge", os.path.join(BARGE, "sys-GLBARGE.dat"), IN_SEA, sysid="GLBARGE")
 
@@ -307,6 +352,8 @@ RUNS = {
     "restoring": run_restoring, "sea": run_sea, "damaged": run_damaged, "break": run_break,
     "glbarge": run_glbarge,
 }
+for card in EARLY_FAILURE_CARDS:
+    RUNS["break-at-%s" % card] = run_early_break(card)
 
 
 def moved(run, base, k):
@@ -419,6 +466,19 @@ FIGURES = [
     dict(page=TASKS, what="the break message's tension [kN]",
          pattern=r"BROKE AT TIME 50\.00 s: TENSION ([0-9.]+) \(kN\)",
          value=lambda r: break_tension(r.get("break"))),
+    dict(page=TASKS, what="the broken line's stored tension from its break on [kN]",
+         pattern=r"gives it no force, so the stored tension is ([0-9]+) from that step on",
+         value=lambda r: max(abs(v) for v in break_series(r)["TotalforceElement4"][1][int(50.0 / 0.5) + 1:])),
+    dict(page=TASKS, what="the broken line's tension: its channel of response 20",
+         pattern=r"\(channel ([0-9]+) of the barge with four quasi-static lines\)",
+         value=lambda r: break_series(r)["TotalforceElement4"][0]),
+    # A failure card of FTIME at or before 0.
+] + [
+    dict(page=TASKS, what="the failure card %s: the break's time [s]" % card,
+         pattern=r"breaks the line or the coupling at the run's first evaluation, reported as any "
+         r"other break at ([0-9.]+) s", value=(lambda card: lambda r: r.get("break-at-%s" % card))(card))
+    for card in EARLY_FAILURE_CARDS
+] + [
     # A tow: the towline's catenary at the tow's pull, from its closed form.
     dict(page=TASKS, what="the towline's pull the catenary figures take [kN]",
          pattern=r"at the tow's horizontal tension of ([0-9.]+) kN sags",
@@ -459,6 +519,182 @@ FIGURES = [
 
 # The crane lift: its README's and docs/tasks.md's figures against the summary its run script
 # writes (<build>/examples-run/crane-lift/summary.txt, made by the demo before this script).
+# docs/tasks.md's other figures: the "Specified" line of the pushed barge's static forces; the
+# run's last force evaluation; the error of the motion file's five-row polynomial;
+# the crane lift's winch, wire and slack criterion by hand; the tow's closed forms (the relative
+# wind, the encounter period, the two-mode stiffness and mass of sway and yaw), the barge's
+# head-sea surge force table, and the tow example's statics (examples-run/tow, and its bare
+# barge in examples-run/tow/baretow).
+TOW_SPEED = 5.0 * 1852.0 / 3600.0  # 5 kn [m/s]
+
+
+def surge_force_table(direction, frequency):
+    """|F| of a row of the barge's SURG FORC TRAN (per metre of wave amplitude) [kN]."""
+    text = read(BARGE, "sys-DEMO.dat")
+    block = text[text.index("SURG FORC TRAN\n") + len("SURG FORC TRAN\n"):]
+    for line in block.splitlines():
+        parts = line.split()
+        if len(parts) != 4:
+            break
+        if int(parts[0]) == direction and int(parts[1]) == frequency:
+            return math.hypot(float(parts[2]), float(parts[3]))
+    raise ValueError("no row %d %d in the barge's SURG FORC TRAN" % (direction, frequency))
+
+
+# The gangway example's barge as programs/test/tow_statics_test.cpp takes it from its files: its
+# QUAD CURR COEF rows C1 at 180 deg and C2 at 150 deg [kN s2/m2], its added masses in surge and
+# sway [t], its mass and yaw inertia with their added parts; the skeg's table rows at 150 and 180
+# deg (0.5 rho A of 15 x 2 m times CD and CL), 48 m behind the origin; the tow point 50 m ahead.
+TOW_BARGE = dict(c1_180=-36.9, c2_150=51.25, a11=615.0, a22=2576.0, mass=12300.0 + 2576.0,
+                 inertia=8.3148e6 + 2.15e6)
+SKEG_Q, SKEG_X, TOW_POINT = 0.5 * 1.025 * 30.0, -48.0, 50.0
+
+
+def skeg_side_force():
+    """dFy/dpsi of the skeg [kN/rad], its table's slope between 150 and 180 deg."""
+    c1_180 = SKEG_Q * 0.05 * math.cos(math.pi)
+    a = math.radians(150.0)
+    c2_150 = SKEG_Q * (0.25 * math.sin(a) + -0.9 * math.cos(a))
+    return TOW_SPEED ** 2 * (c2_150 / (math.pi / 6.0) + c1_180)
+
+
+def hull_side_force():
+    b = TOW_BARGE
+    return TOW_SPEED ** 2 * (b["c2_150"] / (math.pi / 6.0) + b["c1_180"])
+
+
+def munk_stiffness():
+    return TOW_SPEED ** 2 * (TOW_BARGE["a22"] - TOW_BARGE["a11"])
+
+
+def tow_statics(r, skeg):
+    """The tow's pull [kN] and the wire's length between its ends [m], from keplan's run."""
+    folder, sysid = ("tow", "TOW") if skeg else ("tow/baretow", "BARETOW")
+    demo_file(r, folder, "psc-%s-A1.lis" % sysid)
+    d = os.path.join(r.build, "examples-run", folder)
+    barge, vessel = psc_position(d, "BARGE", sysid), psc_position(d, "VESSEL", sysid)
+    return (abs(static_force(d, "Couplings", sysid)[0]),
+            (vessel[0] - 25.0) - (barge[0] + TOW_POINT))
+
+
+def tow_roots(r, skeg):
+    """The roots lambda of det(K - lambda M) of sway and yaw [1/s2]."""
+    t, length = tow_statics(r, skeg)
+    dfy, dmz = hull_side_force(), munk_stiffness()
+    if skeg:
+        dfy, dmz = dfy + skeg_side_force(), dmz + SKEG_X * skeg_side_force()
+    a, m, i = TOW_POINT, TOW_BARGE["mass"], TOW_BARGE["inertia"]
+    k11, k12, k21, k22 = t / length, t * a / length - dfy, a * t / length, \
+        a * t * (1.0 + a / length) - dmz
+    p, q = k11 * i + k22 * m, k11 * k22 - k12 * k21
+    root = (p * p - 4.0 * m * i * q + 0j) ** 0.5
+    return [(p + root) / (2.0 * m * i), (p - root) / (2.0 * m * i)]
+
+
+FIGURES += [
+    dict(page=TASKS, what="500 kN push: the Specified line's FX [kN]",
+         pattern=r"coordinate system\": ([0-9.]+) in the FX column",
+         value=lambda r: static_force(r.get("push-m3"), "Specified")[0]),
+    dict(page=TASKS, what="5000 kNm: the Specified line's MZ [kNm]",
+         pattern=r"the moment appears as ([0-9.]+) in the MZ column",
+         value=lambda r: static_force(r.get("moment"), "Specified")[5]),
+    dict(page=TASKS, what="the last force evaluation of 512 steps of 0.5 s [s]",
+         pattern=r"\(([0-9.]+) s for 512 steps of 0\.5 s, stored up to", value=lambda r: 512 * 0.5),
+    dict(page=TASKS, what="the last stored time of 512 steps of 0.5 s [s]",
+         pattern=r"for 512 steps of 0\.5 s, stored up to ([0-9.]+) s\)", value=lambda r: 511 * 0.5),
+    dict(page=TASKS, what="the five-row polynomial at T = 8 s, DT = 0.5 s: its velocity's error [%]",
+         pattern=r"\(at T = 8 s and DT = 0\.5 s within ([0-9.]+) %",
+         value=lambda r: 100.0 * (2 * math.pi * 0.5 / 8.0) ** 4 / 30.0),
+    dict(page=TASKS, what="the five-row polynomial at T = 8 s, DT = 0.5 s: its acceleration's error [%]",
+         pattern=r"\(at T = 8 s and DT = 0\.5 s within [0-9.]+ % and ([0-9.]+) %\)",
+         value=lambda r: 100.0 * (2 * math.pi * 0.5 / 8.0) ** 4 / 90.0),
+    dict(page=TASKS, what="crane lift: the winch's pay-out [m]",
+         pattern=r"a positive speed paying out; ([0-9.]+) m, the acceleration",
+         value=lambda r: 0.5 * (212.0 - 20.0)),
+    dict(page=TASKS, what="crane lift: the wire's unstretched length [m]",
+         pattern=r"the unstretched length at the start, ([0-9.]+) m: the 22 m",
+         value=lambda r: 22.0 / (1.0 + 1471.5 / 2.0e5)),
+    dict(page=TASKS, what="crane lift: the wire's stretch in the air [m]",
+         pattern=r"1471\.5 kN x 21\.84 m / EA = ([0-9.]+) m",
+         value=lambda r: 1471.5 * 21.84 / 2.0e5),
+    dict(page=TASKS, what="crane lift: the wire's period with the module in the air [s]",
+         pattern=r"With the wire ([0-9.]+) s to [0-9.]+ s in period",
+         value=lambda r: 2 * math.pi * math.sqrt(150.0 / (2.0e5 / (22.0 / (1.0 + 1471.5 / 2.0e5))))),
+    dict(page=TASKS, what="crane lift: the wire's period held at depth [s]",
+         pattern=r"With the wire [0-9.]+ s to ([0-9.]+) s in period",
+         value=lambda r: summary(r, "crane-lift", "period_hand")),
+    dict(page=TASKS, what="crane lift: the slack acceleration in g",
+         pattern=r"\(1275\.42 kN / 300 t, ([0-9.]+) g\)",
+         value=lambda r: summary(r, "crane-lift", "slack_acc") / 9.81),
+    dict(page=TASKS, what="a tow: 5 kn [m/s]", pattern=r"5 kn is ([0-9.]+) m/s\)",
+         value=lambda r: TOW_SPEED),
+    dict(page=TASKS, what="a tow: a 10 m/s head wind met [m/s]",
+         pattern=r"a 10 m/s head wind on a tow at 5 kn is ([0-9.]+) m/s from",
+         value=lambda r: 10.0 + TOW_SPEED),
+    dict(page=TASKS, what="a tow: a 10 m/s beam wind met [m/s]",
+         pattern=r"a 10 m/s beam wind is ([0-9.]+) m/s from",
+         value=lambda r: math.hypot(10.0, TOW_SPEED)),
+    dict(page=TASKS, what="a tow: a 10 m/s beam wind met, forward of the beam [deg]",
+         pattern=r"m/s from ([0-9.]+) deg forward of the beam",
+         value=lambda r: math.degrees(math.atan2(TOW_SPEED, 10.0))),
+    dict(page=TASKS, what="a tow: a sea of 8 s met head on at 5 kn [s]",
+         pattern=r"A sea of 8 s met head on at 5 kn is met at ([0-9.]+) s",
+         value=lambda r: 2 * math.pi / (2 * math.pi / 8.0 + (2 * math.pi / 8.0) ** 2 * TOW_SPEED / 9.81)),
+    dict(page=TASKS, what="the barge's head-sea surge force at 7.66 s [kN/m]",
+         pattern=r"\(its table: ([0-9]+) kN at 7\.66 s", value=lambda r: surge_force_table(5, 5)),
+    dict(page=TASKS, what="the barge's head-sea surge force at 6.41 s [kN/m]",
+         pattern=r"kN at 7\.66 s, ([0-9]+) kN at 6\.41 s\)", value=lambda r: surge_force_table(5, 6)),
+    dict(page=TASKS, what="the barge's table's period at its frequency 0.82 rad/s [s]",
+         pattern=r"\(its table: [0-9]+ kN at ([0-9.]+) s", value=lambda r: 2 * math.pi / 0.82),
+    dict(page=TASKS, what="the barge's table's period at its frequency 0.98 rad/s [s]",
+         pattern=r"kN at 7\.66 s, [0-9]+ kN at ([0-9.]+) s\)", value=lambda r: 2 * math.pi / 0.98),
+    dict(page=TASKS, what="the towline's catenary stiffness over the straight wire's",
+         pattern=r"kN/m, ([a-z ]+) of the straight wire's", words={"a fifth": 0.2}, tol=0.02,
+         value=lambda r: tow_stiffness(tow_pull()) / (TOW_EA / TOW_L)),
+    dict(page=TASKS, what="the towed barge: the Munk moment's dMz/dpsi [MN m/rad]",
+         pattern=r"dMz/dpsi = \(A22 - A11\) U² = ([0-9.]+) MN m/rad",
+         value=lambda r: munk_stiffness() / 1000.0),
+    dict(page=TASKS, what="the towed barge: its side force of a yaw [MN/rad]",
+         pattern=r"pushes it aside \(([0-9.]+) MN/rad\)", value=lambda r: hull_side_force() / 1000.0),
+    dict(page=TASKS, what="the towed bare barge: the wire's moment a T (1 + a / L) [MN m/rad]",
+         pattern=r"a T \(1 \+ a / L\) = ([0-9.]+) MN m/rad",
+         value=lambda r: (lambda t, l: TOW_POINT * t * (1.0 + TOW_POINT / l) / 1000.0)(
+             *tow_statics(r, False))),
+    dict(page=TASKS, what="the towed bare barge: the pull [kN]",
+         pattern=r"the origin, the pull T = ([0-9]+) kN and L", value=lambda r: tow_statics(r, False)[0]),
+    dict(page=TASKS, what="the towed bare barge: the roots' real part [1/s2]",
+         pattern=r"come out complex \(([0-9.E+-]+) ± [0-9.E+-]+ i 1/s²\)",
+         value=lambda r: tow_roots(r, False)[0].real),
+    dict(page=TASKS, what="the towed bare barge: the roots' imaginary part [1/s2]",
+         pattern=r"come out complex \([0-9.E+-]+ ± ([0-9.E+-]+) i 1/s²\)",
+         value=lambda r: abs(tow_roots(r, False)[0].imag)),
+    dict(page=TASKS, what="the skeg: its side force [kN/rad]",
+         pattern=r"gives ([0-9]+) kN/rad of side force", value=lambda r: skeg_side_force()),
+    dict(page=TASKS, what="the skeg: its moment against the yaw [MN m/rad]",
+         pattern=r"at its 48 m behind the origin, ([0-9.]+) MN m/rad against the yaw",
+         value=lambda r: -SKEG_X * skeg_side_force() / 1000.0),
+    dict(page=TASKS, what="the skeg: its drag added to the pull [kN]",
+         pattern=r"its drag adds ([0-9.]+) kN to the pull",
+         value=lambda r: abs(summary(r, "tow", "static_skeg_drag"))),
+    dict(page=TASKS, what="the skeg: the tow's pull [kN]",
+         pattern=r"its drag adds [0-9.]+ kN to the pull \(([0-9.]+) kN\)",
+         value=lambda r: summary(r, "tow", "static_tension")),
+    dict(page=TASKS, what="the skeg: keplan's sway period [s]",
+         pattern=r"`keplan` then gives the sway and yaw periods ([0-9.]+) s and",
+         value=lambda r: summary(r, "tow", "period_sway_skeg")),
+    dict(page=TASKS, what="the skeg: keplan's yaw period [s]",
+         pattern=r"the sway and yaw periods [0-9.]+ s and ([0-9.]+) s",
+         value=lambda r: summary(r, "tow", "period_yaw_skeg")),
+    dict(page=TASKS, what="the skeg: the two-mode closed form's sway period [s]",
+         pattern=r"\(the closed form of the two-mode K and M above: ([0-9]+) s and",
+         value=lambda r: 2 * math.pi / math.sqrt(tow_roots(r, True)[1].real)),
+    dict(page=TASKS, what="the skeg: the two-mode closed form's yaw period [s]",
+         pattern=r"two-mode K and M above: [0-9]+ s and ([0-9]+) s\)",
+         value=lambda r: 2 * math.pi / math.sqrt(tow_roots(r, True)[0].real)),
+]
+
+
+
 CRANE_README = "examples/crane-lift/README.md"
 CRANE = [
     (CRANE_README, "hook load in the air, keplan [kN]", r"hook load in the air, static \(`keplan`\) \[kN\] \| ([0-9.]+) \|", "hook_air"),
@@ -584,7 +820,16 @@ FIGURES += [
 
 
 WIND_README = "examples/wind-turbine/README.md"
-WIND_CUT_IN = 70.16  # the generator speed of the regulator's cut-in [rad/s], regulator.dat
+
+
+def regulator_settings(line):
+    """The numbers of a settings line of the wind turbine's regulator.dat (1 the first)."""
+    rows = [l.split() for l in read(os.path.join(HERE, "wind-turbine"), "regulator.dat").splitlines()
+            if l.strip() and not l.startswith("'")]
+    return [float(v) for v in rows[line - 1] if re.fullmatch(r"-?[0-9.]+(?:[eE][-+]?[0-9]+)?", v)]
+
+
+WIND_CUT_IN = regulator_settings(2)[0]  # the generator speed of the regulator's cut-in [rad/s]
 
 
 def run_wind_turbine(r):
@@ -643,6 +888,17 @@ FIGURES += [
          pattern=r"while the rotor power is about ([0-9.]+) kW",
          value=lambda r: (lambda rows: sum(row[6] for row in rows) / len(rows))(
              [row for row in r.get("wind-turbine") if row[0] > wind_cut_in(r.get("wind-turbine"))])),
+    dict(page=WIND_README, what="wind turbine: the regulator's cut-in generator speed [rad/s]",
+         pattern=r"speed reaches the generator's cut-in, ([0-9.]+) rad/s generator speed",
+         value=lambda r: WIND_CUT_IN),
+    dict(page=WIND_README, what="wind turbine: the gear ratio the cut-in is taken through",
+         pattern=r"at the rotor through the gear ratio ([0-9]+)\.", value=lambda r: regulator_settings(1)[0]),
+    dict(page=WIND_README, what="wind turbine: the run's length [s]",
+         pattern=r"2\^11 steps of 0\.25 s \(([0-9]+) s\)", value=lambda r: 2 ** 11 * 0.25),
+    dict(page=WIND_README, what="wind turbine: the rows after the heading",
+         pattern=r"([0-9]+) rows after the heading", value=lambda r: len(r.get("wind-turbine"))),
+    dict(page=WIND_README, what="wind turbine: the pitch's largest [deg]",
+         pattern=r"The pitch stays at ([0-9.]+) deg", value=lambda r: max(abs(row[3]) for row in r.get("wind-turbine"))),
 ]
 
 
@@ -826,19 +1082,19 @@ FIGURES += [dict(page=RUVOTA, what="the demo's dynamic line 1 at its start: %s" 
             for key, pattern in DYNAMIC_START]
 
 
-def method3_elevation(r, where):
-    """Four standard deviations of the wave elevation the demo's cosine-series run stored at the
-    barge ("body 1") or at the origin ("origin 0"), as tsf_channel_stats gives them."""
-    demo_file(r, "moored-barge-method3", "pre-DEMO-A1.qob")
+def method3_elevation(r, where, folder="moored-barge-method3"):
+    """Four standard deviations of the wave elevation the demo's cosine-series run (or another
+    of its runs) stored at the barge ("body 1") or at the origin ("origin 0"), as
+    tsf_channel_stats gives them."""
+    demo_file(r, folder, "pre-DEMO-A1.qob")
     out = subprocess.run([os.path.join(r.build, "programs", "ruvota", "tsf_channel_stats"),
-                          "pre-DEMO-A1.qob"], cwd=os.path.join(r.build, "examples-run",
-                                                               "moored-barge-method3"),
+                          "pre-DEMO-A1.qob"], cwd=os.path.join(r.build, "examples-run", folder),
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     m = re.search(r"wave elevation channel\s+\d+ \(%s\):.*4 std\s+(\S+)" % re.escape(where),
                   out.stdout)
     if out.returncode != 0 or not m:
-        raise RunFailed("tsf_channel_stats on moored-barge-method3 gave no elevation at %s: %s" %
-                        (where, out.stdout[-300:]))
+        raise RunFailed("tsf_channel_stats on %s gave no elevation at %s: %s" %
+                        (folder, where, out.stdout[-300:]))
     return float(m.group(1))
 
 
@@ -861,6 +1117,196 @@ FIGURES += [
          value=lambda r: dynamic_line_start(r)["per_step"]),
 ]
 
+
+
+# The barge's README: its steps, its run's length and sea, and the closed forms of its tables
+# from the hull's box (100 x 30 x 4 m below the waterline, 2 m of freeboard, KG 3 m) and the
+# chain (76 mm, 1.13 kN/m in air, 0.87 of it in water, E 2.1E8 kN/m2, f 0.52).
+BOX_L, BOX_B, BOX_T, BOX_RHO, BOX_G = 100.0, 30.0, 4.0, 1.025, 9.81
+BOX_M = BOX_L * BOX_B * BOX_T * BOX_RHO
+BOX_I = [BOX_M * (10.5 ** 2 + 1.0), BOX_M * (25.0 ** 2 + 1.0), BOX_M * 26.0 ** 2]
+BOX_A = dict(surge=0.05 * BOX_M, sway=math.pi / 2 * BOX_RHO * BOX_T ** 2 * BOX_L,
+             heave=0.8 * math.pi / 8 * BOX_RHO * BOX_B ** 2 * BOX_L,
+             roll=0.25 * BOX_M * (10.5 ** 2 + 1.0))
+BOX_A.update(pitch=BOX_A["heave"] * BOX_L ** 2 / 12, yaw=BOX_A["sway"] * BOX_L ** 2 / 12)
+BOX_V = BOX_L * BOX_B * BOX_T
+BOX_GM = dict(roll=2.0 + BOX_B ** 3 * BOX_L / (12 * BOX_V) - 3.0,
+              pitch=2.0 + BOX_L ** 3 * BOX_B / (12 * BOX_V) - 3.0)
+BOX_C = dict(heave=BOX_RHO * BOX_G * BOX_L * BOX_B, roll=BOX_RHO * BOX_G * BOX_V * BOX_GM["roll"],
+             pitch=BOX_RHO * BOX_G * BOX_V * BOX_GM["pitch"])
+BOX_INERTIA = dict(surge=BOX_M, sway=BOX_M, heave=BOX_M, roll=BOX_I[0], pitch=BOX_I[1], yaw=BOX_I[2])
+
+
+# The added masses as the page gives them (and the file holds them), rounded: the damping and
+# the natural frequencies are worked from these.
+BOX_A_QUOTED = dict(
+    surge=r"surge 0\.05 of the mass, ([0-9]+) t", sway=r"sway pi/2 rho T² L = ([0-9 ]+) t",
+    heave=r"heave 0\.8 of pi/8 rho B² L, ([0-9 ]+) t", roll=r"roll ([0-9.]+E5) t m2, a quarter",
+    pitch=r"times L²/12, ([0-9.]+E7) and", yaw=r"times L²/12, [0-9.]+E7 and ([0-9.]+E6) t m2")
+
+
+def box_wn(mode):
+    return math.sqrt(BOX_C[mode] / (BOX_INERTIA[mode] + page_figure(BARGE_README, BOX_A_QUOTED[mode])(None)))
+
+
+def box_damping(mode):
+    """2 zeta (M + A) wn: 2 % at the natural frequency in heave, roll and pitch, 5 % at 0.05 rad/s."""
+    zeta, wn = (0.02, box_wn(mode)) if mode in BOX_C else (0.05, 0.05)
+    return 2.0 * zeta * (BOX_INERTIA[mode] + page_figure(BARGE_README, BOX_A_QUOTED[mode])(None)) * wn
+
+
+def barge_retardation_k0(dof=3):
+    """K(0) of the barge's retardation function of `dof`, twice its first stored value."""
+    text = read(BARGE, "sys-DEMO.dat")
+    m = re.search(r"RETA ELEM DATA\n61 %d %d\n(\S+)" % (dof, dof), text)
+    if not m:
+        raise ValueError("no retardation function %d %d in sys-DEMO.dat" % (dof, dof))
+    return 2.0 * float(m.group(1))
+
+
+CHAIN_EA = 0.25 * math.pi * 0.076 ** 2 * 2.1e8 * 0.52
+BARGE_TABLE = r"\| %d \| %s \| (?:[0-9.]+ \| ){%d}([0-9.]+) \|"
+
+
+def barge_table(line, model, column):
+    return page_figure(BARGE_README, BARGE_TABLE % (line, model, column))
+
+
+def slow_band_ratios(r):
+    return [barge_table(k, "dynamic", 3)(r) / barge_table(k, "quasi-static", 3)(r) for k in range(1, 5)]
+
+
+STEP_FIGURES = [r"roll in beam seas ([0-9.]+) % low", r"sway ([0-9.]+) % high and",
+                r"heave ([0-9.]+) % and pitch", r"pitch in head seas ([0-9.]+) % high"]
+
+
+FIGURES += [
+    dict(page=BARGE_README, what="the step of 0.5 s: steps per peak period of 9 s",
+         pattern=r"is ([0-9]+) steps per peak period of the sea \(9 s\)", value=lambda r: 9.0 / 0.5),
+    dict(page=BARGE_README, what="the step of 0.5 s: steps per period of 6 s",
+         pattern=r"per peak period of the sea \(9 s\) and ([0-9]+) at 6 s", value=lambda r: 6.0 / 0.5),
+    dict(page=BARGE_README, what="the step of 0.5 s: its least error at 6 s [%]",
+         pattern=r"motions at that step are ([0-9]+) to [0-9]+ % off a run at 0\.0625 s",
+         value=lambda r: min(page_figure(BARGE_README, p)(r) for p in STEP_FIGURES)),
+    dict(page=BARGE_README, what="the step of 0.5 s: its largest error at 6 s [%]",
+         pattern=r"motions at that step are [0-9]+ to ([0-9]+) % off a run at 0\.0625 s",
+         value=lambda r: max(page_figure(BARGE_README, p)(r) for p in STEP_FIGURES)),
+    dict(page=BARGE_README, what="the step for wave-frequency motions within 1 % at 6 s [s]",
+         pattern=r"for wave-frequency motions within 1 % take ([0-9.]+) s or less \(50 steps",
+         value=lambda r: 6.0 / 50),
+    dict(page=BARGE_README, what="the cosine-series run's length [s]",
+         pattern=r"over the ([0-9]+) s its four standard deviations", value=lambda r: 512 * 0.5),
+    dict(page=BARGE_README, what="the dynamic run's chains: elements' length [m]",
+         pattern=r"Each chain becomes 40 lumped masses of ([0-9]+) m",
+         value=lambda r: 850.0 / dynamic_line_start(r)["elements"]),
+    dict(page=BARGE_README, what="the dynamic run's length [s]",
+         pattern=r"The full ([0-9]+) s of sea take", value=lambda r: 16384 * 0.5),
+    dict(page=BARGE_README, what="the dynamic run: the slow band's least ratio, dynamic to quasi-static",
+         pattern=r"of the same order, ([a-z]+) to [a-z]+ tenths as large",
+         words={"four": 0.4, "five": 0.5, "six": 0.6}, tol=0.05,
+         value=lambda r: min(slow_band_ratios(r))),
+    dict(page=BARGE_README, what="the dynamic run: the slow band's largest ratio, dynamic to quasi-static",
+         pattern=r"of the same order, [a-z]+ to ([a-z]+) tenths as large",
+         words={"six": 0.6, "seven": 0.7, "eight": 0.8}, tol=0.05,
+         value=lambda r: max(slow_band_ratios(r))),
+    dict(page=BARGE_README, what="the dynamic run's stored nodes a chain",
+         pattern=r"`store_dynamic_line_nodes = 1`, ([0-9]+) nodes a chain",
+         value=lambda r: dynamic_line_start(r)["elements"] + 1),
+    dict(page=BARGE_README, what="the demo's 4 std of the elevation at the barge [m]",
+         pattern=r"four standard deviations of the stored wave elevation at the barge, ([0-9.]+) m "
+         r"within 0\.2 m", tol=0.2,  # the bound the page gives with it
+         value=lambda r: method3_elevation(r, "body 1", "moored-barge")),
+    dict(page=BARGE_README, what="the demo's run length [h]",
+         pattern=r"within the sampling error of ([0-9.]+) hours", value=lambda r: 16384 * 0.5 / 3600),
+    dict(page=BARGE_README, what="degrees taken as radians: a fraction of the entries",
+         pattern=r"would give a ([a-z-]+) of them\)", words={"fifty-seventh": 1 / 57.0}, tol=0.0003,
+         value=lambda r: math.pi / 180.0),
+    # The hull's box.
+    dict(page=BARGE_README, what="the barge's mass [t]", pattern=r"the water density, ([0-9 ]+) t, so",
+         value=lambda r: BOX_M),
+    dict(page=BARGE_README, what="the barge's radius of gyration in roll [m]",
+         pattern=r"\(([0-9.]+) m in roll, 0\.35 of the beam", value=lambda r: 0.35 * BOX_B),
+    dict(page=BARGE_README, what="the barge's radius of gyration in pitch [m]",
+         pattern=r"0\.35 of the beam; ([0-9]+) m in pitch", value=lambda r: BOX_L / 4),
+    dict(page=BARGE_README, what="the barge's Ixx [t m2]", pattern=r"1²\) = ([0-9. ]+E6) t m2, Iyy",
+         value=lambda r: BOX_I[0]),
+    dict(page=BARGE_README, what="the barge's Iyy [t m2]", pattern=r"Iyy = 12 300 \(25² \+ 1²\) = ([0-9. ]+E6) t m2",
+         value=lambda r: BOX_I[1]),
+    dict(page=BARGE_README, what="the barge's Izz [t m2]", pattern=r"Izz = 12 300 x 26² = ([0-9. ]+E6) t m2",
+         value=lambda r: BOX_I[2]),
+    dict(page=BARGE_README, what="the barge's added mass in surge [t]",
+         pattern=BOX_A_QUOTED["surge"], value=lambda r: BOX_A["surge"]),
+    dict(page=BARGE_README, what="the barge's added mass in sway [t]",
+         pattern=BOX_A_QUOTED["sway"], value=lambda r: BOX_A["sway"]),
+    dict(page=BARGE_README, what="the barge's added mass in heave [t]",
+         pattern=BOX_A_QUOTED["heave"], tol=50.0,  # given to the hundred
+         value=lambda r: BOX_A["heave"]),
+    dict(page=BARGE_README, what="the barge's added mass in roll [t m2]",
+         pattern=BOX_A_QUOTED["roll"], value=lambda r: BOX_A["roll"]),
+    dict(page=BARGE_README, what="the barge's added mass in pitch [t m2]",
+         pattern=BOX_A_QUOTED["pitch"], value=lambda r: BOX_A["pitch"]),
+    dict(page=BARGE_README, what="the barge's added mass in yaw [t m2]",
+         pattern=BOX_A_QUOTED["yaw"], value=lambda r: BOX_A["yaw"]),
+    dict(page=BARGE_README, what="the barge's retardation function in heave: K(0) [kN/m]",
+         pattern=r"K\(0\) = ([0-9]+) in heave", value=lambda r: barge_retardation_k0(3)),
+    dict(page=BARGE_README, what="the memory force's added mass above A-inf at 0.5 s: dt^2 K(0) / 12 [t]",
+         pattern=r"dt\^2 K\(0\) / 12 \(([0-9]+) t in heave at 0\.5 s",
+         value=lambda r: 0.25 * barge_retardation_k0(3) / 12),
+    dict(page=BARGE_README, what="the memory force's added mass above A-inf, of the added mass",
+         pattern=r"t in heave at 0\.5 s, ([a-z ]+) of a per cent of the added mass\)",
+         words={"a sixth": 1 / 6.0}, tol=0.02,
+         value=lambda r: 100.0 * 0.25 * barge_retardation_k0(3) / 12 / BOX_A["heave"]),
+    dict(page=BARGE_README, what="the barge's heave stiffness [kN/m]",
+         pattern=r"heave rho g Awp = 1\.025 x 9\.81 x 3000 = ([0-9 ]+) kN/m", value=lambda r: BOX_C["heave"]),
+    dict(page=BARGE_README, what="the barge's GMt [m]", pattern=r"- 3 = ([0-9.]+) m: [0-9.]+E6 kNm/rad",
+         value=lambda r: BOX_GM["roll"]),
+    dict(page=BARGE_README, what="the barge's roll stiffness [kNm/rad]",
+         pattern=r"- 3 = [0-9.]+ m: ([0-9.]+E6) kNm/rad", value=lambda r: BOX_C["roll"]),
+    dict(page=BARGE_README, what="the barge's GMl [m]", pattern=r"- 3 = ([0-9.]+) m: [0-9.]+E7 kNm/rad",
+         value=lambda r: BOX_GM["pitch"]),
+    dict(page=BARGE_README, what="the barge's pitch stiffness [kNm/rad]",
+         pattern=r"- 3 = [0-9.]+ m: ([0-9.]+E7) kNm/rad", value=lambda r: BOX_C["pitch"]),
+    dict(page=BARGE_README, what="the slow-drift period of 0.05 rad/s [s]",
+         pattern=r"\(a slow-drift period of about ([0-9]+) s\)", tol=1.0,  # "about"
+         value=lambda r: 2 * math.pi / 0.05),
+    dict(page=BARGE_README, what="the first-order table's frequencies apart [rad/s]",
+         pattern=r"gives 10 frequencies, ([0-9.]+) rad/s apart", value=lambda r: (1.6 - 0.2) / 9),
+    dict(page=BARGE_README, what="the head-sea heave cancellation: a wave as long as the hull [s]",
+         pattern=r"where the hull spans one wave length, near ([0-9]+) s",
+         value=lambda r: 2 * math.pi / math.sqrt(2 * math.pi * BOX_G / BOX_L)),
+    dict(page=BARGE_README, what="the head-sea heave cancellation: a wave as long as the hull [rad/s]",
+         pattern=r"spans one wave length, near [0-9]+ s \(([0-9.]+) rad/s\)",
+         value=lambda r: math.sqrt(2 * math.pi * BOX_G / BOX_L)),
+    dict(page=BARGE_README, what="the wind's area end-on [m2]", pattern=r"\(2 m freeboard: ([0-9]+) m2 end-on",
+         value=lambda r: 2.0 * BOX_B),
+    dict(page=BARGE_README, what="the wind's area side-on [m2]", pattern=r"m2 end-on, ([0-9]+) m2 side-on\)",
+         value=lambda r: 2.0 * BOX_L),
+    dict(page=BARGE_README, what="the current's area end-on [m2]", pattern=r"Cd = 0\.6 on the ([0-9]+) m2 end",
+         value=lambda r: BOX_T * BOX_B),
+    dict(page=BARGE_README, what="the current's area side-on [m2]", pattern=r"Cd = 1\.0 on the ([0-9]+) m2 side",
+         value=lambda r: BOX_T * BOX_L),
+    dict(page=BARGE_README, what="the chain's mass per metre [kg/m]",
+         pattern=r"\| about ([0-9]+) kg/m for a 76 mm chain", tol=0.5, value=lambda r: 0.0199 * 76 ** 2),
+    dict(page=BARGE_README, what="the chain's weight in water [kN/m]",
+         pattern=r"0\.87 of it, w = ([0-9.]+) kN/m", value=lambda r: 1.13 * 0.87),
+    dict(page=BARGE_README, what="the chain's axial stiffness [kN]",
+         pattern=r"EA = pi/4 d² E f = ([0-9 ]+) kN", tol=500.0,  # given to the thousand
+         value=lambda r: CHAIN_EA),
+    dict(page=BARGE_README, what="the GLBARGE chain's axial stiffness [kN]",
+         pattern=r"axial stiffness EA = ([0-9 ]+) kN, [0-9.]+ kN/m in water", tol=500.0,
+         value=lambda r: CHAIN_EA),
+    dict(page=BARGE_README, what="the GLBARGE chain's weight in water [kN/m]",
+         pattern=r"axial stiffness EA = [0-9 ]+ kN, ([0-9.]+) kN/m in water", value=lambda r: 1.13 * 0.87),
+]
+FIGURES += [dict(page=BARGE_README, what="the barge's natural frequency in %s [rad/s]" % mode,
+                 pattern=r"wn = sqrt\(C / \(M \+ A\)\) = " + ("", r"[0-9.]+, ", r"[0-9.]+, [0-9.]+ and ")[k] +
+                 r"([0-9.]+)", value=(lambda m: lambda r: box_wn(m))(mode))
+            for k, mode in enumerate(("heave", "roll", "pitch"))]
+FIGURES += [dict(page=BARGE_README, what="the barge's added linear damping in %s [kNs/m, kNms/rad]" % mode,
+                 pattern=r"in surge, sway and yaw: " + "".join(r"[0-9.E]+(?: kNs/m)?,? " for _ in range(k)) +
+                 (r"and " if k == 5 else "") + r"([0-9.]+(?:E[0-9])?)",
+                 value=(lambda m: lambda r: box_damping(m))(mode))
+            for k, mode in enumerate(("surge", "sway", "heave", "roll", "pitch", "yaw"))]
 
 # docs/dynamic-lines.md's deeper chain: the barge moved by a motion file of 0.01 s rows, 2 m in
 # surge at 5 s, in calm water, on four chains of 700 m in 200 m of water (line 1 dynamic), in
@@ -1410,6 +1856,218 @@ def run_buoy_hump_equilibrium(r):
 
 RUNS.update({"buoy-hump": run_buoy_hump, "buoy-hump-equilibrium": run_buoy_hump_equilibrium})
 
+
+
+# docs/dynamic-lines.md's slack line: the barge with line 3 lost, put 252 m off towards 45 deg
+# in calm water, its three lines placed by their anchors (line 1's 548 m from its fairlead,
+# slack), every line dynamic; line 1's static tension in keplan's table and at the dynamic run's
+# start, on the bundled chain and on the chain with its top 200 m in 1.25 m elements.
+SLACK_OFF = 252.0 / math.sqrt(2.0)
+SLACK_ANCHOR = (613.956, 578.956)
+REFINED_CHAIN = ("2 1 0.0 -150.0 3000.0 0.0\n1 0 20 0 650.0 0.0\n2 0 160 0 200.0 0.0\n"
+                 "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n2 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n")
+
+
+def barge_with_line_3_lost(text, chain):
+    for old, new in [("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                     ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+                     ("0.0 0.0 0.0 0.0 0.0 0.0\nBODY GEOM DATA",
+                      "%.3f %.3f 0.0 0.0 0.0 0.0\nBODY GEOM DATA" % (SLACK_OFF, SLACK_OFF)),
+                     (BARGE_CHAIN, chain)]:
+        text = swap_all(text, old, new)
+    x, y = SLACK_ANCHOR
+    lines = ("LINE DATA\n1 1 3 0 0\n48.0 13.0 -4.0\n%.3f %.3f 0.0\n0 0.0 0.0\n"
+             "LINE DATA\n2 1 3 0 0\n-48.0 13.0 -4.0\n%.3f %.3f 0.0\n0 0.0 0.0\n"
+             "LINE DATA\n3 1 3 0 0\n48.0 -13.0 -4.0\n%.3f %.3f 0.0\n0 0.0 0.0\n") % (
+                 x, y, -x, y, x, -y)
+    return text[:text.index("LINE DATA\n")] + lines + text[text.index("LINE CHAR DATA\n"):]
+
+
+def run_slack_line(chain):
+    def go(r):
+        name = "slack-line-%s" % ("bundled" if chain == BARGE_CHAIN else "refined")
+        d = r.keplan(name, SYS_DEMO, ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"],
+                     lambda t: barge_with_line_3_lost(t, chain))
+        text = re.sub(r"(?m)^(wave_method|wind_method) = .*$", r"\1 = 1", read(BARGE, "ruvota.runpar"))
+        text = re.sub(r"(?m)^power_of_2_fft = .*$", "power_of_2_fft = 11", text)
+        with open(os.path.join(d, "slack.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 4\ndynamic_mooring_lines = all\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nslack.runpar\n")
+        r.run(d, "ruvota")
+        m = re.search(r"ELEMENT\s+1 OF BODY\s+1,.*?STATIC FAIRLEAD TENSION\s+([0-9.E+-]+),",
+                      read(d, "prd-DEMO-A1.lis"), re.S)
+        if not m:
+            raise ValueError("no start of dynamic line 1 in %s" % d)
+        return psc_element_forces(d)[0][0], float(m.group(1))
+    return go
+
+
+RUNS.update({"slack-line-bundled": run_slack_line(BARGE_CHAIN),
+             "slack-line-refined": run_slack_line(REFINED_CHAIN)})
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the slack line: its fairlead's distance from its anchor [m]",
+         pattern=r"\(40 elements of 21\.25 m\) at ([0-9]+) m from its anchor",
+         value=lambda r: math.hypot(SLACK_ANCHOR[0] - SLACK_OFF - 48.0, SLACK_ANCHOR[1] - SLACK_OFF - 13.0)),
+    dict(page=DYNAMIC_LINES, what="the slack line: the bundled chain's dynamic start [kN]",
+         pattern=r"the line opposite lost, holds ([0-9.]+) kN where",
+         value=lambda r: r.get("slack-line-bundled")[1]),
+    dict(page=DYNAMIC_LINES, what="the slack line: keplan's table [kN]",
+         pattern=r"kN where keplan's table gives ([0-9.]+) kN",
+         value=lambda r: r.get("slack-line-bundled")[0]),
+    dict(page=DYNAMIC_LINES, what="the slack line: the refined chain's dynamic start [kN]",
+         pattern=r"top 200 m in 1\.25 m elements ([0-9.]+) kN",
+         value=lambda r: r.get("slack-line-refined")[1]),
+]
+
+
+
+# docs/dynamic-lines.md's clump weights on the seabed: the barge in calm water, its line 1's
+# chain in 100 m of 8 elements from the anchor and 750 m of 60 with a clump of 1E5 to 1E7 kN at
+# their joint, dynamic, four steps of 0.5 s: the joint's stored height (node 8's z) against the
+# 150 m seabed.
+CLUMPS = ("1.0E5", "1.0E6", "1.0E7")
+
+
+def chain_with_clump(text, clump):
+    for old, new in [("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                     ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n")]:
+        text = swap_all(text, old, new)
+    head = "1 2 20 1 0.0 0.0\n"
+    at = text.index(head)
+    end = text.index(BARGE_CHAIN, at) + len(BARGE_CHAIN)
+    chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
+    return text[:at] + ("1 2 100 1 0.0 0.0\n2 1 0.0 -150.0 3000.0 0.0\n1 0 8 0 100.0 0.0\n"
+                        "2 0 60 1 750.0 0.0\n1 " + chain + "2 " + chain +
+                        "BUOY DATA\n1 1\n-100.0 -%s\n" % clump) + text[end:]
+
+
+def run_clump(clump):
+    def go(r):
+        d = r.keplan("clump-%s" % clump, SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"],
+                     lambda t: chain_with_clump(t, clump))
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        with open(os.path.join(d, "clump.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 4\ndynamic_mooring_lines = 1:1\n"
+                    "store_dynamic_line_nodes = 1\n")
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\nclump.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nclump\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        # Node 8 of line 1, its z, by its name (the .m file's identifier field holds five digits).
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+\S+\s+% Channel name\s+:\s+"
+                      r"ZGnode8Element1\s", read(d, "clump.m"))
+        if not m:
+            raise ValueError("wuxter exported no height of node 8 of line 1 in %s" % d)
+        return [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+    return go
+
+
+for clump in CLUMPS:
+    RUNS["clump-%s" % clump] = run_clump(clump)
+FIGURES += [dict(page=DYNAMIC_LINES, what="a clump of 1E5 to 1E7 kN on the seabed: its joint off the seabed [m]",
+                 pattern=r"to 1e7 kN 100 m from the barge's anchor rests within ([a-z ]+) of the seabed",
+                 words={"a millimetre": 0.001}, bound=True, tol=0.0005,  # the export's six digits
+                 value=lambda r: max(abs(z + 150.0) for clump in CLUMPS for z in r.get("clump-%s" % clump)))]
+
+
+# docs/dynamic-lines.md's calm water: the barge free in calm water (no wind or current), started
+# where its file puts it, 1200 steps of 0.5 s (600 s) on its quasi-static lines and on dynamic
+# ones: the four lines' fairlead tensions and the barge's heave.
+def run_calm_lines(dynamic):
+    def go(r):
+        d = r.keplan("calm-lines-%s" % ("dynamic" if dynamic else "quasi-static"), SYS_DEMO,
+                     ["READ_SYS", "WRITE_INI", "STA_EXIT"],
+                     lambda t: swap_all(swap_all(t, "0.8 30.0 0.0\n0.2 30.0 -150.0\n",
+                                                 "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+                                        "15.0 0.025 0.125 20.0 20.0 0.002\n",
+                                        "15.0 0.025 0.125 0.0 20.0 0.002\n"))
+        text = read(BARGE, "ruvota.runpar")
+        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "11")]:
+            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+        with open(os.path.join(d, "calm.runpar"), "w") as f:
+            f.write(text + "number_simulation_steps = 1200\n"
+                    "store_resultant_positioning_element_forces = 1\n" +
+                    ("dynamic_mooring_lines = all\n" if dynamic else ""))
+        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+            f.write("\nDEMO\nA1\n\ncalm.runpar\n")
+        r.run(d, "ruvota")
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\ncalm\n1 20 ALL\n1 29 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        names = dict((m.group(2), int(m.group(1))) for m in re.finditer(
+            r"Response number\s+:\s+20\s+% Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+\S+\s+"
+            r"% Channel name\s+:\s+(\S+)", read(d, "calm.m")))
+        tensions = [[float(v) for v in read(d, "B01r20c%03d" % names["TotalforceElement%d" % e]).split()]
+                    for e in range(1, 5)]
+        heave = [float(v) for v in read(d, "B01r29c003").split()]
+        if len(heave) != 1200 or any(len(t) != 1200 for t in tensions):
+            raise ValueError("not 1200 stored steps in %s" % d)
+        return dict(tensions=tensions, heave=heave)
+    return go
+
+
+RUNS.update({"calm-lines-dynamic": run_calm_lines(True), "calm-lines-quasi-static": run_calm_lines(False)})
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the barge's calm-water run on dynamic lines: their tension from 100 s on [%]",
+         pattern=r"in the barge's calm-water run its tension stays within ([0-9.]+) % once the barge",
+         bound=True,
+         value=lambda r: max(100.0 * (max(t[200:]) - min(t[200:])) / t[0]
+                             for t in r.get("calm-lines-dynamic")["tensions"])),
+    dict(page=DYNAMIC_LINES, what="the barge's calm-water run on quasi-static lines: its settling in heave [cm]",
+         pattern=r"once the barge has settled the ([0-9]+) cm in heave",
+         value=lambda r: 100.0 * abs(r.get("calm-lines-quasi-static")["heave"][-1] -
+                                     r.get("calm-lines-quasi-static")["heave"][0])),
+    dict(page=DYNAMIC_LINES, what="the barge's calm-water run on dynamic lines: its settling in heave [cm]",
+         pattern=r"once the barge has settled the ([0-9]+) cm in heave",
+         value=lambda r: 100.0 * abs(r.get("calm-lines-dynamic")["heave"][-1] -
+                                     r.get("calm-lines-dynamic")["heave"][0])),
+]
+
+# docs/dynamic-lines.md's chain in a regular wave: the barge in a head-sea wave of 1.5 m and 10 s
+# in place of its environment (no wind or current), started where its file puts it, the wave
+# computed at every step, 80 steps of 0.5 s from the first (no clutch), its line 1 dynamic: the
+# stored fairlead tension's range.
+def run_regular_wave_chain(r):
+    def regular(text):
+        at = text.index("ENVI DATA SPEC")
+        return text[:at] + ("ENVI DATA SPEC\nRegular wave\nOne head-sea component of 1.5 m\n\n"
+                            "REGU WAVE SPEC\nSWELL\n1\n1.5 10.0 0.0 0.0\nEND\n")
+    d = r.keplan("regular-wave-chain", SYS_DEMO, ["READ_SYS", "WRITE_INI", "STA_EXIT"], regular)
+    text = read(BARGE, "ruvota.runpar")
+    for key, value in [("wave_method", "3"), ("power_of_2_fft", "11")]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "wave.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = 80\nnumber_clutch_steps = 0\n"
+                "store_resultant_positioning_element_forces = 1\ndynamic_mooring_lines = 1:1\n")
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nwave.runpar\n")
+    r.run(d, "ruvota")
+    with open(os.path.join(d, "wuxter.answers"), "w") as f:
+        f.write("@ WAIT OFF\n7\nwave\n1 20 ALL\n\n99\n")
+    r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+    m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "wave.m"))
+    if not m:
+        raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+    tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+    if len(tension) != 80:
+        raise ValueError("%d stored tensions in %s, not 80" % (len(tension), d))
+    return tension
+
+
+RUNS["regular-wave-chain"] = run_regular_wave_chain
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the barge's chain in a regular wave of 1.5 m, 10 s: its least tension [kN]",
+         pattern=r"its tension swinging from ([0-9]+) to [0-9]+ kN with the barge", tol=5.0,  # to the ten
+         value=lambda r: min(r.get("regular-wave-chain"))),
+    dict(page=DYNAMIC_LINES, what="the barge's chain in a regular wave of 1.5 m, 10 s: its largest tension [kN]",
+         pattern=r"its tension swinging from [0-9]+ to ([0-9]+) kN with the barge", tol=5.0,  # to the ten
+         value=lambda r: max(r.get("regular-wave-chain"))),
+]
 
 def unsound_tension(r, element=2):
     """The distance and the table points of an element the equilibrium names as unsound."""
@@ -2026,6 +2684,37 @@ FIGURES.append(dict(page=RUVOTA, what="the band of pregenerated particle motion 
                     value=lambda r: math.log(1.1) / ((2 * math.pi / 8.0) ** 2 / 9.81)))
 
 
+def unsound_elements(r):
+    """The elements an equilibrium of the buoyed barge names as unsound, line 2 left out."""
+    text = read(r.get("buoy-hump-equilibrium"), "prs-DEMO.lis")
+    return sorted(int(v) for v in re.findall(r"UNSOUND LINE TENSION: POSITIONING ELEMENT\s+(\d+)", text)
+                  if int(v) != 2)
+
+
+def below_seabed_tolerance(r):
+    m = re.search(r"beyond it is laid through the seabed \(more than\s+(\S+) \(m\) below it\)",
+                  re.sub(r"\s+", " ", read(r.get("buoy-hump"), "prs-DEMO.lis")))
+    if not m:
+        raise ValueError("no tolerance in the warning of a line below the seabed")
+    return float(m.group(1))
+
+
+FIGURES += [
+    dict(page=KEPLAN, what="line below the seabed: the warning's depth [m]",
+         pattern=r"laid through the seabed \(more than ([0-9.]+) \(m\) below it\)",
+         value=below_seabed_tolerance),
+    dict(page=KEPLAN, what="line below the seabed: its depth, a thousandth of the fairlead's height [m]",
+         pattern=r"laid through the seabed \(more than ([0-9.]+) \(m\) below it\)",
+         value=lambda r: max(0.1, (150.0 - 4.0) / 1000.0)),
+    dict(page=KEPLAN, what="unsound line tension: the first other line named",
+         pattern=r"\(the barge of the buoy above in its sea: lines ([0-9]+) and [0-9]+ are named",
+         value=lambda r: unsound_elements(r)[0]),
+    dict(page=KEPLAN, what="unsound line tension: the last other line named",
+         pattern=r"\(the barge of the buoy above in its sea: lines [0-9]+ and ([0-9]+) are named",
+         value=lambda r: unsound_elements(r)[-1]),
+]
+
+
 # docs/keplan.md's table of the run's means: keplan's columns, the barge in the demo's sea alone
 # towards 0, 45 and 90 deg (the run's columns are mean_force_budget_test's).
 def run_sea_towards(deg):
@@ -2062,6 +2751,55 @@ FIGURES += [dict(page=KEPLAN, what="waves alone towards %s deg: keplan's %s" % (
 
 # The velocity forces' share the same page gives first in round figures, from its DP vessel's
 # run below (mean_force_budget_test holds those to the run).
+# docs/keplan.md's table of the run's means (its run columns held by
+# programs/test/mean_force_budget_test.cpp, which reads them): what its prose says of them.
+MEANS_ROWS = ("0 deg", "45 deg", "90 deg")
+
+
+def means_cell(row, column):
+    """A cell of the means table as its figures: (x, y) or along the waves; keplan's column its
+    drift only (column 4) or its offset (5)."""
+    m = re.search(r"\| %s \| ([^|]+)\| ([^|]+)\| ([^|]+)\| ([^|]+)\|" % row, page_text(KEPLAN))
+    if not m:
+        raise LookupError("%s: no row %s in the table of the run's means" % (KEPLAN, row))
+    cell = m.group(min(column, 4))
+    if column >= 4:
+        cell = cell.split(";")[0] if ";" in cell else cell
+        if column == 5:
+            cell = m.group(4).split(";")[1] if ";" in m.group(4) else cell.split(",")[1]
+        elif ";" not in m.group(4):
+            cell = cell.split(",")[0]
+    return [float(v) for v in cell.replace(",", " ").split()]
+
+
+def means_norm(row, column):
+    return math.hypot(*means_cell(row, column)) if len(means_cell(row, column)) == 2 else \
+        means_cell(row, column)[0]
+
+
+FIGURES += [
+    dict(page=KEPLAN, what="the run's means: the lines hold the run's drift within [%]",
+         pattern=r"The lines hold the run's drift within ([0-9.]+) %", bound=True,
+         value=lambda r: max(100.0 * abs(means_norm(row, 2) / means_norm(row, 1) - 1.0)
+                             for row in MEANS_ROWS)),
+    dict(page=KEPLAN, what="the run's means: the mean offset below keplan's point [m]",
+         pattern=r"the mean offset that holds the drift sits below keplan's point, by ([a-z ]+),",
+         words={"about a metre": 1.0}, tol=0.4,
+         value=lambda r: sum(means_norm(row, 5) - means_norm(row, 3) for row in MEANS_ROWS) / 3),
+    dict(page=KEPLAN, what="the run's means: 2**15 steps of 0.5 s [h]",
+         pattern=r"periods: ([0-9.]+) hours hold them within 1 %", value=lambda r: 2 ** 15 * 0.5 / 3600),
+    dict(page=KEPLAN, what="the run's means: 2**15 steps of 0.5 s, the table's heading [h]",
+         pattern=r"2\*\*15 steps of 0\.5 s, ([0-9.]+) hours, the first eighth",
+         value=lambda r: 2 ** 15 * 0.5 / 3600),
+    dict(page=KEPLAN, what="a stiff coupling: the module's period on its wire [s]",
+         pattern=r"a 150 t module on 25 m of wire of 10,400 kN/m swings in heave with a period of "
+         r"about ([0-9.]+) s", value=lambda r: 2 * math.pi * math.sqrt(150.0 / 10400.0)),
+    dict(page=KEPLAN, what="a stiff coupling: 20000 steps of 0.14 s [s]",
+         pattern=r"\(20000 steps of 0\.14 s cover ([0-9]+) s\)", value=lambda r: 20000 * 0.14),
+    dict(page=KEPLAN, what="five significant digits of a place 27 km out: its last digit [m]",
+         pattern=r"Five digits give a body 27 km from the origin its position to ([a-z ]+),",
+         words={"a metre": 1.0}, value=lambda r: 10.0 ** (math.floor(math.log10(27000.0)) + 1 - 5)),
+]
 FIGURES += [dict(page=KEPLAN, what="the velocity forces in round figures: %s [kN]" % what,
                  pattern=pattern, value=page_figure(KEPLAN, source))
             for what, pattern, source in [
@@ -2656,40 +3394,51 @@ def catenary_force_at(x, height=CHAIN_H):
     return bisect(lambda h: elastic_catenary(h, height)[0] - x, 1e-3, 2e4)
 
 
-# docs/ruvota.md's dynamic chain against its static line: the barge moved as given (body type 4,
-# motion.txt) in calm water without current, 2 m of surge or heave at 5 or 10 s in steps of
-# 0.1 s, its line 1 dynamic; the first harmonic of its stored fairlead tension over four periods
-# after two, against that of the elastic catenary's top tension at the same fairlead places.
-def run_forced_chain(motion, period):
-    def go(r):
-        d = r.folder("forced-%s-%g" % (motion, period))
-        per = int(round(period / 0.1))
-        rows = 6 * per + 10
-        k = {"surge": 0, "heave": 2}[motion]
-        with open(os.path.join(d, "motion.txt"), "w") as f:
-            f.write("6\n%d\n0.1\n" % rows + "".join(
-                " ".join("%.6f" % (2.0 * math.sin(2 * math.pi * i * 0.1 / period) if j == k else 0.0)
-                         for j in range(6)) + "\n" for i in range(rows)))
+# docs/ruvota.md's dynamic chain against its static line, and docs/dynamic-lines.md's table of it:
+# the barge moved as given (body type 4, motion.txt) in calm water without current, 2 m of surge
+# or heave (5 m of heave for the snap) at 5 to 200 s in steps of 0.1 s, its line 1 dynamic; its
+# stored fairlead tension over six periods. docs/ruvota.md holds the first harmonic over four
+# periods after two against that of the elastic catenary's top tension at the same fairlead
+# places; docs/dynamic-lines.md, over three periods after two, against that of the lumped line's
+# own static tension settled at the same places (the start of a run whose barge starts there, at
+# 24 phases of one period).
+def forced_barge(text):
+    for old, new in [
+            ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
+            ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
+            ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
+             "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")]:
+        text = swap_all(text, old, new)
+    return text
 
-        def moved(text):
-            for old, new in [
-                    ("0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"),
-                    ("15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"),
-                    ("' body type 1: large volume, total 6 degrees of freedom\n1\n",
-                     "' body type 4: motion given as input, read from a file\n4 1\nmotion.txt\n")]:
-                text = swap_all(text, old, new)
-            return text
-        r.keplan("forced-%s-%g" % (motion, period), SYS_DEMO,
-                 ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"], moved)
-        text = read(BARGE, "ruvota-lines.runpar")
-        for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
-                           ("time_step", "0.1")]:
-            text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
-        with open(os.path.join(d, "forced.runpar"), "w") as f:
-            f.write(text + "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % (6 * per))
-        with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
-            f.write("\nDEMO\nA1\n\nforced.runpar\n")
-        r.run(d, "ruvota")
+
+def forced_ruvota(r, d, rows, motion_row, steps, dt="0.1"):
+    """ruvota in `d` on the barge moved by `rows` rows of dt, motion_row(i) the i-th, at steps of
+    dt."""
+    with open(os.path.join(d, "motion.txt"), "w") as f:
+        f.write("6\n%d\n%s\n" % (rows, dt) + "".join(
+            " ".join("%.6f" % v for v in motion_row(i)) + "\n" for i in range(rows)))
+    text = read(BARGE, "ruvota-lines.runpar")
+    for key, value in [("wave_method", "1"), ("wind_method", "1"), ("power_of_2_fft", "12"),
+                       ("time_step", dt)]:
+        text = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), text)
+    with open(os.path.join(d, "forced.runpar"), "w") as f:
+        f.write(text + "number_simulation_steps = %d\ndynamic_mooring_lines = 1:1\n" % steps)
+    with open(os.path.join(d, "VORK_DEF.DAT"), "w") as f:
+        f.write("\nDEMO\nA1\n\nforced.runpar\n")
+    r.run(d, "ruvota")
+
+
+def run_forced_chain(motion, period, metres=2.0):
+    def go(r):
+        name = "forced-%s-%g%s" % (motion, period, "" if metres == 2.0 else "-%gm" % metres)
+        per = int(round(period / 0.1))
+        k = {"surge": 0, "heave": 2}[motion]
+        d = r.keplan(name, SYS_DEMO, ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"],
+                     forced_barge)
+        forced_ruvota(r, d, 6 * per + 10, lambda i: [
+            metres * math.sin(2 * math.pi * i * 0.1 / period) if j == k else 0.0
+            for j in range(6)], 6 * per)
         with open(os.path.join(d, "wuxter.answers"), "w") as f:
             f.write("@ WAIT OFF\n7\nforced\n1 20 ALL\n\n99\n")
         r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
@@ -2700,7 +3449,16 @@ def run_forced_chain(motion, period):
         row = re.search(r"^\s+1\s+Catenary line((?:\s+\S+){6})", read(d, "prs-DEMO.lis"), re.M)
         if not row or len(tension) != 6 * per:
             raise ValueError("no line 1 or not %d stored tensions in %s" % (6 * per, d))
-        fx, fy, fz, ax, ay, az = [float(v) for v in row.group(1).split()]
+        return dict(tension=tension, per=per, line=[float(v) for v in row.group(1).split()])
+    return go
+
+
+def forced_over_catenary(motion, period):
+    """docs/ruvota.md's ratio: the stored tension's first harmonic over four periods after two,
+    over the elastic catenary's at the same fairlead places."""
+    def value(r):
+        run = r.get("forced-%s-%g" % (motion, period))
+        per, (fx, fy, fz, ax, ay, az) = run["per"], run["line"]
         static = []  # over one period: the static line's tension repeats with the motion
         for i in range(per):
             s = 2.0 * math.sin(2 * math.pi * i * 0.1 / period)
@@ -2708,20 +3466,232 @@ def run_forced_chain(motion, period):
             static.append(elastic_catenary(catenary_force_at(math.hypot(ax - x, ay - fy), z - az),
                                            z - az)[1])
         w = 2 * math.pi / period
-        return abs(harmonic(tension[2 * per:], w, 0.1)) / abs(harmonic(static, w, 0.1))
+        return abs(harmonic(run["tension"][2 * per:], w, 0.1)) / abs(harmonic(static, w, 0.1))
+    return value
+
+
+def run_settled_chain(motion, metres):
+    """Line 1's own static tension, settled where the barge starts, at 24 phases of a period."""
+    def go(r):
+        k = {"surge": 0, "heave": 2}[motion]
+        offsets = [metres * math.sin(2 * math.pi * i / 24.0) for i in range(24)]
+        found = {}
+        for s in offsets:
+            key = round(s, 6)
+            if key in found:
+                continue
+            d = r.keplan("settled-%s-%+.6f" % (motion, s), SYS_DEMO,
+                         ["READ_SYS", "MOD_INI_POS BARGE %d %.6f" % (k + 1, s), "PRINT_RES 1",
+                          "WRITE_INI", "STA_EXIT"], forced_barge)
+            forced_ruvota(r, d, 12, lambda i: [s if j == k else 0.0 for j in range(6)], 2)
+            m = re.search(r"ELEMENT\s+1 OF BODY\s+1,.*?STATIC FAIRLEAD TENSION\s+([0-9.E+-]+)",
+                          read(d, "prd-DEMO-A1.lis"), re.S)
+            if not m:
+                raise ValueError("no static fairlead tension of dynamic line 1 in %s" % d)
+            found[key] = float(m.group(1))
+        return [found[round(s, 6)] for s in offsets]
     return go
 
 
-for motion, period in (("surge", 5.0), ("surge", 10.0), ("heave", 5.0)):
-    RUNS["forced-%s-%g" % (motion, period)] = run_forced_chain(motion, period)
+FORCED_PERIODS = (5.0, 10.0, 20.0, 200.0)
+for motion in ("surge", "heave"):
+    for period in FORCED_PERIODS:
+        RUNS["forced-%s-%g" % (motion, period)] = run_forced_chain(motion, period)
+    RUNS["settled-%s" % motion] = run_settled_chain(motion, 2.0)
+RUNS["forced-heave-5-5m"] = run_forced_chain("heave", 5.0, 5.0)
 FIGURES += [dict(page=RUVOTA, what="the dynamic chain in 2 m of %s at %g s: its tension's amplitude "
                  "over the static line's" % (motion, period), pattern=pattern,
-                 value=(lambda name: lambda r: r.get(name))("forced-%s-%g" % (motion, period)))
+                 value=forced_over_catenary(motion, period))
             for motion, period, pattern in [
                 ("surge", 10.0, r"\(the bundled chain in 150 m: ([0-9.]+) times the static line's tension "
                  r"amplitude at 10 s"),
                 ("surge", 5.0, r"amplitude at 10 s, ([0-9.]+) times at 5 s in surge"),
                 ("heave", 5.0, r"times at 5 s in surge, ([0-9.]+) times in heave\)")]]
+
+
+def forced_periods(r, motion, period, metres=2.0):
+    """The stored tension of three periods after two."""
+    run = r.get("forced-%s-%g%s" % (motion, period, "" if metres == 2.0 else "-%gm" % metres))
+    return run["tension"][2 * run["per"]:5 * run["per"]]
+
+
+def forced_against_settled(motion, period, what):
+    """docs/dynamic-lines.md's table: the first harmonic's amplitude ratio, or its lead [deg]."""
+    def value(r):
+        w = 2 * math.pi / period
+        dyn = harmonic(forced_periods(r, motion, period), w, 0.1)
+        rest = harmonic(r.get("settled-%s" % motion), 2 * math.pi / 24.0, 1.0)
+        if what == "ratio":
+            return abs(dyn) / abs(rest)
+        return math.degrees(math.remainder(math.atan2(dyn.imag, dyn.real) -
+                                           math.atan2(rest.imag, rest.real), 2 * math.pi))
+    return value
+
+
+def settled_against_table(r, motion="surge"):
+    """The largest departure of line 1's settled static tension from keplan's (its
+    characteristic's) at the same fairlead places [%]."""
+    worst = 0.0
+    for s, settled in zip([2.0 * math.sin(2 * math.pi * i / 24.0) for i in range(24)],
+                          r.get("settled-%s" % motion)):
+        table = psc_element_forces(r.folder("settled-%s-%+.6f" % (motion, s)))[0][0]
+        worst = max(worst, 100.0 * abs(settled / table - 1.0))
+    return worst
+
+
+FORCED_ROW = {"surge": r"\| surge 2 m \| ", "heave": r"\| heave 2 m \| "}
+FORCED_CELL = r"(?:[0-9.]+, -?[0-9]+ deg \| ){%d}"
+FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of %s at %g s: its first "
+                 "harmonic's %s against its static line's" % (motion, period, what),
+                 pattern=FORCED_ROW[motion] + FORCED_CELL % c +
+                 (r"([0-9.]+), -?[0-9]+ deg \|" if what == "ratio" else r"[0-9.]+, (-?[0-9]+) deg \|"),
+                 value=forced_against_settled(motion, period, what))
+            for motion in ("surge", "heave") for c, period in enumerate(FORCED_PERIODS)
+            for what in ("ratio", "lead")]
+FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain settled in 40 elements: off keplan's "
+                 "characteristic at the fairlead's places of 2 m of surge [%]",
+                 pattern=r"chain in 40 elements its fairlead tension agrees with keplan's characteristic "
+                 r"to within ([0-9.]+) %", bound=True, value=settled_against_table)]
+FIGURES += [dict(page=DYNAMIC_LINES, what="the bundled chain in %s: %s [kN]" % (case, what),
+                 pattern=pattern, value=value)
+            for case, what, pattern, value in [
+                ("2 m heave at 5 s", "its least tension",
+                 r"At 5 s in 2 m heave the tension runs from ([0-9]+) to",
+                 lambda r: min(forced_periods(r, "heave", 5.0))),
+                ("2 m heave at 5 s", "its largest tension",
+                 r"At 5 s in 2 m heave the tension runs from [0-9]+ to ([0-9]+) kN",
+                 lambda r: max(forced_periods(r, "heave", 5.0))),
+                ("2 m heave", "its static line's least tension",
+                 r"where the static line holds ([0-9]+) to [0-9]+ kN",
+                 lambda r: min(r.get("settled-heave"))),
+                ("2 m heave", "its static line's largest tension",
+                 r"where the static line holds [0-9]+ to ([0-9]+) kN",
+                 lambda r: max(r.get("settled-heave"))),
+                ("5 m heave at 5 s", "its least tension",
+                 r"the chain goes slack and snaps, from ([0-9]+) to",
+                 lambda r: min(forced_periods(r, "heave", 5.0, 5.0))),
+                ("5 m heave at 5 s", "its largest tension",
+                 r"the chain goes slack and snaps, from [0-9]+ to ([0-9]+) kN",
+                 lambda r: max(forced_periods(r, "heave", 5.0, 5.0)))]]
+
+
+# docs/dynamic-lines.md's coupling: the same barge moved 2 m in surge at 5 s by a motion file of
+# rows at its body step, 0.01, 0.1, 0.25 or 0.5 s; the first harmonic of line 1's stored fairlead
+# tension over three periods after two against the 0.01 s run's.
+COUPLING_STEPS = ["0.01", "0.1", "0.25", "0.5"]
+
+
+def run_coupling_step(step):
+    def go(r):
+        dt = float(step)
+        per = int(round(5.0 / dt))
+        d = r.keplan("coupling-%s" % step, SYS_DEMO,
+                     ["READ_SYS", "PRINT_RES 1", "WRITE_INI", "STA_EXIT"], forced_barge)
+        forced_ruvota(r, d, 5 * per + 10, lambda i: [
+            2.0 * math.sin(2 * math.pi * i * dt / 5.0) if j == 0 else 0.0 for j in range(6)],
+            5 * per, step)
+        with open(os.path.join(d, "wuxter.answers"), "w") as f:
+            f.write("@ WAIT OFF\n7\nforced\n1 20 ALL\n\n99\n")
+        r.run(d, "wuxter", os.path.join(d, "wuxter.answers"))
+        m = re.search(r"Channel number\s+:\s+(\d+)\s+% Identifier\s+:\s+10\s", read(d, "forced.m"))
+        if not m:
+            raise ValueError("wuxter exported no fairlead tension of line 1 in %s" % d)
+        tension = [float(v) for v in read(d, "B01r20c%03d" % int(m.group(1))).split()]
+        if len(tension) != 5 * per:
+            raise ValueError("%d stored tensions in %s, not %d" % (len(tension), d, 5 * per))
+        return harmonic(tension[2 * per:], 2 * math.pi / 5.0, dt)
+    return go
+
+
+for step in COUPLING_STEPS:
+    RUNS["coupling-%s" % step] = run_coupling_step(step)
+
+
+def coupling_off(steps, what):
+    """The largest departure of the first harmonic from the 0.01 s run's: [%] or [deg]."""
+    def value(r):
+        fine = r.get("coupling-0.01")
+        worst = 0.0
+        for step in steps:
+            h = r.get("coupling-%s" % step)
+            if what == "amplitude":
+                worst = max(worst, 100.0 * abs(abs(h) / abs(fine) - 1.0))
+            else:
+                worst = max(worst, abs(math.degrees(math.remainder(
+                    math.atan2(h.imag, h.real) - math.atan2(fine.imag, fine.real), 2 * math.pi))))
+        return worst
+    return value
+
+
+# The sub-step's rule: h omega_max / 2 = 0.85 (sqrt(1 + 2 zeta^2) - sqrt(2) zeta).
+def substep_factor(zeta):
+    return math.sqrt(1.0 + 2.0 * zeta * zeta) - math.sqrt(2.0) * zeta
+
+
+TOUCHDOWN = r"\| %s, %d \([0-9.]+ m\) \| " + r"(?:[0-9]+ \| ){%d}([0-9]+) \|"
+
+
+def touchdown(line, elements, column):
+    return page_figure(DYNAMIC_LINES, TOUCHDOWN % (line, elements, column))
+
+
+FIGURES += [
+    dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of surge at 5 s: its first harmonic "
+         "off the 0.01 s step's at 0.1 to 0.5 s [%]",
+         pattern=r"gives its first harmonic within ([0-9.]+) % and [0-9]+ deg at body steps",
+         bound=True, value=coupling_off(COUPLING_STEPS[1:], "amplitude")),
+    dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of surge at 5 s: its phase off the "
+         "0.01 s step's at 0.1 to 0.5 s [deg]",
+         pattern=r"gives its first harmonic within [0-9.]+ % and ([0-9]+) deg at body steps",
+         bound=True, value=coupling_off(COUPLING_STEPS[1:], "phase")),
+    dict(page=DYNAMIC_LINES, what="the bundled chain in 2 m of surge at 5 s: its first harmonic "
+         "off the 0.01 s step's at 0.5 s [%]",
+         pattern=r"5 s is less sensitive \(within ([0-9.]+) % at 0\.5 s, above\)",
+         bound=True, value=coupling_off(["0.5"], "amplitude")),
+    dict(page=DYNAMIC_LINES, what="the buoy's hump: its line's table tension [kN]",
+         pattern=r"and its table's tension is too high \(the barge's chain with a 150 kN buoy "
+         r"450 m from the anchor: ([0-9]+) kN",
+         value=lambda r: buoy_dynamic_warning(r)[1]),
+    dict(page=DYNAMIC_LINES, what="the buoy's hump: the dynamic line's static tension [kN]",
+         pattern=r"gives [0-9]+ kN and the dynamic line ([0-9]+) kN\)",
+         value=lambda r: buoy_dynamic_warning(r)[0]),
+    dict(page=DYNAMIC_LINES, what="the GLBARGE chain's largest node load over a node's weight",
+         pattern=r"the largest is [0-9.]+ kN, ([a-z ]+) of a node's weight", words={"an eighth": 0.125},
+         tol=0.009,  # between a ninth and a seventh
+         value=lambda r: dynamic_general_line_start(r)[5] / (34.0 * 1.13 * 0.87)),
+    # Closed forms of the sub-step's rule and of the fairlead's path.
+    dict(page=DYNAMIC_LINES, what="a snap's energy at the stable sub-step, at most, times",
+         pattern=r"up to 1 / \(1 - \(h omega / 2\)\^2\) times \(([0-9.]+) at the stable sub-step\)",
+         value=lambda r: 1.0 / (1.0 - 0.85 ** 2)),
+    dict(page=DYNAMIC_LINES, what="the snaps' least damping: the sub-step it would shorten [%]",
+         pattern=r"\(it would shorten the sub-step by ([0-9]+) %\)",
+         value=lambda r: 100.0 * (1.0 - substep_factor(0.02))),
+    dict(page=DYNAMIC_LINES, what="an explicit critical seabed damper: the sub-step left [%]",
+         pattern=r"by sqrt\(2\) - 1, to ([0-9]+) %\)", value=lambda r: 100.0 * (math.sqrt(2.0) - 1.0)),
+    dict(page=DYNAMIC_LINES, what="the Hermite path's error at 20 steps a period [A]",
+         pattern=r"\(omega dt\)\^4 / 384 A, ([0-9.]+E-[0-9]+) A at 20 steps a period",
+         value=lambda r: (2 * math.pi / 20) ** 4 / 384),
+    dict(page=DYNAMIC_LINES, what="the Hermite path's error at 10 steps a period [A]",
+         pattern=r"A at 20 steps a period \(0\.5 s for a 10 s wave\) and ([0-9.]+E-[0-9]+) A at 10",
+         value=lambda r: (2 * math.pi / 10) ** 4 / 384),
+    dict(page=DYNAMIC_LINES, what="a straight path's error at 10 steps a period [A]",
+         pattern=r"where a straight path's is \(omega dt\)\^2 / 8 A, ([0-9.]+E-[0-9]+) A",
+         value=lambda r: (2 * math.pi / 10) ** 2 / 8),
+    # The touchdown table's elements against the fairlead's height above the seabed, 190 m, and
+    # the table's own figures.
+    dict(page=DYNAMIC_LINES, what="the touchdown: 8.75 m elements over the fairlead's height [%]",
+         pattern=r"In elements of 8\.75 m \(([0-9.]+) % of the fairlead's height",
+         value=lambda r: 100.0 * 700.0 / 80 / 190.0),
+    dict(page=DYNAMIC_LINES, what="the touchdown: 4.4 m elements over the fairlead's height [%]",
+         pattern=r"in elements of 4\.4 m \(([0-9.]+) %\)", value=lambda r: 100.0 * 700.0 / 160 / 190.0),
+    dict(page=DYNAMIC_LINES, what="the touchdown in 80 elements: the two lines apart at 600 m [%]",
+         pattern=r"each at its own spans \(([0-9]+) % apart at 600 m\)",
+         value=lambda r: 100.0 * (touchdown("catenary", 80, 1)(r) / touchdown("general", 80, 1)(r) - 1.0)),
+    dict(page=DYNAMIC_LINES, what="the touchdown in 160 elements: the two lines apart [%]",
+         pattern=r"it follows the span smoothly and the two lines agree within ([0-9]+) %", bound=True,
+         value=lambda r: max(100.0 * abs(touchdown("catenary", 160, c)(r) / touchdown("general", 160, c)(r) - 1.0)
+                             for c in range(3))),
+]
 
 
 def run_one_chain(points):
