@@ -191,7 +191,7 @@ Vec2 static_position(const std::string& psc) {
 }
 
 // The bundled barge on its four catenary lines in the demo's short-crested sea (Hs 4 m, Tp 9 s)
-// alone, the waves from ahead, from 45 deg and from the beam: 2**15 steps of 0.5 s (4.5 hours).
+// alone, the waves from ahead, from 45 deg and from the beam: 2**15 steps of 0.5 s (4.6 hours).
 // The lines hold the stored mean drift, and the stored total holds nothing beyond the force
 // kinds. (Taken on the body-axis velocities, the linear damping of the heave turned with the
 // pitch and roll and the added mass's inertia terms took the products of the wave-frequency
