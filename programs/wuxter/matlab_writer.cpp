@@ -1,5 +1,6 @@
 #include "programs/wuxter/matlab_writer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/fio/fio.h"
@@ -27,6 +28,15 @@ void refuse(int32_t term, int32_t lab) {
   fio::put(term, r);
 }
 
+// The field of the non-negative v: `width` columns, or as many as its digits where it has more
+// (a body above 99, a channel above 999, a dynamic line node's identifier above 99999), so that
+// no two series share a file name and no header line loses its number to asterisks.
+int32_t digits(int32_t v, int32_t width) {
+  int32_t n = 1;
+  for (int64_t p = 10; p <= v; p *= 10) ++n;
+  return std::max(width, n);
+}
+
 void put_e15(int32_t unit, const char* text, double v, const char* tail = "") {
   fio::Rec r;
   r.A(text).E(v, 15, 7).A(tail);
@@ -37,7 +47,8 @@ void put_e15(int32_t unit, const char* text, double v, const char* tail = "") {
 
 std::string matlab_series_name(int32_t body, int32_t iresp, int32_t ichan) {
   fio::Rec r;
-  r.A("B").I(body, 2, 2).A("r").I(iresp, 2, 2).A("c").I(ichan, 3, 3);
+  r.A("B").I(body, digits(body, 2), 2).A("r").I(iresp, digits(iresp, 2), 2).A("c")
+      .I(ichan, digits(ichan, 3), 3);
   return r.str();
 }
 
@@ -66,7 +77,7 @@ int32_t WRIMSE(int32_t mode, int32_t unit, int32_t series_at_file, int32_t body,
   fio::put(unit, r);
   const auto i5 = [&](const char* text, int32_t v, int w) {
     fio::Rec l;
-    l.A(text).I(v, w);
+    l.A(text).I(v, digits(v, w));
     fio::put(unit, l);
   };
   i5("% Body number           : ", body, 5);

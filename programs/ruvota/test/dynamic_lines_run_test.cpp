@@ -907,7 +907,9 @@ TEST(DynamicLinesRun, StoredNodesAtRestAreTheLinesStaticChainAndRideWithTheBody)
 
   // The export program names the channels by their node and segment and exports them as stored.
   write_file("VORK_DEF.DAT", "\nDEMO\nA1\n");
-  const ProgramResult w = run_program(VORK_WUXTER, {}, "@ WAIT OFF\n\n3\n1 20 ALL\n\n8\n\n1 20 ALL\n\n99\n");
+  const ProgramResult w = run_program(
+      VORK_WUXTER, {},
+      "@ WAIT OFF\n\n3\n1 20 ALL\n\n8\n\n1 20 ALL\n\n7\nnodes\n1 20 ALL\n\n99\n");
   ASSERT_EQ(w.status, 0) << w.output;
   for (const char* name : {" XGnode40Element1\n", " ZGnode0Element4\n", " Tseg1lowerElement2\n",
                            " Tseg1upperElement3\n"})
@@ -924,6 +926,13 @@ TEST(DynamicLinesRun, StoredNodesAtRestAreTheLinesStaticChainAndRideWithTheBody)
     for (size_t i = 0; i < all[c].values.size(); ++i)
       ASSERT_EQ(records[c + 2][i], all[c].values[i]) << codes[c] << " step " << i + 1;
   }
+  // The MATLAB script names each series by its identifier, the nodes' six-digit ones too.
+  std::istringstream script(read_file("nodes.m"));
+  std::vector<int32_t> identifiers;
+  for (std::string line; std::getline(script, line);)
+    if (line.rfind("% Identifier            : ", 0) == 0)
+      identifiers.push_back(std::atoi(line.c_str() + 26));
+  EXPECT_EQ(identifiers, codes);
 }
 
 TEST(DynamicLinesRun, ALineThatBreaksStoresNoTensionFromItsBreakOn) {

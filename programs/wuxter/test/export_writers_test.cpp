@@ -162,7 +162,10 @@ TEST_F(Writers, InlineArrayLinesHoldFiveValuesAndTheLastOneToFive) {
     EXPECT_EQ(std::vector<std::string>(l.begin() + 12, l.end()), c.tail) << c.n;
   }
   EXPECT_EQ(matlab_series_name(1, 5, 3), "B01r05c003");
-  EXPECT_EQ(matlab_series_name(100, 5, 3), "B**r05c003");
+  // A number wider than its field keeps its digits: two series never share a file name.
+  EXPECT_EQ(matlab_series_name(100, 5, 3), "B100r05c003");
+  EXPECT_EQ(matlab_series_name(1, 20, 999), "B01r20c999");
+  EXPECT_EQ(matlab_series_name(1, 20, 1000), "B01r20c1000");
 }
 
 TEST_F(Writers, ASixthScriptUnitIsRefused) {
