@@ -1071,11 +1071,16 @@ class Bare {
     }
 
     if (d.has_damping) {
+      // On the heading-frame velocities, the force turned back into body axes.
+      double vdh[6];
+      times(g2, v, vdh);
+      times(g2, v + 3, vdh + 3);
       for (int32_t i = 0; i < 6; ++i) {
         double x = 0.0;
-        for (int32_t j = 0; j < 6; ++j) x += static_cast<double>(d.damping[6 * j + i]) * v[j];
+        for (int32_t j = 0; j < 6; ++j) x += static_cast<double>(d.damping[6 * j + i]) * vdh[j];
         f[i] = -x;
       }
+      times6_t(g2, f);
       keep(bi, kLinearDampingSlot, f);
       add(f);
     }
@@ -1205,7 +1210,10 @@ class Bare {
           for (int32_t k = 0; k < 6; ++k) vf[k] = filtered(bi, k, t, v[k]);
           if (zero_linear_) vf[0] = vf[1] = vf[2] = 0.0;
           for (int32_t i = 0; i < 3; ++i) vr[i] = vf[i] - cb[i];
-          terms(a, wxv, vr, vf + 3, ka);
+          // The added mass's terms take the filtered (slow) motion alone.
+          double wxv_f[3];
+          cross(vf + 3, vf, wxv_f);
+          terms(a, wxv_f, vr, vf + 3, ka);
         } else {
           // In the heading frame, without the roll and pitch rates.
           double vhd[6], ch[3], a[36];
@@ -1213,11 +1221,13 @@ class Bare {
           times(g2, v + 3, vhd + 3);
           times(g2, cb, ch);
           for (int32_t i = 0; i < 36; ++i) a[i] = d.added[i];
-          double wxv_h[3], vr[3];
-          cross(vhd + 3, vhd, wxv_h);
-          for (int32_t i = 0; i < 3; ++i)
-            vr[i] = (zero_linear_ ? 0.0 : filtered(bi, i, t, vhd[i])) - ch[i];
+          double wxv_h[3], vr[3], vl[3];
+          for (int32_t i = 0; i < 3; ++i) {
+            vl[i] = zero_linear_ ? 0.0 : filtered(bi, i, t, vhd[i]);
+            vr[i] = vl[i] - ch[i];
+          }
           const double wf[3] = {0.0, 0.0, filtered(bi, 5, t, vhd[5])};
+          cross(wf, vl, wxv_h);
           terms(a, wxv_h, vr, wf, ka);
           times6_t(g2, ka);
         }

@@ -3,6 +3,7 @@
 #include "dynamics/equation_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -126,11 +127,28 @@ void programming_error_head(int32_t lpu, const char* what) {
 // every evaluation), tanks, and the coupled added mass turned between two bodies' axes change
 // the matrix in every frame at once: the structural mass is fixed in body axes, the turned
 // added mass in the heading frame, so no frame holds their sum constant and such a system is
-// factorised at every evaluation (a 6 x 6 factor per body, a small share of the step).
+// factorised at every evaluation.
+//
+// That factorisation is a 6 x 6 one per body when every element is one body with six free
+// DOFs (the skyline system of uncoupled bodies, the moored barge's): the skyline then holds
+// each body's block as a packed upper triangle of its own, and the system's assembly and
+// solution are those of the blocks one by one. Such a system is solved block by block,
+// without the generic assembly of each element's equation list and constraints: each block's
+// terms are placed where MADDEM would add them onto the cleared matrix, and SKYSOL factorises
+// and substitutes the block with the very operations of the whole profile's column (a block's
+// column meets no row above the block). Each block keeps its element matrix and factor, so
+// that an unchanged body substitutes while a turning one beside it factorises. A failure of a
+// block (a zero pivot, pivots too small for the determinant) falls back to the whole system's
+// solution, whose messages name the system's equation.
 struct EquationSolveState {
   bool factorised = false;
   std::vector<double> elmat;   // the element matrices of the kept factor
   std::vector<double> factor;  // the system matrix after that factorisation
+  // The body blocks' kept element matrices (36 words each), factors (21 words each, the packed
+  // upper triangle) and whether block e holds one.
+  std::vector<double> block_elmat;
+  std::vector<double> block_factor;
+  std::vector<char> block_kept;
 };
 
 // The words of the element matrices of nel elements laid out by ELEMENT_MATRIX_LAYOUT.
@@ -149,6 +167,31 @@ bool same_words(const double* a, const std::vector<double>& kept, int64_t n) {
 }
 constexpr int32_t kFactoriseAndSolve = 3;
 constexpr int32_t kSubstituteOnly = 4;
+
+// One body's block: six equations, the 21 words of its packed upper triangle, and its profile
+// on its own (MSKY of six equations each down from the first).
+constexpr int32_t kBlockWords = 21;
+constexpr int32_t kBlockMatrixWords = kBodyDofs * kBodyDofs;
+constexpr int32_t kBlockProfile[kBodyDofs] = {1, 3, 6, 10, 15, 21};
+
+// The first equation (from 0) of element e's block: the element is one body whose six DOFs are
+// free, their equations follow one another and their columns start at the first of them.
+// Else -1.
+int32_t body_block(const int32_t* melptr, const int32_t* mnpc, const int32_t* mnodof,
+                   const int32_t* mdofeq, const int32_t* meltab, const int32_t* msky,
+                   int32_t neq, int32_t e) {
+  if (melptr[e] - melptr[e - 1] != 1 || meltab[kMeltabWords * (e - 1) + 2] != kBodyDofs)
+    return -1;
+  const int32_t b = mnpc[melptr[e - 1] - 1];
+  if (mnodof[b] - mnodof[b - 1] != kBodyDofs) return -1;
+  const int32_t* eqs = mdofeq + (mnodof[b - 1] - 1);
+  const int32_t first = eqs[0];
+  if (first < 1 || first > neq - kBodyDofs + 1) return -1;
+  const int32_t before = first > 1 ? msky[first - 2] : 0;
+  for (int32_t k = 0; k < kBodyDofs; ++k)
+    if (eqs[k] != first + k || msky[first - 1 + k] != before + kBlockProfile[k]) return -1;
+  return first - 1;
+}
 
 }  // namespace
 
@@ -412,8 +455,12 @@ void BSMATR(int32_t iassem, int32_t module, int32_t nnode, int32_t nedof, const 
             double* elmat, int32_t lpu, int32_t& ierr) {
   const bool matrix = assemble_matrix(iassem);
   const int64_t ld = nedof;
-  if (matrix) std::fill(elmat, elmat + ld * nedof, 0.0);
-  std::fill(elvec, elvec + nedof, 0.0);
+  // A body on its own with its moments writes every word below.
+  const bool whole = nnode == 1 && nedof == kBodyDofs &&
+                     BodyKeyRecord<const int32_t>(bodies, lrec, nodes[0]).word(kElementModeWord) !=
+                         kTranslationsOnlyElement;
+  if (matrix && !whole) std::fill(elmat, elmat + ld * nedof, 0.0);
+  if (!whole) std::fill(elvec, elvec + nedof, 0.0);
 
   for (int32_t s = 1; s <= nnode; ++s) {
     const int32_t b = nodes[s - 1];
@@ -425,12 +472,20 @@ void BSMATR(int32_t iassem, int32_t module, int32_t nnode, int32_t nedof, const 
     double* v = elvec + kBodyDofs * (s - 1);
     for (int32_t c = 0; c < nc; ++c) v[c] = f[c] + f[6 + c] + f[12 + c];
     if (!matrix) continue;
-    const float* m = mass_models + kMassModelWords * static_cast<int64_t>(b - 1);
+    const float* ms = mass_models + kMassModelWords * static_cast<int64_t>(b - 1) +
+                      (kStructuralMassWord - 1);
+    const float* ma = ms + (kAddedMassWord - kStructuralMassWord);
     double* d = elmat + kBodyDofs * (s - 1) * (ld + 1);
-    for (int32_t c = 0; c < nc; ++c)
-      for (int32_t r = 0; r < nc; ++r)
-        d[r + ld * c] = double{m[kStructuralMassWord - 1 + mass_block_word(r, c)]} +
-                        double{m[kAddedMassWord - 1 + mass_block_word(r, c)]};
+    // Block by block of three (mass_block_word's layout): one block without the moments.
+    const int32_t nb = nc / 3;
+    for (int32_t bc = 0; bc < nb; ++bc)
+      for (int32_t br = 0; br < nb; ++br) {
+        const int32_t w = mass_block_word(3 * br, 3 * bc);
+        double* db = d + 3 * br + ld * 3 * bc;
+        for (int32_t j = 0; j < 3; ++j)
+          for (int32_t i = 0; i < 3; ++i)
+            db[i + ld * j] = double{ms[w + i + 3 * j]} + double{ma[w + i + 3 * j]};
+      }
   }
   if (!matrix || nnode < 2) return;
 
@@ -469,6 +524,69 @@ void BSMATR(int32_t iassem, int32_t module, int32_t nnode, int32_t nedof, const 
 
 // ---- Assembly and solution -------------------------------------------------------------------
 
+bool solve_body_blocks(const int32_t* mspar, const int32_t* melptr,
+                       const int32_t* mnpc, const int32_t* mnodof, const int32_t* mdofeq,
+                       const int32_t* msky, const int32_t* meltab, const double* elmat,
+                       const double* elvec, double* sysmat, double* sysvec, int32_t nel) {
+  EquationSolveState& st = rt().state<EquationSolveState>();
+  const int32_t neq = mspar[kEquations - 1];
+  if (nel < 1 || int64_t{neq} != int64_t{kBodyDofs} * nel ||
+      int64_t{mspar[kMatrixLength - 1]} != int64_t{kBlockWords} * nel)
+    return false;
+  const auto n = static_cast<std::size_t>(nel);
+  if (st.block_kept.size() != n) {
+    st.block_elmat.assign(kBlockMatrixWords * n, 0.0);
+    st.block_factor.assign(kBlockWords * n, 0.0);
+    st.block_kept.assign(n, 0);
+  }
+  bool factorised = false;
+  double dmax = 0.0;
+  for (int32_t e = 1; e <= nel; ++e) {
+    const int32_t e0 = body_block(melptr, mnpc, mnodof, mdofeq, meltab, msky, neq, e);
+    if (e0 < 0) return false;
+    const int32_t* t = meltab + kMeltabWords * (e - 1);
+    const double* em = elmat + (t[0] - 1);
+    const double* ev = elvec + (t[1] - 1);
+    double* a = sysmat + (e0 > 0 ? msky[e0 - 1] : 0);
+    double* b = sysvec + e0;
+    // Onto the cleared vector and matrix, as ADDEV and MADDEM add them.
+    for (int32_t k = 0; k < kBodyDofs; ++k) b[k] = 0.0 + ev[k];
+    double* kept_elmat = st.block_elmat.data() + kBlockMatrixWords * (e - 1);
+    double* kept_factor = st.block_factor.data() + kBlockWords * (e - 1);
+    char& kept = st.block_kept[e - 1];
+    const bool same =
+        kept && std::memcmp(em, kept_elmat, sizeof(double) * kBlockMatrixWords) == 0;
+    if (same) {
+      std::copy(kept_factor, kept_factor + kBlockWords, a);
+    } else {
+      for (int32_t c = 0; c < kBodyDofs; ++c)
+        for (int32_t r = 0; r <= c; ++r) a[c * (c + 1) / 2 + r] = 0.0 + em[r + kBodyDofs * c];
+    }
+    int32_t ifail = 0, ie = 0;
+    SKYSOL(a, b, kBlockProfile, 0.0, kBodyDofs, kBodyDofs, 1, 0,
+           same ? kSubstituteOnly : kFactoriseAndSolve, ifail, ie);
+    if (ie != 0) {
+      kept = 0;
+      return false;
+    }
+    for (int32_t k = 0; k < kBodyDofs; ++k) {
+      const double d = std::fabs(a[kBlockProfile[k] - 1]);
+      if (!std::isfinite(d)) return false;
+      dmax = std::max(dmax, d);
+    }
+    if (same) continue;
+    factorised = true;
+    std::copy(em, em + kBlockMatrixWords, kept_elmat);
+    std::copy(a, a + kBlockWords, kept_factor);
+    kept = 1;
+  }
+  if (factorised && dmax < kSmallestLargestPivot) return false;
+  st.factorised = true;
+  st.elmat.clear();
+  st.factor.clear();
+  return true;
+}
+
 void EQSOLVE(int32_t isolvr, int32_t iassem, const int32_t* idofcl, const double* statew,
              const double* gamma, double* accglb, const double* velloc, int32_t* mspar,
              const int32_t* melptr, const int32_t* mnpc, const int32_t* /*msc*/,
@@ -479,8 +597,11 @@ void EQSOLVE(int32_t isolvr, int32_t iassem, const int32_t* idofcl, const double
              int32_t nel, int32_t lpu, int32_t& ierr) {
   const int32_t neq = mspar[kEquations - 1];
   bool matrix = assemble_matrix(iassem);
-  if (neq > 0) {
-    EquationSolveState& state = rt().state<EquationSolveState>();
+  EquationSolveState& state = rt().state<EquationSolveState>();
+  const bool blocks = matrix && neq > 0 && isolvr == kSkylineSolver &&
+                      solve_body_blocks(mspar, melptr, mnpc, mnodof, mdofeq, msolvs,
+                                        meltab, elmat, elvec, sysmat, sysvec, nel);
+  if (neq > 0 && !blocks) {
     const double tol[3] = {0.0, 0.0, 0.0};
     const int32_t nsm = mspar[kMatrixLength - 1];
     const bool keeps = isolvr == kSkylineSolver;

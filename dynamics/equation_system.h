@@ -160,6 +160,20 @@ void EQSOLVE(int32_t isolvr, int32_t iassem, const int32_t* idofcl, const double
              const double* elmat, const double* elvec, double* accloc, int32_t nbody,
              int32_t nel, int32_t lpu, int32_t& ierr);
 
+// EQSOLVE's solution, with IASSEM set, of a skyline system whose every element is one body with
+// six free DOFs, their equations one after the other in a profile of their own (the uncoupled
+// bodies without prescribed DOFs): each body's 6 x 6 block assembled, factorised and
+// substituted on its own with the operations of the whole system's solution, so that SYSMAT
+// and SYSVEC hold, word for word, the factor and solution of MADDEM, ADDEV and MSOLVE. A
+// block whose element matrix is the one of its kept factor substitutes with that factor. False,
+// with SYSMAT and SYSVEC to be assembled again, for any other system and for a block that
+// fails (a zero pivot, pivots below the determinant's test): the whole system's solution then
+// reports it. msky is the solver's structure (array 702).
+bool solve_body_blocks(const int32_t* mspar, const int32_t* melptr, const int32_t* mnpc,
+                       const int32_t* mnodof, const int32_t* mdofeq, const int32_t* msky,
+                       const int32_t* meltab, const double* elmat, const double* elvec,
+                       double* sysmat, double* sysvec, int32_t nel);
+
 // The arrays of GEN_EQAMS, resolved once from IPDMS, and the two per-evaluation steps over
 // them: every element through BSMATR, then EQSOLVE. Nothing allocates.
 struct EquationSystem {

@@ -166,9 +166,12 @@ bool full_profile(const int32_t* msky, int32_t neq) {
 }
 
 // factorise for a full profile of NEQ1 = NEQ: the same operations in the same order, the columns
-// walked by pointer instead of through MSKY.
+// walked by pointer instead of through MSKY. N > 0 fixes NEQ at N (neq is then N), so that the
+// loops of the small systems the time step solves by the thousand unroll with their bounds known.
+template <int32_t N>
 void factorise_full(double* a, double eps, int32_t neq, int32_t lpu, int32_t& ifail,
                     int32_t& ierr) {
+  if constexpr (N > 0) neq = N;
   if (a[0] == 0.0) return zero_pivot(1, lpu, ifail, ierr);
   double* colj = a;  // colj[r] = A(r + 1, j), 0-based r
   for (int32_t j = 2; j <= neq; ++j) {
@@ -193,6 +196,30 @@ void factorise_full(double* a, double eps, int32_t neq, int32_t lpu, int32_t& if
     if (pivot_fails(j, d, ajj, eps, lpu, ifail, ierr)) return;
   }
 }
+
+// forward and back for a full profile of NEQ1 = NEQ, one right-hand side: the same operations in
+// the same order, the columns walked by pointer; N as for factorise_full.
+template <int32_t N>
+void substitute_full(const double* a, double* b, int32_t neq, bool fwd, bool bwd) {
+  if constexpr (N > 0) neq = N;
+  if (fwd) {
+    const double* coli = a + 1;  // column i from row 1, 0-based i - 1
+    for (int32_t i = 2; i <= neq; coli += i, ++i) b[i - 1] -= dot_in_order(coli, b, i - 1);
+    const double* diag = a;
+    for (int32_t i = 1; i <= neq; diag += i + 1, ++i) b[i - 1] /= *diag;
+  }
+  if (bwd) {
+    const double* colj = a + (neq - 1) * neq / 2;
+    for (int32_t j = neq; j >= 2; --j, colj -= j) {
+      const double bj = b[j - 1];
+      if (bj == 0.0) continue;
+      for (int32_t r = 0; r < j - 1; ++r) b[r] -= colj[r] * bj;
+    }
+  }
+}
+
+// The order of the small dense systems solved with their size fixed.
+constexpr int32_t kFixedOrder = 6;
 
 // Forward substitution of every right-hand side, then division by the first NEQ1 pivots.
 void forward(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky,
@@ -245,12 +272,19 @@ void SKYSOL(double* a, double* b, const int32_t* msky, double eps, int32_t neq, 
   } else if (bad_column(msky, 1)) {
     return profile_error(msky, 1, lpu, ifail, ierr);
   }
+  const bool full = neq1 == neq && full_profile(msky, neq);
   if (factorises(iflag)) {
-    if (neq1 == neq && full_profile(msky, neq))
-      factorise_full(a, eps, neq, lpu, ifail, ierr);
+    if (full && neq == kFixedOrder)
+      factorise_full<kFixedOrder>(a, eps, neq, lpu, ifail, ierr);
+    else if (full)
+      factorise_full<0>(a, eps, neq, lpu, ifail, ierr);
     else
       factorise(a, msky, eps, neq, neq1, lpu, ifail, ierr);
     if (ierr != 0) return;
+  }
+  if (full && neq == kFixedOrder && nrhs == 1) {
+    substitute_full<kFixedOrder>(a, b, neq, substitutes_forward(iflag), substitutes_back(iflag));
+    return;
   }
   if (substitutes_forward(iflag)) forward(a, b, msky, neq, neq1, nrhs);
   if (substitutes_back(iflag)) back(a, b, msky, neq, neq1, nrhs);

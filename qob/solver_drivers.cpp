@@ -416,9 +416,7 @@ void determinant(double& ratio, double& logdet, const double* a, const int32_t* 
     }
   }
   if (logarithm) logdet = sum;
-  // The smallest largest pivot taken as a factor.
-  constexpr double kSmallestPivot = 1.0e-38;
-  if (dmax < kSmallestPivot) {
+  if (dmax < kSmallestLargestPivot) {
     ierr = -1;
     if (lpu > 0) {
       fio::blank(lpu, 2);

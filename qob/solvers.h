@@ -249,6 +249,9 @@ void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* s
             int32_t nrhs, int32_t& ifact, double& ratio, double& logdet, int32_t lpu,
             int32_t& ierr, bool log_determinant = true);
 
+// The smallest largest pivot magnitude that SKYDET and SPRDET (and so MSOLVE after a
+// factorisation) take as a factor; below it they fail with IERR -1.
+inline constexpr double kSmallestLargestPivot = 1.0e-38;
 void SKYDET(double& ratio, double& logdet, const double* a, const int32_t* msky, int32_t neq,
             int32_t lpu, int32_t& ierr);
 void SPRDET(double& ratio, double& logdet, const double* d, int32_t neq, int32_t lpu,

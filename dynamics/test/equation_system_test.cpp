@@ -3,6 +3,7 @@
 // moments, the coupled added mass in both modules, and the failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/test/printed.h"
 #include "platform/testing/testing.h"
 #include "qob/lapack.h"
+#include "qob/solvers.h"
 
 namespace vork {
 namespace {
@@ -235,6 +237,118 @@ TEST(EquationSystem, AssemblyOfUnchangedMassesKeepsTheAnswerOfTheirFactor) {
     ASSERT_EQ(assemble_and_solve(40 + static_cast<unsigned>(change[0])), 0);
     expect_dense(f, eq);
   }
+}
+
+// The whole system's assembly and skyline solution of the element matrices and vectors in hand
+// (MADDEM and ADDEV onto a cleared copy of the system's matrix and vector, then MSOLVE).
+void whole_system_solution(const EquationSystem& eq, std::vector<double>& factor,
+                           std::vector<double>& x) {
+  const int32_t neq = eq.mspar[kEquations - 1];
+  factor.assign(eq.mspar[kMatrixLength - 1], 0.0);
+  x.assign(neq, 0.0);
+  int32_t ierr = 0;
+  for (int32_t e = 1; e <= eq.nel; ++e) {
+    const int32_t* t = eq.meltab + kMeltabWords * (e - 1);
+    MADDEM(kSkylineSolver, eq.elmat + (t[0] - 1), eq.conval, eq.mspar, eq.mnodof, eq.mdofeq,
+           eq.melptr, eq.mnpc, eq.mpmceq, eq.mcondof, eq.msolvs, e, t[2], 0, 0, factor.data(),
+           x.data(), ierr);
+    ADDEV(eq.elvec + (t[1] - 1), eq.conval, eq.mspar, eq.mnodof, eq.mdofeq, eq.melptr, eq.mnpc,
+          eq.mpmceq, eq.mcondof, e, t[2], 0, x.data(), eq.meleq, ierr);
+  }
+  const double tol[3] = {0.0, 0.0, 0.0};
+  int32_t ifail = 0, ifact = 0;
+  double ratio = 0.0, logdet = 0.0;
+  MSOLVE(kSkylineSolver, kFactoriseSolve, eq.msolvs, ifail, factor.data(), x.data(), eq.syswrk,
+         tol, neq, neq, 1, ifact, ratio, logdet, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+}
+
+bool same_words(const double* a, const std::vector<double>& b) {
+  return std::memcmp(a, b.data(), sizeof(double) * b.size()) == 0;
+}
+
+// Uncoupled bodies of six free DOFs are solved body block by body block. That path stands in for
+// the whole system's only because it changes no bit of the factor or the solution (the programs'
+// stored time series are held to them): each state of the masses and forces against the whole
+// system's solution of the same element matrices, word for word. The blocks keep their factors:
+// one body's changed mass factorises that block alone, and a cleared system matrix gets the kept
+// factors back.
+TEST(EquationSystem, UncoupledBodiesSolvedBlockByBlockGiveTheWholeSystemsWords) {
+  testing::ScopedRuntime rt;
+  Model m;
+  m.nbody = 3;
+  Fixture f(m);
+  EquationSystem eq{};
+  ASSERT_EQ(solve(f, eq), 0);
+  const int32_t* ikey = &iw(f.ws(), f.ipdms[kKeyArray - 1]);
+  ASSERT_EQ(ikey[kEquationSolverCode - 1], kEquationSkyline);
+  const int32_t neq = eq.mspar[kEquations - 1];
+  for (const char* change : {"none", "forces", "body 2's added mass", "system matrix"}) {
+    SCOPED_TRACE(change);
+    const std::string c = change;
+    if (c == "forces") f.set_forces(77);
+    if (c == "body 2's added mass")
+      f.models[kMassModelWords + kAddedMassWord - 1 + mass_block_word(4, 4)] *= 1.5f;
+    int32_t ierr = 0;
+    build_element_systems(eq, f.ws(), f.ipdms.data(), -1, f.m.module, f.gamini, f.models, 0,
+                          ierr);
+    ASSERT_EQ(ierr, 0);
+    if (c == "system matrix") std::fill(eq.sysmat, eq.sysmat + eq.mspar[kMatrixLength - 1], 0.0);
+    std::vector<double> factor, x;
+    whole_system_solution(eq, factor, x);
+    ASSERT_TRUE(solve_body_blocks(eq.mspar, eq.melptr, eq.mnpc, eq.mnodof, eq.mdofeq, eq.msolvs,
+                                  eq.meltab, eq.elmat, eq.elvec, eq.sysmat, eq.sysvec, eq.nel));
+    EXPECT_TRUE(same_words(eq.sysmat, factor));
+    EXPECT_TRUE(same_words(eq.sysvec, x));
+    // EQSOLVE takes the same path: its accelerations are the dense solve's.
+    solve_equation_system(eq, -1, f.idofcl.data(), f.statew.data(), f.gamma.data(),
+                          f.accglb.data(), f.velloc.data(), 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_TRUE(std::memcmp(eq.sysvec, x.data(), sizeof(double) * neq) == 0);
+    expect_dense(f, eq);
+  }
+}
+
+// Systems that are not body blocks go the whole system's way and still solve; a body block that
+// cannot be factorised is reported as the whole system reports it, by its equation there.
+TEST(EquationSystem, OtherSkylineSystemsAndFailingBlocksTakeTheWholeSystemsSolution) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int32_t>> eliminated;
+    std::vector<int32_t> element_mode;
+  };
+  const Case cases[] = {
+      {"a body with prescribed DOFs", {{}, {4, 5, 6}, {}}, {0, kTranslationsOnlyElement, 0}},
+      {"a body moved as given", {{}, {}, {1, 2, 3, 4, 5, 6}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScopedRuntime rt;
+    Model m;
+    m.nbody = 3;
+    m.eliminated = c.eliminated;
+    m.element_mode = c.element_mode;
+    Fixture f(m);
+    EquationSystem eq{};
+    ASSERT_EQ(solve(f, eq), 0);
+    EXPECT_FALSE(solve_body_blocks(eq.mspar, eq.melptr, eq.mnpc, eq.mnodof, eq.mdofeq,
+                                   eq.msolvs, eq.meltab, eq.elmat, eq.elvec, eq.sysmat,
+                                   eq.sysvec, eq.nel));
+    expect_dense(f, eq);
+  }
+  // Body 2 without mass: the zero pivot of the system's equation 7.
+  testing::ScopedRuntime rt;
+  Model m;
+  m.nbody = 3;
+  Fixture f(m);
+  std::fill(f.models + kMassModelWords, f.models + 2 * kMassModelWords, 0.0f);
+  EquationSystem eq{};
+  int32_t ierr = 0;
+  const std::string out = printed([&] { ierr = solve(f, eq, kOut); });
+  EXPECT_EQ(ierr, -1);
+  ASSERT_EQ(eq.mdofeq[6], 7);
+  EXPECT_NE(out.find("     ZERO PIVOT ELEMENT IN EQUATION     7\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("EQSOLVE"), std::string::npos) << out;
 }
 
 TEST(EquationSystem, FailuresReportTheirRoutineAndLabel) {

@@ -391,10 +391,11 @@ TEST(Skyline, AssemblyRejectsBadArguments) {
 }
 
 
-// A full profile is factorised by its own walk: the same dense systems (random, symmetric, with
-// a dominant diagonal; then one whose pivot vanishes and one that fails the stability test)
-// solved once in full profile and once behind a decoupled first equation, whose columns start
-// below row 1 and take the general walk, give the same bits and the same statuses.
+// A full profile is factorised by its own walk (six equations by one whose size is fixed): the
+// same dense systems (random, symmetric, with a dominant diagonal; then one whose pivot vanishes
+// and two that fail the stability test) solved once in full profile and once behind a decoupled
+// first equation, whose columns start below row 1 and take the general walk, give the same bits
+// and the same statuses, and so does a second right-hand side substituted with each factor.
 TEST(Skyline, FullProfileAgreesBitForBitWithTheGeneralWalk) {
   std::mt19937 g(5);
   std::uniform_real_distribution<double> u(-1, 1);
@@ -403,7 +404,7 @@ TEST(Skyline, FullProfileAgreesBitForBitWithTheGeneralWalk) {
     SKYSOL(a.data(), b.data(), msky.data(), eps, neq, neq, 1, 0, 3, ifail, ierr);
     return std::make_pair(a, b);
   };
-  for (int32_t trial = 0; trial < 12; ++trial) {
+  for (int32_t trial = 0; trial < 14; ++trial) {
     const int32_t n = 1 + trial % 8;
     std::vector<double> dense(size_t(n) * n);
     for (int32_t j = 0; j < n; ++j)
@@ -411,7 +412,7 @@ TEST(Skyline, FullProfileAgreesBitForBitWithTheGeneralWalk) {
         dense[i + n * j] = dense[j + n * i] = i == j ? 4.0 + u(g) : u(g);
     double eps = 1e-12;
     if (trial == 10) dense[0] = 0.0;  // pivot 1 is 0
-    if (trial == 11) eps = 1.0;  // every pivot below its diagonal fails the test
+    if (trial == 11 || trial == 13) eps = 1.0;  // every pivot below its diagonal fails the test
     // Full profile: column j holds rows 1 .. j. Behind the decoupled equation 1: rows 2 .. j + 1.
     std::vector<double> a, a1 = {2.0}, b, b1 = {3.0};
     std::vector<int32_t> msky, msky1 = {1};
@@ -430,10 +431,16 @@ TEST(Skyline, FullProfileAgreesBitForBitWithTheGeneralWalk) {
     const auto [ga, gb] = solve(a1, b1, msky1, n + 1, eps, ifail1, ierr1);
     EXPECT_EQ(ierr, ierr1) << trial;
     EXPECT_EQ(ifail + (ifail ? 1 : 0), ifail1) << trial;
-    EXPECT_EQ(ierr, trial == 10 ? -3 : trial == 11 ? -4 : 0) << trial;
+    EXPECT_EQ(ierr, trial == 10 ? -3 : trial == 11 || trial == 13 ? -4 : 0) << trial;
     if (ierr != 0) continue;
     EXPECT_EQ(std::vector<double>(ga.begin() + 1, ga.end()), fa) << trial;
     EXPECT_EQ(std::vector<double>(gb.begin() + 1, gb.end()), fb) << trial;
+    for (int32_t i = 0; i < n; ++i) b[i] = b1[i + 1] = u(g);
+    b[n / 2] = b1[n / 2 + 1] = 0.0;  // a zero that back substitution passes over
+    std::vector<double> ffactor = fa, gfactor = ga;
+    SKYSOL(ffactor.data(), b.data(), msky.data(), eps, n, n, 1, 0, 4, ifail, ierr);
+    SKYSOL(gfactor.data(), b1.data(), msky1.data(), eps, n + 1, n + 1, 1, 0, 4, ifail1, ierr1);
+    EXPECT_EQ(std::vector<double>(b1.begin() + 1, b1.end()), b) << trial;
   }
 }
 }  // namespace
