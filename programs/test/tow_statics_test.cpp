@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "frame/test/manual_pages.h"
 
 namespace vork {
 namespace {
@@ -169,6 +171,29 @@ std::string static_result(const std::string& sys, const std::string& sysid,
 // dMz/dpsi: the roots are real and positive, two slow periods of sway and yaw. keplan's periods
 // against that closed form, the table slopes taken from the rows at 150 and 180 deg as the
 // linear interpolation does.
+// The tow's run: the gangway example's run parameters over 4096 s (2**13 steps of 0.5 s),
+// without wind, its wave elevation and drift damping stored.
+std::string tow_runpar() {
+  return runpar_with({"power_of_2_fft = 13", "store_wave_elevation = 1 /"},
+                     read_file(example_file("gangway.runpar", "gangway"))) +
+         "store_wave_drift_damping = 1\nwind_force = 0\n";
+}
+
+// The largest yaw of a stored global yaw series (radians on the file) [deg].
+double largest_yaw_degrees(const StoredSeries& yaw) {
+  double largest = 0;
+  for (float y : yaw.values) largest = std::max(largest, std::fabs(static_cast<double>(y)));
+  return largest * 180.0 / M_PI;
+}
+
+// The figure that follows `lead` in docs/tasks.md's tow [deg].
+double quoted_tow_figure(const std::string& lead) {
+  const double q = quoted_figure(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "tasks.md",
+                                 lead, "A tow");
+  EXPECT_FALSE(std::isnan(q)) << "docs/tasks.md's tow says nothing after \"" << lead << "\"";
+  return q;
+}
+
 TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
   const double u2 = kTowSpeed * kTowSpeed, row = M_PI / 6.0;  // 30 deg
   // The barge's QUAD CURR COEF rows: C1 at 180 deg, C2 at 150 deg [kN s2/m2]; its added masses
@@ -205,6 +230,13 @@ TEST(TowStatics, ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline) {
       EXPECT_EQ(got[1], 0.0) << psc;
       EXPECT_TRUE(has(print, "     Body    Mode  Excursion  UNSTAB   UNSTAB\n"))
           << tail_of(print);
+      // In the time domain, 4096 s of the gangway example's sea: the swing grows to degrees, as
+      // docs/tasks.md says.
+      const ProgramResult r = UnattendedRun{.runpar = tow_runpar(), .sysid = "TOW"}.run(VORK_RUVOTA);
+      ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-TOW-A1.lis"));
+      const StoredSeries yaw = stored_channel("pre-TOW-A1.qob", kGlobalPositionKind, 1, 6);
+      ASSERT_EQ(yaw.values.size(), 8192u);
+      EXPECT_GT(largest_yaw_degrees(yaw), quoted_tow_figure("the swing grows from the rounding to more than "));
       continue;
     }
     ASSERT_GT(disc, 0.0);
@@ -242,11 +274,7 @@ TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   const double length = (kVesselX + vessel.offset[0] - 25.0) - (barge.offset[0] + 50.0);
   EXPECT_NEAR(pull, kWireEa / kWireLength * (length - kWireLength), 0.005 * pull);
 
-  const std::string runpar =
-      runpar_with({"power_of_2_fft = 11", "store_wave_elevation = 1 /"},
-                  read_file(example_file("gangway.runpar", "gangway"))) +
-      "store_wave_drift_damping = 1\nwind_force = 0\n";
-  const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "TOW"}.run(VORK_RUVOTA);
+  const ProgramResult r = UnattendedRun{.runpar = tow_runpar(), .sysid = "TOW"}.run(VORK_RUVOTA);
   ASSERT_EQ(r.status, 0) << r.output << tail_of(read_file("prd-TOW-A1.lis"));
   const std::string pre = "pre-TOW-A1.qob";
   const std::size_t settled = 0;
@@ -259,12 +287,15 @@ TEST(TowStatics, TheTowsEquilibriumIsTheMeanOfTheRun) {
   const StoredSeries vx = stored_channel(pre, kGlobalPositionKind, 2, 1);
   EXPECT_NEAR(mean_from(bx.values, settled), barge.offset[0], 0.05);
   EXPECT_NEAR(mean_from(vx.values, settled), kVesselX, 0.05);
-  // The skeg holds the barge's heading: without it the yaw grows from the rounding to degrees
-  // within an hour (10 deg at 4096 s of this sea).
+  // The skeg holds the barge's heading: without it the yaw grows to degrees within an hour
+  // (ABargeWithoutASkegIsDirectionallyUnstableOnItsTowline).
   const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
   ASSERT_FALSE(yaw.values.empty());
   for (std::size_t i = 0; i < yaw.values.size(); ++i)
     ASSERT_LT(std::fabs(yaw.values[i]), 1.0e-3) << "step " << i + 1;
+  // docs/tasks.md's figure of it: the heading within its bound over the run's 4096 s.
+  ASSERT_EQ(yaw.values.size(), 8192u);
+  EXPECT_LT(largest_yaw_degrees(yaw), quoted_tow_figure("keeps its heading within "));
   // The vessel starts at its set point and stays about it: over the first two minutes its
   // mean offset is the waves' and the wire's play, not the pull over its position gain.
   const std::vector<float> start(vx.values.begin(), vx.values.begin() + 240);
