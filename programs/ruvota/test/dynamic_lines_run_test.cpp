@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -48,6 +49,7 @@
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "frame/test/example_runs.h"
+#include "frame/test/manual_pages.h"
 #include "lines/line_configuration.h"
 #include "platform/fio/fio.h"
 #include "programs/ruvota/test/early_end_files.h"
@@ -1224,6 +1226,14 @@ TEST(DynamicLinesRun, AClumpWeightRestsOnTheSeabedAndABuoyUnderTheSurfaceOrTheLi
     const std::vector<float> t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
     ASSERT_EQ(t.size(), 4u);
     std::printf("%s: joint at z %.3f m, fairlead tension %.1f kN\n", c.what, z.front(), t.front());
+    if (std::string(c.what) == "buoy of 3000 kN") {
+      // docs/dynamic-lines.md's figure of it, to its digit.
+      const double under = quoted_figure(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" /
+                                             "dynamic-lines.md",
+                                         "floats it with its node ", "a 3000 kN buoy 750 m along it");
+      EXPECT_NEAR(-z.front(), under, 0.05) << "the page's buoy floats its node " << under
+                                           << " m under the surface";
+    }
   }
 }
 
