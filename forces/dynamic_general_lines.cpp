@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "forces/dynamic_mooring.h"
+#include "forces/element_failure.h"
 #include "forces/force_sums.h"
 #include "forces/module/force_module.h"
 #include "forces/result_exchange.h"
@@ -819,6 +820,23 @@ void store_dynamic_general_line_nodes(int32_t ib, const ResultBuffer& rb, int32_
 
 namespace {
 
+// End a of line d on its body once per body step, `stiffness` the 3 x 3 stiffness of the force
+// on it per unit of its own motion with its rows `stride` apart: said once, on the print unit
+// lpu and the terminal, when the line rings through its exchange with its body.
+void watch_end(DynamicGeneralLine& d, int32_t a, const double* stiffness, int32_t stride,
+               const double* at, double time, int32_t lpu) {
+  DynamicGeneralLine::End& e = d.ends[a];
+  if (e.body <= 0) return;
+  double swing = 0, before = 0, motion = 0;
+  if (!ringing_grows(e.ringing, stiffness, stride, std::sqrt(dot3(d.static_force[a], d.static_force[a])),
+                     at, e.tension, time, swing, before, motion))
+    return;
+  fio::Rec r;
+  r.A(" *** WARNING, DYNAMIC GENERAL LINE: ").A(d.name).A(", ITS END ").I(a + 1, 1)
+      .A(" ON BODY").I(e.body, 4).A(",");
+  put_print_and_terminal(lpu, r.str() + ringing_words(time, swing, before, motion));
+}
+
 // The line's end forces f (the line's on its ends) into its system's element end forces (the
 // forces on the elements, their negative) and its nodes into the node coordinates, where the
 // attachment step of the cable solver reads them. False after a message when a force is no
@@ -935,6 +953,7 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
                    const double* velloc, double time, int32_t iter, const Views& v, int32_t lpu,
                    int32_t& ierr) {
   const size_t nb = g.body_ends.size() / 2;
+  bool advanced = false;
   if (!g.started) {
     double moved = 0.0;
     for (int32_t k : g.lines) {
@@ -976,6 +995,7 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
     g.started = true;
     g.time = time;
   } else if (iter == 0 && time > g.time) {
+    advanced = true;
     const double dt = time - g.time;
     // Where the ends on bodies are now, with their velocities.
     for (int32_t k : g.lines) {
@@ -1043,6 +1063,12 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
       e.tension = std::sqrt(dot3(own, own));
       const bool ahead = g.ahead_given && e.ahead;
       for (int32_t i = 0; i < 3; ++i) fa[i] = ahead ? took[i] : own[i];
+      if (advanced) {
+        double at[3];
+        end_position(e, state, at);
+        watch_end(d, g.body_ends[2 * b + 1], &g.stiffness[3 * b * 3 * nb + 3 * b],
+                  static_cast<int32_t>(3 * nb), at, time, lpu);
+      }
     }
     if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }
@@ -1061,7 +1087,7 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double
     if (d.group >= 0) continue;  // advanced with its group
     DynamicLine& line = d.model;
     double now[2][3], vel[2][3];
-    bool known = true;
+    bool known = true, advanced = false;
     for (int32_t a = 0; a < 2; ++a) {
       end_position(d.ends[a], state, now[a]);
       known = end_velocity(d.ends[a], state, velloc, now[a], vel[a]) && known;
@@ -1088,6 +1114,7 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double
           line.velocity(end_node(line, a))[j] = d.ends[a].placed_velocity[j];
         }
     } else if (iter == 0 && time > d.time) {
+      advanced = true;
       // Both ends on their Hermite paths over the step (without the bodies' velocities, on
       // their chords), in sub-steps of the line's own; then its copy over the step ahead.
       const double dt = time - d.time;
@@ -1137,6 +1164,7 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, const double
       e.tension = std::sqrt(dot3(own, own));
       const bool ahead = d.ahead_given && e.ahead;
       for (int32_t i = 0; i < 3; ++i) f[a][i] = ahead ? took[i] : own[i];
+      if (advanced) watch_end(d, a, &d.stiffness[6 * 3 * a + 3 * a], 6, now[a], time, lpu);
     }
     if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }

@@ -76,6 +76,7 @@ struct DynamicGeneralLine {
     // stiffness times the ends' motion since the advance [F]: the line's own on the path its
     // body took, what the end's stored resultant is.
     double tension = 0;
+    RingingWatch ringing;  // on a body: the watch for a line that rings with it
   } ends[2];
   DynamicLine model;
   DynamicLine ahead;         // the copy run ahead, while an end is `ahead`

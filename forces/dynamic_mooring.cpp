@@ -705,37 +705,28 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   return true;
 }
 
-void watch_ringing(DynamicMooringLine& d, const double* fairlead, double tension, double time,
-                   int32_t lpu) {
-  DynamicMooringLine::RingingWatch& w = d.ringing;
+bool ringing_grows(RingingWatch& w, const double* stiffness, int32_t stride,
+                   double static_tension, const double* end, double tension, double time,
+                   double& swing, double& before, double& motion) {
+  bool rings = false;
   if (w.steps >= 2) {
     const double d2t = tension - 2.0 * w.tension[0] + w.tension[1];
     double d2r[3], kd[3];
-    for (int32_t j = 0; j < 3; ++j) d2r[j] = fairlead[j] - 2.0 * w.place[j] + w.place[3 + j];
-    for (int32_t i = 0; i < 3; ++i)
-      kd[i] = d.stiffness[3 * i] * d2r[0] + d.stiffness[3 * i + 1] * d2r[1] +
-              d.stiffness[3 * i + 2] * d2r[2];
+    for (int32_t j = 0; j < 3; ++j) d2r[j] = end[j] - 2.0 * w.place[j] + w.place[3 + j];
+    for (int32_t i = 0; i < 3; ++i) {
+      const double* k = stiffness + static_cast<ptrdiff_t>(i) * stride;
+      kd[i] = k[0] * d2r[0] + k[1] * d2r[1] + k[2] * d2r[2];
+    }
     w.tension_sq += d2t * d2t;
     w.motion_sq += kd[0] * kd[0] + kd[1] * kd[1] + kd[2] * kd[2];
     if (++w.in_window >= kRingingSteps && time - w.start >= kRingingWindow) {
-      const double swing = std::sqrt(w.tension_sq / w.in_window);
-      const double motion = std::sqrt(w.motion_sq / w.in_window);
-      const bool grows = w.windows >= 1 && swing > kRingingShare * d.static_tension &&
+      swing = std::sqrt(w.tension_sq / w.in_window);
+      motion = std::sqrt(w.motion_sq / w.in_window);
+      before = w.last_swing;
+      const bool grows = w.windows >= 1 && swing > kRingingShare * static_tension &&
                          swing > kRingingGrowth * w.last_swing && swing > kRingingRatio * motion;
       w.growing = grows ? w.growing + 1 : 0;
-      if (!w.warned && w.growing >= kRingingWindowsGrowing) {
-        w.warned = true;
-        const std::string unit(CONVERT_UNIT_LABEL("(F)").cs().trimmed());
-        fio::Rec r;
-        r.A(" *** WARNING, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
-            .A(" RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME").F(static_cast<float>(time), 10, 2)
-            .A(": ITS TENSION SWINGS").F(static_cast<float>(swing), 10, 2).X(1).A(unit)
-            .A(" FROM STEP TO STEP (").F(static_cast<float>(w.last_swing), 10, 2).X(1).A(unit)
-            .A(" BEFORE) WHERE ITS FAIRLEAD'S MOTION EXPLAINS").F(static_cast<float>(motion), 10, 3)
-            .X(1).A(unit).A(": ITS FORCE ON ITS BODY IS NOT THE LINE'S; RAISE ITS")
-            .A(" dynamic_line_axial_damping (docs/dynamic-lines.md)");
-        put_print_and_terminal(lpu, r.str());
-      }
+      if (!w.warned && w.growing >= kRingingWindowsGrowing) rings = w.warned = true;
       w.last_swing = swing;
       ++w.windows;
       w.start = time;
@@ -747,10 +738,34 @@ void watch_ringing(DynamicMooringLine& d, const double* fairlead, double tension
   w.tension[0] = tension;
   for (int32_t j = 0; j < 3; ++j) {
     w.place[3 + j] = w.place[j];
-    w.place[j] = fairlead[j];
+    w.place[j] = end[j];
   }
   if (w.steps < 2) w.start = time;
   ++w.steps;
+  return rings;
+}
+
+std::string ringing_words(double time, double swing, double before, double motion) {
+  const std::string unit(CONVERT_UNIT_LABEL("(F)").cs().trimmed());
+  fio::Rec r;
+  r.A(" RINGS BY ITS EXCHANGE WITH ITS BODY BY TIME").F(static_cast<float>(time), 10, 2)
+      .A(": ITS TENSION SWINGS").F(static_cast<float>(swing), 10, 2).X(1).A(unit)
+      .A(" FROM STEP TO STEP (").F(static_cast<float>(before), 10, 2).X(1).A(unit)
+      .A(" BEFORE) WHERE ITS FAIRLEAD'S MOTION EXPLAINS").F(static_cast<float>(motion), 10, 3)
+      .X(1).A(unit).A(": ITS FORCE ON ITS BODY IS NOT THE LINE'S; RAISE ITS")
+      .A(" dynamic_line_axial_damping (docs/dynamic-lines.md)");
+  return r.str();
+}
+
+void watch_ringing(DynamicMooringLine& d, const double* fairlead, double tension, double time,
+                   int32_t lpu) {
+  double swing = 0, before = 0, motion = 0;
+  if (!ringing_grows(d.ringing, d.stiffness, 3, d.static_tension, fairlead, tension, time, swing,
+                     before, motion))
+    return;
+  fio::Rec r;
+  r.A(" *** WARNING, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4);
+  put_print_and_terminal(lpu, r.str() + ringing_words(time, swing, before, motion));
 }
 
 namespace {

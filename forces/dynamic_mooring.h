@@ -156,6 +156,23 @@ inline constexpr double kDynamicLineWaveGridCut = 1.0e-3;
 void dynamic_line_grid_waves(const DynamicLineWaveGrid& g, const DynamicLine& line, double t,
                              double* out);
 
+// The watch for a line that rings through its exchange with its body (ringing_grows): the
+// line's tension and its end's place at the last two steps, the present window's start, steps
+// and sums of squares of the second differences of the tension and of the quasi-static force of
+// the end's motion, the last window's tension swing and how many windows running have grown so.
+struct RingingWatch {
+  double tension[2] = {};
+  double place[6] = {};
+  int32_t steps = 0;
+  int32_t in_window = 0;
+  int32_t windows = 0;
+  double start = 0.0;
+  double tension_sq = 0.0, motion_sq = 0.0;
+  double last_swing = 0.0;
+  int32_t growing = 0;
+  bool warned = false;
+};
+
 // One dynamic line of the run.
 struct DynamicMooringLine {
   int32_t ib = 0, element = 0;
@@ -198,23 +215,7 @@ struct DynamicMooringLine {
   // again at the end of every step, held over it, into current_values; both empty for a steady
   // current (set_dynamic_line_currents, once).
   std::vector<double> current_points, current_values;
-  // The watch for a line that rings through its exchange with its body (watch_ringing): the
-  // line's tension and the fairlead's place at the last two steps, the present
-  // window's start, steps and sums of squares of the second differences of the tension and of
-  // the quasi-static force of the fairlead's motion, the last window's tension swing and how
-  // many windows running have grown so.
-  struct RingingWatch {
-    double tension[2] = {};
-    double place[6] = {};
-    int32_t steps = 0;
-    int32_t in_window = 0;
-    int32_t windows = 0;
-    double start = 0.0;
-    double tension_sq = 0.0, motion_sq = 0.0;
-    double last_swing = 0.0;
-    int32_t growing = 0;
-    bool warned = false;
-  } ringing;
+  RingingWatch ringing;  // the watch for a line that rings with its body (watch_ringing)
 };
 inline constexpr int32_t kDynamicLineWaveSlots = 4;
 // A line rings through its exchange with its body when its fairlead tension's oscillation at
@@ -234,6 +235,17 @@ inline constexpr double kRingingShare = 0.01;
 inline constexpr double kRingingGrowth = 2.0;
 inline constexpr double kRingingRatio = 1000.0;
 inline constexpr int32_t kRingingWindowsGrowing = 2;
+// One body step of watch w over a line's tension at its end on a body: `stiffness` the 3 x 3
+// quasi-static stiffness of the force on that end per unit of its motion [F/L], its row i at
+// stiffness + i * stride, `static_tension` the line's there at the start [F], the end's place
+// `end` [L] and its tension `tension` [F] at `time` [T]. True once, at the window that finds the
+// line ringing (the rule above), with that window's swing, the window's before and what the
+// end's motion explains [F]. Nothing is allocated.
+bool ringing_grows(RingingWatch& w, const double* stiffness, int32_t stride,
+                   double static_tension, const double* end, double tension, double time,
+                   double& swing, double& before, double& motion);
+// The warning's words from " RINGS BY ITS EXCHANGE ..." on, which follow the line's name.
+std::string ringing_words(double time, double swing, double before, double motion);
 // Watches line d once per body step (its tension `tension` [F], its fairlead
 // at `fairlead` [L] at `time` [T]) and says once, on the print unit lpu and the terminal, when
 // it rings. Nothing is allocated but the warning's text.

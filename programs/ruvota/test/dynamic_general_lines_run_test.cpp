@@ -162,6 +162,8 @@ TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
   const LineRun d = run_ruvota(runpar(800, keys + "dynamic_general_lines = all\n"));
   ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
   const std::vector<float> dy = stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, 12).values;
+  // Its tension swings with its end's motion: no ringing of the exchange.
+  EXPECT_EQ(d.print.find("RINGS BY ITS EXCHANGE"), std::string::npos) << tail(d.print);
   ASSERT_EQ(d.force.size(), 800u);
   ASSERT_EQ(d.sway.size(), 800u);
   ASSERT_EQ(qy.size(), 800u);

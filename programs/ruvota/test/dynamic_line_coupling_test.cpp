@@ -364,6 +364,7 @@ void general_line_stays_at_rest(bool cut_in_two) {
                 largest_departure(r.tension));
     EXPECT_GT(r.tension[0], 300.0f);
     EXPECT_LT(largest_departure(r.tension), 0.5);
+    EXPECT_EQ(r.print.find("RINGS BY ITS EXCHANGE"), std::string::npos) << r.print;
   }
 }
 
