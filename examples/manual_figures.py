@@ -2204,24 +2204,18 @@ FIGURES += [
     dict(page=DYNAMIC_LINES, what="the GLBARGE chain's largest node load [kN]",
          pattern=r"100 m of it on the sea bed\) the largest is ([0-9.]+) kN",
          value=lambda r: dynamic_general_line_start(r)[5]),
-    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's least tension [kN]",
-         pattern=r"the fairlead tension of the dynamic general line runs from ([0-9.]+) to",
-         value=glbarge_tension("dynamic", "least")),
-    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's largest tension [kN]",
-         pattern=r"dynamic general line runs from [0-9.]+ to ([0-9.]+) kN about",
-         value=glbarge_tension("dynamic", "largest")),
-    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the dynamic line's mean tension [kN]",
-         pattern=r"dynamic general line runs from [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN",
-         value=glbarge_tension("dynamic", "mean")),
-    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's least tension [kN]",
-         pattern=r"the quasi-static line's stays within ([0-9.]+) to",
-         value=glbarge_tension("quasi-static", "least")),
-    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's largest tension [kN]",
-         pattern=r"the quasi-static line's stays within [0-9.]+ to ([0-9.]+) kN",
-         value=glbarge_tension("quasi-static", "largest")),
-    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the quasi-static line's mean tension [kN]",
-         pattern=r"stays within [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN",
-         value=glbarge_tension("quasi-static", "mean")),
+] + [
+    dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the %s line's %s tension [kN]" % (line, stat),
+         pattern=pattern, value=glbarge_tension(line, stat))
+    for line, stat, pattern in [
+        ("dynamic", "least", r"the fairlead tension of the dynamic general line runs from ([0-9.]+) to"),
+        ("dynamic", "largest", r"dynamic general line runs from [0-9.]+ to ([0-9.]+) kN about"),
+        ("dynamic", "mean",
+         r"dynamic general line runs from [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN"),
+        ("quasi-static", "least", r"the quasi-static line's stays within ([0-9.]+) to"),
+        ("quasi-static", "largest", r"the quasi-static line's stays within [0-9.]+ to ([0-9.]+) kN"),
+        ("quasi-static", "mean", r"stays within [0-9.]+ to [0-9.]+ kN about a mean of ([0-9.]+) kN")]
+] + [
     dict(page=DYNAMIC_LINES, what="GLBARGE in its sea: the largest dynamic over quasi-static",
          pattern=r"its largest tension is ([0-9.]+) times the quasi-static one",
          value=lambda r: glbarge_tension("dynamic", "largest")(r) /

@@ -154,11 +154,7 @@ void end_path(const DynamicGeneralLine::End& e, bool ahead, double w, double dt,
 // Where end e goes over the next step of dt [T] from its place and velocity now at the
 // acceleration of the step just taken (from the velocity `before` at its start).
 void predict_end(DynamicGeneralLine::End& e, const double* before, double dt) {
-  for (int32_t c = 0; c < 3; ++c) {
-    const double a = (e.now_velocity[c] - before[c]) / dt;
-    e.ahead_to[c] = e.now[c] + dt * (e.now_velocity[c] + 0.5 * dt * a);
-    e.ahead_to_velocity[c] = e.now_velocity[c] + dt * a;
-  }
+  predict_step_end(e.now, e.now_velocity, before, dt, e.ahead_to, e.ahead_to_velocity);
 }
 
 // Line d's copy made from its line as it stands, in the waves of the step ahead from `time`
@@ -1064,8 +1060,9 @@ bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* st
       const bool ahead = g.ahead_given && e.ahead;
       for (int32_t i = 0; i < 3; ++i) fa[i] = ahead ? took[i] : own[i];
       if (advanced) {
-        double at[3];
-        end_position(e, state, at);
+        // Where the end is now: its place at the advance with its motion since.
+        const double at[3] = {e.placed[0] + g.motion[3 * b], e.placed[1] + g.motion[3 * b + 1],
+                              e.placed[2] + g.motion[3 * b + 2]};
         watch_end(d, g.body_ends[2 * b + 1], &g.stiffness[3 * b * 3 * nb + 3 * b],
                   static_cast<int32_t>(3 * nb), at, time, lpu);
       }

@@ -632,19 +632,15 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
     line.step(dt, fair, vel);
     // The line ahead over the step the body now takes (as long as this one): its fairlead from
     // the body's place and velocity on, at the body's acceleration over the last step.
-    double ahead_end[3], ahead_velocity[3];
-    for (int32_t j = 0; j < 3; ++j) {
-      const double a = (vel[j] - d.velocity[j]) / dt;
-      ahead_end[j] = fair[j] + dt * (vel[j] + 0.5 * dt * a);
-      ahead_velocity[j] = vel[j] + dt * a;
-      d.velocity[j] = vel[j];
-    }
     if (!d.moved_from_file) {
+      double ahead_end[3], ahead_velocity[3];
+      predict_step_end(fair, vel, d.velocity, dt, ahead_end, ahead_velocity);
       d.ahead = line;
       take_dynamic_line_step_waves(d, d.ahead, time, time + dt, true);
       d.ahead.step(dt, ahead_end, ahead_velocity, d.ahead_force, d.ahead_place);
       d.ahead_given = true;
     }
+    for (int32_t j = 0; j < 3; ++j) d.velocity[j] = vel[j];
     d.time = time;
     for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
     advanced = true;

@@ -43,6 +43,15 @@ void hermite_path(const double* p0, const double* v0, const double* p1, const do
   }
 }
 
+void predict_step_end(const double* p, const double* v, const double* v_before, double dt,
+                      double* to, double* to_velocity) {
+  for (int32_t j = 0; j < 3; ++j) {
+    const double a = (v[j] - v_before[j]) / dt;
+    to[j] = p[j] + dt * (v[j] + 0.5 * dt * a);
+    to_velocity[j] = v[j] + dt * a;
+  }
+}
+
 namespace {
 
 std::string number(double v) {

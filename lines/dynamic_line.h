@@ -87,6 +87,13 @@ double spherical_buoyancy_fraction(double z, double radius, double* slope = null
 void hermite_path(const double* p0, const double* v0, const double* p1, const double* v1,
                   double s, double dt, double* p, double* v);
 
+// Where a point at p [L] with velocity v [L/T] goes over the next step of dt [T] at the
+// acceleration of the step just taken, whose start had the velocity v_before: its place `to` and
+// velocity `to_velocity` at that step's end (3 values each), the end of the path a line run
+// ahead of its body takes.
+void predict_step_end(const double* p, const double* v, const double* v_before, double dt,
+                      double* to, double* to_velocity);
+
 // The water and the seabed the line lies in.
 struct DynamicLineEnvironment {
   double density = 1.025;            // [M/L**3]

@@ -379,6 +379,17 @@ TEST(KeplanFaults, ARetardationTableLeavesTheEquilibriumSearchAlone) {
   }
 }
 
+// keplan's equilibrium of the GLBARGE system `system` with its static condition printed, in
+// the present folder: the run's result.
+ProgramResult glbarge_equilibrium(const std::string& system) {
+  StaticBatch{.system = system,
+              .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n",
+              .sysid = "GLBARGE",
+              .command_file = "static.cmd"}
+      .write();
+  return run_program(VORK_KEPLAN, {}, "");
+}
+
 // A buoyant section of a general line (WATFAC below 0) between two lengths of chain, the lazy
 // wave of a riser: the barge's general line of 340 m of chain given 80 m of it buoyant (WATFAC
 // -0.87 and -1) finds its equilibrium, and the line's pull down on the barge is less than the
@@ -392,12 +403,7 @@ TEST(KeplanFaults, ABuoyantSectionOfAGeneralLineIsCarried) {
   // The general line's vertical force on the barge at the equilibrium [kN], NaN without one.
   const auto pull = [](const std::string& system) -> double {
     TempDir dir;
-    StaticBatch{.system = system,
-                .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n",
-                .sysid = "GLBARGE",
-                .command_file = "static.cmd"}
-        .write();
-    const ProgramResult r = run_program(VORK_KEPLAN, {}, "");
+    const ProgramResult r = glbarge_equilibrium(system);
     const std::string print = read_file(dir / "prs-GLBARGE.lis");
     EXPECT_EQ(r.status, 0) << print;
     const std::size_t at = print.rfind("\n     Gen. line ");
@@ -435,12 +441,7 @@ TEST(KeplanFaults, AGeneralLineBuoyantOverItsWholeLengthIsRefusedWithItsReason) 
     system.replace(system.find(section), section.size(),
                    std::string("CHAIN76 0.076 2.1E8 0.52 1.13 ") + watfac + " 2.4 1.15\n");
     TempDir dir;
-    StaticBatch{.system = system,
-                .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\nSTA_EXIT\n",
-                .sysid = "GLBARGE",
-                .command_file = "static.cmd"}
-        .write();
-    const ProgramResult r = run_program(VORK_KEPLAN, {}, "");
+    const ProgramResult r = glbarge_equilibrium(system);
     const std::string said = r.output + read_file(dir / "prs-GLBARGE.lis");
     EXPECT_NE(r.status, 0) << said;
     EXPECT_NE(said.find("FEM routine failed to converge for line system number   1"),
