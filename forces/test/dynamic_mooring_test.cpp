@@ -274,6 +274,23 @@ TEST(DynamicMooring, TheRingingWatchSaysOnceWhatGrowsFromStepToStepWithoutTheFai
     if (at != std::string::npos) {
       EXPECT_EQ(out.find("RINGS BY ITS EXCHANGE", at + 1), std::string::npos) << out;
       EXPECT_NE(out.find("DYNAMIC MOORING LINE   1 OF BODY   1"), std::string::npos) << out;
+      // docs/dynamic-lines.md shows the warning as the run prints it, its figures left out: the
+      // words before the time and after what the fairlead's motion explains.
+      const std::filesystem::path page =
+          std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dynamic-lines.md";
+      const std::string head = testing::quoted_phrase(page, " *** WARNING, DYNAMIC MOORING LINE",
+                                                      " BY TIME"),
+                        tail = testing::quoted_phrase(page, "(kN): ITS FORCE ON ITS BODY",
+                                                      "(docs/dynamic-lines.md)");
+      ASSERT_FALSE(head.empty() || tail.empty()) << "docs/dynamic-lines.md shows no warning";
+      const size_t from = out.find(" *** WARNING"), end = out.find('\n', from);
+      std::string printed = out.substr(from, end - from);
+      // The page's words with single blanks, as the checker reads it.
+      std::string words;
+      for (char ch : printed)
+        if (ch != ' ' || words.empty() || words.back() != ' ') words += ch;
+      EXPECT_EQ(words.rfind(head, 0), 0u) << words << "\n" << head;
+      EXPECT_NE(words.find(tail), std::string::npos) << words << "\n" << tail;
     }
   }
 }
